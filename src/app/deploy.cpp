@@ -1,0 +1,76 @@
+#include "app/deploy.h"
+
+#include "app/globals.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSettings>
+
+namespace {
+
+// Every installation setting with its default. Later parts add their keys here.
+const QHash<QString, QString> &defaults()
+{
+    static const QHash<QString, QString> table = {
+        // Key text of the encrypted "pos.db".
+        {QStringLiteral("database/key"), QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52")},
+    };
+    return table;
+}
+
+QMutex deployMutex;
+QHash<QString, QString> overrides;
+
+}  // namespace
+
+namespace Deploy {
+
+void load()
+{
+    const QString path = Platform::exeDirectory() + QStringLiteral("/pos.ini");
+    QHash<QString, QString> read;
+    if (QFileInfo::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        const QStringList keys = ini.allKeys();
+        for (const QString &key : keys)
+            read.insert(key, ini.value(key).toString());
+    }
+    {
+        QMutexLocker lock(&deployMutex);
+        overrides = read;
+    }
+    POS_DB_KEY = value(QStringLiteral("database/key"));
+}
+
+QString value(const QString &key)
+{
+    QMutexLocker lock(&deployMutex);
+    const auto it = overrides.constFind(key);
+    if (it != overrides.constEnd())
+        return it.value();
+    return defaults().value(key);
+}
+
+void setValue(const QString &key, const QString &newValue)
+{
+    {
+        QMutexLocker lock(&deployMutex);
+        overrides.insert(key, newValue);
+    }
+    if (key == QLatin1String("database/key"))
+        POS_DB_KEY = newValue;
+}
+
+void reset()
+{
+    {
+        QMutexLocker lock(&deployMutex);
+        overrides.clear();
+    }
+    POS_DB_KEY = value(QStringLiteral("database/key"));
+}
+
+}  // namespace Deploy

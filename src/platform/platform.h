@@ -1,0 +1,38 @@
+// Operating-system services the till needs that are not part of Qt. One small function each.
+// On Windows these are the Win32 services of a real till; on Linux each does the nearest honest
+// thing, or reports that the service is unavailable.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Platform {
+
+// Directory of the running executable ("the application directory"), without a trailing
+// separator. Files beside the program ("pos.db", "log/", "temp/") are found from here.
+QString exeDirectory();
+// Makes exeDirectory() answer the given directory; an empty text restores the real one. For tests.
+void setExeDirectoryOverride(const QString &dir);
+
+// Windows scales the till's windows itself (the process is not DPI aware). No-op elsewhere.
+void setProcessDpiUnaware();
+
+// Sends bytes unchanged to a printer queue ("RAW" document). False when the printer or the
+// service is unavailable.
+bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes);
+
+// Sets the PC clock to the given time. False when the service is unavailable or refused.
+bool setSystemClock(const QDateTime &utc);
+
+// Path of the installed web browser, empty when none is known.
+QString browserPath();
+
+// Ends the process at once with the given code. Tests replace the ending with their own function,
+// and then it returns: callers return right after calling it.
+void exitProcess(int code);
+void setExitProcessFunction(std::function<void(int)> exitFunction);
+
+}  // namespace Platform
