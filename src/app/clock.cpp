@@ -5,7 +5,7 @@
 namespace {
 QMutex clockMutex;
 std::function<QDateTime()> nowOverride;
-}  // namespace
+} // namespace
 
 namespace PosClock {
 
@@ -35,4 +35,4 @@ void setNowFunction(std::function<QDateTime()> now)
     nowOverride = std::move(now);
 }
 
-}  // namespace PosClock
+} // namespace PosClock

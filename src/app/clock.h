@@ -14,4 +14,4 @@ qint64 currentMSecsSinceEpoch();
 // Replaces the clock; an empty function restores the system clock. For tests.
 void setNowFunction(std::function<QDateTime()> now);
 
-}  // namespace PosClock
+} // namespace PosClock

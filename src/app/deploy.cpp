@@ -15,7 +15,7 @@ const QHash<QString, QString> &defaults()
 {
     static const QHash<QString, QString> table = {
         // Key text of the encrypted "pos.db".
-        {QStringLiteral("database/key"), QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52")},
+        { QStringLiteral("database/key"), QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52") },
     };
     return table;
 }
@@ -23,7 +23,7 @@ const QHash<QString, QString> &defaults()
 QMutex deployMutex;
 QHash<QString, QString> overrides;
 
-}  // namespace
+} // namespace
 
 namespace Deploy {
 
@@ -73,4 +73,4 @@ void reset()
     POS_DB_KEY = value(QStringLiteral("database/key"));
 }
 
-}  // namespace Deploy
+} // namespace Deploy

@@ -21,4 +21,4 @@ void setValue(const QString &key, const QString &value);
 // Forgets everything read or set; every key reads its default again. For tests.
 void reset();
 
-}  // namespace Deploy
+} // namespace Deploy

@@ -9,12 +9,12 @@
 #include <QString>
 
 // Right codes checked by the client.
-extern const QString RIGHT_ORDER_RETURN;      // "pos.client.order_return"
-extern const QString RIGHT_MEMBER_LEVEL_SET;  // "pos.member.level.set"
+extern const QString RIGHT_ORDER_RETURN; // "pos.client.order_return"
+extern const QString RIGHT_MEMBER_LEVEL_SET; // "pos.member.level.set"
 
 // The self-closing notice reads and changes these through its static accessors.
-extern QString NOTICE_STYLE_NAME;  // "RURORARE"
-extern QSize NOTICE_SIZE;          // 300 x 160
+extern QString NOTICE_STYLE_NAME; // "RURORARE"
+extern QSize NOTICE_SIZE; // 300 x 160
 
 // Key of the encrypted "pos.db". Not a compiled-in secret: start-up replaces it with the
 // installation setting (see deploy.h) before the database is prepared; this is only its default.
@@ -48,5 +48,5 @@ extern QString LOCATION_CITY_ID;
 // Caches and shared objects. The record-typed caches (member levels, member source types,
 // point and recharge rules, clerk list) are declared beside their record types.
 extern QMap<quint64, QByteArray> PINYIN_TABLE;
-extern QJsonObject POS_SETTINGS_OBJECT;     // "pos2.config"
-extern QJsonObject DEVICE_SETTINGS_OBJECT;  // "pos.config"
+extern QJsonObject POS_SETTINGS_OBJECT; // "pos2.config"
+extern QJsonObject DEVICE_SETTINGS_OBJECT; // "pos.config"

@@ -11,11 +11,11 @@ QString decimalText(double value, int decimals)
         return std::isnan(value) ? QStringLiteral("nan")
                                  : (value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf"));
     if (value == 0.0)
-        value = 0.0;  // no "-" for a negative zero
+        value = 0.0; // no "-" for a negative zero
     // std::to_chars writes the exact value correctly rounded, ties to even, independent of locale.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
         return QString();
     return QString::fromLatin1(buffer, int(result.ptr - buffer));

@@ -14,14 +14,13 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
         return;
 
     const QString entry = PosClock::now().toString(QStringLiteral("hh:mm:ss"))
-                          + QStringLiteral("\t:   ") + message + QStringLiteral("\n\r");
+        + QStringLiteral("\t:   ") + message + QStringLiteral("\n\r");
     const QString path = Platform::exeDirectory() + QStringLiteral("/log/")
-                         + PosClock::now().toString(QStringLiteral("yyyy-MM-dd"))
-                         + QStringLiteral(".log");
+        + PosClock::now().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log");
 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;  // a missing or unwritable log folder loses the message, nothing more
+        return; // a missing or unwritable log folder loses the message, nothing more
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     stream << entry << '\n';
@@ -35,7 +34,8 @@ QString logPrefix(const char *file, int line, bool trailingBlank)
     const int slash = qMax(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0)
         name = name.mid(slash + 1);
-    const QString pattern = trailingBlank ? QStringLiteral("  %1 %2:%3 ") : QStringLiteral("  %1 %2:%3");
+    const QString pattern
+        = trailingBlank ? QStringLiteral("  %1 %2:%3 ") : QStringLiteral("  %1 %2:%3");
     return pattern.arg(APP_VERSION, name, QString::number(line));
 }
 

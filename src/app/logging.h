@@ -15,8 +15,9 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
 QString logPrefix(const char *file, int line, bool trailingBlank = true);
 
 // Logs a text at critical level, verbatim: a "%" in it is never read as a format.
-void logCritical(const QString &text, const char *file = nullptr, int line = 0,
-                 const char *function = nullptr);
+void logCritical(
+    const QString &text, const char *file = nullptr, int line = 0, const char *function = nullptr);
 
 // Logs a failure with the version and source-position prefix: POS_LOG("保存订单失败:" + error).
-#define POS_LOG(text) logCritical(logPrefix(__FILE__, __LINE__) + (text), __FILE__, __LINE__, Q_FUNC_INFO)
+#define POS_LOG(text)                                                                              \
+    logCritical(logPrefix(__FILE__, __LINE__) + (text), __FILE__, __LINE__, Q_FUNC_INFO)

@@ -20,7 +20,7 @@ QString runningExecutableDirectory()
 #endif
     return QDir::toNativeSeparators(QDir::currentPath());
 }
-}  // namespace
+} // namespace
 
 namespace Platform {
 
@@ -36,7 +36,8 @@ QString exeDirectory()
 void setExeDirectoryOverride(const QString &dir)
 {
     QMutexLocker lock(&platformMutex);
-    exeDirectoryOverride = dir.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(dir));
+    exeDirectoryOverride
+        = dir.isEmpty() ? QString() : QDir::toNativeSeparators(QDir::cleanPath(dir));
 }
 
 void setProcessDpiUnaware()
@@ -48,13 +49,13 @@ bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes)
 {
     Q_UNUSED(printerName)
     Q_UNUSED(bytes)
-    return false;  // no raw spooler access on this platform
+    return false; // no raw spooler access on this platform
 }
 
 bool setSystemClock(const QDateTime &utc)
 {
     Q_UNUSED(utc)
-    return false;  // the till does not set the clock of a Linux machine
+    return false; // the till does not set the clock of a Linux machine
 }
 
 QString browserPath()
@@ -82,4 +83,4 @@ void setExitProcessFunction(std::function<void(int)> exitFunction)
     exitOverride = std::move(exitFunction);
 }
 
-}  // namespace Platform
+} // namespace Platform

@@ -35,4 +35,4 @@ QString browserPath();
 void exitProcess(int code);
 void setExitProcessFunction(std::function<void(int)> exitFunction);
 
-}  // namespace Platform
+} // namespace Platform

@@ -17,9 +17,10 @@ private slots:
         QVERIFY(!MISSING_ITEM_MAIL_HTML.contains(QLatin1Char('\r')));
         QVERIFY(MISSING_ITEM_MAIL_HTML.startsWith(QStringLiteral("<!DOCTYPE html>\n")));
         QVERIFY(MISSING_ITEM_MAIL_HTML.contains(QStringLiteral("\n\t\t尊敬的$toName:\n")));
-        QVERIFY(MISSING_ITEM_MAIL_HTML.contains(QStringLiteral("\n") + QString(15, '\t') + QStringLiteral("$date\n")));
-        for (const char *placeholder : {"$shopName", "$itemNumber", "id=\"blockquoteStyle\"",
-                                        "id=\"ntes_link_color\"", "#1D6CA3", "<base target=\"_blank\""})
+        QVERIFY(MISSING_ITEM_MAIL_HTML.contains(
+            QStringLiteral("\n") + QString(15, '\t') + QStringLiteral("$date\n")));
+        for (const char *placeholder : { "$shopName", "$itemNumber", "id=\"blockquoteStyle\"",
+                 "id=\"ntes_link_color\"", "#1D6CA3", "<base target=\"_blank\"" })
             QVERIFY2(MISSING_ITEM_MAIL_HTML.contains(QLatin1String(placeholder)), placeholder);
     }
 

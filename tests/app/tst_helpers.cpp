@@ -25,7 +25,7 @@ private slots:
         QTest::newRow("2.675 lies below") << 2.675 << "2.67";
         QTest::newRow("negative near zero") << -0.004 << "-0.00";
         QTest::newRow("negative zero") << -0.0 << "0.00";
-        QTest::newRow("negative") << -12.345 << "-12.35";  // -12.345 lies above -12.345 in magnitude
+        QTest::newRow("negative") << -12.345 << "-12.35"; // -12.345 lies above -12.345 in magnitude
         QTest::newRow("large") << 123456789.125 << "123456789.12";
         QTest::newRow("above int fen range") << 21474836.48 << "21474836.48";
         QTest::newRow("tiny") << 0.0000004 << "0.00";
@@ -91,8 +91,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
         const QDateTime invalid;
-        QTest::newRow("pattern") << "2026-03-01 09:05:07" << QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7));
-        QTest::newRow("milliseconds") << "1488330307000" << QDateTime(QDate(2017, 3, 1), QTime(9, 5, 7));
+        QTest::newRow("pattern") << "2026-03-01 09:05:07"
+                                 << QDateTime(QDate(2026, 3, 1), QTime(9, 5, 7));
+        QTest::newRow("milliseconds")
+            << "1488330307000" << QDateTime(QDate(2017, 3, 1), QTime(9, 5, 7));
         QTest::newRow("one millisecond") << "1" << QDateTime::fromMSecsSinceEpoch(1);
         QTest::newRow("zero") << "0" << invalid;
         QTest::newRow("negative") << "-5" << invalid;
@@ -119,13 +121,14 @@ private slots:
         QCOMPARE(object.value("a").toString(), QStringLiteral("上海"));
         QCOMPARE(jsonToString(object), QStringLiteral(R"({"a":"上海","b":1,"n":null})"));
         QCOMPARE(jsonArrayToString(stringToJsonArray(QStringLiteral("[1, \"x\", {}]"))),
-                 QStringLiteral(R"([1,"x",{}])"));
+            QStringLiteral(R"([1,"x",{}])"));
 
         // The wrong kind, junk, scalars and empty text give an empty value.
-        const QStringList notObjects = {"[1,2]", "\"text\"", "12", "true", "null", "", "{", "{} x"};
+        const QStringList notObjects
+            = { "[1,2]", "\"text\"", "12", "true", "null", "", "{", "{} x" };
         for (const QString &text : notObjects)
             QVERIFY2(stringToJson(text).isEmpty(), qPrintable(text));
-        const QStringList notArrays = {"{\"a\":1}", "\"text\"", "false", "", "[1,"};
+        const QStringList notArrays = { "{\"a\":1}", "\"text\"", "false", "", "[1," };
         for (const QString &text : notArrays)
             QVERIFY2(stringToJsonArray(text).isEmpty(), qPrintable(text));
         QCOMPARE(jsonToString(QJsonObject()), QStringLiteral("{}"));
@@ -134,11 +137,11 @@ private slots:
 
     void jsonHasValue()
     {
-        const QJsonObject object = stringToJson(
-            QStringLiteral(R"({"null":null,"false":false,"zero":0,"empty":"","list":[],"obj":{}})"));
+        const QJsonObject object = stringToJson(QStringLiteral(
+            R"({"null":null,"false":false,"zero":0,"empty":"","list":[],"obj":{}})"));
         QVERIFY(!::jsonHasValue(object, "null"));
         QVERIFY(!::jsonHasValue(object, "missing"));
-        for (const char *key : {"false", "zero", "empty", "list", "obj"})
+        for (const char *key : { "false", "zero", "empty", "list", "obj" })
             QVERIFY2(::jsonHasValue(object, key), key);
     }
 

@@ -12,10 +12,7 @@ class TestLogging : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_previous = qInstallMessageHandler(logMessageHandler);
-    }
+    void init() { m_previous = qInstallMessageHandler(logMessageHandler); }
     void cleanup()
     {
         qInstallMessageHandler(m_previous);
@@ -31,7 +28,7 @@ private slots:
         QFile file(dir.logDir() + "/2017-03-01.log");
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("09:05:07\t:   abc\n\r\n"));
-        QCOMPARE(QDir(dir.logDir()).entryList(QDir::Files), QStringList{"2017-03-01.log"});
+        QCOMPARE(QDir(dir.logDir()).entryList(QDir::Files), QStringList { "2017-03-01.log" });
     }
 
     void entriesAppendAndEmptyMessageKeepsFraming()
@@ -62,26 +59,28 @@ private slots:
         TempAppDir dir;
         TestClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0)));
         logCritical(QString::fromUtf8("保存失败:%1 100% %s %n"));
-        QCOMPARE(dir.logBytes(), QByteArray("10:00:00\t:   ") + QString::fromUtf8("保存失败:%1 100% %s %n").toUtf8()
-                                     + QByteArray("\n\r\n"));
+        QCOMPARE(dir.logBytes(),
+            QByteArray("10:00:00\t:   ") + QString::fromUtf8("保存失败:%1 100% %s %n").toUtf8()
+                + QByteArray("\n\r\n"));
     }
 
     void prefixNamesVersionFileAndLine()
     {
         APP_VERSION = QStringLiteral("1.2.3");
-        QCOMPARE(logPrefix("/src/sales/POS_Dlg_Main2.cpp", 512), QStringLiteral("  1.2.3 POS_Dlg_Main2.cpp:512 "));
+        QCOMPARE(logPrefix("/src/sales/POS_Dlg_Main2.cpp", 512),
+            QStringLiteral("  1.2.3 POS_Dlg_Main2.cpp:512 "));
         QCOMPARE(logPrefix("C:\\build\\x.cpp", 7, false), QStringLiteral("  1.2.3 x.cpp:7"));
         APP_VERSION.clear();
         QCOMPARE(logPrefix("a.cpp", 1), QStringLiteral("   a.cpp:1 "));
 
         TempAppDir dir;
         TestClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0)));
-        APP_VERSION = QStringLiteral("%2");  // a version text is never read as a placeholder
+        APP_VERSION = QStringLiteral("%2"); // a version text is never read as a placeholder
         const int line = __LINE__ + 1;
         POS_LOG(QStringLiteral("上传失败:%1"));
         QCOMPARE(QString::fromUtf8(dir.logBytes()),
-                 QStringLiteral("10:00:00\t:     %2 tst_logging.cpp:") + QString::number(line)
-                     + QStringLiteral(" 上传失败:%1\n\r\n"));
+            QStringLiteral("10:00:00\t:     %2 tst_logging.cpp:") + QString::number(line)
+                + QStringLiteral(" 上传失败:%1\n\r\n"));
     }
 
     void missingLogFolderLosesTheMessageQuietly()

@@ -49,7 +49,7 @@ QString TempAppDir::appPath(const QString &relative) const
 QByteArray TempAppDir::logBytes() const
 {
     QFile file(logDir() + QLatin1Char('/') + PosClock::now().toString(QStringLiteral("yyyy-MM-dd"))
-               + QStringLiteral(".log"));
+        + QStringLiteral(".log"));
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
     return file.readAll();
