@@ -58,6 +58,18 @@ bool setSystemClock(const QDateTime &utc)
     return false; // the till does not set the clock of a Linux machine
 }
 
+bool installCrashHandler()
+{
+    return false;  // no crash handler on this platform
+}
+
+bool startUpdater(const QString &program, const QStringList &arguments)
+{
+    Q_UNUSED(program)
+    Q_UNUSED(arguments)
+    return false;  // no updater on this platform
+}
+
 QString browserPath()
 {
     return QString();

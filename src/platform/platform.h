@@ -27,6 +27,13 @@ bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes);
 // Sets the PC clock to the given time. False when the service is unavailable or refused.
 bool setSystemClock(const QDateTime &utc);
 
+// Installs the handler that writes "dumpfile.dmp" in the working directory when the process
+// crashes. False when this platform has none.
+bool installCrashHandler();
+
+// Starts the updater program beside the executable, detached. False when it could not be started.
+bool startUpdater(const QString &program, const QStringList &arguments);
+
 // Path of the installed web browser, empty when none is known.
 QString browserPath();
 
