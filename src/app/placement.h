@@ -1,0 +1,37 @@
+// Small geometry for the till's dialogs: centring one widget on another or on the screen, a
+// rectangle of a given aspect ratio, and the screen for the customer display. GUI thread only.
+#pragma once
+
+#include <QObjectList>
+#include <QRect>
+#include <QVector>
+#include <optional>
+
+class QWidget;
+
+// Moves the widget vertically so that its vertical centre meets the reference's; x stays.
+void alignVCenter(const QWidget *reference, QWidget *widget);
+// Moves the widget horizontally so that its horizontal centre meets the reference's; y stays.
+void alignHCenter(const QWidget *reference, QWidget *widget);
+// Moves the widget to the centre of the reference, or of the primary screen when there is none.
+void centerWidget(const QWidget *reference, QWidget *widget);
+// A rectangle at the origin with the source's width and the height the ratio gives.
+QRect aspectRect(const QRect &source, int ratioWidth, int ratioHeight);
+// Geometry of the screen for the customer display: the first screen that is not the primary one,
+// else the primary screen, else the whole desktop.
+QRect customerScreenRect();
+// Dialog constructors hand their children here once they are built. Nothing to do yet.
+void processChildren(const QObjectList &children);
+
+// The screens as the functions above see them.
+struct ScreenLayout
+{
+    QRect desktop; // the whole virtual desktop
+    QVector<QRect> screens; // geometry of each screen, in the toolkit's order
+    int primary = -1; // index of the primary screen, -1 when there is no screen
+};
+// The toolkit's screens, or the layout put in place by setScreenLayoutOverride.
+ScreenLayout screenLayout();
+// Makes screenLayout() answer the given layout; no value restores the toolkit's. For tests: the
+// offscreen platform has a single screen.
+void setScreenLayoutOverride(std::optional<ScreenLayout> layout);
