@@ -6,7 +6,6 @@
 // statements, then the connection. Text values are UTF-8 and valid until the cursor moves.
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
