@@ -2,7 +2,6 @@
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
 
@@ -399,10 +398,8 @@ private slots:
         QCOMPARE(code, 5);
 
         db.setBusyTimeout(60000);
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(thrownMessage([&] { db.execute("insert into t values(2)"); }), QString());
-        QVERIFY(timer.elapsed() >= 100);
+        QVERIFY(std::chrono::steady_clock::now() >= other.releasedAt());
         QCOMPARE(db.queryInt("select count(*) from t"), 1);
     }
 

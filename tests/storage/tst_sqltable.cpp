@@ -5,7 +5,6 @@
 #include "support/tempappdir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QtTest>
@@ -199,12 +198,10 @@ private slots:
         WriteLockHolder other(dir.appPath("pos.db"), 200);
         QVERIFY(other.isLocked());
 
-        QElapsedTimer timer;
-        timer.start();
         table.setInt("ID", 7);
         table.setText("S", "finished order");
         QCOMPARE(table.sqlInsert(), 0);
-        QVERIFY(timer.elapsed() >= 100);
+        QVERIFY(std::chrono::steady_clock::now() >= other.releasedAt());
         QCOMPARE(ids(table.sqlSelect("ID")), QList<int>({ 7 }));
     }
 

@@ -18,26 +18,40 @@ public:
     {
         std::promise<bool> locked;
         std::future<bool> lockedFuture = locked.get_future();
-        m_thread = std::thread([path, releaseAfterMs, &locked] {
+        m_thread = std::thread([this, path, releaseAfterMs, &locked] {
             sqlite3 *db = nullptr;
             const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
                 && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
             locked.set_value(ok);
             if (ok) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(releaseAfterMs));
+                m_releasedAt = std::chrono::steady_clock::now();
                 sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
             }
             sqlite3_close(db);
         });
         m_locked = lockedFuture.get();
     }
-    ~WriteLockHolder() { m_thread.join(); }
+    ~WriteLockHolder()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
     WriteLockHolder(const WriteLockHolder &) = delete;
     WriteLockHolder &operator=(const WriteLockHolder &) = delete;
 
     bool isLocked() const { return m_locked; }
+    // Waits for the holder to finish; returns when it began to give the lock up. A statement that
+    // waited for the lock finished after this moment.
+    std::chrono::steady_clock::time_point releasedAt()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_releasedAt;
+    }
 
 private:
     std::thread m_thread;
     bool m_locked = false;
+    std::chrono::steady_clock::time_point m_releasedAt;
 };
