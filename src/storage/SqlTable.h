@@ -1,0 +1,118 @@
+// The table helper: one object per task on one table of "pos.db", with its own connection for the
+// object's lifetime. Column values are collected with the setters and written by an insert (or an
+// update); rows come back as JSON objects whose values are all texts.
+//
+// Nothing here throws. Outcomes come back as result codes or an empty array, and every failure is
+// logged and kept as the object's last error, so that a failed SELECT can be told from no rows.
+//
+// Values never go into the SQL text: the insert and the update bind them. Conditions that hold
+// outside text take "?" placeholders and a list of values (the overloads with `args`); table and
+// column names are the program's own and are placed into the SQL as they stand.
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+#include <initializer_list>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqlTable
+{
+public:
+    // The value of one column in the map. The type is SQLite's type number.
+    struct ColumnValue
+    {
+        int type = 5; // 1 integer, 2 real, 3 text, 5 NULL
+        QByteArray text; // UTF-8
+        qint64 integer = 0;
+        double real = 0.0;
+    };
+
+    // Opens "pos.db" beside the executable, or a private in-memory database with inMemory.
+    explicit SqlTable(const QString &tableName, bool inMemory = false);
+    ~SqlTable();
+    SqlTable(const SqlTable &) = delete;
+    SqlTable &operator=(const SqlTable &) = delete;
+
+    // A null text stores NULL. Setting a column again replaces its value.
+    void setText(const QString &column, const QString &text);
+    void setInt64(const QString &column, qint64 value);
+    void setInt(const QString &column, int value);
+    void setBool(const QString &column, bool value);
+    void setDouble(const QString &column, double value);
+
+    // Inserts one row from the map: 0 when inserted, -1 when no column is set, 1 without a
+    // connection, otherwise SQLite's code. The map is emptied in every case but the first.
+    int sqlInsert();
+    // Updates the rows matching the condition (all rows for an empty condition) with the map's
+    // values. Returns the rows changed and empties the map; -1 on failure (the map is kept) or an
+    // empty map; 1 without a connection.
+    int update(const QString &condition);
+    int update(const QString &condition, const QVariantList &args);
+    // Deletes the matching rows (all for an empty condition); the rows deleted, -1 on failure, 1
+    // without a connection. Success empties the map.
+    int deleteWhere(const QString &condition);
+    int deleteWhere(const QString &condition, const QVariantList &args);
+    // Runs SQL text; the rows it changed, -1 on failure, 1 without a connection.
+    int exec(const QString &sql);
+    int exec(const QString &sql, const QVariantList &args);
+    // Runs SQL text and returns SQLite's result code (0 on success).
+    int runStatement(const QString &sql);
+
+    // "SELECT <fields or *> FROM <table> [WHERE <condition>] [<trailing>] [LIMIT offset,count]"
+    // (no LIMIT for a count below 1). One JSON object per row keyed by column name: texts as
+    // strings, integers as digit strings, reals as strings with five decimals; NULL and blob
+    // columns have no key. Empty without a connection or on failure (see lastErrorCode()).
+    QJsonArray sqlSelect(const QString &fields, const QString &condition = QString(),
+        const QString &trailing = QString(), int offset = 0, int count = 0);
+    QJsonArray sqlSelect(const QString &fields, const QString &condition, const QVariantList &args,
+        const QString &trailing = QString(), int offset = 0, int count = 0);
+    // Makes a braced list in the third place always the arguments, even a single text, which
+    // would otherwise be taken for the trailing clause.
+    QJsonArray sqlSelect(const QString &fields, const QString &condition,
+        std::initializer_list<QVariant> args, const QString &trailing = QString(), int offset = 0,
+        int count = 0)
+    {
+        return sqlSelect(fields, condition, QVariantList(args), trailing, offset, count);
+    }
+    // One object per column of the table ("cid", "name", "type", "notnull", "pk", "dflt_value");
+    // empty when the table does not exist.
+    QJsonArray tableInfo();
+
+    // SQLite's code of the last operation's failure, 0 when it succeeded. Without a connection
+    // the code is SQLITE_CANTOPEN.
+    int lastErrorCode() const { return m_lastErrorCode; }
+    QString lastErrorMessage() const { return m_lastErrorMessage; }
+
+    // The connection, for callers that run "begin;" and "commit;" around several writes. Null
+    // when the database could not be opened.
+    sqlite3 *connection() const { return db; }
+
+    const QString createdByColumn = QStringLiteral("CREATED_BY");
+    const QString creationTimeColumn = QStringLiteral("CREATION_TIME");
+    const bool inMemory;
+    const QString tableName;
+
+protected:
+    sqlite3 *db = nullptr;
+
+private:
+    bool checkConnection();
+    void clearError();
+    void setError(int code, const QString &what);
+    // Prepares and binds; null on failure (logged).
+    sqlite3_stmt *prepareBound(const QByteArray &sql, const QVector<ColumnValue> &values);
+    // Runs a statement that returns no rows; the rows it changed, or -1 on failure.
+    int runChanges(const QByteArray &sql, const QVector<ColumnValue> &values);
+    QJsonArray selectRows(const QByteArray &sql, const QVector<ColumnValue> &values);
+
+    QMap<QByteArray, ColumnValue> columns;
+    int m_lastErrorCode = 0;
+    QString m_lastErrorMessage;
+};
