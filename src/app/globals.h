@@ -2,8 +2,12 @@
 // Everything here is written on the GUI thread only and has no lock.
 #pragma once
 
+#include "api/LoginRecords.h"
+#include "api/MemberRecords.h"
+
 #include <QJsonObject>
 #include <QLibrary>
+#include <QList>
 #include <QMap>
 #include <QSize>
 #include <QString>
@@ -45,8 +49,12 @@ extern bool NETWORK_UP;
 extern QString LOCATION_REGION_ID;
 extern QString LOCATION_CITY_ID;
 
-// Caches and shared objects. The record-typed caches (member levels, member source types,
-// point and recharge rules, clerk list) are declared beside their record types.
+// Caches and shared objects.
 extern QMap<quint64, QByteArray> PINYIN_TABLE;
+extern QMap<QString, MemberLevel> MEMBER_LEVELS; // by level id
+extern QMap<QString, MemberSourceType> MEMBER_SOURCE_TYPES; // by source-type id
+extern PointRule POINT_RULE_CACHE;
+extern RechargeRule RECHARGE_RULE_CACHE;
 extern QJsonObject POS_SETTINGS_OBJECT; // "pos2.config"
 extern QJsonObject DEVICE_SETTINGS_OBJECT; // "pos.config"
+extern QList<Clerk> CLERK_LIST;
