@@ -39,3 +39,8 @@ OrderDayBounds orderDayBounds(const QDate &day);
 
 // Counts the orders stored on one local day; bind the day's start and end (orderDayBounds).
 extern const QString ORDER_COUNT_OF_DAY_SQL;
+
+struct sqlite3;
+// The number of POS_ORDER rows stored on the given local day, on the caller's connection (so that
+// numbering and storing an order can share one transaction); -1 when the query fails (logged).
+qint64 countOrdersOfDay(sqlite3 *db, const QDate &day);

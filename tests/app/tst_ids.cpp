@@ -60,22 +60,7 @@ public:
         sqlite3_finalize(statement);
     }
 
-    qint64 countOfDay(const QDate &day)
-    {
-        const OrderDayBounds bounds = orderDayBounds(day);
-        sqlite3_stmt *statement = nullptr;
-        const QByteArray sql = ORDER_COUNT_OF_DAY_SQL.toUtf8();
-        if (sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-            return -1;
-        const QByteArray start = bounds.start.toUtf8();
-        const QByteArray end = bounds.end.toUtf8();
-        sqlite3_bind_text(statement, 1, start.constData(), start.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, end.constData(), end.size(), SQLITE_TRANSIENT);
-        const qint64 count
-            = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
-        sqlite3_finalize(statement);
-        return count;
-    }
+    qint64 countOfDay(const QDate &day) { return countOrdersOfDay(m_db, day); }
 
 private:
     sqlite3 *m_db = nullptr;
@@ -273,6 +258,13 @@ private slots:
             table.insert(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         }
         QCOMPARE(table.countOfDay(QDate(2024, 5, 1)), qint64(6));
+
+        // A failed count is not a count of zero: the caller must not number an order "00000".
+        sqlite3 *empty = nullptr;
+        sqlite3_open(":memory:", &empty);
+        QCOMPARE(countOrdersOfDay(empty, QDate(2024, 5, 1)), qint64(-1));
+        sqlite3_close(empty);
+        QCOMPARE(countOrdersOfDay(nullptr, QDate(2024, 5, 1)), qint64(-1));
     }
 };
 
