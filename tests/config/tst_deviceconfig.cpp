@@ -2,6 +2,7 @@
 #include "app/logging.h"
 #include "config/ConfigFile.h"
 #include "config/DeviceConfig.h"
+#include "config/configtestsupport.h"
 #include "config/fakedevicecatalog.h"
 #include "support/tempappdir.h"
 
@@ -17,19 +18,6 @@ namespace {
 
 const QString KITCHEN = QStringLiteral("厨房打印机");
 const QString FRONT = QStringLiteral("前台 Printer");
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 void writeConfig(const QJsonObject &object)
 {
@@ -90,14 +78,6 @@ const QVariantMap DEFAULTS {
     { "secondTicketPrinterNames", QStringList() },
     { "secondTicketPrinter", 0 },
 };
-
-void compareValues(const QVariantMap &actual, const QVariantMap &expected)
-{
-    QCOMPARE(actual.keys(), expected.keys());
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QVERIFY2(actual.value(it.key()) == it.value(),
-            qPrintable(it.key() + ": " + actual.value(it.key()).toString()));
-}
 
 // A file that sets every key, with the printers and ports of the fake catalog below.
 QJsonObject fullConfig()

@@ -2,6 +2,7 @@
 #include "app/logging.h"
 #include "config/ConfigFile.h"
 #include "config/PosConfig.h"
+#include "config/configtestsupport.h"
 #include "support/tempappdir.h"
 
 #include <QDir>
@@ -14,22 +15,9 @@ namespace {
 
 const QString FILE_NAME = QStringLiteral("pos2.config");
 
-void writeFile(const QByteArray &bytes)
-{
-    QFile file(FILE_NAME);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 void writeSettings(const QJsonObject &object)
 {
-    writeFile(QJsonDocument(object).toJson());
-}
-
-QByteArray readFile()
-{
-    QFile file(FILE_NAME);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    writeFile(FILE_NAME, QJsonDocument(object).toJson());
 }
 
 // Every getter's answer, by getter name; records as their JSON text.
@@ -86,14 +74,6 @@ const QVariantMap DEFAULTS {
     { "getPosType", QString() },
     { "getCardReaderSectionIndex", QString() },
 };
-
-void compareValues(const QVariantMap &actual, const QVariantMap &expected)
-{
-    QCOMPARE(actual.keys(), expected.keys());
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        QVERIFY2(actual.value(it.key()) == it.value(),
-            qPrintable(it.key() + ": " + actual.value(it.key()).toString()));
-}
 
 // A record with every key set through its setter, and the values the getters must give back.
 PosConfig fullySet(PosConfig config, QVariantMap *expected)
@@ -208,7 +188,7 @@ private slots:
         QFETCH(bool, mainReceipt);
         QFETCH(QString, logged);
         if (!bytes.isNull())
-            writeFile(bytes);
+            writeFile(FILE_NAME, bytes);
         compareValues(allValues(getPosConfig()), DEFAULTS);
         QCOMPARE(isMainReceiptPrintEnabled(), mainReceipt);
         // While nothing is loaded every copy reads the file again; the fault is logged once.
@@ -219,7 +199,7 @@ private slots:
             QCOMPARE(m_dir->logBytes().count("pos2.config"), 1);
             QVERIFY2(m_dir->logBytes().contains(logged.toUtf8()), m_dir->logBytes().constData());
         }
-        QCOMPARE(readFile(), bytes.isNull() ? QByteArray("<missing>") : bytes);
+        QCOMPARE(readFile(FILE_NAME), bytes.isNull() ? QByteArray("<missing>") : bytes);
     }
 
     // Absent or null prints; only a stored false, or a value that is not a boolean, does not.
@@ -242,19 +222,19 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(bool, enabled);
         QFETCH(bool, getter);
-        writeFile(bytes);
+        writeFile(FILE_NAME, bytes);
         QCOMPARE(isMainReceiptPrintEnabled(), enabled);
         QCOMPARE(getPosConfig().getIsEnableMainPrint(), getter);
     }
 
     void everyKeyRoundTripsAndUnknownKeysSurvive()
     {
-        writeFile(R"({"futureKey":{"a":[1,2]},"posType":"RETAIL"})");
+        writeFile(FILE_NAME, R"({"futureKey":{"a":[1,2]},"posType":"RETAIL"})");
         QVariantMap expected;
         const PosConfig config = fullySet(getPosConfig(), &expected);
         QVERIFY(saveConfigFile(config));
 
-        const QByteArray bytes = readFile();
+        const QByteArray bytes = readFile(FILE_NAME);
         QVERIFY2(bytes.startsWith("{\n    \""), bytes.constData()); // indented, four blanks
         QVERIFY(bytes.contains("\n        \"a\": [\n"));
         QCOMPARE(QDir().entryList(QDir::Files), QStringList { FILE_NAME });
@@ -344,8 +324,8 @@ private slots:
         QVERIFY(saveConfigFile(config));
         QVERIFY(!earlier.getIsEnableFM());
         QVERIFY(getPosConfig().getIsEnableFM());
-        QVERIFY(readFile().contains("\"isEnableFM\": true"));
-        QVERIFY(readFile().contains("\"posType\": \"MARKET\""));
+        QVERIFY(readFile(FILE_NAME).contains("\"isEnableFM\": true"));
+        QVERIFY(readFile(FILE_NAME).contains("\"posType\": \"MARKET\""));
 
         // An explicit load re-reads whatever is there.
         writeSettings({ { "posType", "RETAIL" } });
@@ -359,18 +339,19 @@ private slots:
     void emptyRecordIsNotWrittenAndTheFileIsReadAgain()
     {
         const QByteArray bytes = R"({"storeId":"S9"})";
-        writeFile(bytes);
+        writeFile(FILE_NAME, bytes);
         QCOMPARE(getPosConfig().getStoreId(), QStringLiteral("S9"));
         QVERIFY(!saveConfigFile(PosConfig()));
         QVERIFY(POS_SETTINGS_OBJECT.isEmpty());
-        QCOMPARE(readFile(), bytes);
+        QCOMPARE(readFile(FILE_NAME), bytes);
         QCOMPARE(getPosConfig().getStoreId(), QStringLiteral("S9"));
     }
 
     void invalidUtf8IsReadWithReplacementCharacters()
     {
-        writeFile("{\"storeId\":\"A\xff"
-                  "B\"}");
+        writeFile(FILE_NAME,
+            "{\"storeId\":\"A\xff"
+            "B\"}");
         QCOMPARE(getPosConfig().getStoreId(), QString("A") + QChar(0xfffd) + "B");
         QCOMPARE(m_dir->logBytes(), QByteArray());
     }
@@ -378,7 +359,7 @@ private slots:
     void interruptedSaveKeepsTheOldFile()
     {
         const QByteArray old = "{\n    \"storeId\": \"S1\"\n}\n";
-        writeFile(old);
+        writeFile(FILE_NAME, old);
         PosConfig config = getPosConfig();
         config.setStoreId("S2");
         int interrupted = 0;
@@ -388,7 +369,7 @@ private slots:
         });
         QVERIFY(!saveConfigFile(config));
         QCOMPARE(interrupted, 1);
-        QCOMPARE(readFile(), old);
+        QCOMPARE(readFile(FILE_NAME), old);
         QCOMPARE(QDir().entryList(QDir::Files), QStringList { FILE_NAME });
         QVERIFY(m_dir->logBytes().contains("保存配置文件pos2.config失败"));
         // Memory holds the new settings until the process ends.
@@ -396,7 +377,7 @@ private slots:
 
         ConfigFile::setBeforeCommitHook({});
         QVERIFY(saveConfigFile(config));
-        QVERIFY(readFile().contains("\"storeId\": \"S2\""));
+        QVERIFY(readFile(FILE_NAME).contains("\"storeId\": \"S2\""));
     }
 
     void billSummarySwitchOfACopy()
