@@ -1,0 +1,29 @@
+// The printers and serial ports installed on this PC, as the printing system and the serial-port
+// enumeration list them. Everything that needs these lists asks the current catalog, so a test can
+// put a catalog of its own in place and offer printers and ports that the machine does not have.
+#pragma once
+
+#include <QPrinterInfo>
+#include <QSerialPortInfo>
+#include <QString>
+#include <QStringList>
+
+class DeviceCatalog
+{
+public:
+    virtual ~DeviceCatalog() = default;
+
+    // Names of the installed printers, in the printing system's order.
+    virtual QStringList printerNames() const;
+    // The installed printer of that name; a null description when there is none.
+    virtual QPrinterInfo printerInfo(const QString &name) const;
+    // Names of the serial ports (for example "COM3" or "ttyS0").
+    virtual QStringList serialPortNames() const;
+    // The port of that name; a null description when there is none.
+    virtual QSerialPortInfo serialPortInfo(const QString &name) const;
+
+    // The catalog in use: the system's unless a test has set another.
+    static const DeviceCatalog &current();
+    // Puts a catalog in place (not owned; it must outlive its use). nullptr restores the system's.
+    static void setCurrent(const DeviceCatalog *catalog);
+};

@@ -1,0 +1,226 @@
+#include "config/DeviceConfig.h"
+
+#include "api/ApiObject.h"
+#include "app/globals.h"
+#include "config/ConfigFile.h"
+#include "config/DeviceCatalog.h"
+#include "platform/platform.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString FILE_NAME = QStringLiteral("pos.config");
+
+const QString MAIN_PRINT = QStringLiteral("ticket_main_print");
+const QString SECOND_PRINT = QStringLiteral("ticket_second_print");
+const QString HELD_ORDER_PRINT = QStringLiteral("CONFIG_SENOND_TICKET_PRINT_ENABLE_GUADAN");
+const QString NUMBER_SLIP = QStringLiteral("enable_number_slip");
+const QString LED_PORT = QStringLiteral("led_display_comport");
+const QString MONEY_BOX = QStringLiteral("CONFIG_ENABLE_MONEY_BOX");
+const QString MONEY_PORT = QStringLiteral("money_comport");
+const QString BANK_PAY = QStringLiteral("bank_pay");
+const QString BANK_PAY_TYPE = QStringLiteral("bank_pay_type");
+const QString BANK_PAY_PORT = QStringLiteral("bank_pay_port");
+const QString SECOND_DISPLAY = QStringLiteral("second_display");
+const QString DISPLAY_ENABLED = QStringLiteral("second_display_isEnabled");
+const QString DISPLAY_TIME = QStringLiteral("second_display_time");
+const QString DISPLAY_ADS = QStringLiteral("second_display_ads");
+const QString CARD_READER = QStringLiteral("CONFIG_CARD_READER_TYPE");
+
+const QVector<ConfigFile::ExpectedKind> &expectedKinds()
+{
+    static const QVector<ConfigFile::ExpectedKind> kinds {
+        { MAIN_PRINT, {}, QJsonValue::String },
+        { SECOND_PRINT, {}, QJsonValue::Array },
+        { HELD_ORDER_PRINT, {}, QJsonValue::Bool },
+        { NUMBER_SLIP, {}, QJsonValue::Bool },
+        { LED_PORT, {}, QJsonValue::String },
+        { MONEY_BOX, {}, QJsonValue::Bool },
+        { MONEY_PORT, {}, QJsonValue::String },
+        { BANK_PAY, {}, QJsonValue::Object },
+        { BANK_PAY, BANK_PAY_TYPE, QJsonValue::String },
+        { BANK_PAY, BANK_PAY_PORT, QJsonValue::String },
+        { SECOND_DISPLAY, {}, QJsonValue::Object },
+        { SECOND_DISPLAY, DISPLAY_ENABLED, QJsonValue::Bool },
+        { SECOND_DISPLAY, DISPLAY_TIME, QJsonValue::Double },
+        { SECOND_DISPLAY, DISPLAY_ADS, QJsonValue::Array },
+        { CARD_READER, {}, QJsonValue::String },
+    };
+    return kinds;
+}
+
+// When an accessor loads the file before it reads.
+enum class Reload { Never, WhenEmpty, Always };
+
+const QJsonObject &settings(Reload reload)
+{
+    if (reload == Reload::Always
+        || (reload == Reload::WhenEmpty && DEVICE_SETTINGS_OBJECT.isEmpty()))
+        loadConfig();
+    return DEVICE_SETTINGS_OBJECT;
+}
+
+QJsonObject secondDisplay()
+{
+    return JsonField::object(settings(Reload::Never), SECOND_DISPLAY);
+}
+
+QString bankPayText(const QString &member)
+{
+    return JsonField::text(JsonField::object(settings(Reload::WhenEmpty), BANK_PAY), member);
+}
+
+// A picture name as the settings dialog stores it: a bare file name inside the temp folder.
+bool isBareFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+} // namespace
+
+void loadConfig()
+{
+    DEVICE_SETTINGS_OBJECT
+        = ConfigFile::read(FILE_NAME, ConfigFile::Decoding::Strict, expectedKinds());
+}
+
+bool saveDeviceConfigFile()
+{
+    if (DEVICE_SETTINGS_OBJECT.isEmpty())
+        return false;
+    return ConfigFile::write(FILE_NAME, DEVICE_SETTINGS_OBJECT, QJsonDocument::Compact);
+}
+
+bool isNumberSlipEnabled()
+{
+    return JsonField::boolean(settings(Reload::Never), NUMBER_SLIP);
+}
+
+bool isSecondTicketPrintHeldOrders()
+{
+    return JsonField::boolean(settings(Reload::Never), HELD_ORDER_PRINT);
+}
+
+bool isSecondDisplayEnabled()
+{
+    return JsonField::boolean(secondDisplay(), DISPLAY_ENABLED);
+}
+
+int secondDisplayTime()
+{
+    return JsonField::wholeNumber(secondDisplay(), DISPLAY_TIME);
+}
+
+QList<QPixmap> secondDisplayAds()
+{
+    QList<QPixmap> pictures;
+    const QJsonObject display = secondDisplay();
+    if (!JsonField::boolean(display, DISPLAY_ENABLED))
+        return pictures;
+    const QString folder = Platform::exeDirectory() + QStringLiteral("/temp/");
+    const QJsonArray names = JsonField::array(display, DISPLAY_ADS);
+    for (const QJsonValue &name : names) {
+        if (!name.isString() || !isBareFileName(name.toString()))
+            continue;
+        QPixmap picture;
+        if (picture.load(folder + name.toString()))
+            pictures.append(picture);
+    }
+    return pictures;
+}
+
+QString secondTicketPrinterKey(const QString &printerName)
+{
+    return QString::fromLatin1(printerName.toUtf8().toBase64());
+}
+
+QStringList secondTicketPrinterCategories(const QString &printerName)
+{
+    const QString key = secondTicketPrinterKey(printerName);
+    const QJsonArray printers = JsonField::array(settings(Reload::Never), SECOND_PRINT);
+    for (const QJsonValue &printer : printers) {
+        const QJsonObject entry = printer.toObject();
+        if (JsonField::has(entry, key))
+            return JsonField::textList(entry, key);
+    }
+    return QStringList();
+}
+
+QString cardReaderType()
+{
+    return JsonField::text(settings(Reload::Always), CARD_READER);
+}
+
+bool isMoneyBoxEnabled()
+{
+    return JsonField::boolean(settings(Reload::Always), MONEY_BOX);
+}
+
+QString moneyBoxPort()
+{
+    return JsonField::text(settings(Reload::Always), MONEY_PORT);
+}
+
+QString bankPayType()
+{
+    return bankPayText(BANK_PAY_TYPE);
+}
+
+QString bankPayPort()
+{
+    return bankPayText(BANK_PAY_PORT);
+}
+
+QSerialPortInfo ledDisplayPort()
+{
+    return DeviceCatalog::current().serialPortInfo(ledDisplayPortName());
+}
+
+QString ledDisplayPortName()
+{
+    const QString name = JsonField::text(settings(Reload::WhenEmpty), LED_PORT);
+    return DeviceCatalog::current().serialPortNames().contains(name) ? name : QString();
+}
+
+QPrinterInfo mainTicketPrinter()
+{
+    const QString name = mainTicketPrinterName();
+    return name.isEmpty() ? QPrinterInfo() : DeviceCatalog::current().printerInfo(name);
+}
+
+QString mainTicketPrinterName()
+{
+    const QString wanted = JsonField::text(settings(Reload::WhenEmpty), MAIN_PRINT);
+    return DeviceCatalog::current().printerNames().contains(wanted) ? wanted : QString();
+}
+
+QList<QPrinterInfo> secondTicketPrinter()
+{
+    QList<QPrinterInfo> printers;
+    const QStringList names = secondTicketPrinterNames();
+    for (const QString &name : names) {
+        const QPrinterInfo printer = DeviceCatalog::current().printerInfo(name);
+        if (!printer.isNull())
+            printers.append(printer);
+    }
+    return printers;
+}
+
+QStringList secondTicketPrinterNames()
+{
+    QStringList names;
+    const QStringList installed = DeviceCatalog::current().printerNames();
+    const QJsonArray printers = JsonField::array(settings(Reload::WhenEmpty), SECOND_PRINT);
+    for (const QJsonValue &printer : printers) {
+        const QJsonObject entry = printer.toObject();
+        if (entry.isEmpty())
+            continue;
+        const QString name
+            = QString::fromUtf8(QByteArray::fromBase64(entry.begin().key().toLatin1()));
+        if (installed.contains(name))
+            names.append(name);
+    }
+    return names;
+}
