@@ -50,7 +50,6 @@ struct Bench
     QPushButton *icon() const { return key(QStringLiteral("btn_key_pan")); }
     bool collapsed() const { return keyboard->size() == QSize(60, 60) && icon()->isVisible(); }
 
-    TempAppDir dir;
     QWidget owner;
     QWidget window;
     QLineEdit *field = nullptr;
@@ -114,6 +113,7 @@ class TestKeyboard : public QObject
     Q_OBJECT
 
     static QtMessageHandler previousHandler;
+    std::unique_ptr<TempAppDir> appDir;
 
 private slots:
     void initTestCase()
@@ -128,8 +128,11 @@ private slots:
     }
     void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
 
+    void init() { appDir.reset(new TempAppDir); }
+
     void cleanup()
     {
+        appDir.reset();
         Platform::setExitProcessFunction(nullptr);
         // Caps Lock is one state for the whole process: leave it off for the next test.
         if (Platform::capsLockToggled()) {
