@@ -22,8 +22,8 @@ public:
     explicit POS_Dlg_Keyboard(bool numberPage, QWidget *parent = nullptr);
     ~POS_Dlg_Keyboard() override;
 
-    // Scale of the keyboard on a desktop of this size and logical horizontal DPI: the usual
-    // 1024 x 768 till screens get 0.8, every other desktop DPI / 96.
+    // Scale of the keyboard on a desktop of this size and logical horizontal DPI: a desktop exactly
+    // 1024 wide or exactly 768 high (the usual till screens) gets 0.8, any other DPI / 96.
     static double screenFactorFor(const QSize &desktopSize, int logicalDpiX);
     // The factor of the desktop the program runs on, read afresh at every call.
     static double getScreenFactor();
