@@ -44,11 +44,16 @@ QTimer *pollTimer()
     return timer;
 }
 
-// One step: runs the head of the queue when its dialog is the active modal widget. The entry is
-// taken off the queue before its action runs, so that an action that opens a nested dialog lets
-// the next entry answer it.
+// Set while an answer has been taken off the queue but has not begun to run.
+bool actionStarting = false;
+
+// One step: runs the head of the queue when its dialog is the active modal widget. The action runs
+// from a posted call rather than inside this timer's handler: a timer does not fire again while
+// its handler runs, and an action that opens a nested dialog needs the next answer to be served.
 void serve()
 {
+    if (actionStarting)
+        return;
     if (queue().isEmpty()) {
         pollTimer()->stop();
         return;
@@ -69,7 +74,19 @@ void serve()
             if (button->isVisibleTo(modal))
                 entry.answer->visibleButtons << button->objectName();
         }
-        entry.action(modal, *entry.answer);
+        actionStarting = true;
+        QPointer<QWidget> dialog(modal);
+        QMetaObject::invokeMethod(
+            qApp,
+            [entry, dialog] {
+                actionStarting = false;
+                if (dialog)
+                    entry.action(dialog, *entry.answer);
+                else
+                    entry.answer->failure
+                        = QStringLiteral("the dialog went away before its answer");
+            },
+            Qt::QueuedConnection);
         return;
     }
 
@@ -130,6 +147,7 @@ AnswerPtr answerMessage(const QString &button, int timeoutMs)
 void reset()
 {
     queue().clear();
+    actionStarting = false;
     pollTimer()->stop();
 }
 
