@@ -52,25 +52,20 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("text");
-
-        QTest::newRow("digits then ok") << "1 2 3 4 5 6 7 8 9 0"
-                                        << "btn_ok" << 1 << "1234567890";
-        QTest::newRow("backspace") << "1 2 3 <"
-                                   << "btn_ok" << 1 << "12";
-        QTest::newRow("backspace on empty") << "< <"
-                                            << "btn_ok" << 1 << "";
-        QTest::newRow("digit at the start") << "1 2 home 9"
-                                            << "btn_ok" << 1 << "912";
-        QTest::newRow("digit replaces selection") << "1 2 3 all 7"
-                                                  << "btn_ok" << 1 << "7";
-        QTest::newRow("keyboard letters and blanks kept") << "type:_A8_ 5"
-                                                          << "btn_ok" << 1 << " A8 5";
-        QTest::newRow("close button keeps text") << "4 2"
-                                                 << "btn_close" << -1 << "42";
-        QTest::newRow("escape keeps text") << "4 2"
-                                           << "escape" << 0 << "42";
-        QTest::newRow("enter on the keyboard") << "4 2"
-                                               << "enter" << 1 << "42";
+        auto row = [](const char *name, const char *script, const char *ending, int result,
+                       const char *text) {
+            QTest::newRow(name) << QString::fromUtf8(script) << QString::fromUtf8(ending) << result
+                                << QString::fromUtf8(text);
+        };
+        row("digits then ok", "1 2 3 4 5 6 7 8 9 0", "btn_ok", 1, "1234567890");
+        row("backspace", "1 2 3 <", "btn_ok", 1, "12");
+        row("backspace on empty", "< <", "btn_ok", 1, "");
+        row("digit at the start", "1 2 home 9", "btn_ok", 1, "912");
+        row("digit replaces selection", "1 2 3 all 7", "btn_ok", 1, "7");
+        row("keyboard letters and blanks kept", "type:_A8_ 5", "btn_ok", 1, " A8 5");
+        row("close button keeps text", "4 2", "btn_close", -1, "42");
+        row("escape keeps text", "4 2", "escape", 0, "42");
+        row("enter on the keyboard", "4 2", "enter", 1, "42");
     }
 
     void keysGiveTextAndEndingGivesResult()

@@ -137,14 +137,18 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("text");
-        QTest::newRow("enter key") << 3 << "btn_enter" << 1 << "5";
-        QTest::newRow("return on the keyboard") << 3 << "return" << 1 << "5";
-        QTest::newRow("walk-in key") << 1 << "btn_dot" << 1 << QString::fromUtf8("散客");
-        QTest::newRow("walk-in by point on the keyboard")
-            << 1 << "point" << 1 << QString::fromUtf8("散客");
-        QTest::newRow("cancel") << 3 << "btn_cancel" << -1 << "5";
-        QTest::newRow("escape") << 3 << "escape" << -1 << "5";
-        QTest::newRow("window closed") << 3 << "close" << -1 << "5";
+        auto row
+            = [](const char *name, int mode, const char *ending, int result, const char *text) {
+                  QTest::newRow(name)
+                      << mode << QString::fromUtf8(ending) << result << QString::fromUtf8(text);
+              };
+        row("enter key", 3, "btn_enter", 1, "5");
+        row("return on the keyboard", 3, "return", 1, "5");
+        row("walk-in key", 1, "btn_dot", 1, "散客");
+        row("walk-in by point on the keyboard", 1, "point", 1, "散客");
+        row("cancel", 3, "btn_cancel", -1, "5");
+        row("escape", 3, "escape", -1, "5");
+        row("window closed", 3, "close", -1, "5");
     }
 
     void endings()

@@ -87,22 +87,17 @@ private slots:
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("letters and digits") << "Q W 1 A 9 M"
-                                            << "QW1A9M";
-        QTest::newRow("delete on empty gives zero") << "del"
-                                                    << "0";
-        QTest::newRow("zero left by delete is replaced") << "del A"
-                                                         << "A";
-        QTest::newRow("typed zero is replaced once") << "0 5"
-                                                     << "5";
-        QTest::newRow("delete re-arms the replacement once") << "0 5 del 0 5"
-                                                             << "05";
-        QTest::newRow("clear does not re-arm") << "0 5 clr 0 5"
-                                               << "05";
-        QTest::newRow("delete last character") << "A S D del"
-                                               << "AS";
-        QTest::newRow("clear empties") << "A 1 clr"
-                                       << "";
+        auto row = [](const char *name, const char *keys, const char *shown) {
+            QTest::newRow(name) << QString::fromUtf8(keys) << QString::fromUtf8(shown);
+        };
+        row("letters and digits", "Q W 1 A 9 M", "QW1A9M");
+        row("delete on empty gives zero", "del", "0");
+        row("zero left by delete is replaced", "del A", "A");
+        row("typed zero is replaced once", "0 5", "5");
+        row("delete re-arms the replacement once", "0 5 del 0 5", "05");
+        row("clear does not re-arm", "0 5 clr 0 5", "05");
+        row("delete last character", "A S D del", "AS");
+        row("clear empties", "A 1 clr", "");
     }
 
     void keyRules()
@@ -123,20 +118,18 @@ private slots:
         QTest::addColumn<QString>("ending");
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("text");
-        QTest::newRow("OK") << "1 3 8 A"
-                            << "btn_OK" << 1 << "138A";
-        QTest::newRow("OK on a lone zero") << "del"
-                                           << "btn_OK" << 1 << "0";
-        QTest::newRow("enter on the keyboard") << "8 8"
-                                               << "return" << 1 << "88";
-        QTest::newRow("walk-in") << "1 2"
-                                 << "btn_normal_customer" << 1 << QString::fromUtf8("散客");
-        QTest::newRow("close key empties") << "1 2"
-                                           << "btn_close" << 0 << "";
-        QTest::newRow("escape keeps the text") << "1 2"
-                                               << "escape" << 0 << "12";
-        QTest::newRow("window closed keeps the text") << "1 2"
-                                                      << "close" << 0 << "12";
+        auto row = [](const char *name, const char *keys, const char *ending, int result,
+                       const char *text) {
+            QTest::newRow(name) << QString::fromUtf8(keys) << QString::fromUtf8(ending) << result
+                                << QString::fromUtf8(text);
+        };
+        row("OK", "1 3 8 A", "btn_OK", 1, "138A");
+        row("OK on a lone zero", "del", "btn_OK", 1, "0");
+        row("enter on the keyboard", "8 8", "return", 1, "88");
+        row("walk-in", "1 2", "btn_normal_customer", 1, "散客");
+        row("close key empties", "1 2", "btn_close", 0, "");
+        row("escape keeps the text", "1 2", "escape", 0, "12");
+        row("window closed keeps the text", "1 2", "close", 0, "12");
     }
 
     void endings()
@@ -263,68 +256,54 @@ private slots:
         QVERIFY2(close->ok(), qPrintable(close->failure));
     }
 
-    void closingThePadStopsAReaderWaitingForACard()
+    void closingThePadNeverWaitsForTheReader_data()
     {
-        configureCardReader(true);
-        FakeCardReaderFactory readers;
-        QPointer<FakeCardReader> reader;
-        QElapsedTimer took;
-        {
-            POS_Dlg_Keyboard3 pad(0);
-            reader = readers.last();
-            QVERIFY(reader->isRunning());
-            took.start();
-        }
-        QVERIFY(took.elapsed() < 1000);
-        QVERIFY(!reader); // ended within the wait and went with the pad
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<bool>("goneWithPad");
+        // A reader that sees the stop ends within the pad's wait and goes with the pad.
+        QTest::newRow("waiting for a card") << "waiting" << true;
+        // Its report waits for the GUI thread, which processes no events here; closing the pad
+        // releases it before the wait.
+        QTest::newRow("blocked on its result") << "blocked" << true;
+        // Not terminated: it goes on until the device call returns, then deletes itself.
+        QTest::newRow("hanging in the device") << "hanging" << false;
     }
 
-    void closingThePadReturnsPromptlyWhileTheReaderHangsInTheDevice()
+    void closingThePadNeverWaitsForTheReader()
     {
+        QFETCH(QString, reader);
+        QFETCH(bool, goneWithPad);
         configureCardReader(true);
         FakeCardReaderFactory readers;
-        QPointer<FakeCardReader> reader;
+        QPointer<FakeCardReader> fake;
         QElapsedTimer took;
         {
             POS_Dlg_Keyboard3 pad(0);
-            reader = readers.last();
-            reader->hangInDevice();
-            QVERIFY(reader->waitUntilHung());
+            fake = readers.last();
+            QVERIFY(fake->isRunning());
+            if (reader == QLatin1String("hanging")) {
+                fake->hangInDevice();
+                QVERIFY(fake->waitUntilHung());
+            } else if (reader == QLatin1String("blocked")) {
+                fake->presentCard(false, QString::fromUtf8("读取数据失败!"), QString());
+                QElapsedTimer waited;
+                waited.start();
+                while (fake->attemptsReported() < 1 && waited.elapsed() < 5000)
+                    QThread::msleep(1);
+                QCOMPARE(fake->attemptsReported(), 1);
+                QThread::msleep(20);
+                QVERIFY(entry(&pad)->placeholderText().isEmpty()); // not delivered yet
+            }
             took.start();
         }
         QVERIFY(took.elapsed() < 1000);
-        // Not terminated: it goes on until the device call returns, then ends and deletes itself.
-        QVERIFY(reader);
-        QVERIFY(reader->isRunning());
-        QVERIFY(!reader->parent());
-        reader->release();
-        QTRY_VERIFY(!reader);
-    }
-
-    void closingThePadReleasesAReaderBlockedOnItsResult()
-    {
-        configureCardReader(true);
-        FakeCardReaderFactory readers;
-        QPointer<FakeCardReader> reader;
-        QElapsedTimer took;
-        {
-            POS_Dlg_Keyboard3 pad(0);
-            reader = readers.last();
-            // The result waits for the GUI thread, which processes no events here: the reader
-            // stays blocked in its report until the pad goes away.
-            reader->presentCard(false, QString::fromUtf8("读取数据失败!"), QString());
-            QElapsedTimer waited;
-            waited.start();
-            while (reader->attemptsReported() < 1 && waited.elapsed() < 5000)
-                QThread::msleep(1);
-            QCOMPARE(reader->attemptsReported(), 1);
-            QThread::msleep(20);
-            QVERIFY(entry(&pad)->placeholderText().isEmpty());
-            took.start();
+        QCOMPARE(fake.isNull(), goneWithPad);
+        if (!goneWithPad) {
+            QVERIFY(fake->isRunning());
+            QVERIFY(!fake->parent());
+            fake->release();
+            QTRY_VERIFY(!fake);
         }
-        QVERIFY(took.elapsed() < 1000);
-        // Released before the wait, so it ended within it and went with the pad.
-        QVERIFY(!reader);
     }
 };
 
