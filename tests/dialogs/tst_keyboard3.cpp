@@ -138,9 +138,11 @@ private slots:
         QFETCH(QString, ending);
         QFETCH(int, result);
         QFETCH(QString, text);
+        QWidget *focused = nullptr;
         auto answer = DialogDriver::onModal<POS_Dlg_Keyboard3>(
             [&](POS_Dlg_Keyboard3 *pad, DialogDriver::Answer &answer) {
                 press(pad, keys, answer);
+                focused = pad->focusWidget(); // the keys leave the focus in the entry
                 if (ending == QLatin1String("return"))
                     QTest::keyClick(entry(pad), Qt::Key_Return);
                 else if (ending == QLatin1String("escape"))
@@ -154,6 +156,7 @@ private slots:
         QCOMPARE(pad.exec(), result);
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         QCOMPARE(pad.text(), text);
+        QCOMPARE(focused, entry(&pad));
     }
 
     void emptyEntryIsRefusedWithAMessage()

@@ -6,6 +6,7 @@
 #include "support/tempappdir.h"
 #include "support/testclock.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -141,6 +142,18 @@ private slots:
         QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("btn_yes")), Qt::LeftButton);
         QVERIFY(!box.isVisible());
         QCOMPARE(box.result(), 0x4000);
+    }
+
+    void driverEndsAnUnexpectedDialogAfterItsTimeLimit()
+    {
+        // The answer waits for a message box; another dialog shows instead and is ended so that
+        // the test does not hang, and the answer says why it did not run.
+        auto answer = DialogDriver::answerMessage(QStringLiteral("btn_yes"), 50);
+        QDialog other;
+        QCOMPARE(other.exec(), DialogDriver::TimedOut);
+        QVERIFY(!answer->answered);
+        QVERIFY(answer->failure.contains(QLatin1String("POS_Dlg_Message")));
+        QCOMPARE(DialogDriver::pendingCount(), 0);
     }
 
     void pictureSizesItsLabelOrIsHidden()
