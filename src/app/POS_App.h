@@ -22,6 +22,10 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The process's application object; null while none exists or the application is not a
+    // POS_App (tests of single widgets).
+    static POS_App *instance() { return qobject_cast<POS_App *>(QCoreApplication::instance()); }
+
     PosDetail getPosDetail() const { return posDetail; }
     void setPosDetail(PosDetail value) { posDetail = std::move(value); }
     Passport getPassport() const { return passport; }

@@ -1,15 +1,15 @@
 #include "dialogs/POS_Dlg_Keyboard3.h"
 
-#include "app/globals.h"
+#include "app/POS_App.h"
 #include "app/logging.h"
+#include "app/placement.h"
+#include "config/DeviceConfig.h"
 #include "devices/POS_CardReader.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "ui_POS_Dlg_Keyboard3.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QMutex>
-#include <QScreen>
 
 namespace {
 
@@ -27,26 +27,14 @@ std::function<QString()> &tenantIdSource()
     return source;
 }
 
+// The card key is the logged-in user's tenant id, unless a test installed another source.
 QString tenantId()
 {
     QMutexLocker lock(&tenantIdMutex);
-    return tenantIdSource() ? tenantIdSource()() : QString();
-}
-
-// The member-card reader model from "pos.config"; empty means no reader.
-QString cardReaderType()
-{
-    return DEVICE_SETTINGS_OBJECT.value(QStringLiteral("CONFIG_CARD_READER_TYPE")).toString();
-}
-
-void centerOnPrimaryScreen(QWidget *widget)
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = widget->frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    widget->move(frame.topLeft());
+    if (tenantIdSource())
+        return tenantIdSource()();
+    const POS_App *app = POS_App::instance();
+    return app ? app->getPassport().getTenantId() : QString();
 }
 
 } // namespace
@@ -63,7 +51,7 @@ POS_Dlg_Keyboard3::POS_Dlg_Keyboard3(int mode, QWidget *parent)
     ui->ledt_show->setAttribute(Qt::WA_InputMethodEnabled, false);
     ui->ledt_show->setInputMethodHints(Qt::ImhNone);
 
-    centerOnPrimaryScreen(this);
+    centerWidget(nullptr, this);
     setModal(true);
 
     m_target = ui->ledt_show;

@@ -1,4 +1,3 @@
-#include "app/globals.h"
 #include "app/resources.h"
 #include "devices/POS_CardReader.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
@@ -34,13 +33,17 @@ void press(QWidget *pad, const QString &script, DialogDriver::Answer &answer)
     }
 }
 
+// Writes or removes the card reader model in "pos.config" of the working directory, which the pad
+// reads anew each time it opens.
 void configureCardReader(bool on)
 {
-    if (on)
-        DEVICE_SETTINGS_OBJECT.insert(
-            QStringLiteral("CONFIG_CARD_READER_TYPE"), QString::fromUtf8("明泰URF"));
-    else
-        DEVICE_SETTINGS_OBJECT.remove(QStringLiteral("CONFIG_CARD_READER_TYPE"));
+    QFile config(QStringLiteral("pos.config"));
+    if (!on) {
+        config.remove();
+        return;
+    }
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(QString::fromUtf8(R"({"CONFIG_CARD_READER_TYPE":"明泰URF"})").toUtf8());
 }
 
 } // namespace
@@ -48,6 +51,8 @@ void configureCardReader(bool on)
 class TestKeyboard3 : public QObject
 {
     Q_OBJECT
+
+    TempAppDir m_appDir;
 
 private slots:
     void initTestCase() { posInitResources(); }
