@@ -82,8 +82,9 @@ int bindValue(sqlite3_stmt *statement, int index, const SqlTable::ColumnValue &v
     }
 }
 
-// One row as a JSON object: every value a string, NULL and blob columns left out.
-QJsonObject rowObject(sqlite3_stmt *statement)
+} // namespace
+
+QJsonObject rowToObject(sqlite3_stmt *statement)
 {
     QJsonObject row;
     const int columnCount = sqlite3_column_count(statement);
@@ -108,6 +109,8 @@ QJsonObject rowObject(sqlite3_stmt *statement)
     }
     return row;
 }
+
+namespace {
 
 // What follows the first statement of a text: only blanks and semicolons are allowed.
 bool onlyOneStatement(const char *tail)
@@ -380,7 +383,7 @@ QJsonArray SqlTable::selectRows(const QByteArray &sql, const QVector<ColumnValue
     QJsonArray rows;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        rows.append(rowObject(statement));
+        rows.append(rowToObject(statement));
     if (rc != SQLITE_DONE) {
         // Half a result is not a result: the caller sees the failure, not fewer rows.
         setError(rc, QString::fromUtf8(sqlite3_errmsg(db)));

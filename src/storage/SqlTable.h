@@ -22,6 +22,13 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+class QJsonObject;
+
+// The current row of a statement as a JSON object keyed by column name (the alias where the SQL
+// gives one): texts as strings, integers as digit strings, reals as strings with five decimals;
+// NULL and blob columns have no key.
+QJsonObject rowToObject(sqlite3_stmt *statement);
+
 class SqlTable
 {
 public:

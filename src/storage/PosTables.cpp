@@ -1,0 +1,200 @@
+#include "storage/PosTables.h"
+
+#include "app/globals.h"
+#include "app/logging.h"
+
+#include <QJsonObject>
+
+namespace {
+
+struct ColumnUpgrade
+{
+    QString column;
+    QString statement; // run when the column is missing
+};
+
+// SQLite treats column names without regard to letter case, so the test does too: a column that
+// exists as "auth" must not be added again as "AUTH".
+bool hasColumn(const QJsonArray &columns, const QString &name)
+{
+    for (const QJsonValue &column : columns) {
+        if (column.toObject()
+                .value(QLatin1String("name"))
+                .toString()
+                .compare(name, Qt::CaseInsensitive)
+            == 0)
+            return true;
+    }
+    return false;
+}
+
+// The columns are read once, before any ALTER. A failing ALTER is logged by the table helper and
+// otherwise ignored: the table stays as it was and the object stays usable.
+void addMissingColumns(
+    SqlTable &table, const QJsonArray &columns, const QVector<ColumnUpgrade> &upgrades)
+{
+    for (const ColumnUpgrade &upgrade : upgrades) {
+        if (!hasColumn(columns, upgrade.column))
+            table.runStatement(upgrade.statement);
+    }
+}
+
+void addMissingColumns(SqlTable &table, const QVector<ColumnUpgrade> &upgrades)
+{
+    addMissingColumns(table, table.tableInfo(), upgrades);
+}
+
+QVector<ColumnUpgrade> itemUpgrades()
+{
+    QVector<ColumnUpgrade> upgrades = {
+        { "ORDER_INDEX", "alter table POS_ITEM add column ORDER_INDEX BIGINT ;" },
+        { "PRODUCT_ID", "alter table POS_ITEM add column PRODUCT_ID BIGINT default 0 ;" },
+        { "UOM", "alter table POS_ITEM add column UOM CHAR(16) ;" },
+        { "PINYIN", "alter table POS_ITEM add column PINYIN CHAR(500) ;" },
+        { "PY", "alter table POS_ITEM add column PY CHAR(500) ;" },
+        { "TAGCOLOR", "alter table POS_ITEM add column TAGCOLOR CHAR(100) ;" },
+        { "TAGWORD", "alter table POS_ITEM add column TAGWORD CHAR(100) ;" },
+        { "PICTURE_ID", "alter table POS_ITEM add column PICTURE_ID BIGINT ;" },
+        { "TAGWORDBACKCOLOR", "alter table POS_ITEM add column TAGWORDBACKCOLOR CHAR(100) ;" },
+    };
+    for (int i = 1; i <= 5; ++i) {
+        const QString column = QStringLiteral("MEMBER_PRICE%1").arg(i);
+        upgrades.append({ column,
+            QStringLiteral("alter table POS_ITEM add column [%1] DOUBLE(0, 5);").arg(column) });
+    }
+    static const char *const typed[][2] = {
+        { "SPEC_CODE", "CHAR(100)" },
+        { "SPEC_NAME", "CHAR(100)" },
+        { "MIX_BUY_AMOUNT", "DOUBLE(0, 5)" },
+        { "MIX_BUY_POINT", "DOUBLE(0, 5)" },
+        { "POINT_BUY_VALUE", "DOUBLE(0, 5)" },
+        { "ENABLE_AMOUNT_BUY", "BOOLEAN DEFAULT 1" },
+        { "ENABLE_POINT_BUY", "BOOLEAN DEFAULT 0" },
+        { "ENABLE_MIX_BUY", "BOOLEAN DEFAULT 0" },
+        { "BOTTOM_DISCOUNT", "DOUBLE(0, 5)" },
+        { "PLACE_OF_ORIGIN", "CHAR(100)" },
+        { "BRAND_NAME", "CHAR(100)" },
+        { "PRICING_METHOD", "CHAR(100)" },
+        { "PRICING_QOM", "DOUBLE(0, 5)" },
+        { "PRICING_UOM", "CHAR(100)" },
+    };
+    for (const auto &column : typed) {
+        upgrades.append({ QString::fromLatin1(column[0]),
+            QStringLiteral("alter table POS_ITEM add column ") + QLatin1String(column[0])
+                + QLatin1Char(' ') + QLatin1String(column[1]) });
+    }
+    return upgrades;
+}
+
+const char *const GUADAN_CREATE
+    = "CREATE TABLE POS_GUADAN ( \t\t\t\tID INTEGER CONSTRAINT 'POS_GUADAN' PRIMARY KEY "
+      "AUTOINCREMENT, \t\t\t\tORDER_NUMBER    BIGINT,\t\t\t\tLOGIN_USER_NAME CHAR( 50 "
+      "),\t\t\t\tMEMBER_CONTENT  TEXT,\t\t\t\tTOTAL_AMOUNT    DOUBLE( 0, 5 ),\t\t\t\tTOTAL_COUNT "
+      "    INTEGER,\t\t\t\tSHIFT_TYPE      CHAR( 50 )      NOT NULL,\t\t\t\tGUADAN_CONTENT  TEXT "
+      "           NOT NULL\t\t\t\t);";
+
+} // namespace
+
+PosOrderTable::PosOrderTable()
+    : SqlTable(QStringLiteral("POS_ORDER"))
+{
+    // SOURCE_TYPE is written with every takeaway order.
+    addMissingColumns(*this,
+        {
+            { "SYNC_ERROR", "alter table POS_ORDER add column SYNC_ERROR CHAR(500);" },
+            { "SYNC_COUNT", "alter table POS_ORDER add column SYNC_COUNT INT DEFAULT 0;" },
+            { "IS_LOG", "alter table POS_ORDER add column IS_LOG BOOLEAN DEFAULT 0;" },
+            { "SOURCE_ID", "alter table POS_ORDER add column SOURCE_ID CHAR(32);" },
+            { "SOURCE_TYPE", "alter table POS_ORDER add column SOURCE_TYPE CHAR(32);" },
+        });
+}
+
+PosItemTable::PosItemTable()
+    : SqlTable(QStringLiteral("POS_ITEM"))
+{
+    try {
+        m_table2 = std::make_unique<SQL_Table2>("POS_ITEM");
+    } catch (const CppSQLite3Exception &e) {
+        POS_LOG(QStringLiteral("打开商品表失败: ") + QString::fromUtf8(e.errorMessage()));
+    }
+    addMissingColumns(*this, itemUpgrades());
+}
+
+PosItemTable::~PosItemTable() = default;
+
+CppSQLite3DB &PosItemTable::wrapperConnection()
+{
+    if (!m_table2)
+        throw CppSQLite3Exception(CPPSQLITE_ERROR, "Database not open");
+    return m_table2->db;
+}
+
+QString PosItemTable::getItemCategoryIds(const QString &itemId)
+{
+    CppSQLite3Statement statement
+        = wrapperConnection().prepare("select * from POS_ITEM_CATEGORY where ITEM_ID = ?");
+    statement.bindInt64(1, qint64(itemId.toULongLong()));
+    CppSQLite3Query query = statement.query();
+    if (query.atEnd())
+        return QString();
+    return QString::number(query.int64Value("CATEGORY_ID", 0));
+}
+
+QStringList PosItemTable::getItemIdsByIds(const QString &idList)
+{
+    QVector<qint64> ids;
+    for (const QString &entry : idList.split(QLatin1Char(','))) {
+        bool ok = false;
+        const qulonglong id = entry.trimmed().toULongLong(&ok);
+        if (ok)
+            ids.append(qint64(id));
+    }
+    QStringList result;
+    if (ids.isEmpty())
+        return result;
+
+    QString placeholders = QStringLiteral("?");
+    for (int i = 1; i < ids.size(); ++i)
+        placeholders += QStringLiteral(",?");
+    QString sql = ITEM_NAMES_BY_IDS_SQL;
+    sql.replace(QStringLiteral("#str_id_list#"), placeholders);
+    CppSQLite3Statement statement = wrapperConnection().prepare(sql.toUtf8().constData());
+    for (int i = 0; i < ids.size(); ++i)
+        statement.bindInt64(i + 1, ids.at(i));
+    for (CppSQLite3Query query = statement.query(); !query.atEnd(); query.next())
+        result.append(QString::number(query.int64Value("ID", 0)));
+    return result;
+}
+
+PosCategoryTable::PosCategoryTable()
+    : SqlTable(QStringLiteral("POS_CATEGORY"))
+{
+    addMissingColumns(
+        *this, { { "ORDER_INDEX", "alter table POS_CATEGORY add column ORDER_INDEX BIGINT ;" } });
+}
+
+PosItemCategoryTable::PosItemCategoryTable()
+    : SqlTable(QStringLiteral("POS_ITEM_CATEGORY"))
+{
+    addMissingColumns(*this,
+        { { "ORDER_INDEX", "alter table POS_ITEM_CATEGORY add column ORDER_INDEX BIGINT ;" } });
+}
+
+PosGuadanTable::PosGuadanTable()
+    : SqlTable(QStringLiteral("POS_GUADAN"))
+{
+    const QJsonArray columns = tableInfo();
+    if (columns.isEmpty())
+        runStatement(QLatin1String(GUADAN_CREATE));
+    addMissingColumns(*this, columns,
+        {
+            { "IS_DELETED",
+                "alter table POS_GUADAN add column IS_DELETED BOOLEAN NOT NULL DEFAULT false;" },
+            { "IS_PAY",
+                "alter table POS_GUADAN add column IS_PAY BOOLEAN NOT NULL DEFAULT false;" },
+        });
+}
+
+PosSalesPersonTable::PosSalesPersonTable()
+    : SqlTable(QStringLiteral("POS_SALES_PERSON"))
+{ }
