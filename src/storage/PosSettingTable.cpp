@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/helpers.h"
+#include "app/ids.h"
 
 namespace {
 
@@ -35,9 +36,9 @@ QJsonArray PosSettingTable::getArray(const QString &key)
     return stringToJsonArray(singleValue(key));
 }
 
-PosDetailRecord PosSettingTable::getPosDetail()
+PosDetail PosSettingTable::getPosDetail()
 {
-    return PosDetailRecord(singleValue(QStringLiteral("posDetail")));
+    return PosDetail(singleValue(QStringLiteral("posDetail")));
 }
 
 bool PosSettingTable::setValue(const QString &key, const QString &value, const QString &createdBy)
@@ -46,7 +47,7 @@ bool PosSettingTable::setValue(const QString &key, const QString &value, const Q
         return false;
     bool done = deleteWhere(QStringLiteral("KEY = ?"), { key }) >= 0;
     if (done) {
-        setText(QStringLiteral("ID"), newRecordId());
+        setText(QStringLiteral("ID"), newId());
         setInt64(createdByColumn, idNumber(createdBy));
         setText(QStringLiteral("KEY"), key);
         setText(QStringLiteral("VALUE"), value);
@@ -77,7 +78,7 @@ void saveItemSyncProgress(
                                                 "CREATED_BY, CREATION_TIME) VALUES('sync_item', "
                                                 "?, ?, ?, ?)");
         insert.bindText(1, jsonToString(progress).toUtf8().constData());
-        insert.bindInt64(2, idNumber(newRecordId()));
+        insert.bindInt64(2, idNumber(newId()));
         insert.bindInt64(3, idNumber(loggedInUserId()));
         insert.bindText(4,
             PosClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData());

@@ -3,6 +3,7 @@
 // the progress of the goods download, 'remarks' the preset goods remarks.
 #pragma once
 
+#include "api/TerminalRecords.h"
 #include "storage/CppSQLite3.h"
 #include "storage/SqlTable.h"
 #include "storage/storagelinks.h"
@@ -21,7 +22,7 @@ public:
     // The same for a value that is a JSON array.
     QJsonArray getArray(const QString &key);
     // The terminal record kept under 'posDetail'; an empty record when there is none.
-    PosDetailRecord getPosDetail();
+    PosDetail getPosDetail();
     // Replaces the row of the key: its old rows are deleted and the new one inserted in one
     // transaction, so that a failure keeps the old row. createdBy is a user id as decimal text
     // (anything else stores 0). False when nothing was changed.

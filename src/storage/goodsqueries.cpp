@@ -62,15 +62,15 @@ QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count)
     return selectRows(ITEMS_BY_PARENT_CATEGORY_SQL, { parentCategoryId, offset, count });
 }
 
-QVector<GoodsRecord> queryItemRecords(qint64 categoryId, int offset, int count)
+QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count)
 {
-    QVector<GoodsRecord> records;
+    QVector<ItemForRetail> records;
     for (const QJsonValue &value : queryItemRows(categoryId, offset, count)) {
         QJsonObject row = value.toObject();
         row.remove(QStringLiteral("PRICING_METHOD"));
         row.remove(QStringLiteral("PRICING_QOM"));
         row.remove(QStringLiteral("PRICING_UOM"));
-        GoodsRecord item = goodsRecordFromRow(row);
+        ItemForRetail item = itemFromRow(row);
         const QString bottomDiscount = QStringLiteral("BOTTOM_DISCOUNT");
         if (jsonHasValue(row, bottomDiscount))
             item.setBottomDiscount(row.value(bottomDiscount).toString().toDouble());

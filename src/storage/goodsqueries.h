@@ -8,7 +8,7 @@
 // and the failure is logged.
 #pragma once
 
-#include "storage/storagelinks.h"
+#include "api/GoodsRecords.h"
 
 #include <QJsonArray>
 #include <QVector>
@@ -24,4 +24,4 @@ QJsonArray queryItemRows(qint64 categoryId, int offset, int count);
 // own id here, and PARENT_ID is added.
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count);
 // queryItemRows as goods records. The pricing columns are not taken over; BOTTOM_DISCOUNT is.
-QVector<GoodsRecord> queryItemRecords(qint64 categoryId, int offset, int count);
+QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count);

@@ -144,9 +144,9 @@ private slots:
     {
         Catalogue catalogue;
         QVERIFY(catalogue.ok);
-        const QVector<GoodsRecord> items = queryItemRecords(10, 0, 2);
+        const QVector<ItemForRetail> items = queryItemRecords(10, 0, 2);
         QCOMPARE(items.size(), 2);
-        const GoodsRecord &cola = items.at(0);
+        const ItemForRetail &cola = items.at(0);
         QCOMPARE(cola.getId(), QString("101"));
         QCOMPARE(cola.getCategoryId(), QString("10"));
         QCOMPARE(cola.getName(), QString("可乐"));
@@ -160,7 +160,7 @@ private slots:
         QVERIFY(!cola.hasPricingQom());
         QVERIFY(!cola.hasPricingUom());
 
-        const GoodsRecord &sprite = items.at(1);
+        const ItemForRetail &sprite = items.at(1);
         QCOMPARE(sprite.getRetailPrice(), 8.5);
         QVERIFY(!sprite.hasMemberPrice1());
         QVERIFY(!sprite.getEnableAmountBuy());
