@@ -38,9 +38,10 @@
 //                       client that gives up first loses a reply to a request that took effect.
 //
 // Sessions: "api.pos.pos.login" checks the account (addAccount) and opens a new session, a
-// decimal number, returned as the passport's "id". With setSessionCheck(true) every other method
-// but "api.pos.test" needs an open session ("missing Session" / "Invalid Session" code replies
-// otherwise); expireSessions() closes all of them. openSession() opens one without a login.
+// decimal number, returned as the passport's "id". Sessions are not checked unless asked for:
+// with setSessionCheck(true) every other method but "api.pos.test" needs an open session
+// ("missing Session" / "Invalid Session" code replies otherwise); expireSessions() closes all of
+// them. openSession() opens one without a login.
 //
 // Built in: "api.pos.pos.login", "api.pos.authListByLogin.get", "api.pos.test",
 // "api.pos.log.create" (setHandler replaces any of them). Other paths: setPathHandler for posts
