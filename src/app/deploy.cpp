@@ -16,6 +16,17 @@ const QHash<QString, QString> &defaults()
     static const QHash<QString, QString> table = {
         // Key text of the encrypted "pos.db".
         { QStringLiteral("database/key"), QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52") },
+        // Cloud API: the client credentials agreed with the service (32 upper-case hex digits
+        // each; the secret only enters the signature), the API host of each environment (a host
+        // may carry a port), and an optional whole router address that replaces the computed one
+        // for every environment (e.g. "http://127.0.0.1:8480/router?" for a local fake cloud).
+        { QStringLiteral("api/appKey"), QStringLiteral("E203F2D9902CD483B1B1F2E9144C841F") },
+        { QStringLiteral("api/appSecret"), QStringLiteral("0D6501B4B0FF5164BEF436EC671A6CFF") },
+        { QStringLiteral("api/host/production"), QStringLiteral("api.pos.example.com") },
+        { QStringLiteral("api/host/daily"), QStringLiteral("api-daily.pos.example.com") },
+        { QStringLiteral("api/host/dev"), QStringLiteral("api-dev.pos.example.com") },
+        { QStringLiteral("api/host/test"), QStringLiteral("api-test.pos.example.com") },
+        { QStringLiteral("api/routerUrl"), QString() },
     };
     return table;
 }

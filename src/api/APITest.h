@@ -1,0 +1,64 @@
+// The network quality test: off the GUI thread, posts a prepared signed "api.pos.test" call to the
+// router address a number of times (10 by default), each try limited to 1000 ms, and reports the
+// trimmed mean round trip of the tries that got an answer, in whole milliseconds, through
+// sign_test_result. A result of 0 or less means the cloud is not reachable: a try that failed or
+// ran into the time limit is no measurement, and a run without any answer gives the smallest int.
+//
+// Construct, setCount and read result()/getText() on the GUI thread, before the thread starts or
+// after it has finished (runAndWait, or the slot that receives sign_test_result).
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <QVector>
+#include <functional>
+
+class APITest : public QThread
+{
+    Q_OBJECT
+
+public:
+    // One timed try: posts body to url within timeoutMs, appends the reply body to *reply, and
+    // tells whether an answer arrived and how long the try took.
+    struct Try
+    {
+        bool answered = false;
+        qint64 microseconds = 0;
+    };
+    using TryFunction = std::function<Try(
+        const QByteArray &url, const QByteArray &body, int timeoutMs, QByteArray *reply)>;
+
+    // Replaces the libcurl transfer for every later run; an empty function restores it. For tests.
+    static void setTryFunction(TryFunction tryFunction);
+
+    // The trimmed mean of the answered tries' times in whole milliseconds, cut toward zero but at
+    // least 1: with three or more the fastest and the slowest are left out. No tries: the
+    // smallest int.
+    static int trimmedMean(QVector<qint64> microseconds);
+
+    static const int TimeLimitMs = 1000;
+
+    APITest();
+    ~APITest() override;
+
+    void setCount(int n) { count = n; }
+    int result() const { return m_result; }
+    // The reply text of the latest answered try; kept from an earlier run when none answered.
+    QString getText() const { return text; }
+
+signals:
+    void sign_test_result(int result);
+
+protected:
+    void run() override;
+
+private:
+    int count = 10;
+    int m_result = 0;
+    QByteArray body;
+    QString text;
+};
+
+// Starts the thread and keeps the GUI responsive in a local event loop until it has finished.
+void runAndWait(QThread *thread);

@@ -1,0 +1,84 @@
+#include "api/POS_Dlg_Http.h"
+
+#include "api/POS_Http.h"
+#include "ui_POS_Dlg_Http.h"
+
+#include <QMovie>
+
+POS_Dlg_Http::POS_Dlg_Http(const QString &method, const QJsonObject &params, const QString &message,
+    bool closable, QWidget *parent)
+    : QDialog(parent)
+    , http(new POS_Http(method, params))
+    , closable(closable)
+    , ui(new Ui::POS_Dlg_Http_Class)
+{
+    connect(http, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
+        &POS_Dlg_Http::slot_http_request_done);
+    ui->setupUi(this);
+    setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowState(Qt::WindowFullScreen);
+    setModal(true);
+    ui->lbl_msg->setText(message);
+    movie = new QMovie(QStringLiteral(":/POS/Resource/wait.gif"));
+    ui->lbl_wait->setMovie(movie);
+    movie->start();
+}
+
+POS_Dlg_Http::~POS_Dlg_Http()
+{
+    // A reply still on its way must not reach the dialog any more.
+    http->disconnect(this);
+    http->deleteLater();
+    movie->deleteLater();
+}
+
+int POS_Dlg_Http::execPost(int mode)
+{
+    return runCall(mode, false);
+}
+
+int POS_Dlg_Http::execPostJson(int mode)
+{
+    return runCall(mode, true);
+}
+
+int POS_Dlg_Http::runCall(int newMode, bool json)
+{
+    mode = newMode == 1 ? 1 : 0;
+    waiting = true;
+    if (json)
+        http->postJson(false);
+    else
+        http->post(false);
+    return exec();
+}
+
+void POS_Dlg_Http::slot_http_request_done(int iRet, QString response)
+{
+    Q_UNUSED(response)
+    if (!waiting)
+        return; // the wait was abandoned: a late reply changes nothing
+    if (iRet != 0 && mode == 1) {
+        movie->stop();
+        ui->lbl_msg->setText(http->errorMessage() + QStringLiteral("\n请关闭重试！"));
+        return;
+    }
+    finish(iRet);
+}
+
+void POS_Dlg_Http::on_btn_close_clicked()
+{
+    if (closable)
+        finish(-1);
+}
+
+void POS_Dlg_Http::finish(int result)
+{
+    waiting = false;
+    done(result);
+}
+
+void POS_Dlg_Http::accept() { }
+
+void POS_Dlg_Http::reject() { }

@@ -1,0 +1,56 @@
+// The waiting dialog of one cloud API call: it dims the screen, shows a small panel with a turning
+// animation and the caller's text, posts the call without blocking and ends with the call's result
+// code once the reply is judged. The caller builds it on its stack, runs execPost (or
+// execPostJson) and reads the reply through getHttp() afterwards.
+//
+// Mode 0 ends the dialog on every reply. Mode 1 keeps it open after a failure, showing the
+// server's message and "请关闭重试！" until the close button is pressed (result -1). The keyboard
+// and the window system cannot end it; only a closable dialog's close button can end it early,
+// with -1, and a reply that arrives after that is ignored.
+#pragma once
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QString>
+#include <memory>
+
+class POS_Http;
+class QMovie;
+
+namespace Ui {
+class POS_Dlg_Http_Class;
+}
+
+class POS_Dlg_Http : public QDialog
+{
+    Q_OBJECT
+
+public:
+    POS_Dlg_Http(const QString &method, const QJsonObject &params, const QString &message,
+        bool closable, QWidget *parent = nullptr);
+    ~POS_Dlg_Http() override;
+
+    // Posts the signed call and runs the dialog; the call's result code, or -1 when closed.
+    int execPost(int mode);
+    // The same with the parameters posted as bare JSON (see POS_Http::postJson).
+    int execPostJson(int mode);
+    POS_Http *getHttp() const { return http; }
+
+public slots:
+    void slot_http_request_done(int iRet, QString response);
+    void on_btn_close_clicked();
+    // Neither Enter nor Escape nor a close request ends the wait.
+    void accept() override;
+    void reject() override;
+
+private:
+    int runCall(int mode, bool json);
+    void finish(int result);
+
+    POS_Http *http = nullptr;
+    QMovie *movie = nullptr;
+    quint8 mode = 0;
+    bool closable = false;
+    bool waiting = false;
+    std::unique_ptr<Ui::POS_Dlg_Http_Class> ui;
+};

@@ -1,0 +1,33 @@
+#include "api/ServerLog.h"
+
+#include "api/LoginRecords.h"
+#include "api/POS_Http.h"
+#include "app/POS_App.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/version.h"
+
+#include <QCoreApplication>
+
+void postServerLog(const QString &businessData, const QString &businessType)
+{
+    if (!NETWORK_UP)
+        return;
+
+    const auto *app = qobject_cast<const POS_App *>(QCoreApplication::instance());
+    const Passport passport = app ? app->getPassport() : Passport();
+    LogCreateRequest record;
+    record.setLogLevel(QStringLiteral("INFORMATION"));
+    record.setLogType(QStringLiteral("INFORMATION"));
+    record.setLogTime(PosClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    record.setLogSource(QStringLiteral("POS_CLIENT_") + appFileVersion());
+    record.setBusinessType(businessType);
+    record.setUserId(passport.getUserId());
+    record.setTenantId(passport.getTenantId());
+    record.setBusinessData(businessData);
+
+    auto *http = new POS_Http(record.method, record.toJsonObject());
+    QObject::connect(http, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), http,
+        &QObject::deleteLater);
+    http->post(false);
+}

@@ -1,0 +1,296 @@
+// How the API client judges replies, reports them and logs failures, and its plain downloads and
+// JSON posts, against the fake cloud.
+#include "api/POS_Http.h"
+#include "app/globals.h"
+#include "app/logging.h"
+#include "support/fakecloud.h"
+#include "support/tempappdir.h"
+
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString demoMethod = QStringLiteral("api.pos.demo");
+
+// How the fake cloud answers one row of the reply table.
+enum class Answer { Handler, Errors, Code, Text, HttpStatus, Drop };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class TestHttpReply : public QObject
+{
+    Q_OBJECT
+
+    TempAppDir m_appDir;
+    FakeCloud m_cloud;
+    QtMessageHandler m_previousHandler = nullptr;
+    int m_logBefore = 0;
+
+    // What the daily log gained since the test began.
+    QByteArray newLog() const { return m_appDir.logBytes().mid(m_logBefore); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_cloud.start());
+        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void init()
+    {
+        m_cloud.useAsRouter();
+        m_cloud.clearFailures();
+        m_cloud.clearRequests();
+        m_cloud.setWrapInBody(false);
+        m_logBefore = m_appDir.logBytes().size();
+    }
+
+    void replyTable_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QByteArray>("payload"); // handler reply JSON, message, text or status
+        QTest::addColumn<bool>("wrapped");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("errorCount");
+        QTest::addColumn<QByteArray>("replyBytes");
+        QTest::addColumn<bool>("logged");
+
+        QTest::newRow("success") << Answer::Handler << QByteArray(R"({"result":[1,2]})") << false
+                                 << 0 << "" << 0 << QByteArray(R"({"result":[1,2]})") << false;
+        QTest::newRow("errors") << Answer::Errors << QByteArray("库存不足") << false << -1
+                                << "库存不足" << 1
+                                << QByteArray(
+                                       R"({"errors":[{"code":"ERROR","message":"库存不足"}]})")
+                                << true;
+        QTest::newRow("two errors")
+            << Answer::Handler
+            << QByteArray(R"({"errors":[{"message":"first"},{"message":"second"}]})") << false << -1
+            << "first" << 2
+            << QByteArray(R"({"errors":[{"message":"first"},{"message":"second"}]})") << true;
+        QTest::newRow("code") << Answer::Code << QByteArray("单号重复 100%s") << false << -1
+                              << "单号重复 100%s" << 0
+                              << QByteArray(R"({"code":"E1","message":"单号重复 100%s"})") << true;
+        QTest::newRow("code without message")
+            << Answer::Handler << QByteArray(R"({"code":0})") << false << -1 << "" << 0
+            << QByteArray(R"({"code":0})") << true;
+        QTest::newRow("body-wrapped success")
+            << Answer::Handler << QByteArray(R"({"result":[]})") << true << 0 << "" << 0
+            << QByteArray(R"({"result":[]})") << false;
+        QTest::newRow("body-wrapped code")
+            << Answer::Code << QByteArray("已作废") << true << -1 << "已作废" << 0
+            << QByteArray(R"({"code":"E1","message":"已作废"})") << true;
+        QTest::newRow("empty errors, null code")
+            << Answer::Handler << QByteArray(R"({"errors":[],"code":null,"result":[7]})") << false
+            << 0 << "" << 0 << QByteArray(R"({"code":null,"errors":[],"result":[7]})") << false;
+        QTest::newRow("top-level array") << Answer::Handler << QByteArray("[1,2]") << false << 0
+                                         << "" << 0 << QByteArray("[1,2]") << false;
+        QTest::newRow("bare JSON string") << Answer::Text << QByteArray("\"ok\"") << false << -1
+                                          << "" << 0 << QByteArray("\"ok\"") << false;
+        QTest::newRow("not JSON") << Answer::Text << QByteArray("<html>busy</html>") << false << -1
+                                  << "" << 0 << QByteArray("<html>busy</html>") << false;
+        QTest::newRow("HTTP 500") << Answer::HttpStatus << QByteArray("500") << false
+                                  << int(QNetworkReply::InternalServerError) << "" << 0
+                                  << QByteArray("Internal Server Error") << false;
+        QTest::newRow("HTTP 404") << Answer::HttpStatus << QByteArray("404") << false
+                                  << int(QNetworkReply::ContentNotFoundError) << "" << 0
+                                  << QByteArray("Not Found") << false;
+        QTest::newRow("dropped connection")
+            << Answer::Drop << QByteArray() << false << int(QNetworkReply::RemoteHostClosedError)
+            << "" << 0 << QByteArray() << false;
+    }
+    void replyTable()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, wrapped);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        QFETCH(int, errorCount);
+        QFETCH(QByteArray, replyBytes);
+        QFETCH(bool, logged);
+
+        const QJsonDocument document = QJsonDocument::fromJson(payload);
+        const QJsonValue handlerReply
+            = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+        m_cloud.setHandler(
+            demoMethod, [handlerReply](const FakeCloud::Request &) { return handlerReply; });
+        m_cloud.setWrapInBody(wrapped);
+        switch (answer) {
+        case Answer::Handler:
+            break;
+        case Answer::Errors:
+            m_cloud.failWithErrors(demoMethod, QString::fromUtf8(payload));
+            break;
+        case Answer::Code:
+            m_cloud.failWithCode(demoMethod, "E1", QString::fromUtf8(payload));
+            break;
+        case Answer::Text:
+            m_cloud.failWithText(demoMethod, payload);
+            break;
+        case Answer::HttpStatus:
+            m_cloud.failWithHttpStatus(demoMethod, payload.toInt());
+            break;
+        case Answer::Drop:
+            m_cloud.dropConnection(demoMethod);
+            break;
+        }
+
+        POS_Http http(demoMethod, QJsonObject());
+        QCOMPARE(http.post(true), code);
+        QCOMPARE(http.errorMessage(), message);
+        QCOMPARE(http.errorCount(), errorCount);
+        QCOMPARE(http.replyBytes(), replyBytes);
+        QCOMPARE(http.replyText(), QString::fromUtf8(replyBytes));
+        if (code == 0) {
+            QCOMPARE(http.response(), QJsonDocument::fromJson(replyBytes).object());
+            QCOMPARE(http.result(), http.response().value("result").toArray());
+        } else {
+            QVERIFY(http.response().isEmpty());
+        }
+
+        // A judged failure leaves one log line with the whole reply text, "%" and all.
+        const QByteArray log = newLog();
+        if (logged) {
+            QCOMPARE(log.count('\n') / 2, 1);
+            QVERIFY2(log.contains(" POS_Http:"), log.constData());
+            QVERIFY2(log.contains(replyBytes), log.constData());
+        } else {
+            QVERIFY2(log.isEmpty(), log.constData());
+        }
+    }
+
+    // A later reply keeps what the earlier one left where the rules say so.
+    void stateAcrossReplies()
+    {
+        m_cloud.setHandler(demoMethod, [](const FakeCloud::Request &) {
+            return QJsonObject { { "result", QJsonArray { 1 } } };
+        });
+        POS_Http http(demoMethod, QJsonObject());
+        m_cloud.failWithCode(demoMethod, "E1", "first failure", 1);
+        QCOMPARE(http.post(true), -1);
+        QCOMPARE(http.errorMessage(), QStringLiteral("first failure"));
+
+        QCOMPARE(http.post(true), 0); // posted twice: signed anew, answered anew
+        QCOMPARE(http.result(), QJsonArray { 1 });
+        QCOMPARE(http.errorMessage(), QStringLiteral("first failure"));
+
+        m_cloud.failWithHttpStatus(demoMethod, 503, 1);
+        QCOMPARE(http.post(true), int(QNetworkReply::ServiceUnavailableError));
+        QCOMPARE(http.result(), QJsonArray { 1 }); // the latest success stays
+        QCOMPARE(m_cloud.requests(demoMethod).size(), 3);
+    }
+
+    void connectionRefused()
+    {
+        API_ROUTER_URL = FakeCloud::refusedRouterUrl();
+
+        POS_Http http(demoMethod, QJsonObject());
+        QCOMPARE(http.post(true), int(QNetworkReply::ConnectionRefusedError));
+        QVERIFY(http.replyBytes().isEmpty());
+        QVERIFY(http.errorMessage().isEmpty());
+        QVERIFY(newLog().isEmpty());
+    }
+
+    // Asynchronous: 0 at once, then both signals with the code and the unwrapped reply.
+    void asynchronousPost()
+    {
+        m_cloud.setWrapInBody(true);
+        m_cloud.setHandler(demoMethod, [](const FakeCloud::Request &) {
+            return QJsonObject { { "result", QJsonArray { "a" } } };
+        });
+        POS_Http http(demoMethod, QJsonObject());
+        QSignalSpy textSpy(&http, SIGNAL(signal_request_done(int, QString)));
+        QSignalSpy bytesSpy(&http, SIGNAL(signal_request_done(int, QByteArray)));
+        QCOMPARE(http.post(false), 0);
+        QVERIFY(http.getReply());
+        QCOMPARE(textSpy.count(), 0);
+        QTRY_COMPARE(textSpy.count(), 1);
+        QCOMPARE(bytesSpy.count(), 1);
+        QCOMPARE(textSpy.at(0).at(0).toInt(), 0);
+        QCOMPARE(textSpy.at(0).at(1).toString(), QStringLiteral(R"({"result":["a"]})"));
+        QCOMPARE(bytesSpy.at(0).at(1).toByteArray(), QByteArray(R"({"result":["a"]})"));
+        QCOMPARE(http.result(), QJsonArray { "a" });
+    }
+
+    // A reply of a client that is destroyed while waiting reaches nobody.
+    void destroyedWhileWaiting()
+    {
+        m_cloud.delayReply(demoMethod, 100);
+        m_cloud.setHandler(demoMethod, [](const FakeCloud::Request &) { return QJsonObject(); });
+        int replies = 0;
+        {
+            auto *http = new POS_Http(demoMethod, QJsonObject());
+            connect(http, QOverload<int, QString>::of(&POS_Http::signal_request_done),
+                [&replies] { ++replies; });
+            http->post(false);
+            QTRY_COMPARE(m_cloud.requests(demoMethod).size(), 1);
+            delete http;
+        }
+        POS_Http probe(demoMethod, QJsonObject());
+        m_cloud.clearFailures();
+        QCOMPARE(probe.post(true), 0);
+        QCOMPARE(replies, 0);
+    }
+
+    void download()
+    {
+        const QByteArray picture("\x89PNG\r\n\x1a\n-not-really-a-picture", 29);
+        m_cloud.setStatic(QStringLiteral("/pics/1.png"), picture, "image/png");
+
+        POS_Http http(m_cloud.baseUrl() + QStringLiteral("/pics/1.png"));
+        QCOMPARE(http.getUrl(), m_cloud.baseUrl() + QStringLiteral("/pics/1.png"));
+        QSignalSpy progress(&http, &POS_Http::signal_downloadProgress);
+        QCOMPARE(http.download(true), -1); // not JSON: callers judge by the bytes
+        QCOMPARE(http.replyBytes(), picture);
+        QVERIFY(progress.count() >= 1);
+        QCOMPARE(progress.last().at(0).toLongLong(), qlonglong(picture.size()));
+        QCOMPARE(m_cloud.lastRequest().httpMethod, QByteArray("GET"));
+
+        // The argument wins over the constructor's address.
+        m_cloud.setStatic(QStringLiteral("/ping"), "{\"body\":\"{\\\"ok\\\":1}\"}", "text/json");
+        QCOMPARE(http.download(true, m_cloud.baseUrl() + QStringLiteral("/ping")), 0);
+        QCOMPARE(http.replyText(), QStringLiteral("{\"ok\":1}"));
+
+        QCOMPARE(http.download(true, m_cloud.baseUrl() + QStringLiteral("/missing")),
+            int(QNetworkReply::ContentNotFoundError));
+    }
+
+    void downloadWithoutAddressSendsNothing()
+    {
+        POS_Http http(QString(), nullptr);
+        QCOMPARE(http.download(true), 0);
+        QCOMPARE(http.download(false, QString()), 0);
+        QVERIFY(!http.getReply());
+        QCOMPARE(m_cloud.requests().size(), 0);
+    }
+
+    // Bare JSON to an address outside the router: no signature, no timestamp.
+    void postJson()
+    {
+        QJsonObject seen;
+        m_cloud.setPathHandler(QStringLiteral("/nutrition"), [&seen](const FakeCloud::Request &r) {
+            seen = r.json;
+            return QJsonObject { { "result", QJsonArray { "done" } } };
+        });
+        POS_Http http { QString(), QJsonObject() };
+        http.setApiUrl(m_cloud.baseUrl() + QStringLiteral("/nutrition"));
+        const QJsonObject order { { "orderNo", "A&B 1" }, { "lines", QJsonArray { 1, 2 } } };
+        http.setParams(order);
+        QCOMPARE(http.postJson(true), 0);
+        QCOMPARE(seen, order);
+        const FakeCloud::Request request = m_cloud.lastRequest(QStringLiteral("/nutrition"));
+        QCOMPARE(request.body, QJsonDocument(order).toJson(QJsonDocument::Compact));
+        QCOMPARE(
+            request.headers.value("content-type"), QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(http.result(), QJsonArray { "done" });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHttpReply)
+
+#include "tst_httpreply.moc"

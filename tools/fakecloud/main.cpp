@@ -1,0 +1,68 @@
+// The fake cloud as a server for trying the till by hand on one machine.
+//
+//     fakecloud [port] [data folder]
+//
+// Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop: the login account
+// "demo@1001" with the password "123456", the terminal record, a catalogue of three goods in two
+// categories, and the reachability page "/test.html". A data folder adds to the demo or replaces
+// parts of it: "accounts.json", "<method>.json" replies, "static/..." files (see fakecloud.h), and
+// a "pos.ini" whose "api/appKey" and "api/appSecret" replace the default credentials.
+#include "support/fakecloud.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setCodec("UTF-8");
+    err.setCodec("UTF-8");
+
+    const QStringList arguments = app.arguments();
+    bool portOk = true;
+    const uint port = arguments.size() > 1 ? arguments.at(1).toUInt(&portOk) : 8480;
+    if (!portOk || port > 65535) {
+        err << "usage: fakecloud [port] [data folder]\n";
+        return 2;
+    }
+
+    FakeCloud cloud;
+    QString error;
+    if (!cloud.loadFolder(QStringLiteral(":/demo/demo"), &error)) {
+        err << "demo data: " << error << '\n';
+        return 1;
+    }
+    if (arguments.size() > 2) {
+        const QString folder = arguments.at(2);
+        if (!cloud.loadFolder(folder, &error)) {
+            err << error << '\n';
+            return 1;
+        }
+        const QString ini = QDir(folder).filePath(QStringLiteral("pos.ini"));
+        if (QFileInfo::exists(ini)) {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setIniCodec("UTF-8");
+            cloud.setCredentials(settings.value(QStringLiteral("api/appKey")).toString(),
+                settings.value(QStringLiteral("api/appSecret")).toString());
+        }
+    }
+    if (!cloud.start(quint16(port))) {
+        err << "cannot listen on 127.0.0.1:" << port << '\n';
+        return 1;
+    }
+    QObject::connect(&cloud, &FakeCloud::requestReceived, [&out](const QString &methodOrPath) {
+        out << methodOrPath << '\n';
+        out.flush();
+    });
+
+    out << "fake cloud at " << cloud.routerUrl() << '\n'
+        << "point the till at it with this line in the [api] group of its pos.ini:\n"
+        << "routerUrl=" << cloud.routerUrl() << '\n'
+        << "demo login: demo@1001, password 123456\n";
+    out.flush();
+    return app.exec();
+}
