@@ -4,24 +4,13 @@
 #include "app/globals.h"
 #include "app/ids.h"
 #include "app/logging.h"
+#include "dialogs/POS_Dlg_Message.h"
 
 namespace {
 
-std::function<void(const QString &, const QString &)> messageOverride;
-
-// One button, modal, no parent.
-void showMessageBox(const QString &title, const QString &text)
-{
-    POS_LOG(title + QStringLiteral(": ") + text);
-}
-
 void showOnlineMessage(const QString &text)
 {
-    const QString title = QStringLiteral("提示");
-    if (messageOverride)
-        messageOverride(title, text);
-    else
-        showMessageBox(title, text);
+    POS_Dlg_Message(QStringLiteral("提示"), text, QPixmap(), nullptr).show(0x400, true);
 }
 
 } // namespace
@@ -37,9 +26,4 @@ bool checkOnline()
         return true;
     showOnlineMessage(QStringLiteral("当前为离线登录,请重新登录!"));
     return false;
-}
-
-void setOnlineMessageFunction(std::function<void(const QString &title, const QString &text)> show)
-{
-    messageOverride = std::move(show);
 }

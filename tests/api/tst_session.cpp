@@ -8,6 +8,7 @@
 #include "app/deploy.h"
 #include "app/globals.h"
 #include "app/version.h"
+#include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
@@ -98,7 +99,7 @@ private slots:
     }
     void cleanup()
     {
-        setOnlineMessageFunction(nullptr);
+        DialogDriver::reset();
         NETWORK_UP = false;
     }
 
@@ -266,15 +267,18 @@ private slots:
         QFETCH(bool, online);
         QFETCH(QString, message);
 
-        QStringList shown;
-        setOnlineMessageFunction([&shown](const QString &title, const QString &text) {
-            QCOMPARE(title, QStringLiteral("提示"));
-            shown.append(text);
-        });
+        DialogDriver::AnswerPtr answer;
+        if (!message.isEmpty())
+            answer = DialogDriver::answerMessage(QStringLiteral("btn_yes"));
         NETWORK_UP = networkUp;
         POS_Http::setSession(session);
         QCOMPARE(checkOnline(), online);
-        QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(DialogDriver::pendingCount(), 0);
+        if (answer) {
+            QVERIFY2(answer->ok(), qPrintable(answer->failure));
+            QCOMPARE(answer->title, QStringLiteral("提示"));
+            QCOMPARE(answer->text, message);
+        }
     }
 
     // Bodies reach the debugger output only with the debug flag, and never with a secret in them.
