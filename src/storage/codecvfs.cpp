@@ -109,6 +109,14 @@ const CodecKey *writeKeyFor(PageCodec &codec, quint32 pageNumber)
     return codec.hasWriteKey ? &codec.writeKey : nullptr;
 }
 
+// The key that openWithKey() hands to the database file its sqlite3_open_v2 call opens.
+struct PendingKey
+{
+    const void *key = nullptr;
+    int length = 0;
+};
+thread_local PendingKey pendingKey;
+
 // Sets a key on a database file (the pager's codec in the engine's terms). The key is not
 // checked against the file; a wrong one shows at the first read.
 void codecAttach(PageCodec &codec, const void *key, int length)
@@ -630,6 +638,8 @@ int codecOpen(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int f
         if (!codec || !codec->isValid())
             return SQLITE_NOMEM;
         f->kind = CodecFile::Database;
+        codecAttach(*codec, pendingKey.key, pendingKey.length);
+        pendingKey = PendingKey();
     } else if (flags & SQLITE_OPEN_MAIN_JOURNAL) {
         f->kind = CodecFile::Journal;
         f->codec = databaseCodec(sqlite3_database_file_object(name));
@@ -797,6 +807,19 @@ bool registerCodecVfs()
                 == SQLITE_OK;
     });
     return registered;
+}
+
+int openWithKey(const char *fileName, const void *key, int keyLength, sqlite3 **db, int flags)
+{
+    *db = nullptr;
+    if (!registerCodecVfs())
+        return SQLITE_ERROR;
+    pendingKey = PendingKey { key, keyLength };
+    int rc = sqlite3_open_v2(fileName, db, flags, kVfsName);
+    pendingKey = PendingKey();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_key(*db, key, keyLength);
+    return rc;
 }
 
 extern "C" int sqlite3_key(sqlite3 *db, const void *pKey, int nKey)

@@ -23,6 +23,12 @@ const char *codecVfsName();
 // registered. Safe to call from any thread, any number of times.
 bool registerCodecVfs();
 
+// sqlite3_open_v2 through this VFS with the key (when not empty) set on the database file before
+// its first read, so that even the header SQLite reads while opening is decrypted (with
+// sqlite3_key after the open, SQLite would take the page size from the encrypted header until the
+// first statement reads page 1).
+int openWithKey(const char *fileName, const void *key, int keyLength, sqlite3 **db, int flags);
+
 // The key entry points (stock SQLite has none). Each acts on the main database of `db`, which
 // must have been opened through this VFS; `zDbName` is ignored. They return SQLITE_MISUSE when
 // the main database is a file of another VFS (it could not be encrypted).

@@ -18,3 +18,7 @@
 // sqlite3_errmsg from it and always closes it with sqlite3_close. No busy timeout is set.
 int openDatabase(const QString &path, const QByteArray &key, sqlite3 **db,
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+
+// sqlite3_errmsg of the connection, except that code 26 reads "file is encrypted or is not a
+// database" (stock SQLite says only "file is not a database"). For messages shown or logged.
+const char *databaseErrorMessage(sqlite3 *db);
