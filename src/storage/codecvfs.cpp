@@ -86,6 +86,12 @@ struct PageCodec
     bool keyChanging = false;
     bool restoring = false;
     std::vector<bool> rewritten;
+    // The start of page 1 as last decrypted: SQLite reads the change counter at the start of
+    // every transaction, and the same stored bytes need no second decryption.
+    quint8 headStored[112];
+    quint8 headPlain[112];
+    int headLength = 0;
+    const CodecKey *headKey = nullptr;
 
     bool isValid() const { return cipher.isValid() && pageBuffer; }
 };
@@ -129,6 +135,7 @@ void codecAttach(PageCodec &codec, const void *key, int length)
     codec.keyChanging = codec.restoring = false;
     codec.rewritten.clear();
     codec.pageSize = 0;
+    codec.headLength = 0;
 }
 
 // Rewrites every page of the connection's main database with the new key in one transaction.
@@ -154,6 +161,7 @@ int changeKey(sqlite3 *db, PageCodec &codec, const void *key, int length, char *
 
     codec.keyChanging = codec.restoring = false;
     std::vector<bool>().swap(codec.rewritten);
+    codec.headLength = 0;
     if (rc == SQLITE_OK && codec.hasWriteKey) {
         codec.readKey = codec.writeKey;
         codec.hasReadKey = true;
@@ -283,25 +291,68 @@ bool isReadResult(int rc)
     return rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ;
 }
 
-// Learns the page size from the decrypted header of page 1. CBC needs no later bytes, so the
-// first two blocks decrypt alone. `raw` holds the first 32 stored bytes when the caller has them.
-void learnPageSize(CodecFile *file, const quint8 *raw)
+// Learns the page size from the decrypted header of page 1, given its first 32 stored bytes.
+// CBC needs no later bytes, so the first two blocks decrypt alone.
+void learnPageSize(PageCodec &codec, const quint8 *stored)
 {
-    PageCodec &codec = *file->codec;
     quint8 head[32];
-    if (raw) {
-        std::memcpy(head, raw, sizeof head);
-    } else {
-        int valid = 0;
-        if (!isReadResult(readCounted(file->real, head, sizeof head, 0, &valid))
-            || valid < int(sizeof head))
-            return;
-    }
+    std::memcpy(head, stored, sizeof head);
     const CodecKey *key = readKeyFor(codec, 1);
     if (key && !codec.cipher.pageCodecAes(*key, 1, false, head, head, sizeof head))
         return;
     if (const int size = headerPageSize(head))
         codec.pageSize = size;
+}
+
+bool decryptPagePrefix(
+    PageCodec &codec, const CodecKey *key, quint32 pageNumber, quint8 *buffer, int prefix)
+{
+    const bool head = pageNumber == 1 && prefix <= int(sizeof codec.headStored);
+    if (head && key == codec.headKey && prefix <= codec.headLength
+        && std::memcmp(buffer, codec.headStored, size_t(prefix)) == 0) {
+        std::memcpy(buffer, codec.headPlain, size_t(prefix));
+        return true;
+    }
+    if (head)
+        std::memcpy(codec.headStored, buffer, size_t(prefix));
+    if (!codec.cipher.pageCodecAes(*key, pageNumber, false, buffer, buffer, prefix))
+        return false;
+    if (head) {
+        std::memcpy(codec.headPlain, buffer, size_t(prefix));
+        codec.headLength = prefix;
+        codec.headKey = key;
+    }
+    return true;
+}
+
+// Bytes [from, to) of one page, decrypted into `target` from one read of the page's stored
+// prefix (CBC needs the blocks before the range, never after). Bytes past the end of the file
+// read as zero; `*valid` tells how many of the range came from the file.
+int readPagePart(CodecFile *file, sqlite3_int64 pageStart, quint32 pageNumber, int from, int to,
+    quint8 *target, int *valid)
+{
+    PageCodec &codec = *file->codec;
+    quint8 *buffer = codec.pageBuffer.get();
+    const int prefix = (to + 15) & ~15;
+    int got = 0;
+    const int rc = readCounted(file->real, buffer, prefix, pageStart, &got);
+    if (!isReadResult(rc))
+        return rc;
+    if (pageStart == 0 && got >= 32)
+        learnPageSize(codec, buffer);
+    const CodecKey *key = readKeyFor(codec, pageNumber);
+    if (key && !decryptPagePrefix(codec, key, pageNumber, buffer, prefix))
+        return SQLITE_IOERR_READ;
+    *valid = qBound(0, got - from, to - from);
+    std::memcpy(target, buffer + from, size_t(*valid));
+    std::memset(target + *valid, 0, size_t(to - from - *valid));
+    return SQLITE_OK;
+}
+
+// With no readable header every byte is garbage anyway: the start counts as one large page 1.
+sqlite3_int64 mappingPageSize(const PageCodec &codec)
+{
+    return codec.pageSize ? codec.pageSize : kMaxPageSize;
 }
 
 // Reads of any offset and length: the range is mapped onto pages and each page, or the prefix
@@ -311,37 +362,49 @@ int readDatabase(CodecFile *file, quint8 *out, int amount, sqlite3_int64 offset)
     PageCodec &codec = *file->codec;
     if (!codec.isEncrypted)
         return readReal(file->real, out, amount, offset);
+    if (codec.pageSize == 0 && offset != 0) {
+        quint8 stored[32];
+        int got = 0;
+        if (isReadResult(readCounted(file->real, stored, sizeof stored, 0, &got)) && got == 32)
+            learnPageSize(codec, stored);
+    }
+
+    // A part of one page (the header, the change counter): one read of that page's prefix.
+    sqlite3_int64 pageSize = mappingPageSize(codec);
+    const sqlite3_int64 firstStart = offset / pageSize * pageSize;
+    const int firstFrom = int(offset - firstStart);
+    if (firstFrom + amount <= pageSize && (firstFrom != 0 || amount % 16 != 0)) {
+        int valid = 0;
+        const int rc = readPagePart(file, firstStart, quint32(offset / pageSize) + 1, firstFrom,
+            firstFrom + amount, out, &valid);
+        return rc != SQLITE_OK ? rc : valid < amount ? SQLITE_IOERR_SHORT_READ : SQLITE_OK;
+    }
+
+    // Whole pages (or whole-block prefixes of a page): decrypted in place.
     int valid = 0;
     const int rc = readCounted(file->real, out, amount, offset, &valid);
     if (!isReadResult(rc))
         return rc;
-    if (offset == 0 || codec.pageSize == 0)
-        learnPageSize(file, offset == 0 && valid >= 32 ? out : nullptr);
-    // With no readable header every byte is garbage anyway: treat the start as one large page 1.
-    const sqlite3_int64 pageSize = codec.pageSize ? codec.pageSize : kMaxPageSize;
+    if (offset == 0 && valid >= 32) {
+        learnPageSize(codec, out);
+        pageSize = mappingPageSize(codec);
+    }
     const sqlite3_int64 end = offset + valid;
     for (sqlite3_int64 position = offset; position < end;) {
         const sqlite3_int64 pageStart = position / pageSize * pageSize;
         const sqlite3_int64 stop = qMin(pageStart + pageSize, end);
         const quint32 pageNumber = quint32(position / pageSize) + 1;
-        if (const CodecKey *key = readKeyFor(codec, pageNumber)) {
-            const int from = int(position - pageStart);
-            const int to = int(stop - pageStart);
-            quint8 *target = out + (position - offset);
-            if (from == 0 && to % 16 == 0) {
-                if (!codec.cipher.pageCodecAes(*key, pageNumber, false, target, target, to))
-                    return SQLITE_IOERR_READ;
-            } else {
-                const int prefix = (to + 15) & ~15;
-                int got = 0;
-                quint8 *buffer = codec.pageBuffer.get();
-                const int rc2 = readCounted(file->real, buffer, prefix, pageStart, &got);
-                if (!isReadResult(rc2))
-                    return rc2;
-                if (!codec.cipher.pageCodecAes(*key, pageNumber, false, buffer, buffer, prefix))
-                    return SQLITE_IOERR_READ;
-                std::memcpy(target, buffer + from, size_t(to - from));
-            }
+        const int from = int(position - pageStart);
+        const int to = int(stop - pageStart);
+        quint8 *target = out + (position - offset);
+        if (from != 0 || to % 16 != 0) {
+            int ignored = 0;
+            const int rc2 = readPagePart(file, pageStart, pageNumber, from, to, target, &ignored);
+            if (rc2 != SQLITE_OK)
+                return rc2;
+        } else if (const CodecKey *key = readKeyFor(codec, pageNumber)) {
+            if (!codec.cipher.pageCodecAes(*key, pageNumber, false, target, target, to))
+                return SQLITE_IOERR_READ;
         }
         position = stop;
     }
@@ -815,10 +878,8 @@ int openWithKey(const char *fileName, const void *key, int keyLength, sqlite3 **
     if (!registerCodecVfs())
         return SQLITE_ERROR;
     pendingKey = PendingKey { key, keyLength };
-    int rc = sqlite3_open_v2(fileName, db, flags, kVfsName);
+    const int rc = sqlite3_open_v2(fileName, db, flags, kVfsName);
     pendingKey = PendingKey();
-    if (rc == SQLITE_OK)
-        rc = sqlite3_key(*db, key, keyLength);
     return rc;
 }
 

@@ -12,7 +12,8 @@
 //   a wrong key, or none on an encrypted file, fails the first statement that reads with
 //   SQLITE_NOTADB, 26, "file is encrypted or is not a database");
 // - runs "PRAGMA temp_store=MEMORY", so temporary tables, sorts, statement journals and
-//   VACUUM's copy stay in memory.
+//   VACUUM's copy stay in memory, and "PRAGMA cache_size=-16384" (a 16 MiB page cache, so that
+//   pages read once are not decrypted again).
 // Returns the SQLite result code. As with sqlite3_open_v2, `*db` receives the connection even
 // when a step fails (null only when SQLite could not allocate one): the caller reads
 // sqlite3_errmsg from it and always closes it with sqlite3_close. No busy timeout is set.
