@@ -10,6 +10,27 @@
 // Text in every row's note: found in a file's bytes only when rows are stored in the clear.
 constexpr char kRowMarker[] = "ROW-CONTENT-MARK";
 
+// Every row of a query, its columns joined by '|' as the sqlite3 tool prints them. `*result` is
+// SQLITE_OK when every row was read, else the failing code.
+inline QStringList queryRows(sqlite3 *db, const QString &sql, int *result = nullptr)
+{
+    QStringList out;
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QStringList columns;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            columns << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
+        out << columns.join(QLatin1Char('|'));
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(statement);
+    if (result)
+        *result = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    return out;
+}
+
 class Connection
 {
 public:
@@ -34,24 +55,9 @@ public:
         return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     }
 
-    // Every row of a query, its columns joined by '|' as the sqlite3 tool prints them.
     QStringList rows(const QString &sql, int *result = nullptr) const
     {
-        QStringList out;
-        sqlite3_stmt *statement = nullptr;
-        int rc = sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &statement, nullptr);
-        while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-            QStringList columns;
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                columns << QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
-            out << columns.join(QLatin1Char('|'));
-            rc = SQLITE_OK;
-        }
-        sqlite3_finalize(statement);
-        if (result)
-            *result = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        return out;
+        return queryRows(m_db, sql, result);
     }
 
     QString value(const QString &sql, int *result = nullptr) const
@@ -128,4 +134,26 @@ inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A new database at `path` under `key` (plain when empty) holding rows 1 .. count.
+inline int createItems(const QString &path, const QByteArray &key, int count, int pageSize = 4096)
+{
+    Connection c(path, key);
+    int rc = c.openResult();
+    if (rc == SQLITE_OK)
+        rc = c.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize));
+    return rc == SQLITE_OK ? insertItems(c.db(), 1, count) : rc;
+}
+
+// What a reader of the file finds: the integrity check's verdict, then the rows in order.
+inline QStringList checkedItems(const QString &path, const QByteArray &key)
+{
+    Connection c(path, key);
+    return c.rows(QStringLiteral("PRAGMA integrity_check")) + c.rows(itemQuery());
+}
+
+inline QStringList checkedItemRows(int first, int count)
+{
+    return QStringList(QStringLiteral("ok")) + itemRows(first, count);
 }

@@ -114,11 +114,7 @@ private slots:
         QFETCH(int, stopAtWrite);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        {
-            Connection c(path, key);
-            QCOMPARE(c.exec("PRAGMA page_size=1024"), SQLITE_OK);
-            QCOMPARE(insertItems(c.db(), 1, 400), SQLITE_OK);
-        }
+        QCOMPARE(createItems(path, key, 400, 1024), SQLITE_OK);
         const QByteArray committed = fileBytes(path);
 
         QVERIFY(runChildAndKill(
@@ -126,11 +122,8 @@ private slots:
         QVERIFY(QFileInfo::exists(path + "-journal"));
         QVERIFY(fileBytes(path) != committed || stopAtWrite == 1);
 
-        Connection c(path, key);
-        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
-        QCOMPARE(c.rows(itemQuery()), itemRows(1, 400));
+        QCOMPARE(checkedItems(path, key), checkedItemRows(1, 400));
         QVERIFY(!QFileInfo::exists(path + "-journal"));
-        c.close();
         QCOMPARE(fileBytes(path), committed);
     }
 
@@ -147,10 +140,7 @@ private slots:
         QFETCH(QByteArray, point);
         QFETCH(bool, encrypted);
         TempAppDir dir;
-        {
-            Connection c(posDbPath());
-            QCOMPARE(insertItems(c.db(), 1, 800), SQLITE_OK);
-        }
+        QCOMPARE(createItems(posDbPath(), QByteArray(), 800), SQLITE_OK);
         const QByteArray plain = fileBytes(posDbPath());
 
         QVERIFY(runChildAndKill({ "encrypt", dir.appDir(), QString::fromLatin1(point) }));
@@ -158,18 +148,14 @@ private slots:
         if (!encrypted) {
             QCOMPARE(fileBytes(posDbPath()), plain);
         } else {
-            Connection c(posDbPath(), key);
-            QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
-            QCOMPARE(c.rows(itemQuery()), itemRows(1, 800));
+            QCOMPARE(checkedItems(posDbPath(), key), checkedItemRows(1, 800));
         }
 
         // The next start finishes the job.
         encryptPosDbAtStart();
         QVERIFY(isPosDbEncrypted());
         QVERIFY(!QFileInfo::exists(posDbPath() + ".encrypting"));
-        Connection c(posDbPath(), key);
-        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
-        QCOMPARE(c.rows(itemQuery()), itemRows(1, 800));
+        QCOMPARE(checkedItems(posDbPath(), key), checkedItemRows(1, 800));
     }
 };
 

@@ -42,6 +42,12 @@ QStringList sqliteTool(const QString &path, const QString &sql)
     return out.split('\n', Qt::SkipEmptyParts);
 }
 
+// checkedItems() as the stock sqlite3 tool reads the file.
+QStringList checkedByTool(const QString &path)
+{
+    return sqliteTool(path, "PRAGMA integrity_check") + sqliteTool(path, itemQuery());
+}
+
 QString sqlText(const QString &text)
 {
     return "'" + QString(text).replace("'", "''") + "'";
@@ -67,16 +73,11 @@ private slots:
         QFETCH(int, pageSize);
         TempAppDir dir;
         const QString till = dir.appPath("till.db");
-        {
-            Connection c(till, key);
-            QCOMPARE(c.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)), SQLITE_OK);
-            QCOMPARE(insertItems(c.db(), 1, 120), SQLITE_OK);
-        }
+        QCOMPARE(createItems(till, key, 120, pageSize), SQLITE_OK);
         const QString plain = dir.appPath("plain.db");
         reference({ "decrypt", QString::fromLatin1(key.toHex()), till, plain });
-        QCOMPARE(sqliteTool(plain, "PRAGMA integrity_check"), QStringList("ok"));
         QCOMPARE(sqliteTool(plain, "PRAGMA page_size"), QStringList(QString::number(pageSize)));
-        QCOMPARE(sqliteTool(plain, itemQuery()), itemRows(1, 120));
+        QCOMPARE(checkedByTool(plain), checkedItemRows(1, 120));
     }
 
     void independentFileOpensInTheTill_data()
@@ -101,20 +102,14 @@ private slots:
         reference({ "encrypt", QString::fromLatin1(referenceKey.toHex()), plain, encrypted });
         QVERIFY(!fileBytes(encrypted).startsWith("SQLite format 3"));
 
-        Connection c(encrypted, key);
-        QCOMPARE(c.rows(itemQuery()), itemRows(1, 80));
-        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(checkedItems(encrypted, key), checkedItemRows(1, 80));
     }
 
     void tillHotJournalPlaysBackIndependently()
     {
         TempAppDir dir;
         const QString path = dir.appPath("till.db");
-        {
-            Connection c(path, key);
-            QCOMPARE(c.exec("PRAGMA page_size=1024"), SQLITE_OK);
-            QCOMPARE(insertItems(c.db(), 1, 60), SQLITE_OK);
-        }
+        QCOMPARE(createItems(path, key, 60, 1024), SQLITE_OK);
         const QByteArray committed = fileBytes(path);
         // The files as a crash in the middle of a transaction larger than the cache leaves them.
         Connection writer(path, key);
@@ -131,8 +126,7 @@ private slots:
         const QString plain = dir.appPath("plain.db");
         reference(
             { "decrypt", QString::fromLatin1(key.toHex()), crashed, plain, crashed + "-journal" });
-        QCOMPARE(sqliteTool(plain, "PRAGMA integrity_check"), QStringList("ok"));
-        QCOMPARE(sqliteTool(plain, itemQuery()), itemRows(1, 60));
+        QCOMPARE(checkedByTool(plain), checkedItemRows(1, 60));
     }
 };
 

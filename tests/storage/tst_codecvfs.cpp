@@ -19,15 +19,6 @@ bool isTemporary(int flags)
             | SQLITE_OPEN_SUBJOURNAL);
 }
 
-// Creates a database with rows 1 .. count under `keyText` (plain when empty).
-void createItems(const QString &path, const QByteArray &keyText, int count, int pageSize = 4096)
-{
-    Connection c(path, keyText);
-    QCOMPARE(c.openResult(), SQLITE_OK);
-    QCOMPARE(c.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)), SQLITE_OK);
-    QCOMPARE(insertItems(c.db(), 1, count), SQLITE_OK);
-}
-
 // The stored file decrypted page by page with the codec key.
 QByteArray decryptedFile(const QString &path, const QByteArray &keyText, int pageSize)
 {
@@ -72,7 +63,7 @@ private slots:
         QFETCH(int, pageSize);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 300, pageSize);
+        QCOMPARE(createItems(path, key, 300, pageSize), SQLITE_OK);
 
         const QByteArray stored = fileBytes(path);
         QVERIFY(!stored.startsWith("SQLite format 3"));
@@ -83,10 +74,8 @@ private slots:
         QCOMPARE(plain[20], '\0'); // no reserved bytes
         QVERIFY(plain.contains(kRowMarker));
 
-        Connection c(path, key);
-        QCOMPARE(c.rows(itemQuery()), itemRows(1, 300));
-        QCOMPARE(c.value("PRAGMA page_size"), QString::number(pageSize));
-        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(checkedItems(path, key), checkedItemRows(1, 300));
+        QCOMPARE(Connection(path, key).value("PRAGMA page_size"), QString::number(pageSize));
     }
 
     void wrongOrMissingKeyFailsWith26_data()
@@ -101,7 +90,7 @@ private slots:
         QFETCH(QByteArray, keyText);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 50);
+        QCOMPARE(createItems(path, key, 50), SQLITE_OK);
         Connection c(path, keyText);
         QCOMPARE(c.openResult(), SQLITE_OK); // a key is not checked at open
         int rc = SQLITE_OK;
@@ -122,13 +111,14 @@ private slots:
         QFETCH(QByteArray, keyText);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key + '\0', 40);
+        QCOMPARE(createItems(path, key + '\0', 40), SQLITE_OK);
         Connection c(path, keyText);
         QCOMPARE(c.rows(itemQuery()), itemRows(1, 40));
     }
 
     void readsOfAnyOffsetAndLengthDecrypt_data()
     {
+        // A negative offset counts from the end of the file.
         QTest::addColumn<qint64>("offset");
         QTest::addColumn<int>("amount");
         QTest::newRow("header") << qint64(0) << 100;
@@ -138,6 +128,8 @@ private slots:
         QTest::newRow("across a page boundary") << qint64(1000) << 100;
         QTest::newRow("inside a page, unaligned") << qint64(5 * 1024 + 37) << 11;
         QTest::newRow("several pages, unaligned") << qint64(3000) << 5000;
+        QTest::newRow("last page and past the end") << qint64(-1024) << 2048;
+        QTest::newRow("unaligned, past the end") << qint64(-10) << 100;
     }
     void readsOfAnyOffsetAndLengthDecrypt()
     {
@@ -145,38 +137,27 @@ private slots:
         QFETCH(int, amount);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 150, 1024);
+        QCOMPARE(createItems(path, key, 150, 1024), SQLITE_OK);
         const QByteArray plain = decryptedFile(path, key, 1024);
+        if (offset < 0)
+            offset += plain.size();
+        const QByteArray expected = plain.mid(int(offset), amount);
 
         // Straight after the open, with no statement run yet.
         Connection c(path, key);
         sqlite3_file *file = nullptr;
         QCOMPARE(sqlite3_file_control(c.db(), "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
         QByteArray buffer(amount, '\x55');
-        QCOMPARE(file->pMethods->xRead(file, buffer.data(), amount, offset), SQLITE_OK);
-        QCOMPARE(buffer, plain.mid(int(offset), amount));
-    }
-
-    void readPastTheEndIsShortAndZeroFilled()
-    {
-        TempAppDir dir;
-        const QString path = dir.appPath("items.db");
-        createItems(path, key, 20, 1024);
-        const QByteArray plain = decryptedFile(path, key, 1024);
-        Connection c(path, key);
-        sqlite3_file *file = nullptr;
-        QCOMPARE(sqlite3_file_control(c.db(), "main", SQLITE_FCNTL_FILE_POINTER, &file), SQLITE_OK);
-        QByteArray buffer(2048, '\x55');
-        QCOMPARE(file->pMethods->xRead(file, buffer.data(), 2048, plain.size() - 1024),
-            SQLITE_IOERR_SHORT_READ);
-        QCOMPARE(buffer, plain.right(1024) + QByteArray(1024, '\0'));
+        QCOMPARE(file->pMethods->xRead(file, buffer.data(), amount, offset),
+            expected.size() == amount ? SQLITE_OK : SQLITE_IOERR_SHORT_READ);
+        QCOMPARE(buffer, expected + QByteArray(amount - expected.size(), '\0'));
     }
 
     void hotJournalIsPlayedBackWithTheKey()
     {
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 200, 1024);
+        QCOMPARE(createItems(path, key, 200, 1024), SQLITE_OK);
         const QByteArray committed = fileBytes(path);
 
         // A transaction larger than the page cache writes pages before it commits; a copy of the
@@ -196,11 +177,8 @@ private slots:
         QVERIFY(journal.size() > 20 * 1024);
         QVERIFY(!journal.contains(kRowMarker)); // the old pages are stored encrypted
 
-        Connection c(crashed, key);
-        QCOMPARE(c.rows(itemQuery()), itemRows(1, 200));
-        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(checkedItems(crashed, key), checkedItemRows(1, 200));
         QVERIFY(!QFileInfo::exists(crashed + "-journal"));
-        c.close();
         QCOMPARE(fileBytes(crashed), committed);
     }
 
@@ -208,7 +186,7 @@ private slots:
     {
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 2000);
+        QCOMPARE(createItems(path, key, 2000), SQLITE_OK);
         int opened = 0;
         QByteArray written;
         SpyVfs::hook = [&](const SpyEvent &event) {
@@ -250,7 +228,7 @@ private slots:
     {
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 600, 1024);
+        QCOMPARE(createItems(path, key, 600, 1024), SQLITE_OK);
         {
             Connection c(path, key);
             QCOMPARE(c.exec("DELETE FROM POS_ITEM WHERE ID BETWEEN 101 AND 400"), SQLITE_OK);
@@ -262,10 +240,8 @@ private slots:
         const QByteArray stored = fileBytes(path);
         QVERIFY(!stored.startsWith("SQLite format 3"));
         QVERIFY(!stored.contains(kRowMarker));
-        Connection c(path, key);
-        QCOMPARE(c.value("PRAGMA page_size"), QStringLiteral("1024"));
-        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
-        QCOMPARE(c.rows(itemQuery()), itemRows(1, 100) + itemRows(401, 200));
+        QCOMPARE(Connection(path, key).value("PRAGMA page_size"), QStringLiteral("1024"));
+        QCOMPARE(checkedItems(path, key), checkedItemRows(1, 100) + itemRows(401, 200));
     }
 
     void keyPragmasSetTheKey_data()
@@ -281,7 +257,7 @@ private slots:
         QFETCH(QString, pragma);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 30);
+        QCOMPARE(createItems(path, key, 30), SQLITE_OK);
         Connection c(path);
         QCOMPARE(c.value(pragma), QStringLiteral("ok"));
         QCOMPARE(c.rows(itemQuery()), itemRows(1, 30));
@@ -305,7 +281,7 @@ private slots:
         QFETCH(QString, how);
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, from, 300, 1024);
+        QCOMPARE(createItems(path, from, 300, 1024), SQLITE_OK);
         {
             Connection c(path, from);
             if (how == QLatin1String("sqlite3_rekey"))
@@ -321,11 +297,7 @@ private slots:
         const QByteArray stored = fileBytes(path);
         QCOMPARE(stored.startsWith("SQLite format 3"), to.isEmpty());
         QCOMPARE(stored.contains(kRowMarker), to.isEmpty());
-        {
-            Connection c(path, to);
-            QCOMPARE(c.rows(itemQuery()), itemRows(1, 320));
-            QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
-        }
+        QCOMPARE(checkedItems(path, to), checkedItemRows(1, 320));
         if (!from.isEmpty() && !to.isEmpty()) {
             Connection c(path, from);
             int rc = SQLITE_OK;
@@ -353,7 +325,7 @@ private slots:
     {
         TempAppDir dir;
         const QString path = dir.appPath("plain.db");
-        createItems(path, QByteArray(), 30);
+        QCOMPARE(createItems(path, QByteArray(), 30), SQLITE_OK);
         const QByteArray before = fileBytes(path);
         {
             Connection c(path);
@@ -367,7 +339,7 @@ private slots:
     {
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 300);
+        QCOMPARE(createItems(path, key, 300), SQLITE_OK);
         {
             Connection c(path, key);
             Connection reader(path, key);
@@ -385,7 +357,7 @@ private slots:
     {
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 400, 1024);
+        QCOMPARE(createItems(path, key, 400, 1024), SQLITE_OK);
         int writes = 0;
         bool armed = true;
         // The first read after pages went to the file fails: VACUUM stops and is rolled back,
@@ -411,16 +383,14 @@ private slots:
         QCOMPARE(insertItems(c.db(), 401, 5), SQLITE_OK);
         c.close();
 
-        Connection reopened(path, key);
-        QCOMPARE(reopened.rows(itemQuery()), itemRows(1, 405));
-        QCOMPARE(reopened.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(checkedItems(path, key), checkedItemRows(1, 405));
     }
 
     void walIsRefused()
     {
         TempAppDir dir;
         const QString path = dir.appPath("items.db");
-        createItems(path, key, 10);
+        QCOMPARE(createItems(path, key, 10), SQLITE_OK);
         Connection c(path, key);
         QCOMPARE(c.exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
         QCOMPARE(c.exec("PRAGMA journal_mode=WAL"), SQLITE_ERROR);

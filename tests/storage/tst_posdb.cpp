@@ -18,8 +18,8 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // A plain "pos.db" with rows 1 .. count, a second table and a user version.
 void createPlainPosDb(int count)
 {
+    QCOMPARE(createItems(posDbPath(), QByteArray(), count), SQLITE_OK);
     Connection c(posDbPath());
-    QCOMPARE(insertItems(c.db(), 1, count), SQLITE_OK);
     QCOMPARE(c.exec("CREATE TABLE POS_SETTING(KEY TEXT PRIMARY KEY, VALUE TEXT);"
                     "INSERT INTO POS_SETTING VALUES('sync_item', '{\"page\":3}');"
                     "PRAGMA user_version=7;"),
@@ -31,22 +31,9 @@ QStringList rowsThroughOpenPosDb(const QString &sql, int *rc = nullptr)
     sqlite3 *db = openPosDb();
     if (!db)
         return { QStringLiteral("no connection") };
-    QStringList out;
-    sqlite3_stmt *statement = nullptr;
-    int result = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-    while (result == SQLITE_OK && (result = sqlite3_step(statement)) == SQLITE_ROW) {
-        QStringList columns;
-        for (int i = 0; i < sqlite3_column_count(statement); ++i)
-            columns << QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, i)));
-        out << columns.join('|');
-        result = SQLITE_OK;
-    }
-    sqlite3_finalize(statement);
+    const QStringList rows = queryRows(db, sql, rc);
     sqlite3_close(db);
-    if (rc)
-        *rc = result == SQLITE_DONE ? SQLITE_OK : result;
-    return out;
+    return rows;
 }
 
 } // namespace
