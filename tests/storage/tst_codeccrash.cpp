@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 #include "spyvfs.h"
+#include "storage/codecvfs.h"
 #include "storage/posdb.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
@@ -16,6 +17,7 @@
 namespace {
 
 const QByteArray key = QByteArrayLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52");
+const QByteArray newKey = QByteArrayLiteral("0F0E0D0C-0B0A-0908-0706-050403020100");
 
 // Tells the parent that the chosen point is reached and waits to be killed.
 [[noreturn]] void stopHere()
@@ -26,16 +28,21 @@ const QByteArray key = QByteArrayLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52")
         ::pause();
 }
 
-// Child: a large write transaction on an encrypted database; stops at its n-th page write.
-int writeTransactionChild(const QString &path, int stopAtWrite, int cacheSize)
+// Stops the child at the n-th page write to "items.db".
+void stopAtDatabaseWrite(int stopAtWrite)
 {
-    int writes = 0;
-    SpyVfs::hook = [&](const SpyEvent &event) {
+    SpyVfs::hook = [stopAtWrite, writes = 0](const SpyEvent &event) mutable {
         if (event.op == SpyEvent::Write && (event.flags & SQLITE_OPEN_MAIN_DB)
             && event.name.endsWith("/items.db") && ++writes == stopAtWrite)
             stopHere();
         return SQLITE_OK;
     };
+}
+
+// Child: a large write transaction on an encrypted database.
+int writeTransactionChild(const QString &path, int stopAtWrite, int cacheSize)
+{
+    stopAtDatabaseWrite(stopAtWrite);
     Connection c(path, key);
     c.exec(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize));
     c.exec(QStringLiteral(
@@ -44,6 +51,15 @@ int writeTransactionChild(const QString &path, int stopAtWrite, int cacheSize)
         "INSERT INTO POS_ITEM SELECT I, 'new' || I, I, hex(randomblob(150)) FROM N;"
         "DELETE FROM POS_ITEM WHERE ID % 7 = 0; COMMIT;"));
     return 0;
+}
+
+// Child: a key change of an encrypted database.
+int keyChangeChild(const QString &path, int stopAtWrite, int cacheSize)
+{
+    stopAtDatabaseWrite(stopAtWrite);
+    Connection c(path, key);
+    c.exec(QStringLiteral("PRAGMA cache_size=%1").arg(cacheSize));
+    return sqlite3_rekey(c.db(), newKey.constData(), int(newKey.size()));
 }
 
 // Child: the encryption at start of "pos.db" in `appDir`; stops at the chosen point.
@@ -67,9 +83,13 @@ int encryptionChild(const QString &appDir, const QByteArray &point)
 int crashChild(const QStringList &arguments)
 {
     SpyVfs::install();
+    const QString path = arguments.value(1);
+    const int stopAtWrite = arguments.value(2).toInt();
+    const int cacheSize = arguments.value(3).toInt();
     if (arguments.value(0) == QLatin1String("write"))
-        return writeTransactionChild(
-            arguments.value(1), arguments.value(2).toInt(), arguments.value(3).toInt());
+        return writeTransactionChild(path, stopAtWrite, cacheSize);
+    if (arguments.value(0) == QLatin1String("rekey"))
+        return keyChangeChild(path, stopAtWrite, cacheSize);
     if (arguments.value(0) == QLatin1String("encrypt"))
         return encryptionChild(arguments.value(1), arguments.value(2).toUtf8());
     return 2;
@@ -101,15 +121,19 @@ class TestCodecCrash : public QObject
 private slots:
     void killedWriteTransactionIsRolledBack_data()
     {
+        QTest::addColumn<QString>("work");
         QTest::addColumn<int>("cacheSize");
         QTest::addColumn<int>("stopAtWrite");
-        QTest::newRow("spilling, first write") << 8 << 1;
-        QTest::newRow("spilling, later write") << 8 << 120;
-        QTest::newRow("committing, first page") << 2000 << 1;
-        QTest::newRow("committing, half way") << 2000 << 300;
+        QTest::newRow("spilling, first write") << "write" << 8 << 1;
+        QTest::newRow("spilling, later write") << "write" << 8 << 120;
+        QTest::newRow("committing, first page") << "write" << 2000 << 1;
+        QTest::newRow("committing, half way") << "write" << 2000 << 300;
+        QTest::newRow("key change, spilling") << "rekey" << 8 << 40;
+        QTest::newRow("key change, committing") << "rekey" << 2000 << 60;
     }
     void killedWriteTransactionIsRolledBack()
     {
+        QFETCH(QString, work);
         QFETCH(int, cacheSize);
         QFETCH(int, stopAtWrite);
         TempAppDir dir;
@@ -118,7 +142,7 @@ private slots:
         const QByteArray committed = fileBytes(path);
 
         QVERIFY(runChildAndKill(
-            { "write", path, QString::number(stopAtWrite), QString::number(cacheSize) }));
+            { work, path, QString::number(stopAtWrite), QString::number(cacheSize) }));
         QVERIFY(QFileInfo::exists(path + "-journal"));
         QVERIFY(fileBytes(path) != committed || stopAtWrite == 1);
 
