@@ -21,7 +21,7 @@ QString encryptingCopyPath()
 
 QString sqliteMessage(sqlite3 *db, int rc)
 {
-    return QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    return QString::fromUtf8(db ? databaseErrorMessage(db) : sqlite3_errstr(rc));
 }
 
 bool removeStrayCopy()
@@ -117,8 +117,11 @@ bool encryptPosDb(QByteArray key)
 
     sqlite3 *copy = nullptr;
     rc = openDatabase(copyPath, key, &copy);
-    rc = rc == SQLITE_OK ? copyDatabase(source, copy) : (sqlite3_close(copy), rc);
-    bool done = rc == SQLITE_OK && flushToDisk(copyPath, false)
+    if (rc == SQLITE_OK)
+        rc = copyDatabase(source, copy);
+    else
+        sqlite3_close(copy);
+    const bool done = rc == SQLITE_OK && flushToDisk(copyPath, false)
         && std::rename(QFile::encodeName(copyPath).constData(), QFile::encodeName(path).constData())
             == 0;
     if (done && !flushToDisk(Platform::exeDirectory(), true))
