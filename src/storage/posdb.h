@@ -1,0 +1,34 @@
+// The till's database file "pos.db" beside the executable: where it is, whether it is encrypted,
+// the connection to it with the key, and its encryption at start.
+//
+// The file only moves one way: missing, empty or plain at one start, encrypted with the database
+// key (POS_DB_KEY, from the installation setting "database/key") from that start on.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+
+// Platform::exeDirectory() + "/pos.db". The working directory plays no part.
+QString posDbPath();
+
+// False when "pos.db" cannot be read, is empty, or begins with the 15 bytes "SQLite format 3";
+// true for every other file, a file of 1 to 14 bytes included. Never fails.
+bool isPosDbEncrypted();
+
+// A new connection to "pos.db" (created when missing) through openDatabase(), with POS_DB_KEY
+// set when the file is encrypted. Null when the open failed (logged). The caller closes it with
+// sqlite3_close. No busy timeout: a statement that meets another connection's lock fails at once.
+sqlite3 *openPosDb();
+
+// Encrypts the plain (or missing, or empty) "pos.db" with `key`: the database is copied page by
+// page into "pos.db.encrypting" under the key, the copy is flushed and renamed over "pos.db", and
+// the directory is flushed. A crash leaves either the old plain file or the whole encrypted one.
+// A missing or empty file becomes an encrypted database of one page. True when "pos.db" is now
+// encrypted; on failure (logged) the file stays as it was. An empty key changes nothing (false).
+bool encryptPosDb(QByteArray key);
+
+// The start-up step: removes a copy left by an interrupted encryption, then encrypts "pos.db"
+// with POS_DB_KEY when isPosDbEncrypted() is false. Runs before any other connection to the file.
+void encryptPosDbAtStart();
