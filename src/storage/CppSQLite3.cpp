@@ -1,4 +1,5 @@
 #include "storage/CppSQLite3.h"
+#include "storage/opendatabase.h"
 
 #include "storage/dbconnection.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void failWithConnection(int code, sqlite3 *db)
 {
-    throw CppSQLite3Exception(code, sqlite3_errmsg(db));
+    throw CppSQLite3Exception(code, databaseErrorMessage(db));
 }
 
 // Throws SQLite's own error text (from sqlite3_exec or sqlite3_get_table), which is freed here.
@@ -95,7 +96,7 @@ void CppSQLite3DB::open(const QString &path, const QString &key)
     close();
     const int rc = openConnection(path, key.toUtf8(), &m_db);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, m_db ? sqlite3_errmsg(m_db) : "");
+        throw CppSQLite3Exception(rc, m_db ? databaseErrorMessage(m_db) : "");
     setBusyTimeout(m_busyTimeoutMs);
 }
 

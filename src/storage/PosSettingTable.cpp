@@ -1,4 +1,5 @@
 #include "storage/PosSettingTable.h"
+#include "storage/posdb.h"
 
 #include "app/clock.h"
 #include "app/helpers.h"

@@ -1,4 +1,6 @@
 #include "storage/SQL_Table2.h"
+#include "storage/opendatabase.h"
+#include "storage/posdb.h"
 
 #include "app/clock.h"
 #include "app/logging.h"
@@ -40,7 +42,7 @@ bool backupPosDb(const QString &target)
     if (rc != SQLITE_OK)
         POS_LOG(QStringLiteral("备份数据库失败: [%1] %2")
                     .arg(rc)
-                    .arg(QString::fromUtf8(sqlite3_errmsg(copy ? copy : source))));
+                    .arg(QString::fromUtf8(databaseErrorMessage(copy ? copy : source))));
     sqlite3_close(copy);
     sqlite3_close(source);
 

@@ -1,4 +1,5 @@
 #include "storage/SqlTable.h"
+#include "storage/opendatabase.h"
 
 #include "app/logging.h"
 #include "storage/dbconnection.h"
@@ -199,7 +200,7 @@ sqlite3_stmt *SqlTable::prepareBound(const QByteArray &sql, const QVector<Column
     const char *tail = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &statement, &tail);
     if (rc != SQLITE_OK) {
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
         return nullptr;
     }
     if (!statement || !onlyOneStatement(tail)) {
@@ -218,7 +219,7 @@ sqlite3_stmt *SqlTable::prepareBound(const QByteArray &sql, const QVector<Column
     for (int i = 0; i < values.size(); ++i) {
         rc = bindValue(statement, i + 1, values.at(i));
         if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+            setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
             sqlite3_finalize(statement);
             return nullptr;
         }
@@ -254,7 +255,7 @@ int SqlTable::sqlInsert()
         return m_lastErrorCode;
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE)
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE ? 0 : rc;
 }
@@ -269,7 +270,7 @@ int SqlTable::runChanges(const QByteArray &sql, const QVector<ColumnValue> &valu
     const int before = sqlite3_total_changes(db);
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
     sqlite3_finalize(statement);
     return rc == SQLITE_DONE || rc == SQLITE_ROW ? sqlite3_total_changes(db) - before : -1;
 }
@@ -340,7 +341,7 @@ int SqlTable::runStatement(const QString &sql)
     char *error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK)
-        setError(rc, QString::fromUtf8(error ? error : sqlite3_errmsg(db)));
+        setError(rc, QString::fromUtf8(error ? error : databaseErrorMessage(db)));
     sqlite3_free(error);
     return rc;
 }
@@ -386,7 +387,7 @@ QJsonArray SqlTable::selectRows(const QByteArray &sql, const QVector<ColumnValue
         rows.append(rowToObject(statement));
     if (rc != SQLITE_DONE) {
         // Half a result is not a result: the caller sees the failure, not fewer rows.
-        setError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
         rows = QJsonArray();
     }
     sqlite3_finalize(statement);

@@ -12,12 +12,13 @@ struct sqlite3;
 // A finished sale must not be lost because the goods sync or a report held the file for a while.
 constexpr int DEFAULT_BUSY_TIMEOUT_MS = 60000;
 
-// Opens (and creates when missing) the database file at path, read-write; ":memory:" gives a
+// Opens (and creates when missing) the database file at path, read-write, through the encrypting
+// file layer (openDatabase), and gives the connection the busy timeout; ":memory:" gives a
 // private in-memory database. A non-empty key is set on the new connection before anything reads
 // the file. Returns SQLite's result code of the open; *db receives the handle, which may be set
 // even when the open failed (the caller closes it with sqlite3_close).
 int openConnection(const QString &path, const QByteArray &key, sqlite3 **db);
 
-// Opens "pos.db" beside the executable the way the table helper needs it. Returns the handle, or
-// null when the file could not be opened (the failure is logged).
+// Opens "pos.db" beside the executable with the database key when the file is encrypted. Returns
+// the handle, or null when the file could not be opened (the failure is logged).
 sqlite3 *openPosDbConnection();

@@ -1,4 +1,5 @@
 #include "storage/goodsqueries.h"
+#include "storage/opendatabase.h"
 
 #include "app/globals.h"
 #include "app/helpers.h"
@@ -30,7 +31,7 @@ QJsonArray selectRows(const QString &sql, const QVector<qint64> &args)
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
         POS_LOG(QStringLiteral("查询商品数据失败: [%1] %2")
                     .arg(rc)
-                    .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+                    .arg(QString::fromUtf8(databaseErrorMessage(db))));
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;

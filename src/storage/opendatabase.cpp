@@ -1,9 +1,13 @@
 #include "storage/opendatabase.h"
 
+#include "storage/sqlfunctions.h"
+
 #include "storage/codecvfs.h"
 
 int openDatabase(const QString &path, const QByteArray &key, sqlite3 **db, int flags)
 {
+    // Auto-extensions reach only the connections opened after they are registered.
+    registerExtensionFunctionsOnEveryConnection();
     int rc = openWithKey(path.toUtf8().constData(), key.constData(), int(key.size()), db, flags);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(*db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);

@@ -1,4 +1,5 @@
 #include "storage/posdbsetup.h"
+#include "storage/posdb.h"
 
 #include "app/logging.h"
 #include "storage/PosTables.h"
@@ -55,6 +56,9 @@ bool preparePosDatabase(QString *errorText)
             ok = false;
         }
     };
+
+    // A missing, empty or plain file is encrypted before any connection reads it.
+    encryptPosDbAtStart();
 
     attempt(QStringLiteral("创建数据表失败"), [] {
         CppSQLite3DB db;

@@ -4,6 +4,7 @@
 #include <QString>
 
 // Everything the database needs before the first window opens, in this order:
+//  0. a missing, empty or plain file is encrypted with the database key;
 //  1. the tables that an installed "pos.db" holds are created when missing (a new machine has no
 //     file at all); tables that exist are left as they are;
 //  2. the table objects add the columns later versions need and create the held-order table;

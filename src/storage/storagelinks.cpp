@@ -1,16 +1,12 @@
 #include "storage/storagelinks.h"
 
 #include "app/POS_App.h"
-#include "platform/platform.h"
-
-QString posDbPath()
-{
-    return Platform::exeDirectory() + QStringLiteral("/pos.db");
-}
+#include "app/globals.h"
+#include "storage/posdb.h"
 
 QString posDbKey()
 {
-    return QString();
+    return isPosDbEncrypted() ? POS_DB_KEY : QString();
 }
 
 QString loggedInUserId()

@@ -1,7 +1,10 @@
-// A plain SQLite connection of its own on a database file, for tests that look at what the till
-// stored (or prepare a file the way an older installation left it) without going through the
-// till's storage code.
+// An SQLite connection of its own on a database file, for tests that look at what the till stored
+// (or prepare a file the way an older installation left it) without going through the till's
+// storage code. An encrypted file is opened with the database key; a plain one stays plain.
 #pragma once
+
+#include "app/globals.h"
+#include "storage/codecvfs.h"
 
 #include <QFile>
 #include <QString>
@@ -16,6 +19,12 @@ public:
     {
         if (sqlite3_open(path.toUtf8().constData(), &m_db) != SQLITE_OK)
             error = QString::fromUtf8(sqlite3_errmsg(m_db));
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() > 0
+            && !file.read(16).startsWith("SQLite format 3")) {
+            const QByteArray key = POS_DB_KEY.toUtf8();
+            sqlite3_key(m_db, key.constData(), key.size());
+        }
         sqlite3_busy_timeout(m_db, 10000);
     }
     ~DbProbe() { sqlite3_close(m_db); }

@@ -250,7 +250,7 @@ private slots:
         CppSQLite3DB db;
         QCOMPARE(thrownMessage([&] { db.open(dir.appPath("pos.db")); }), QString());
         QCOMPARE(thrownMessage([&] { db.execQuery("select * from sqlite_master"); }),
-            QStringLiteral("UNKNOWN_ERROR[26]: file is not a database"));
+            QStringLiteral("UNKNOWN_ERROR[26]: file is encrypted or is not a database"));
     }
 
     void nullReadsGiveTheCallersDefaults()

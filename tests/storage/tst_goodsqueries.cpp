@@ -24,10 +24,12 @@ QStringList column(const QJsonArray &rows, const QString &key)
 class Catalogue
 {
 public:
+    // The probe opens the file after start-up has encrypted it.
     Catalogue()
-        : probe(dir.appPath("pos.db"))
+        : prepared(preparePosDatabase())
+        , probe(dir.appPath("pos.db"))
     {
-        ok = preparePosDatabase()
+        ok = prepared
             && probe.run(
                 "INSERT INTO POS_CATEGORY (ID, NAME, PARENT_ID, ORDER_INDEX, DESCRIPTION) VALUES "
                 "(1, '饮料', NULL, 5, 'd'), (2, '零食', NULL, NULL, NULL), "
@@ -46,6 +48,7 @@ public:
     }
 
     TempAppDir dir;
+    bool prepared;
     DbProbe probe;
     bool ok = false;
 };

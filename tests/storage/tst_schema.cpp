@@ -113,6 +113,9 @@ private slots:
         QString error = "stale";
         QVERIFY(preparePosDatabase(&error));
         QCOMPARE(error, QString());
+        QFile file(dir.appPath("pos.db"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.read(16).startsWith("SQLite format 3"), "the new file is encrypted");
 
         DbProbe probe(dir.appPath("pos.db"));
         const QStringList present = probe.columnNames(table);
