@@ -27,6 +27,18 @@ const QHash<QString, QString> &defaults()
         { QStringLiteral("api/host/dev"), QStringLiteral("api-dev.pos.example.com") },
         { QStringLiteral("api/host/test"), QStringLiteral("api-test.pos.example.com") },
         { QStringLiteral("api/routerUrl"), QString() },
+        // Update check: the maker's download server (scheme, host and optional port; the manifest
+        // path is fixed) and the updater's file name in the application directory. The manifest
+        // is read over https only; plain http is accepted for a loopback test server.
+        { QStringLiteral("update/baseUrl"), QStringLiteral("https://download.pos.example.com") },
+        { QStringLiteral("update/program"), QStringLiteral("update.exe") },
+        // The IP-location service (scheme, host and optional port; the query path is fixed).
+        { QStringLiteral("location/baseUrl"), QStringLiteral("https://ip.example.net") },
+        // The three time servers asked in turn at login (comma-separated host names) and their
+        // UDP port.
+        { QStringLiteral("ntp/servers"),
+            QStringLiteral("ntp1.example.net,ntp2.example.net,ntp3.example.net") },
+        { QStringLiteral("ntp/port"), QStringLiteral("123") },
     };
     return table;
 }

@@ -77,6 +77,8 @@ QLibrary UHF_READER_LIBRARY(QStringLiteral("UHFReader.dll"));
 QString API_ENV_NAME;
 QString API_ROUTER_URL;
 bool UPDATE_CHECK_ENABLED = true;
+bool UPDATE_CHECK_DONE = false;
+bool SYSTEM_CLOCK_SET = false;
 QString APP_VERSION;
 bool NETWORK_UP = false;
 QString LOCATION_REGION_ID;

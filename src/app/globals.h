@@ -43,7 +43,9 @@ extern QLibrary UHF_READER_LIBRARY;
 // Session values (empty or false until set).
 extern QString API_ENV_NAME;
 extern QString API_ROUTER_URL;
-extern bool UPDATE_CHECK_ENABLED;
+extern bool UPDATE_CHECK_ENABLED; // cleared by "/NOUPDATE"
+extern bool UPDATE_CHECK_DONE; // the update check has run in this process
+extern bool SYSTEM_CLOCK_SET; // a time server's answer has been applied to the PC clock
 extern QString APP_VERSION;
 extern bool NETWORK_UP;
 extern QString LOCATION_REGION_ID;

@@ -1,14 +1,19 @@
 #include "platform/platform.h"
 
+#include "app/clock.h"
+#include "app/logging.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QProcess>
 #include <cstdlib>
 
 namespace {
 QMutex platformMutex;
 QString exeDirectoryOverride;
 std::function<void(int)> exitOverride;
+std::function<bool(const QDateTime &)> clockOverride;
 
 QString runningExecutableDirectory()
 {
@@ -54,20 +59,50 @@ bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes)
 
 bool setSystemClock(const QDateTime &utc)
 {
-    Q_UNUSED(utc)
-    return false; // the till does not set the clock of a Linux machine
+    std::function<bool(const QDateTime &)> clockFunction;
+    {
+        QMutexLocker lock(&platformMutex);
+        clockFunction = clockOverride;
+    }
+    if (clockFunction)
+        return clockFunction(utc);
+    // A Linux machine keeps its clock with its own time service; the till only notes the offset.
+    const qint64 offsetMs = utc.toMSecsSinceEpoch() - PosClock::currentMSecsSinceEpoch();
+    POS_LOG(QStringLiteral("网络时间与本机时钟相差 %1 毫秒,本机时钟未改动").arg(offsetMs));
+    return false;
+}
+
+void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunction)
+{
+    QMutexLocker lock(&platformMutex);
+    clockOverride = std::move(clockFunction);
 }
 
 bool installCrashHandler()
 {
-    return false;  // no crash handler on this platform
+    return false; // no crash handler on this platform
 }
 
 bool startUpdater(const QString &program, const QStringList &arguments)
 {
-    Q_UNUSED(program)
-    Q_UNUSED(arguments)
-    return false;  // no updater on this platform
+    // Only the program's own updater may run: a name that reaches into another folder is refused.
+    const bool plainName = !program.isEmpty() && program != QLatin1String(".")
+        && program != QLatin1String("..") && !program.contains(QLatin1Char('/'))
+        && !program.contains(QLatin1Char('\\'));
+    if (!plainName) {
+        POS_LOG(QStringLiteral("更新程序名称无效:") + program);
+        return false;
+    }
+    const QString path = QDir(exeDirectory()).absoluteFilePath(program);
+    if (!QFileInfo(path).isFile()) {
+        POS_LOG(QStringLiteral("更新程序不存在:") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!QProcess::startDetached(path, arguments)) {
+        POS_LOG(QStringLiteral("更新程序启动失败:") + QDir::toNativeSeparators(path));
+        return false;
+    }
+    return true;
 }
 
 QString browserPath()

@@ -24,14 +24,19 @@ void setProcessDpiUnaware();
 // service is unavailable.
 bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes);
 
-// Sets the PC clock to the given time. False when the service is unavailable or refused.
+// Sets the PC clock to the given time. False when the service is unavailable or refused. On Linux
+// the till does not own the machine's clock: it logs how far the clock is off and leaves it alone.
 bool setSystemClock(const QDateTime &utc);
+// Replaces what setSystemClock does; an empty function restores the platform's own. For tests.
+void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunction);
 
 // Installs the handler that writes "dumpfile.dmp" in the working directory when the process
 // crashes. False when this platform has none.
 bool installCrashHandler();
 
-// Starts the updater program beside the executable, detached. False when it could not be started.
+// Starts the updater program, detached, with the arguments. program is a plain file name in the
+// executable's directory; a name with a folder part, or one that is not a file there, is refused.
+// False, with the reason logged, when it was refused or could not be started.
 bool startUpdater(const QString &program, const QStringList &arguments);
 
 // Path of the installed web browser, empty when none is known.

@@ -1,0 +1,205 @@
+#include "login/UpdateCheck.h"
+
+#include "app/deploy.h"
+#include "app/globals.h"
+#include "app/logging.h"
+#include "app/version.h"
+#include "dialogs/POS_Dlg_Message.h"
+#include "platform/platform.h"
+#include "storage/PosSettingTable.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString manifestPath = QStringLiteral("/pos/win_std/install/version.json");
+
+bool isDecimal(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A version part as its decimal digits without leading zeros ("0" for zero or for a part that is
+// not a number), so that parts of any length compare by length first and then digit by digit.
+QString partDigits(const QString &part)
+{
+    const QString text = part.trimmed();
+    if (!isDecimal(text))
+        return QStringLiteral("0");
+    int first = 0;
+    while (first < text.size() - 1 && text.at(first) == QLatin1Char('0'))
+        ++first;
+    return text.mid(first);
+}
+
+// The shop id of the terminal record saved at the last online login; empty when there is none or
+// it is no non-zero decimal number.
+QString storedShopId()
+{
+    PosSettingTable table;
+    const QString id = table.getPosDetail().getShop().getId();
+    if (!isDecimal(id) || partDigits(id) == QLatin1String("0"))
+        return QString();
+    return id;
+}
+
+bool isNewer(const QString &offered, const QString &ownVersion)
+{
+    return offered != ownVersion && compareVersion(offered, ownVersion) == 1;
+}
+
+void showMessage(const QString &title, const QString &text)
+{
+    POS_Dlg_Message(title, text, QPixmap(), nullptr).show(POS_Dlg_Message::Ok, true);
+}
+
+} // namespace
+
+int compareVersion(const QString &a, const QString &b)
+{
+    const QStringList partsA = a.split(QLatin1Char('.'));
+    const QStringList partsB = b.split(QLatin1Char('.'));
+    const int count = qMin(partsA.size(), partsB.size());
+    for (int i = 0; i < count; ++i) {
+        const QString x = partDigits(partsA.at(i));
+        const QString y = partDigits(partsB.at(i));
+        if (x.size() != y.size())
+            return x.size() > y.size() ? 1 : -1;
+        const int order = QString::compare(x, y);
+        if (order != 0)
+            return order > 0 ? 1 : -1;
+    }
+    return 0;
+}
+
+QUrl updateManifestUrl()
+{
+    QString base = Deploy::value(QStringLiteral("update/baseUrl")).trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return QUrl(base + manifestPath);
+}
+
+bool isManifestUrlAllowed(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+
+QString offeredVersion(const QJsonObject &manifest, const QString &ownVersion)
+{
+    const QString version = manifest.value(QStringLiteral("version")).toString();
+    if (!manifest.value(QStringLiteral("localupdate")).toBool())
+        return isNewer(version, ownVersion) ? version : QString();
+
+    const QString shopId = storedShopId();
+    if (shopId.isEmpty())
+        return QString();
+    const QJsonArray shops = manifest.value(QStringLiteral("shop_id")).toArray();
+    for (const QJsonValue &shop : shops) {
+        if (shop.isString() && shop.toString() == shopId)
+            return isNewer(version, ownVersion) ? version : QString();
+    }
+    return QString();
+}
+
+UpdateCheck::UpdateCheck(QObject *parent)
+    : QObject(parent)
+{ }
+
+UpdateCheck::~UpdateCheck() = default;
+
+UpdateCheck::Outcome UpdateCheck::checkVersion()
+{
+    const QUrl url = updateManifestUrl();
+    if (!isManifestUrlAllowed(url)) {
+        POS_LOG(QStringLiteral("版本检查地址无效(只接受https):") + url.toString());
+        return NoUpdate;
+    }
+
+    QNetworkAccessManager manager;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QNetworkRequest request(url);
+    // The manifest decides which program the till runs next: peers are verified, old TLS refused.
+    QSslConfiguration tls = request.sslConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    request.setSslConfiguration(tls);
+
+    m_aborted = false;
+    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    m_reply = reply.get();
+    QEventLoop loop;
+    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    connect(&timer, &QTimer::timeout, this, &UpdateCheck::slot_timeOut);
+    timer.start(m_timeoutMs);
+    if (!reply->isFinished())
+        loop.exec();
+    timer.stop();
+    m_reply = nullptr;
+
+    if (m_aborted || reply->error() != QNetworkReply::NoError)
+        return NoUpdate;
+    const QJsonDocument manifest = QJsonDocument::fromJson(reply->readAll());
+    if (!manifest.isObject())
+        return NoUpdate;
+    const QString version = offeredVersion(manifest.object(), appFileVersion());
+    if (version.isEmpty())
+        return NoUpdate;
+    return startUpdate(version);
+}
+
+UpdateCheck::Outcome UpdateCheck::startUpdate(const QString &version)
+{
+    showMessage(QStringLiteral("版本更新"),
+        QStringLiteral("新版本 ") + version + QStringLiteral(",请更新!"));
+    if (Platform::startUpdater(Deploy::value(QStringLiteral("update/program")), QStringList())) {
+        Platform::exitProcess(0);
+        return UpdaterStarted;
+    }
+    // Without a running updater, ending the process would only leave the shop without a till.
+    showMessage(QStringLiteral("提示"),
+        QStringLiteral("更新程序启动失败,本次继续使用当前版本,请联系管理员更新。"));
+    return UpdaterFailed;
+}
+
+void UpdateCheck::slot_timeOut()
+{
+    if (!m_reply)
+        return;
+    m_aborted = true;
+    m_reply->abort();
+}
+
+UpdateCheck::Outcome UpdateCheck::checkVersionOnce()
+{
+    if (!UPDATE_CHECK_ENABLED || UPDATE_CHECK_DONE)
+        return Skipped;
+    UPDATE_CHECK_DONE = true;
+    return UpdateCheck().checkVersion();
+}
