@@ -27,9 +27,20 @@ NetworkPictureRequest::~NetworkPictureRequest() = default;
 
 void NetworkPictureRequest::start()
 {
-    if (m_reply)
+    if (m_started)
         return;
-    QNetworkRequest request { QUrl(url()) };
+    m_started = true;
+    const QUrl address(url());
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        // Addresses come from the cloud: a picture is fetched from a web server, never from a
+        // local file or another kind of address.
+        QMetaObject::invokeMethod(
+            this, [this] { answer(int(QNetworkReply::ProtocolUnknownError), QByteArray()); },
+            Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request { address };
     request.setTransferTimeout(TRANSFER_TIMEOUT_MS);
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &NetworkPictureRequest::onFinished);
@@ -37,7 +48,7 @@ void NetworkPictureRequest::start()
 
 bool NetworkPictureRequest::isRunning() const
 {
-    return m_reply && m_reply->isRunning();
+    return m_started && !m_answered;
 }
 
 void NetworkPictureRequest::onFinished()
@@ -46,9 +57,15 @@ void NetworkPictureRequest::onFinished()
     const QByteArray body = m_reply->readAll();
     m_reply->deleteLater();
     if (error == QNetworkReply::NoError)
-        emit signal_request_done(-1, body);
+        answer(-1, body);
     else
-        emit signal_request_done(int(error), QByteArray());
+        answer(int(error), QByteArray());
+}
+
+void NetworkPictureRequest::answer(int code, const QByteArray &body)
+{
+    m_answered = true;
+    emit signal_request_done(code, body);
 }
 
 namespace {

@@ -39,8 +39,9 @@ private:
     QString m_url;
 };
 
-// A GET of the URL with a network access manager of its own. Transfers that stall are given up
-// after a while, so that one dead link cannot hold up every later picture.
+// A GET of an http or https URL with a network access manager of its own; other addresses fail
+// at once. Transfers that stall are given up after a while, so that one dead link cannot hold up
+// every later picture.
 class NetworkPictureRequest : public PictureRequest
 {
     Q_OBJECT
@@ -56,9 +57,12 @@ public:
 
 private:
     void onFinished();
+    void answer(int code, const QByteArray &body);
 
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
+    bool m_started = false;
+    bool m_answered = false;
 };
 
 using PictureRequestFactory = std::function<PictureRequest *(const QString &url)>;

@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QTableWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 namespace {
@@ -74,6 +77,31 @@ QColor pixel(const QImage &image, int x, int y)
 {
     return QColor::fromRgba(image.pixel(x, y));
 }
+
+// A web server on 127.0.0.1 that answers every request with one status and body.
+class PictureServer : public QTcpServer
+{
+public:
+    PictureServer(const QByteArray &status, const QByteArray &body)
+    {
+        connect(this, &QTcpServer::newConnection, this, [this, status, body] {
+            QTcpSocket *socket = nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, status, body] {
+                if (!socket->readAll().contains("\r\n\r\n"))
+                    return;
+                socket->write("HTTP/1.1 " + status + "\r\nContent-Type: image/jpeg\r\n"
+                    + "Content-Length: " + QByteArray::number(body.size())
+                    + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        });
+        listen(QHostAddress::LocalHost);
+    }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(serverPort()).arg(path);
+    }
+};
 
 } // namespace
 
@@ -339,9 +367,58 @@ private slots:
             QCOMPARE(filesBelow(dir.appDir()),
                 QStringList({ QStringLiteral("temp/CommodityImage/") + pictureId + ".jpg" }));
         }
-        QVERIFY(!storeCachedPicture(pictureId, QImage(4, 4, QImage::Format_RGB32)) || accepted);
+        QImage small(4, 4, QImage::Format_RGB32);
+        small.fill(Qt::blue);
+        QCOMPARE(storeCachedPicture(pictureId, small), accepted);
         if (!accepted)
             QVERIFY(filesBelow(dir.appDir()).isEmpty());
+    }
+
+    // The network request answers -1 with the body of a picture, and a failure code otherwise;
+    // only web addresses are fetched.
+    void networkRequest_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<int>("code");
+        QTest::newRow("picture") << "pic/7.jpg" << QByteArray("200 OK") << -1;
+        QTest::newRow("not found") << "pic/8.jpg" << QByteArray("404 Not Found")
+                                   << int(QNetworkReply::ContentNotFoundError);
+        QTest::newRow("local file") << "file:///etc/hostname" << QByteArray("200 OK")
+                                    << int(QNetworkReply::ProtocolUnknownError);
+        QTest::newRow("no address")
+            << "" << QByteArray("200 OK") << int(QNetworkReply::ProtocolUnknownError);
+    }
+
+    void networkRequest()
+    {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, status);
+        QFETCH(int, code);
+        const QByteArray picture = jpegPicture(Qt::red);
+        PictureServer server(status, picture);
+        QVERIFY(server.isListening());
+        const QString url = address.contains(QLatin1Char(':')) || address.isEmpty()
+            ? address
+            : server.url(address);
+
+        std::unique_ptr<PictureRequest> request(createPictureRequest(url));
+        QVERIFY(qobject_cast<NetworkPictureRequest *>(request.get()));
+        QVERIFY(!request->isRunning());
+        QList<QPair<int, QByteArray>> answers;
+        connect(request.get(), &PictureRequest::signal_request_done,
+            [&answers](int iRet, const QByteArray &body) {
+                answers.append({ iRet, body });
+            });
+        request->start();
+        QVERIFY(request->isRunning());
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers.at(0).first, code);
+        QCOMPARE(answers.at(0).second, code == -1 ? picture : QByteArray());
+        QVERIFY(!request->isRunning());
+        request->start(); // a request runs once
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.size(), 1);
     }
 
     void shortOrMissingUrlAsksNothing()

@@ -10,6 +10,7 @@
 #include "support/dialogdriver.h"
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -279,6 +280,21 @@ private slots:
         QCOMPARE(screen.get<QLabel>("lbl_shop_name")->text(), QStringLiteral("人民路店"));
         QCOMPARE(screen.get<QLabel>("lbl_pos_id_value")->text(), QStringLiteral("0000000042"));
         QVERIFY(!screen.get<QLabel>("lbl_datetime")->text().isEmpty());
+    }
+
+    // The clock in the top bar follows the till's clock, refreshed every second.
+    void clock()
+    {
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 30)));
+        Screen screen;
+        screen.open();
+        auto *label = screen.get<QLabel>("lbl_datetime");
+        QVERIFY2(
+            label->text().startsWith(QStringLiteral("03-05 09:07 ")), qPrintable(label->text()));
+        clock.advanceMSecs(24 * 3600 * 1000 + 60 * 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("03-06 09:08 ")), 3000);
+        QCOMPARE(label->text().section(QLatin1Char(' '), 2),
+            QLocale::system().dayName(3, QLocale::ShortFormat));
     }
 
     void windowIsReachableWhileItExists()

@@ -139,7 +139,6 @@ private slots:
         QVERIFY2(left.width() > width / 4 && left.width() < width * 2 / 5,
             qPrintable(QString::number(left.width())));
         QVERIFY(left.right() < right.left());
-        QCOMPARE(right.right(), width - 1 - (width - 1 - right.right())); // inside the window
         QVERIFY(right.right() <= width - 1);
         // Top bar above both panels, checkout row at the bottom of the left one, the input bar at
         // the bottom of the right one.
