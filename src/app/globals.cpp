@@ -80,6 +80,7 @@ bool UPDATE_CHECK_ENABLED = true;
 bool UPDATE_CHECK_DONE = false;
 bool SYSTEM_CLOCK_SET = false;
 QString APP_VERSION;
+QPointer<QWidget> REACTIVATION_WINDOW;
 bool NETWORK_UP = false;
 QString LOCATION_REGION_ID;
 QString LOCATION_CITY_ID;

@@ -9,8 +9,11 @@
 #include <QLibrary>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSize>
 #include <QString>
+
+class QWidget;
 
 // Right codes checked by the client.
 extern const QString RIGHT_ORDER_RETURN; // "pos.client.order_return"
@@ -48,6 +51,9 @@ extern bool UPDATE_CHECK_DONE; // the update check has run in this process
 extern bool SYSTEM_CLOCK_SET; // a time server's answer has been applied to the PC clock
 extern QString APP_VERSION;
 extern bool NETWORK_UP;
+// The sales screen, once it exists: dialogs that end while it is open activate it again so that it
+// takes the keyboard back.
+extern QPointer<QWidget> REACTIVATION_WINDOW;
 extern QString LOCATION_REGION_ID;
 extern QString LOCATION_CITY_ID;
 

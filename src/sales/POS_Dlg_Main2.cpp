@@ -1,0 +1,593 @@
+#include "sales/POS_Dlg_Main2.h"
+
+#include "app/POS_App.h"
+#include "app/clock.h"
+#include "app/globals.h"
+#include "app/logging.h"
+#include "config/DeviceConfig.h"
+#include "config/PosConfig.h"
+#include "dialogs/POS_Dlg_Message.h"
+#include "platform/platform.h"
+#include "sales/CustomTableItemWidget2.h"
+#include "storage/SqlTable.h"
+#include "storage/goodsqueries.h"
+#include "ui_POS_Dlg_Main2.h"
+#include "ui_wg_tableWidget_page.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QScrollBar>
+
+namespace {
+
+// Item data roles of the strips and the grid cells.
+const int CATEGORY_ID_ROLE = Qt::UserRole; // sub-category entries: the category id as text
+const int ROW_ROLE = Qt::UserRole + 1; // top-category entries and grid cells: the row object
+
+const char *const PAGE_INDEX_PROPERTY = "property_page_index";
+const char *const TIMER_TIME_PROPERTY = "property_timer_time";
+
+const QString SCAN_PLACEHOLDER = QStringLiteral("扫码商品...按TAB可切换搜索模式");
+const QString SEARCH_PLACEHOLDER = QStringLiteral("搜索商品...按TAB可切换扫码模式");
+
+// Width of a category cell, and of a cell with its 1-px separator.
+const int CATEGORY_CELL_WIDTH = 96;
+const int CATEGORY_CELL_STRIDE = 97;
+
+QPointer<POS_Dlg_Main2> mainWindowPointer;
+
+// The window counts as a large screen when it is wider than 1024 or taller than 768 px.
+bool isLargeScreen(const QWidget *window)
+{
+    return window->width() > 1024 || window->height() > 768;
+}
+
+QString shiftName(const QString &shiftType)
+{
+    if (shiftType == QLatin1String("EARLY"))
+        return QStringLiteral("早班");
+    if (shiftType == QLatin1String("SWING"))
+        return QStringLiteral("中班");
+    if (shiftType == QLatin1String("NIGHT"))
+        return QStringLiteral("晚班");
+    return QString();
+}
+
+void addStripEntry(QListWidget *strip, const QString &text, int role, const QVariant &data)
+{
+    auto *item = new QListWidgetItem(text);
+    item->setData(role, data);
+    item->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    strip->addItem(item);
+}
+
+void selectAndClick(QListWidget *strip, QListWidgetItem *item)
+{
+    strip->setCurrentItem(item);
+    item->setSelected(true);
+    emit strip->itemClicked(item);
+}
+
+} // namespace
+
+POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
+    : QDialog(nullptr)
+    , ui(new Ui::POS_Dlg_Main2_Class())
+    , m_member(QString())
+    , m_clerk(QString())
+{
+    mainWindowPointer = this;
+
+    if (isSecondDisplayEnabled())
+        openCustomerDisplay();
+
+    REACTIVATION_WINDOW = this;
+
+    const POS_App *app = POS_App::instance();
+    const PosDetail posDetail = app ? app->getPosDetail() : PosDetail();
+    if (!posDetail.getIntegrationAccountList().isEmpty())
+        loadWalletPaymentLibrary();
+
+    m_shiftType = shiftType;
+    ui->setupUi(this);
+    showFullScreen();
+
+    const PosConfig config = getPosConfig();
+    if (config.isDisableOrderPriviewPage()) {
+        // The goods area moves to the left, the cart to the right.
+        ui->horizontalLayout_center->removeWidget(ui->wg_left);
+        ui->horizontalLayout_center->removeWidget(ui->wg_right);
+        ui->horizontalLayout_center->addWidget(ui->wg_right);
+        ui->horizontalLayout_center->addWidget(ui->wg_left);
+        ui->horizontalLayout_center->setStretch(0, 40);
+        ui->horizontalLayout_center->setStretch(1, 20);
+    }
+
+    ui->btn_separate->setVisible(config.getIsEnableSeparateLine());
+    ui->btn_rfid_scan->setVisible(!config.getRfidPort().isEmpty());
+
+    // The upload counter's animation; the network quality test reports to
+    // slot_api_test_result once the client has that test.
+    m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, 0);
+    connect(&m_syncStatusTimer, &QTimer::timeout, this, &POS_Dlg_Main2::slot_OrderSyncStatus);
+
+    // Scanner and keyboard input arrive as plain key presses, never through an input method.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    ui->ldt_input->setPlaceholderText(SCAN_PLACEHOLDER);
+
+    ui->lbl_shop_name->setText(posDetail.getShop().getName());
+    ui->lbl_pos_id_value->setText(posDetail.getPos().getPosNumber());
+
+    ui->lbl_total_amount_value->hide();
+    ui->lbl_member_amount_flag->hide();
+    ui->treeWidget->setSelectionMode(QAbstractItemView::MultiSelection);
+
+    buildMoreMenu();
+
+    ui->treeWidget->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{border:none;background:transparent;width:10px;"
+                       "padding-top:5px;padding-bottom:5px;}"
+                       "QScrollBar::handle:vertical{border-image:url(:/POS/Resource/scroll.png);"
+                       "min-height:20px;width:7px;}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{border:none;"
+                       "background:none;height:0px;}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
+                       "background:transparent;}"));
+
+    const QString userName = app ? app->getPassport().getUserName() : QString();
+    const QString shift = shiftName(m_shiftType);
+    ui->lbl_user->setText(
+        shift.isEmpty() ? userName : QStringLiteral("%1(%2)").arg(userName, shift));
+
+    ui->wg_clerk->setVisible(posDetail.getSetting().getEnableSalesPerson());
+
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->treeWidget->clear();
+    ui->btn_parent_left->hide();
+    ui->btn_parent_right->hide();
+    ui->btn_subclass_left->hide();
+    ui->btn_subclass_right->hide();
+    ui->btn_clerk_clear->hide();
+
+    ui->listWidget_parent->installEventFilter(this);
+    ui->listWidget_subclass->installEventFilter(this);
+    ui->tableWidget->installEventFilter(this);
+    ui->treeWidget->installEventFilter(this);
+
+    QHeaderView *header = ui->treeWidget->header();
+    header->setMinimumSectionSize(35); // the style's own minimum can be wider than the narrowest
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->resizeSection(3, 70);
+    header->resizeSection(2, 90);
+    header->resizeSection(1, 35);
+
+    ui->listWidget_parent->clear();
+    ui->listWidget_subclass->clear();
+    for (const QJsonValue &category : getTopCategories()) {
+        const QJsonObject row = category.toObject();
+        addStripEntry(ui->listWidget_parent, row.value(QStringLiteral("NAME")).toString(), ROW_ROLE,
+            QVariant(row));
+    }
+
+    refreshClock();
+    startTimer(1000, Qt::CoarseTimer);
+
+    if (config.getIsEnableFM())
+        connectTakeawayBridge();
+
+    if (config.getPosType() == QLatin1String("MARKET"))
+        useMarketLayout();
+}
+
+POS_Dlg_Main2::~POS_Dlg_Main2() = default;
+
+POS_Dlg_Main2 *POS_Dlg_Main2::mainWindow()
+{
+    return mainWindowPointer.data();
+}
+
+// Subsystems that are not part of this program yet. Each step keeps its place and its setting;
+// until the subsystem exists, an enabled setting is only logged.
+void POS_Dlg_Main2::openCustomerDisplay()
+{
+    POS_LOG(QStringLiteral("客显已启用,但本版本不含客显窗口"));
+}
+
+void POS_Dlg_Main2::loadWalletPaymentLibrary()
+{
+    POS_LOG(QStringLiteral("门店有聚合支付账户,但本版本不含聚合支付库"));
+}
+
+void POS_Dlg_Main2::connectTakeawayBridge()
+{
+    POS_LOG(QStringLiteral("外卖对接已启用,但本版本不含外卖对接"));
+}
+
+// The menu of further functions; its entries come with the functions behind them.
+void POS_Dlg_Main2::buildMoreMenu()
+{
+    m_moreMenu = new QMenu(this);
+    m_moreMenu->setObjectName(QStringLiteral("menu_more"));
+}
+
+// The market layout has no goods area: the bottom bar with the input line joins the checkout row.
+void POS_Dlg_Main2::useMarketLayout()
+{
+    ui->wg_right->hide();
+    ui->horizontalLayout_2->addWidget(ui->wg_bottom2);
+    ui->horizontalLayout_2->setStretch(0, 15);
+    ui->horizontalLayout_2->setStretch(1, 5);
+    ui->horizontalLayout_2->setStretch(2, 40);
+}
+
+void POS_Dlg_Main2::refreshClock()
+{
+    ui->lbl_datetime->setText(PosClock::now().toString(QStringLiteral("MM-dd hh:mm ddd")));
+}
+
+bool POS_Dlg_Main2::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (m_moreMenu && m_moreMenu->isVisible() && m_moreMenu->isActiveWindow()) {
+            QApplication::sendEvent(m_moreMenu, event);
+            return false;
+        }
+        keyPressEvent(static_cast<QKeyEvent *>(event));
+        return true;
+    case QEvent::WindowActivate:
+        grabKeyboard();
+        break;
+    case QEvent::WindowDeactivate:
+        releaseKeyboard();
+        break;
+    case QEvent::Resize:
+        // The goods area is narrowed to whole category cells for the size the window had; a new
+        // window size (the window system may apply full screen only after the first layout)
+        // lets it take its share again, and the strip's next resize narrows it anew.
+        if (ui->wg_right) {
+            ui->wg_right->setMinimumWidth(0);
+            ui->wg_right->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::event(event);
+}
+
+bool POS_Dlg_Main2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::Resize)
+        return false;
+
+    if (watched == ui->listWidget_parent) {
+        m_categoryCapacity = ui->wg_right->width() / CATEGORY_CELL_WIDTH;
+        if (!m_narrowingPending) {
+            // Narrowed once the running layout pass is over: narrowing now would lay the goods
+            // area out again in the middle of that pass, which then ends with the widths it
+            // began with.
+            m_narrowingPending = true;
+            QMetaObject::invokeMethod(this, &POS_Dlg_Main2::narrowGoodsArea, Qt::QueuedConnection);
+        }
+        // Shown when the categories do not fit; hidden again when a larger window makes them fit.
+        const bool overflow = ui->listWidget_parent->count() > m_categoryCapacity;
+        ui->btn_parent_left->setVisible(overflow);
+        ui->btn_parent_right->setVisible(overflow);
+        return true;
+    }
+
+    if (watched == ui->tableWidget) {
+        const int side = CustomTableItemWidget2::tileSide(this);
+        if (side != m_tileSide) {
+            // Tiles and the page buttons are made for one tile size: a window that changed
+            // between small and large screen gets new ones.
+            m_tileSide = side;
+            ui->tableWidget->setRowCount(0);
+            ui->tableWidget->setColumnCount(0);
+        }
+        const int cell = isLargeScreen(this) ? 150 : 120;
+        m_gridColumns = ui->tableWidget->width() / cell;
+        m_gridRows = ui->tableWidget->height() / cell;
+        ui->tableWidget->setRowCount(m_gridRows);
+        ui->tableWidget->setColumnCount(m_gridColumns);
+        ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        ui->tableWidget->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+        if (QListWidgetItem *first = ui->listWidget_parent->item(0))
+            selectAndClick(ui->listWidget_parent, first);
+    }
+    return false;
+}
+
+// The goods area takes whole category cells (each with its 1-px separator) and 2 px of margin.
+void POS_Dlg_Main2::narrowGoodsArea()
+{
+    m_narrowingPending = false;
+    const int capacity = ui->wg_right->width() / CATEGORY_CELL_WIDTH;
+    ui->wg_right->setFixedWidth(capacity * CATEGORY_CELL_STRIDE + 2);
+}
+
+void POS_Dlg_Main2::timerEvent(QTimerEvent *)
+{
+    refreshClock();
+}
+
+// Keys that belong to the window itself; the other function keys and typing into the input line
+// are not handled yet.
+void POS_Dlg_Main2::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_F12:
+        ui->btn_input->setChecked(!ui->btn_input->isChecked());
+        on_btn_input_clicked();
+        break;
+    case Qt::Key_Escape:
+        ui->btn_close->click();
+        break;
+    default:
+        break;
+    }
+}
+
+void POS_Dlg_Main2::focusInEvent(QFocusEvent *) { }
+
+void POS_Dlg_Main2::focusOutEvent(QFocusEvent *) { }
+
+bool POS_Dlg_Main2::nativeEvent(const QByteArray &, void *, long *)
+{
+    return false;
+}
+
+void POS_Dlg_Main2::on_btn_input_clicked()
+{
+    ui->ldt_input->setText(QString());
+    ui->ldt_input->setPlaceholderText(
+        ui->btn_input->isChecked() ? SEARCH_PLACEHOLDER : SCAN_PLACEHOLDER);
+}
+
+void POS_Dlg_Main2::on_btn_minimum_clicked()
+{
+    showMinimized();
+}
+
+void POS_Dlg_Main2::on_btn_close_clicked()
+{
+    QJsonArray pending;
+    {
+        SqlTable orders(QStringLiteral("pos_order"));
+        pending = orders.sqlSelect(QString(), QStringLiteral("IS_SYNC = 0"));
+    }
+
+    if (!pending.isEmpty()) {
+        POS_Dlg_Message question(QStringLiteral("提示"),
+            QStringLiteral("有%1笔订单未同步,请进行手工同步!\n确定退出？").arg(pending.size()));
+        if (question.show(POS_Dlg_Message::YesNo, true) == POS_Dlg_Message::No) {
+            m_syncOrders = pending;
+            syncNextOrder();
+            return;
+        }
+        Platform::exitProcess(0);
+        return;
+    }
+
+    POS_Dlg_Message question(QStringLiteral("退出"), QStringLiteral("是否退出"));
+    if (question.show(POS_Dlg_Message::YesNo, true) == POS_Dlg_Message::Yes)
+        Platform::exitProcess(0);
+}
+
+// The upload of stored orders is not part of this program yet: the queue stays as it was filled.
+void POS_Dlg_Main2::syncNextOrder() { }
+
+void POS_Dlg_Main2::pageStrip(QListWidget *strip, int direction)
+{
+    QScrollBar *bar = strip->horizontalScrollBar();
+    bar->setValue(bar->value() + direction * (bar->pageStep() + 1));
+    if (QListWidgetItem *item = strip->itemAt(10, 10))
+        selectAndClick(strip, item);
+}
+
+void POS_Dlg_Main2::on_btn_parent_left_clicked()
+{
+    pageStrip(ui->listWidget_parent, -1);
+}
+
+void POS_Dlg_Main2::on_btn_parent_right_clicked()
+{
+    pageStrip(ui->listWidget_parent, 1);
+}
+
+void POS_Dlg_Main2::on_btn_subclass_left_clicked()
+{
+    pageStrip(ui->listWidget_subclass, -1);
+}
+
+void POS_Dlg_Main2::on_btn_subclass_right_clicked()
+{
+    pageStrip(ui->listWidget_subclass, 1);
+}
+
+void POS_Dlg_Main2::on_listWidget_parent_itemClicked(QListWidgetItem *item)
+{
+    if (!item || ui->listWidget_parent->selectedItems().isEmpty())
+        return;
+
+    const QJsonObject category = item->data(ROW_ROLE).toJsonObject();
+    const QString categoryId = category.value(QStringLiteral("ID")).toString();
+    const QJsonArray children = getChildCategories(categoryId.toLongLong());
+
+    QListWidget *strip = ui->listWidget_subclass;
+    strip->clear();
+    ui->btn_subclass_left->hide();
+    ui->btn_subclass_right->hide();
+    if (!children.isEmpty()) {
+        for (const QJsonValue &child : children) {
+            const QJsonObject row = child.toObject();
+            addStripEntry(strip, row.value(QStringLiteral("NAME")).toString(), CATEGORY_ID_ROLE,
+                row.value(QStringLiteral("ID")).toString());
+        }
+        if (strip->count() > m_categoryCapacity) {
+            ui->btn_subclass_left->show();
+            ui->btn_subclass_right->show();
+        }
+    } else {
+        // A category without children offers its own goods.
+        addStripEntry(
+            strip, category.value(QStringLiteral("NAME")).toString(), CATEGORY_ID_ROLE, categoryId);
+    }
+
+    QListWidgetItem *first = strip->item(0);
+    if (first && !first->text().isEmpty() && !first->data(CATEGORY_ID_ROLE).toString().isEmpty())
+        selectAndClick(strip, first);
+}
+
+void POS_Dlg_Main2::on_listWidget_subclass_itemClicked(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const qint64 categoryId = item->data(CATEGORY_ID_ROLE).toString().toLongLong();
+    ui->tableWidget->setProperty(PAGE_INDEX_PROPERTY, 0);
+    showItemPage(queryGoodsPage(categoryId, 0));
+    if (categoryId == 0 || item->text().isEmpty())
+        item->setSelected(false);
+}
+
+int POS_Dlg_Main2::goodsPerPage() const
+{
+    return ui->tableWidget->rowCount() * ui->tableWidget->columnCount() - 1;
+}
+
+QJsonArray POS_Dlg_Main2::queryGoodsPage(qint64 categoryId, int page) const
+{
+    const int perPage = goodsPerPage();
+    if (perPage < 1)
+        return QJsonArray(); // a grid too small for any tile
+    return queryItemRows(categoryId, page * perPage, perPage);
+}
+
+void POS_Dlg_Main2::turnGoodsPage(int direction)
+{
+    const int page = ui->tableWidget->property(PAGE_INDEX_PROPERTY).toInt();
+    const QList<QListWidgetItem *> selected = ui->listWidget_subclass->selectedItems();
+    if (selected.isEmpty() || (direction < 0 && page <= 0))
+        return;
+    const qint64 categoryId = selected.first()->data(CATEGORY_ID_ROLE).toString().toLongLong();
+    const QJsonArray rows = queryGoodsPage(categoryId, page + direction);
+    if (rows.isEmpty())
+        return;
+    showItemPage(rows);
+    ui->tableWidget->setProperty(PAGE_INDEX_PROPERTY, page + direction);
+}
+
+void POS_Dlg_Main2::slot_tableWidget_next()
+{
+    turnGoodsPage(1);
+}
+
+void POS_Dlg_Main2::slot_tableWidget_pre()
+{
+    turnGoodsPage(-1);
+}
+
+void POS_Dlg_Main2::showItemPage(const QJsonArray &rows)
+{
+    QTableWidget *table = ui->tableWidget;
+    const int columns = table->columnCount();
+    const int cells = table->rowCount() * columns;
+    const QString pageWidgetName = QStringLiteral("wg_tableWidget_page");
+
+    for (int k = 0; k < cells; ++k) {
+        const int row = k / columns;
+        const int column = k % columns;
+        QTableWidgetItem *item = table->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            table->setItem(row, column, item);
+        } else {
+            item->setData(ROW_ROLE, QVariant());
+        }
+
+        QWidget *widget = table->cellWidget(row, column);
+        if (k != cells - 1) {
+            if (auto *tile = qobject_cast<CustomTableItemWidget2 *>(widget)) {
+                tile->clearItemInfo();
+            } else {
+                tile = new CustomTableItemWidget2(item);
+                connect(tile, &CustomTableItemWidget2::signal_clicked, this,
+                    &POS_Dlg_Main2::slot_tablewg_item_Clicked);
+                table->setCellWidget(row, column, tile);
+            }
+        } else if (!widget || widget->objectName() != pageWidgetName) {
+            // The last cell holds the page buttons (also after a resize moved the last cell).
+            auto *host = new QWidget;
+            Ui::wg_tableWidget_page form;
+            form.setupUi(host);
+            const int side = CustomTableItemWidget2::tileSide(this);
+            host->setFixedSize(side, side);
+            table->setCellWidget(row, column, host);
+            connect(
+                form.btn_left, &QPushButton::clicked, this, &POS_Dlg_Main2::slot_tableWidget_pre);
+            connect(
+                form.btn_right, &QPushButton::clicked, this, &POS_Dlg_Main2::slot_tableWidget_next);
+        }
+    }
+
+    const int shown = qMin(rows.size(), cells - 1);
+    for (int k = 0; k < shown; ++k) {
+        const QJsonObject goods = rows.at(k).toObject();
+        table->item(k / columns, k % columns)->setData(ROW_ROLE, QVariant(goods));
+        if (auto *tile
+            = qobject_cast<CustomTableItemWidget2 *>(table->cellWidget(k / columns, k % columns)))
+            tile->setItemInfo(goods);
+    }
+}
+
+bool POS_Dlg_Main2::orderUsesCoupon() const
+{
+    return m_orderHead.getPromotionObjectId().toDouble() != 0;
+}
+
+void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QJsonObject row = item->data(ROW_ROLE).toJsonObject();
+    if (row.isEmpty())
+        return; // an empty tile
+    if (orderUsesCoupon()) {
+        POS_Dlg_Message(QStringLiteral("提示"),
+            QStringLiteral("订单已经使用优惠券，无法编辑，请进行结账或者清空重新生成订单！"))
+            .show(POS_Dlg_Message::Yes, true);
+        return;
+    }
+    addGoodsRow(row);
+}
+
+// Turning a goods row into a cart line is not part of this program yet: a touched tile adds
+// nothing.
+void POS_Dlg_Main2::addGoodsRow(const QJsonObject &) { }
+
+// Behaviour of the cart, member, clerk, checkout, menu, upload and tag-reader parts of the screen
+// is not part of this program yet; until then these do nothing.
+void POS_Dlg_Main2::on_treeWidget_itemClicked(QTreeWidgetItem *, int) { }
+void POS_Dlg_Main2::on_treeWidget_currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *) { }
+void POS_Dlg_Main2::on_treeWidget_itemSelectionChanged() { }
+void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
+void POS_Dlg_Main2::on_btn_member_login_clicked() { }
+void POS_Dlg_Main2::on_btn_member_create_clicked() { }
+void POS_Dlg_Main2::on_btn_member_logout_clicked() { }
+void POS_Dlg_Main2::on_btn_member_recharge_clicked() { }
+void POS_Dlg_Main2::on_btn_jiezhang_clicked() { }
+void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
+void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
+void POS_Dlg_Main2::on_btn_more_clicked() { }
+void POS_Dlg_Main2::on_ldt_input_textChanged(QString) { }
+void POS_Dlg_Main2::on_ldt_input_returnPressed() { }
+void POS_Dlg_Main2::slot_OrderSyncStatus() { }
+void POS_Dlg_Main2::slot_api_test_result(int) { }
+void POS_Dlg_Main2::on_btn_separate_clicked() { }
+void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }

@@ -1,0 +1,123 @@
+// The sales screen: the one window that stays open from a successful login until the process ends.
+// It is shown full screen, grabs the keyboard while it is active (so that a barcode scanner that
+// types like a keyboard reaches it wherever the focus is), and holds the goods area: the
+// top-category and sub-category strips and the paged grid of goods tiles read from the local
+// catalogue.
+#pragma once
+
+#include "api/LoginRecords.h"
+#include "api/MemberRecords.h"
+#include "api/OrderRecords.h"
+
+#include <QDialog>
+#include <QJsonArray>
+#include <QTimer>
+#include <memory>
+
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QTableWidgetItem;
+class QTreeWidgetItem;
+
+namespace Ui {
+class POS_Dlg_Main2_Class;
+}
+
+class POS_Dlg_Main2 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The shift code: "EARLY", "SWING", "NIGHT" or "NONE". The caller shows the window.
+    explicit POS_Dlg_Main2(const QString &shiftType);
+    ~POS_Dlg_Main2() override;
+
+    // The sales screen, or null while there is none.
+    static POS_Dlg_Main2 *mainWindow();
+
+    // Uploads the next order of the upload queue.
+    void syncNextOrder();
+
+    // Shows the rows (goods rows as the goods queries return them) as one page of the goods grid.
+    void showItemPage(const QJsonArray &rows);
+
+    // Size of the goods grid in cells and the number of category cells that fit in a strip, as
+    // the last resize set them.
+    int gridRows() const { return m_gridRows; }
+    int gridColumns() const { return m_gridColumns; }
+    int categoryCapacity() const { return m_categoryCapacity; }
+    // The orders waiting to be uploaded (POS_ORDER rows).
+    QJsonArray uploadQueue() const { return m_syncOrders; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, long *result) override;
+
+protected slots:
+    void on_listWidget_subclass_itemClicked(QListWidgetItem *item);
+    void on_treeWidget_itemClicked(QTreeWidgetItem *pItem, int column);
+    void on_treeWidget_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    void on_treeWidget_itemSelectionChanged();
+    void slot_tablewg_item_Clicked(QTableWidgetItem *item);
+    void on_btn_edit_order_clicked();
+    void on_btn_member_login_clicked();
+    void on_btn_member_create_clicked();
+    void on_btn_member_logout_clicked();
+    void on_btn_jiezhang_clicked();
+    void slot_tableWidget_next();
+    void slot_tableWidget_pre();
+    void on_btn_clerk_clear_clicked();
+    void on_btn_clerk_login_clicked();
+    void on_btn_more_clicked();
+    void on_ldt_input_textChanged(QString text);
+    void on_ldt_input_returnPressed();
+    void on_btn_minimum_clicked();
+    void on_btn_close_clicked();
+    void slot_OrderSyncStatus();
+    void slot_api_test_result(int milliseconds);
+    void on_btn_member_recharge_clicked();
+    void on_btn_input_clicked();
+    void on_btn_parent_left_clicked();
+    void on_btn_parent_right_clicked();
+    void on_btn_subclass_left_clicked();
+    void on_btn_subclass_right_clicked();
+    void on_listWidget_parent_itemClicked(QListWidgetItem *item);
+    void on_btn_separate_clicked();
+    void on_btn_rfid_scan_clicked();
+
+private:
+    void openCustomerDisplay();
+    void loadWalletPaymentLibrary();
+    void buildMoreMenu();
+    void connectTakeawayBridge();
+    void useMarketLayout();
+    void refreshClock();
+    void narrowGoodsArea();
+    void pageStrip(QListWidget *strip, int direction);
+    void turnGoodsPage(int direction);
+    // Goods per page: every cell but the last, which holds the page buttons.
+    int goodsPerPage() const;
+    QJsonArray queryGoodsPage(qint64 categoryId, int page) const;
+    bool orderUsesCoupon() const;
+    void addGoodsRow(const QJsonObject &row);
+
+    OrderHeadCreateRequest m_orderHead;
+    int m_categoryCapacity = 0;
+    bool m_narrowingPending = false;
+    QMenu *m_moreMenu = nullptr;
+    QTimer m_syncStatusTimer;
+    QJsonArray m_syncOrders;
+    std::unique_ptr<Ui::POS_Dlg_Main2_Class> ui;
+    int m_gridRows = 0;
+    int m_gridColumns = 0;
+    int m_tileSide = 0;
+    NativeMember m_member;
+    QString m_shiftType;
+    Clerk m_clerk;
+};

@@ -1,0 +1,47 @@
+// Tests that need a real X server run their own executable again on a private Xvfb display:
+// the parent starts the server on a free display, runs the child there and reports its outcome.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace XvfbSession {
+
+// Whether the Xvfb program is installed (Debian package xvfb).
+bool available();
+
+struct Result
+{
+    bool ok = false; // the child ran and exited with code 0
+    QString failure; // what went wrong, when not ok
+    QByteArray output; // the child's standard output and error
+};
+
+// Starts Xvfb with one screen ("1366x768x24"), runs this executable with the arguments on it with
+// the xcb platform, waits for it and stops the server. Extra environment entries are "NAME=value".
+Result runChild(const QStringList &arguments, const QString &screen,
+    const QStringList &environment = QStringList(), int timeoutMs = 120000);
+
+} // namespace XvfbSession
+
+// Key strokes sent through the X server (XTest), so that the window system delivers them as it
+// would a keyboard's. Xlib and libXtst are loaded at run time: no X development files are needed.
+class XKeyboard
+{
+public:
+    XKeyboard();
+    ~XKeyboard();
+    XKeyboard(const XKeyboard &) = delete;
+    XKeyboard &operator=(const XKeyboard &) = delete;
+
+    bool open();
+    QString error() const { return m_error; }
+    // Presses and releases the key of an X key symbol (0xff09 is Tab).
+    void click(unsigned long keysym);
+
+private:
+    struct Api;
+    Api *m_api;
+    QString m_error;
+};
