@@ -1,15 +1,16 @@
 #include "sales/PictureRequest.h"
 
+#include "api/POS_Http.h"
 #include "app/logging.h"
 #include "platform/platform.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 
 PictureRequest::PictureRequest(const QString &url, QObject *parent)
     : QObject(parent)
@@ -20,8 +21,11 @@ PictureRequest::~PictureRequest() = default;
 
 NetworkPictureRequest::NetworkPictureRequest(const QString &url, QObject *parent)
     : PictureRequest(url, parent)
-    , m_manager(new QNetworkAccessManager(this))
-{ }
+    , m_http(new POS_Http(url, this))
+{
+    connect(m_http, qOverload<int, QByteArray>(&POS_Http::signal_request_done), this,
+        &NetworkPictureRequest::answer);
+}
 
 NetworkPictureRequest::~NetworkPictureRequest() = default;
 
@@ -40,10 +44,10 @@ void NetworkPictureRequest::start()
             Qt::QueuedConnection);
         return;
     }
-    QNetworkRequest request { address };
-    request.setTransferTimeout(TRANSFER_TIMEOUT_MS);
-    m_reply = m_manager->get(request);
-    connect(m_reply, &QNetworkReply::finished, this, &NetworkPictureRequest::onFinished);
+    m_http->download(false);
+    // The client itself waits as long as the network does.
+    if (QNetworkReply *reply = m_http->getReply())
+        QTimer::singleShot(TRANSFER_TIMEOUT_MS, reply, &QNetworkReply::abort);
 }
 
 bool NetworkPictureRequest::isRunning() const
@@ -51,21 +55,13 @@ bool NetworkPictureRequest::isRunning() const
     return m_started && !m_answered;
 }
 
-void NetworkPictureRequest::onFinished()
-{
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QByteArray body = m_reply->readAll();
-    m_reply->deleteLater();
-    if (error == QNetworkReply::NoError)
-        answer(-1, body);
-    else
-        answer(int(error), QByteArray());
-}
-
 void NetworkPictureRequest::answer(int code, const QByteArray &body)
 {
+    if (m_answered)
+        return;
     m_answered = true;
-    emit signal_request_done(code, body);
+    // A failed transfer has no picture, whatever error page came with it.
+    emit signal_request_done(code, code == -1 ? body : QByteArray());
 }
 
 namespace {

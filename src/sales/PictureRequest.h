@@ -14,9 +14,8 @@
 #include <QString>
 #include <functional>
 
+class POS_Http;
 class QImage;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 class PictureRequest : public QObject
 {
@@ -39,9 +38,9 @@ private:
     QString m_url;
 };
 
-// A GET of an http or https URL with a network access manager of its own; other addresses fail
-// at once. Transfers that stall are given up after a while, so that one dead link cannot hold up
-// every later picture.
+// A download of an http or https URL through the API client's plain download; other addresses
+// fail at once. Transfers that stall are given up after a while, so that one dead link cannot
+// hold up every later picture.
 class NetworkPictureRequest : public PictureRequest
 {
     Q_OBJECT
@@ -56,11 +55,9 @@ public:
     static const int TRANSFER_TIMEOUT_MS = 30000;
 
 private:
-    void onFinished();
     void answer(int code, const QByteArray &body);
 
-    QNetworkAccessManager *m_manager = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    POS_Http *m_http = nullptr;
     bool m_started = false;
     bool m_answered = false;
 };
