@@ -109,10 +109,10 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     ui->btn_separate->setVisible(config.getIsEnableSeparateLine());
     ui->btn_rfid_scan->setVisible(!config.getRfidPort().isEmpty());
 
-    // The upload counter's animation; the network quality test reports to
-    // slot_api_test_result once the client has that test.
+    // The upload counter's animation and the network quality test's result.
     m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, 0);
     connect(&m_syncStatusTimer, &QTimer::timeout, this, &POS_Dlg_Main2::slot_OrderSyncStatus);
+    connect(&m_apiTest, &APITest::sign_test_result, this, &POS_Dlg_Main2::slot_api_test_result);
 
     // Scanner and keyboard input arrive as plain key presses, never through an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);

@@ -5,6 +5,7 @@
 // catalogue.
 #pragma once
 
+#include "api/APITest.h"
 #include "api/LoginRecords.h"
 #include "api/MemberRecords.h"
 #include "api/OrderRecords.h"
@@ -112,6 +113,7 @@ private:
     bool m_narrowingPending = false;
     QMenu *m_moreMenu = nullptr;
     QTimer m_syncStatusTimer;
+    APITest m_apiTest; // the network quality test of the background duties
     QJsonArray m_syncOrders;
     std::unique_ptr<Ui::POS_Dlg_Main2_Class> ui;
     int m_gridRows = 0;
