@@ -265,12 +265,16 @@ Row goodsRow(const QJsonObject &good, qint64 creator, const QString &time, const
         if (path != paths.constEnd())
             row.add("PICTURE_URL", path->isString() ? path->toString() : QString());
     }
-    for (int i = 1; i <= 5; ++i) {
-        static const char *const columns[] = { "MEMBER_PRICE1", "MEMBER_PRICE2", "MEMBER_PRICE3",
-            "MEMBER_PRICE4", "MEMBER_PRICE5" };
-        const QString key = QStringLiteral("memberPrice%1").arg(i);
-        if (has(key))
-            row.add(columns[i - 1], number(key));
+    static const QPair<const char *, QString> memberPrices[] = {
+        { "MEMBER_PRICE1", QStringLiteral("memberPrice1") },
+        { "MEMBER_PRICE2", QStringLiteral("memberPrice2") },
+        { "MEMBER_PRICE3", QStringLiteral("memberPrice3") },
+        { "MEMBER_PRICE4", QStringLiteral("memberPrice4") },
+        { "MEMBER_PRICE5", QStringLiteral("memberPrice5") },
+    };
+    for (const auto &price : memberPrices) {
+        if (has(price.second))
+            row.add(price.first, number(price.second));
     }
 
     QString pinyin = textOf(good, QStringLiteral("pinyin"));
