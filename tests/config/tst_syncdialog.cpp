@@ -513,6 +513,24 @@ private slots:
         QCOMPARE(m_catalogue->pagesAsked(), (Pages { 2 }));
     }
 
+    // The runnable fake cloud's demo shop feeds a whole run.
+    void demoShop()
+    {
+        QString error;
+        QVERIFY2(
+            m_cloud->loadFolder(POS_SOURCE_DIR "/tools/fakecloud/demo", &error), qPrintable(error));
+        const auto dialog = runToEnd();
+        for (const QString &row : { TEST_ROW, CATEGORY_ROW, GOODS_ROW })
+            QCOMPARE(rowState(*dialog, row), QString("tick"));
+        QCOMPARE(m_storage->probe->column("SELECT NAME || '|' || PY || '|' || PICTURE_URL FROM "
+                                          "POS_ITEM ORDER BY ID"),
+            QStringList({ "矿泉水|KQS|http://127.0.0.1:8480/pics/8801.png",
+                "绿茶|LC|http://127.0.0.1:8480/pics/8802.png",
+                "薯片|SP|http://127.0.0.1:8480/pics/8803.png" }));
+        QCOMPARE(m_storage->count("POS_CATEGORY"), 2);
+        QCOMPARE(m_storage->count("POS_ITEM_CATEGORY"), 3);
+    }
+
     void rowLayout()
     {
         m_catalogue->setGoodsCount(1);
