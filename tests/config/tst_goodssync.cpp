@@ -266,17 +266,19 @@ private slots:
         page.append(withKey(withKey(fullGood(), "id", "2"), "pictureId", "12"));
         page.append(withKey(withKey(fullGood(), "id", "3"), "pictureId", "12"));
         page.append(withKey(withKey(fullGood(), "id", "4"), "pictureId", "13"));
+        page.append(withKey(withKey(fullGood(), "id", "5"), "pictureId", "14"));
         const QJsonObject paths { { oddId, path }, { "12", "http://pics/12.png" }, { "13", 5 } };
 
         QString error;
-        QVERIFY2(GoodsSync::storeGoodsPage(page, paths, progressOf("1", 1, 4), &error),
+        QVERIFY2(GoodsSync::storeGoodsPage(page, paths, progressOf("1", 1, 5), &error),
             qPrintable(error));
         QCOMPARE(m_storage->probe->column(
                      "SELECT ID || '|' || PICTURE_ID || '|' || quote(PICTURE_URL) FROM POS_ITEM "
                      "ORDER BY ID"),
             QStringList(
                 { "1|" + oddId + "|'http://pics/it''s here.png''); DELETE FROM POS_ITEM; --'",
-                    "2|12|'http://pics/12.png'", "3|12|'http://pics/12.png'", "4|13|''" }));
+                    "2|12|'http://pics/12.png'", "3|12|'http://pics/12.png'", "4|13|''",
+                    "5|14|NULL" }));
     }
 
     void pictureIdsOfAPage()

@@ -65,7 +65,8 @@ public:
     void setOddTypes(bool odd);
     // Every k-th generated good has a picture (0: none).
     void setPictureEvery(int every);
-    // The path answered for a picture id; by default the cloud's "/pics/<id>.png".
+    // The path answered for a picture id; by default the cloud's "/pics/<id>.png". A null text
+    // leaves the id out of the answer.
     void setPicturePath(std::function<QString(const QString &id)> path);
     // Goods pages are sent in pieces of chunkBytes every intervalMs.
     void slowPages(int chunkBytes, int intervalMs);
