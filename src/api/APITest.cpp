@@ -119,7 +119,8 @@ void APITest::run()
         curl.reset(new CurlPoster(url, body, TimeLimitMs, &reply));
 
     QVector<qint64> times;
-    for (int i = 0; i < count; ++i) {
+    // An owner that goes away asks the thread to stop; it then ends after the try in flight.
+    for (int i = 0; i < count && !isInterruptionRequested(); ++i) {
         reply.clear();
         const Try done = tryOnce ? tryOnce(url, body, TimeLimitMs, &reply) : curl->perform();
         if (done.answered) {

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -276,6 +277,13 @@ void FakeCloud::delayReply(const QString &methodOrPath, int delayMs, int times)
     addFault(methodOrPath, { FaultKind::Delay, times, delayMs });
 }
 
+void FakeCloud::slowBody(const QString &methodOrPath, int chunkBytes, int intervalMs, int times)
+{
+    Fault fault(FaultKind::Slow, times, intervalMs);
+    fault.chunkBytes = qMax(1, chunkBytes);
+    addFault(methodOrPath, fault);
+}
+
 void FakeCloud::clearFailures(const QString &methodOrPath)
 {
     if (methodOrPath.isEmpty())
@@ -494,6 +502,10 @@ void FakeCloud::onReadyRead(QTcpSocket *socket)
         socket->abort();
         return;
     }
+    if (reply.chunkBytes > 0) {
+        sendSlowly(socket, reply);
+        return;
+    }
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
         QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
@@ -505,14 +517,42 @@ void FakeCloud::onReadyRead(QTcpSocket *socket)
     send(socket, reply);
 }
 
+namespace {
+
+QByteArray replyHead(int status, const QByteArray &contentType, int length)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status)
+        + "\r\nContent-Type: " + contentType + "\r\nContent-Length: " + QByteArray::number(length)
+        + "\r\nConnection: close\r\n\r\n";
+}
+
+} // namespace
+
 void FakeCloud::send(QTcpSocket *socket, const Reply &reply)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-        + reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType
-        + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
-        + "\r\nConnection: close\r\n\r\n";
-    socket->write(head + reply.body);
+    socket->write(replyHead(reply.status, reply.contentType, reply.body.size()) + reply.body);
     socket->disconnectFromHost();
+}
+
+void FakeCloud::sendSlowly(QTcpSocket *socket, const Reply &reply)
+{
+    socket->write(replyHead(reply.status, reply.contentType, reply.body.size()));
+    // One timer per connection, owned by the socket: a client that hangs up ends it.
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, reply, sent] {
+        if (socket->state() != QAbstractSocket::ConnectedState) {
+            timer->stop();
+            return;
+        }
+        socket->write(reply.body.mid(*sent, reply.chunkBytes));
+        *sent += reply.chunkBytes;
+        if (*sent >= reply.body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(reply.chunkIntervalMs);
 }
 
 FakeCloud::Reply FakeCloud::answer(Request &request)
@@ -553,7 +593,8 @@ FakeCloud::Reply FakeCloud::answer(Request &request)
         }
         case FaultKind::Drop:
         case FaultKind::Delay:
-            break; // applied below, then dropped or delayed
+        case FaultKind::Slow:
+            break; // applied below, then dropped, delayed or sent slowly
         }
     }
 
@@ -575,6 +616,10 @@ FakeCloud::Reply FakeCloud::answer(Request &request)
         reply.drop = true;
     if (faulty && fault.kind == FaultKind::Delay)
         reply.delayMs = fault.number;
+    if (faulty && fault.kind == FaultKind::Slow) {
+        reply.chunkBytes = fault.chunkBytes;
+        reply.chunkIntervalMs = fault.number;
+    }
     return reply;
 }
 

@@ -36,6 +36,9 @@
 //                       the client sees RemoteHostClosedError;
 //   delayReply          the request is applied at once and its reply sent after the delay, so a
 //                       client that gives up first loses a reply to a request that took effect.
+//   slowBody            the request is applied at once and its reply sent in pieces of
+//                       chunkBytes every intervalMs (the head, with the full length, first), so
+//                       a client sees the body arrive over time.
 //
 // Sessions: "api.pos.pos.login" checks the account (addAccount) and opens a new session, a
 // decimal number, returned as the passport's "id". Sessions are not checked unless asked for:
@@ -144,6 +147,7 @@ public:
     void failWithText(const QString &methodOrPath, const QByteArray &bytes, int times = -1);
     void dropConnection(const QString &methodOrPath, int times = -1);
     void delayReply(const QString &methodOrPath, int delayMs, int times = -1);
+    void slowBody(const QString &methodOrPath, int chunkBytes, int intervalMs, int times = -1);
     // Forgets the arranged failures of one method or path, or of all when empty.
     void clearFailures(const QString &methodOrPath = QString());
 
@@ -172,7 +176,7 @@ signals:
     void requestReceived(const QString &methodOrPath);
 
 private:
-    enum class FaultKind { HttpStatus, Errors, Code, Text, Drop, Delay };
+    enum class FaultKind { HttpStatus, Errors, Code, Text, Drop, Delay, Slow };
     struct Fault
     {
         Fault(FaultKind kind = FaultKind::HttpStatus, int remaining = -1, int number = 0,
@@ -188,7 +192,8 @@ private:
 
         FaultKind kind;
         int remaining; // -1: every time
-        int number; // the HTTP status, or the delay in ms
+        int number; // the HTTP status, the delay in ms, or the interval of a slow body
+        int chunkBytes = 0; // a slow body's piece
         QString code;
         QString message;
         QByteArray bytes;
@@ -200,6 +205,8 @@ private:
         QByteArray body;
         bool drop = false;
         int delayMs = 0;
+        int chunkBytes = 0; // > 0: sent in pieces, one every chunkIntervalMs
+        int chunkIntervalMs = 0;
     };
 
     void addFault(const QString &key, Fault fault);
@@ -211,6 +218,7 @@ private:
     Reply jsonReply(const QJsonValue &value, const QString &method) const;
     QJsonObject checkProtocol(const Request &request) const;
     void send(QTcpSocket *socket, const Reply &reply);
+    void sendSlowly(QTcpSocket *socket, const Reply &reply);
     QJsonValue login(const Request &request);
     QJsonValue rightsOf(const Request &request) const;
     const Account *findAccount(const Request &request) const;

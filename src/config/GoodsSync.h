@@ -1,0 +1,119 @@
+// The goods synchronisation without its window: where a run starts, the cloud calls' parameters
+// and replies, and the writers that put a page of goods, the category tree and the receipt QR
+// picture into local storage.
+//
+// Every writer works in one transaction on a connection of its own and either stores everything
+// it was given or nothing: a failed "begin;", a failed statement (other than a row the table
+// refuses, which is skipped as before) or a failed "commit;" rolls back and reports the failure.
+// A goods page and the progress row that records it are written in the same transaction, so the
+// saved progress never names a page that was not stored, nor misses one that was.
+//
+// GUI thread (the picture lookup waits in a nested event loop).
+#pragma once
+
+#include "api/ApiObject.h"
+#include "api/TerminalRecords.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class POS_Http;
+struct sqlite3;
+
+// Asks the cloud where the pictures of a goods page can be fetched.
+class FilePathListGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(FilePathListGetRequest, "api.pos.foundation.filePathList.get")
+    POS_TEXT_LIST_FIELD(Ids, "ids")
+};
+
+namespace GoodsSync {
+
+// The queue's markers and methods. The network test is run by APITest; no call of that name is
+// sent.
+extern const QString NETWORK_TEST_METHOD; // "api.pos.retail.echo.test"
+extern const QString CATEGORY_METHOD; // "api.pos.inventory.categoryRetailDetail.get"
+extern const QString GOODS_METHOD; // "api.pos.inventory.itemForRetail.find"
+
+constexpr qint64 PAGE_SIZE = 200;
+
+// How far the goods download got.
+struct Progress
+{
+    quint64 totalCount = 0;
+    quint64 pageNumber = 0; // the last page requested or stored
+    qint64 pageSize = PAGE_SIZE;
+    QString dataVersion;
+};
+
+// The 'sync_item' object for a progress: four JSON strings.
+QJsonObject progressObject(const Progress &progress);
+
+// True when the saved progress ('sync_item') belongs to this data version and names a page, so
+// the run goes on after that page; *progress then holds the saved counts (unreadable text: 0).
+bool resumesFrom(const QJsonObject &saved, const QString &dataVersion, Progress *progress);
+
+// pageNumber x pageSize >= totalCount, in 64 bits.
+bool pagesComplete(quint64 pageNumber, qint64 pageSize, quint64 totalCount);
+
+// The saved progress is not empty and all its pages are stored.
+bool isItemSyncComplete(const QJsonObject &saved);
+
+// The login's test: the synchronisation may be skipped for the freshly fetched terminal record
+// only when its data version is present, equals the cached record's, and the saved progress is
+// complete FOR THAT SAME VERSION. The second form reads the cached record ('posDetail') and the
+// progress ('sync_item') itself; a storage failure answers false (the synchronisation runs).
+bool canSkipItemSync(const PosDetail &fresh, const PosDetail &cached, const QJsonObject &saved);
+bool canSkipItemSync(const PosDetail &fresh);
+
+// The terminal record holds what the till cannot work without: non-zero "pos", "shop" and
+// "template" ids and at least one shop account.
+bool isPosDetailComplete(const PosDetail &detail);
+
+// The network test's grade as rich text, from its mean round trip in ms (0 or less: no answer).
+QString networkGradeText(int ms);
+
+// The business parameters of one goods page: "shopId", "pageSize" and "pageNumber", as texts.
+QJsonObject goodsPageParams(const QString &shopId, quint64 pageNumber);
+
+// "totalCount" of a goods reply: a whole JSON number from 0 to 2^31 - 1; anything else is 0.
+quint64 totalCountOf(const QJsonObject &reply);
+
+// The picture ids of a page in array order, duplicates kept; goods without a usable
+// "pictureId" (missing, null, not a text, empty or "0") give none.
+QStringList pictureIdsOf(const QJsonArray &page);
+
+// Asks the cloud for the paths of the pictures and returns its "filePathMap" (empty when it has
+// none). *ok is false when the call failed. While the call waits, *running (when given) points
+// at it, so that its owner may abort it.
+QJsonObject fetchPicturePaths(
+    const QStringList &ids, bool *ok, QPointer<POS_Http> *running = nullptr);
+
+// Deletes every goods row and the saved progress together, for a run that starts afresh.
+bool clearGoods(QString *error);
+
+// Stores one page of goods ("result" of a goods reply) with the picture paths the cloud gave
+// for it (a map from picture id to path), and records the progress, in one transaction.
+bool storeGoodsPage(
+    const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error);
+
+// Replaces the category tree and the goods-category links together, in one transaction.
+bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QString *error);
+
+// "temp/template_qrcode.bmp" under the application directory: the receipt's QR picture.
+QString receiptQrPicturePath();
+// Downloads the picture and replaces the receipt QR picture with it. False, with the old
+// picture left as it was, when the download failed or its bytes are no picture.
+bool fetchReceiptQrPicture(const QString &url);
+
+// Called with each connection the writers open, before they write. For tests, which may put a
+// commit hook on it to make the commit fail the way a full disk would. Empty: none.
+void setConnectionHook(std::function<void(sqlite3 *)> hook);
+
+} // namespace GoodsSync

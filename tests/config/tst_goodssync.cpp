@@ -1,0 +1,635 @@
+// The goods synchronisation's storage and rules without its window: one good to one POS_ITEM row
+// (wrong types, omitted columns, pinyin), picture paths that hold SQL characters, pages and
+// categories stored whole or not at all, the fresh start, where a run starts, the login's skip
+// test, the terminal record's completeness, the network grade and the receipt QR picture.
+#include "app/resources.h"
+#include "config/GoodsSync.h"
+#include "goodssynctestsupport.h"
+#include "storage/PosSettingTable.h"
+#include "support/fakecatalogue.h"
+#include "support/fakecloud.h"
+#include "support/testclock.h"
+
+#include <QImage>
+#include <QtTest>
+
+#include <climits>
+
+using Columns = QMap<QString, QString>; // column -> quote(value) as SQLite gives it
+
+namespace {
+
+const QDateTime NOW(QDate(2024, 3, 15), QTime(10, 0, 5));
+
+GoodsSync::Progress progressOf(const QString &version, quint64 page, quint64 total)
+{
+    GoodsSync::Progress progress;
+    progress.dataVersion = version;
+    progress.pageNumber = page;
+    progress.totalCount = total;
+    return progress;
+}
+
+QJsonObject withKey(QJsonObject object, const QString &key, const QJsonValue &value)
+{
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return object;
+}
+
+// A good with every key of the table set to a value of its right type.
+QJsonObject fullGood()
+{
+    return QJsonObject {
+        { "id", "8001" },
+        { "productId", "9001" },
+        { "name", "苹果" },
+        { "shortName", "红苹果" },
+        { "number", "6900000000017" },
+        { "uom", "斤" },
+        { "retailPrice", 6.5 },
+        { "isActive", true },
+        { "memberPrice1", 6.0 },
+        { "mixBuyAmount", 1.5 },
+        { "specCode", "S1" },
+        { "specName", "大果" },
+        { "mixBuyPoint", 20 },
+        { "enableAmountBuy", false },
+        { "enablePointBuy", true },
+        { "bottomDiscount", 0.8 },
+        { "enableMixBuy", true },
+        { "pointBuyValue", 300 },
+        { "placeOfOrigin", "烟台" },
+        { "brandName", "果园" },
+        { "pricingMethod", "WEIGHT" },
+        { "pricingQom", 0.5 },
+        { "pricingUom", "kg" },
+        { "pictureId", "77" },
+        { "pinyin", "HONGPINGGUO" },
+        { "py", "HPG" },
+        { "tagColor", "#FF0000" },
+        { "tagWord", "新" },
+        { "tagWordBackColor", "#00FF00" },
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Columns)
+
+class TestGoodsSync : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<SyncStorage> m_storage;
+    std::unique_ptr<TestClock> m_clock;
+
+    // Stores a one-good page and returns the asked columns of its row.
+    Columns storedColumns(const QJsonObject &good, const QStringList &columns,
+        const QJsonObject &paths = QJsonObject())
+    {
+        QString error;
+        if (!GoodsSync::storeGoodsPage(QJsonArray { good }, paths, progressOf("1", 1, 1), &error)) {
+            qWarning() << error;
+            return Columns();
+        }
+        Columns values;
+        for (const QString &column : columns)
+            values.insert(column,
+                m_storage->probe->text(
+                    QStringLiteral("SELECT quote(%1) FROM POS_ITEM").arg(column)));
+        return values;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        posInitResources();
+        qInstallMessageHandler(logMessageHandler);
+    }
+
+    void init()
+    {
+        m_clock.reset(new TestClock(NOW));
+        m_storage.reset(new SyncStorage);
+        QVERIFY(m_storage->ok());
+    }
+    void cleanup()
+    {
+        m_storage.reset();
+        m_clock.reset();
+    }
+
+    void goodToRow_data()
+    {
+        QTest::addColumn<QJsonObject>("good");
+        QTest::addColumn<Columns>("expected");
+
+        QTest::newRow("every key of its type") << fullGood()
+                                               << Columns {
+                                                      { "ID", "8001" },
+                                                      { "PRODUCT_ID", "9001" },
+                                                      { "NAME", "'苹果'" },
+                                                      { "SHORT_NAME", "'红苹果'" },
+                                                      { "NUMBER", "'6900000000017'" },
+                                                      { "UOM", "'斤'" },
+                                                      { "UNIT_PRICE", "6.5" },
+                                                      { "IS_ACTIVE", "1" },
+                                                      { "MEMBER_PRICE1", "6.0" },
+                                                      { "MEMBER_PRICE2", "NULL" },
+                                                      { "MIX_BUY_AMOUNT", "1.5" },
+                                                      { "SPEC_CODE", "'S1'" },
+                                                      { "SPEC_NAME", "'大果'" },
+                                                      { "MIX_BUY_POINT", "20.0" },
+                                                      { "ENABLE_AMOUNT_BUY", "0" },
+                                                      { "ENABLE_POINT_BUY", "1" },
+                                                      { "BOTTOM_DISCOUNT", "0.8" },
+                                                      { "ENABLE_MIX_BUY", "1" },
+                                                      { "POINT_BUY_VALUE", "300.0" },
+                                                      { "PLACE_OF_ORIGIN", "'烟台'" },
+                                                      { "BRAND_NAME", "'果园'" },
+                                                      { "PRICING_METHOD", "'WEIGHT'" },
+                                                      { "PRICING_QOM", "0.5" },
+                                                      { "PRICING_UOM", "'kg'" },
+                                                      { "PICTURE_ID", "77" },
+                                                      { "PICTURE_URL", "NULL" },
+                                                      { "PINYIN", "'HONGPINGGUO'" },
+                                                      { "PY", "'HPG'" },
+                                                      { "TAGCOLOR", "'#FF0000'" },
+                                                      { "TAGWORD", "'新'" },
+                                                      { "TAGWORDBACKCOLOR", "'#00FF00'" },
+                                                      { "CREATED_BY", "10001" },
+                                                      { "CREATION_TIME", "'2024-03-15 10:00:05'" },
+                                                  };
+
+        // Keys that are missing: optional columns take the table's default (ENABLE_AMOUNT_BUY
+        // defaults to 1, the others to NULL), the others their empty or zero value.
+        QTest::newRow("only an id") << QJsonObject { { "id", "8002" } }
+                                    << Columns {
+                                           { "ID", "8002" },
+                                           { "NAME", "''" },
+                                           { "UNIT_PRICE", "0.0" },
+                                           { "PRODUCT_ID", "0" },
+                                           { "IS_ACTIVE", "0" },
+                                           { "NUMBER", "''" },
+                                           { "TAGCOLOR", "''" },
+                                           { "PINYIN", "''" },
+                                           { "PY", "''" },
+                                           { "ENABLE_AMOUNT_BUY", "1" },
+                                           { "MIX_BUY_POINT", "NULL" },
+                                           { "SPEC_CODE", "NULL" },
+                                           { "PRICING_METHOD", "NULL" },
+                                           { "PICTURE_ID", "NULL" },
+                                           { "MEMBER_PRICE1", "NULL" },
+                                       };
+
+        // Keys of the wrong JSON type: ids and numbers give 0, texts the empty text.
+        QTest::newRow("wrong types") << QJsonObject {
+            { "id", 8003 },
+            { "productId", "9x" },
+            { "name", 5 },
+            { "retailPrice", "6.5" },
+            { "isActive", "true" },
+            { "mixBuyPoint", 2.5 },
+            { "pointBuyValue", "300" },
+            { "enableAmountBuy", "yes" },
+            { "mixBuyAmount", "1.5" },
+            { "specCode", 12 },
+            { "pricingMethod", 3 },
+            { "pricingUom", "" },
+            { "pictureId", 77 },
+            { "memberPrice2", QJsonValue::Null },
+            { "memberPrice3", "2" },
+            { "tagWord", QJsonArray {} },
+        } << Columns {
+            { "ID", "0" },
+            { "PRODUCT_ID", "0" },
+            { "NAME", "''" },
+            { "UNIT_PRICE", "0.0" },
+            { "IS_ACTIVE", "0" },
+            { "MIX_BUY_POINT", "0.0" },
+            { "POINT_BUY_VALUE", "0.0" },
+            { "ENABLE_AMOUNT_BUY", "0" },
+            { "MIX_BUY_AMOUNT", "0.0" },
+            { "SPEC_CODE", "''" },
+            { "PRICING_METHOD", "NULL" },
+            { "PRICING_UOM", "NULL" },
+            { "PICTURE_ID", "NULL" },
+            { "MEMBER_PRICE2", "NULL" },
+            { "MEMBER_PRICE3", "0.0" },
+            { "TAGWORD", "''" },
+        };
+        QTest::newRow("an id that is not all digits") << QJsonObject { { "id", "80 01" },
+            { "productId", "+9001" } } << Columns { { "ID", "0" }, { "PRODUCT_ID", "0" } };
+        QTest::newRow("an integer beyond 32 bits") << QJsonObject { { "id", "8004" },
+            { "mixBuyPoint", 3e9 } } << Columns { { "MIX_BUY_POINT", "0.0" } };
+
+        const QVector<QPair<const char *, QJsonValue>> unusablePictures {
+            { "0", QJsonValue("0") },
+            { "empty", QJsonValue("") },
+            { "null", QJsonValue(QJsonValue::Null) },
+            { "missing", QJsonValue(QJsonValue::Undefined) },
+        };
+        for (const auto &picture : unusablePictures) {
+            QTest::addRow("picture id %s", picture.first) << withKey(
+                fullGood(), "pictureId", picture.second) << Columns { { "PICTURE_ID", "NULL" } };
+        }
+
+        // The pinyin keys fall back to the name's pinyin when the cloud gives none.
+        QTest::newRow("pinyin from the name") << withKey(
+            withKey(fullGood(), "pinyin", QJsonValue::Undefined), "py",
+            QJsonValue::Undefined) << Columns { { "PINYIN", "'PINGGUO'" }, { "PY", "'PG'" } };
+        QTest::newRow("empty pinyin, given initials") << withKey(withKey(fullGood(), "pinyin", ""),
+            "py", "ABC") << Columns { { "PINYIN", "'PINGGUO'" }, { "PY", "'ABC'" } };
+        QTest::newRow("pinyin of a mixed name")
+            << QJsonObject { { "id", "8005" }, { "name", "可乐500ml" }, { "py", QJsonValue::Null } }
+            << Columns { { "PINYIN", "'KELE'" }, { "PY", "'KL500ml'" } };
+    }
+    void goodToRow()
+    {
+        QFETCH(QJsonObject, good);
+        QFETCH(Columns, expected);
+        QCOMPARE(storedColumns(good, expected.keys()), expected);
+    }
+
+    // Paths and ids from the cloud are bound values: a quote, a semicolon or SQL inside them is
+    // stored as it stands and changes nothing else.
+    void picturePathsAreStoredAsTheyStand()
+    {
+        const QString path
+            = QStringLiteral("http://pics/it's here.png'); DELETE FROM POS_ITEM; --");
+        const QString oddId = QStringLiteral("7 OR 1=1) --'");
+        QJsonArray page;
+        page.append(withKey(withKey(fullGood(), "id", "1"), "pictureId", oddId));
+        page.append(withKey(withKey(fullGood(), "id", "2"), "pictureId", "12"));
+        page.append(withKey(withKey(fullGood(), "id", "3"), "pictureId", "12"));
+        page.append(withKey(withKey(fullGood(), "id", "4"), "pictureId", "13"));
+        page.append(withKey(withKey(fullGood(), "id", "5"), "pictureId", "14"));
+        const QJsonObject paths { { oddId, path }, { "12", "http://pics/12.png" }, { "13", 5 } };
+
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(page, paths, progressOf("1", 1, 5), &error),
+            qPrintable(error));
+        QCOMPARE(m_storage->probe->column(
+                     "SELECT ID || '|' || PICTURE_ID || '|' || quote(PICTURE_URL) FROM POS_ITEM "
+                     "ORDER BY ID"),
+            QStringList(
+                { "1|" + oddId + "|'http://pics/it''s here.png''); DELETE FROM POS_ITEM; --'",
+                    "2|12|'http://pics/12.png'", "3|12|'http://pics/12.png'", "4|13|''",
+                    "5|14|NULL" }));
+    }
+
+    void pictureIdsOfAPage()
+    {
+        QJsonArray page;
+        for (const QJsonValue &id :
+            { QJsonValue("11"), QJsonValue("0"), QJsonValue(""), QJsonValue(12),
+                QJsonValue(QJsonValue::Null), QJsonValue("a'b"), QJsonValue("11") })
+            page.append(QJsonObject { { "pictureId", id } });
+        page.append(QJsonObject());
+        page.append(QStringLiteral("not an object"));
+        QCOMPARE(GoodsSync::pictureIdsOf(page), QStringList({ "11", "a'b", "11" }));
+    }
+
+    void pageAndProgressAreStoredTogether()
+    {
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(FakeCatalogue::generatedPage(1, 450), QJsonObject(),
+                     progressOf("v7", 1, 450), &error),
+            qPrintable(error));
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QCOMPARE(loadItemSyncProgress(),
+            QJsonObject({ { "dataVersion", "v7" }, { "pageNumber", "1" }, { "pageSize", "200" },
+                { "totalCount", "450" } }));
+        QCOMPARE(m_storage->probe->text("SELECT CREATED_BY || ' ' || CREATION_TIME FROM "
+                                        "POS_SETTING WHERE KEY = 'sync_item'"),
+            QString("10001 2024-03-15 10:00:05"));
+
+        // An empty page writes no goods but still records its page.
+        QVERIFY(GoodsSync::storeGoodsPage(
+            QJsonArray(), QJsonObject(), progressOf("v7", 3, 450), &error));
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("3"));
+        QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 1);
+    }
+
+    // A failed begin, insert or commit leaves neither goods nor progress behind.
+    void aFailedPageStoresNothing_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("commit fails") << 0;
+        QTest::newRow("an insert fails") << 1;
+        QTest::newRow("begin fails") << 2;
+    }
+    void aFailedPageStoresNothing()
+    {
+        QFETCH(int, failure);
+        QString error;
+        QVERIFY(GoodsSync::storeGoodsPage(
+            FakeCatalogue::generatedPage(1, 450), QJsonObject(), progressOf("1", 1, 450), &error));
+        if (failure == 0)
+            failWriterCommits();
+        else if (failure == 1)
+            failWriterInsertsInto("POS_ITEM");
+        else
+            GoodsSync::setConnectionHook(
+                [](sqlite3 *db) { sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); });
+
+        QVERIFY(!GoodsSync::storeGoodsPage(
+            FakeCatalogue::generatedPage(2, 450), QJsonObject(), progressOf("1", 2, 450), &error));
+        QVERIFY(!error.isEmpty());
+        GoodsSync::setConnectionHook(nullptr);
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
+    }
+
+    // A row the table refuses is skipped; the rest of the page and its progress are stored.
+    void aRefusedRowIsSkipped()
+    {
+        QVERIFY(m_storage->probe->run("CREATE UNIQUE INDEX item_id ON POS_ITEM (ID)"));
+        const QJsonObject good = FakeCatalogue::generatedGood(1);
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(QJsonArray { good, withKey(good, "name", "重复"),
+                                               FakeCatalogue::generatedGood(2) },
+                     QJsonObject(), progressOf("1", 1, 3), &error),
+            qPrintable(error));
+        QCOMPARE(m_storage->probe->column("SELECT NAME FROM POS_ITEM ORDER BY ID"),
+            QStringList({ good.value("name").toString(),
+                FakeCatalogue::generatedGood(2).value("name").toString() }));
+        QCOMPARE(m_storage->settingRow("sync_item").value("totalCount").toString(), QString("3"));
+    }
+
+    void clearGoodsTakesTheProgressWithIt()
+    {
+        QString error;
+        QVERIFY(GoodsSync::storeGoodsPage(
+            FakeCatalogue::generatedPage(1, 450), QJsonObject(), progressOf("1", 1, 100), &error));
+        m_storage->saveRow("posDetail", "{}");
+
+        failWriterCommits();
+        QVERIFY(!GoodsSync::clearGoods(&error));
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QVERIFY(!loadItemSyncProgress().isEmpty());
+
+        GoodsSync::setConnectionHook(nullptr);
+        QVERIFY2(GoodsSync::clearGoods(&error), qPrintable(error));
+        QCOMPARE(m_storage->count("POS_ITEM"), 0);
+        QCOMPARE(loadItemSyncProgress(), QJsonObject());
+        QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'posDetail'"), 1);
+    }
+
+    void categoriesAndLinks()
+    {
+        const QJsonArray categories {
+            QJsonObject { { "id", "7001" }, { "name", "饮料" }, { "description", "水和茶" },
+                { "orderIndex", 1 }, { "parentId", "0" } },
+            QJsonObject { { "id", "7002" }, { "name", "零食" }, { "parentId", QJsonValue::Null },
+                { "orderIndex", "2" } },
+            QJsonObject { { "id", 7003 }, { "name", 3 }, { "orderIndex", 1.5 } },
+        };
+        const QJsonArray links {
+            QJsonObject { { "id", "7101" }, { "itemId", "8001" }, { "categoryRetailId", "7001" },
+                { "orderIndex", 4 } },
+            QJsonObject { { "id", "7102" }, { "itemId", "80x2" }, { "categoryRetailId", "7002" } },
+            QStringLiteral("not an object"),
+        };
+        QString error;
+        for (int run = 0; run < 2; ++run) {
+            QVERIFY2(GoodsSync::storeCategories(categories, links, &error), qPrintable(error));
+            QCOMPARE(m_storage->probe->column(
+                         "SELECT ID || '|' || NAME || '|' || DESCRIPTION || '|' || "
+                         "quote(ORDER_INDEX) || '|' || quote(PARENT_ID) || '|' || CREATED_BY || "
+                         "'|' || CREATION_TIME FROM POS_CATEGORY ORDER BY rowid"),
+                QStringList({ "7001|饮料|水和茶|1|0|10001|2024-03-15 10:00:05",
+                    "7002|零食||0|NULL|10001|2024-03-15 10:00:05",
+                    "0|||0|NULL|10001|2024-03-15 10:00:05" }));
+            QCOMPARE(m_storage->probe->column(
+                         "SELECT ID || '|' || ITEM_ID || '|' || CATEGORY_ID || '|' || "
+                         "quote(ORDER_INDEX) || '|' || CREATED_BY FROM POS_ITEM_CATEGORY "
+                         "ORDER BY rowid"),
+                QStringList(
+                    { "7101|8001|7001|4|10001", "7102|0|7002|NULL|10001", "0|0|0|NULL|10001" }));
+        }
+
+        // A reply without the lists empties both tables.
+        QVERIFY(GoodsSync::storeCategories(QJsonArray(), QJsonArray(), &error));
+        QCOMPARE(m_storage->count("POS_CATEGORY"), 0);
+        QCOMPARE(m_storage->count("POS_ITEM_CATEGORY"), 0);
+    }
+
+    // The two tables change together or not at all, so they never disagree.
+    void aFailedLinkKeepsTheOldCategories()
+    {
+        QString error;
+        QVERIFY(GoodsSync::storeCategories(
+            QJsonArray { QJsonObject { { "id", "1" }, { "name", "旧" } } },
+            QJsonArray {
+                QJsonObject { { "id", "2" }, { "itemId", "3" }, { "categoryRetailId", "1" } } },
+            &error));
+        failWriterInsertsInto("POS_ITEM_CATEGORY");
+        QVERIFY(!GoodsSync::storeCategories(
+            QJsonArray { QJsonObject { { "id", "9" }, { "name", "新" } } },
+            QJsonArray {
+                QJsonObject { { "id", "8" }, { "itemId", "3" }, { "categoryRetailId", "9" } } },
+            &error));
+        QVERIFY(error.contains("POS_ITEM_CATEGORY"));
+        QCOMPARE(m_storage->probe->column("SELECT NAME FROM POS_CATEGORY"), QStringList({ "旧" }));
+        QCOMPARE(m_storage->probe->column("SELECT CATEGORY_ID FROM POS_ITEM_CATEGORY"),
+            QStringList({ "1" }));
+    }
+
+    void whereARunStarts_data()
+    {
+        QTest::addColumn<QJsonObject>("saved");
+        QTest::addColumn<bool>("resumes");
+        QTest::addColumn<quint64>("pageNumber");
+        QTest::addColumn<quint64>("totalCount");
+
+        const QJsonObject saved { { "dataVersion", "5" }, { "pageNumber", "3" },
+            { "pageSize", "200" }, { "totalCount", "1000" } };
+        QTest::newRow("no progress") << QJsonObject() << false << quint64(0) << quint64(0);
+        QTest::newRow("same version") << saved << true << quint64(3) << quint64(1000);
+        QTest::newRow("other version")
+            << withKey(saved, "dataVersion", "4") << false << quint64(0) << quint64(0);
+        QTest::newRow("version not a text")
+            << withKey(saved, "dataVersion", 5) << false << quint64(0) << quint64(0);
+        QTest::newRow("no page number")
+            << withKey(saved, "pageNumber", QJsonValue::Null) << false << quint64(0) << quint64(0);
+        QTest::newRow("no total") << withKey(saved, "totalCount", QJsonValue::Undefined) << false
+                                  << quint64(0) << quint64(0);
+        QTest::newRow("unreadable counts")
+            << withKey(withKey(saved, "pageNumber", "3a"), "totalCount", 7) << true << quint64(0)
+            << quint64(0);
+    }
+    void whereARunStarts()
+    {
+        QFETCH(QJsonObject, saved);
+        QFETCH(bool, resumes);
+        QFETCH(quint64, pageNumber);
+        QFETCH(quint64, totalCount);
+        GoodsSync::Progress progress;
+        QCOMPARE(GoodsSync::resumesFrom(saved, "5", &progress), resumes);
+        QCOMPARE(progress.pageNumber, pageNumber);
+        QCOMPARE(progress.totalCount, totalCount);
+    }
+
+    void loginSkipTest_data()
+    {
+        QTest::addColumn<QJsonObject>("freshPos");
+        QTest::addColumn<QString>("cachedVersion");
+        QTest::addColumn<QJsonObject>("saved");
+        QTest::addColumn<bool>("skip");
+
+        const QJsonObject pos { { "id", "1201" }, { "dataVersion", "9" } };
+        const QJsonObject done { { "dataVersion", "9" }, { "pageNumber", "3" },
+            { "pageSize", "100" }, { "totalCount", "300" } };
+        QTest::newRow("same version, complete") << pos << "9" << done << true;
+        QTest::newRow("one good short")
+            << pos << "9" << withKey(done, "totalCount", "301") << false;
+        QTest::newRow("no progress") << pos << "9" << QJsonObject() << false;
+        QTest::newRow("cached record of another version") << pos << "8" << done << false;
+        QTest::newRow("no data version") << withKey(pos, "dataVersion", QJsonValue::Undefined) << ""
+                                         << withKey(done, "dataVersion", "") << false;
+        QTest::newRow("null data version") << withKey(pos, "dataVersion", QJsonValue::Null) << ""
+                                           << withKey(done, "dataVersion", "") << false;
+        // A new version emptied the goods, its pages then failed, and the run still cached the
+        // new record: the old version's complete progress must not let the login skip.
+        QTest::newRow("complete progress of the old version")
+            << pos << "9" << withKey(done, "dataVersion", "8") << false;
+        QTest::newRow("counts that are not numbers")
+            << pos << "9" << withKey(done, "pageNumber", "many") << false;
+        QTest::newRow("empty catalogue")
+            << pos << "9" << withKey(withKey(done, "pageNumber", "1"), "totalCount", "0") << true;
+    }
+    void loginSkipTest()
+    {
+        QFETCH(QJsonObject, freshPos);
+        QFETCH(QString, cachedVersion);
+        QFETCH(QJsonObject, saved);
+        QFETCH(bool, skip);
+        const PosDetail fresh(QJsonObject { { "pos", freshPos } });
+        const PosDetail cached(
+            QJsonObject { { "pos", QJsonObject { { "dataVersion", cachedVersion } } } });
+        QCOMPARE(GoodsSync::canSkipItemSync(fresh, cached, saved), skip);
+
+        // The same answer from what is stored.
+        m_storage->saveRow("posDetail", cached.toJsonText());
+        if (!saved.isEmpty())
+            m_storage->saveRow("sync_item", jsonToString(saved));
+        QCOMPARE(GoodsSync::canSkipItemSync(fresh), skip);
+    }
+
+    void skipTestWithoutStorage()
+    {
+        const PosDetail fresh(QJsonObject { { "pos", QJsonObject { { "dataVersion", "9" } } } });
+        m_storage->saveRow("posDetail", fresh.toJsonText());
+        m_storage->saveProgress("9", 1, 1);
+        QVERIFY(GoodsSync::canSkipItemSync(fresh));
+        QVERIFY(m_storage->probe->run("DROP TABLE POS_SETTING"));
+        QVERIFY(!GoodsSync::canSkipItemSync(fresh));
+    }
+
+    void completeTerminalRecord_data()
+    {
+        QTest::addColumn<QString>("change"); // key path to remove or spoil
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("complete") << "" << true;
+        QTest::newRow("pos id zero") << "pos" << false;
+        QTest::newRow("shop id missing") << "shop" << false;
+        QTest::newRow("template id not digits") << "template" << false;
+        QTest::newRow("no shop account") << "shopAccountList" << false;
+    }
+    void completeTerminalRecord()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, complete);
+        QJsonObject record = FakeCatalogue::terminalRecord("1").toJsonObject();
+        if (change == "pos")
+            record.insert("pos", QJsonObject { { "id", "0" } });
+        else if (change == "shop")
+            record.insert("shop", QJsonObject());
+        else if (change == "template")
+            record.insert("template", QJsonObject { { "id", "40a1" } });
+        else if (change == "shopAccountList")
+            record.insert("shopAccountList", QJsonArray());
+        QCOMPARE(GoodsSync::isPosDetailComplete(PosDetail(record)), complete);
+    }
+
+    void networkGrade_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<QString>("text");
+        const QString bad = "与服务器通信<font color ='red'>异常</font>, 请稍后再试！";
+        const QString good = "与服务器通信<font color ='green'>良好</font>";
+        const QString slow = "与服务器通信<font color ='red'>不稳定</font>, 建议稍后再更新";
+        QTest::newRow("no answer") << INT_MIN << bad;
+        QTest::newRow("0 ms") << 0 << bad;
+        QTest::newRow("1 ms") << 1 << good;
+        QTest::newRow("300 ms") << 300 << good;
+        QTest::newRow("301 ms") << 301 << slow;
+    }
+    void networkGrade()
+    {
+        QFETCH(int, ms);
+        QFETCH(QString, text);
+        QCOMPARE(GoodsSync::networkGradeText(ms), text);
+    }
+
+    void totalCountOfAReply_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<quint64>("count");
+        QTest::newRow("number") << QJsonValue(450) << quint64(450);
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << quint64(0);
+        QTest::newRow("text") << QJsonValue("450") << quint64(0);
+        QTest::newRow("fraction") << QJsonValue(4.5) << quint64(0);
+        QTest::newRow("negative") << QJsonValue(-3) << quint64(0);
+        QTest::newRow("beyond 32 bits") << QJsonValue(3e9) << quint64(0);
+    }
+    void totalCountOfAReply()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(quint64, count);
+        QCOMPARE(GoodsSync::totalCountOf(withKey(QJsonObject(), "totalCount", value)), count);
+    }
+
+    void receiptQrPicture()
+    {
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
+        FakeCatalogue catalogue(cloud);
+        cloud.setStatic("/pics/text.png", "not a picture");
+        const QString path = GoodsSync::receiptQrPicturePath();
+        QCOMPARE(path, m_storage->dir.appPath("temp/template_qrcode.bmp"));
+
+        QVERIFY(GoodsSync::fetchReceiptQrPicture(catalogue.qrPictureUrl()));
+        QImage saved(path);
+        QCOMPARE(saved.size(), QSize(42, 42));
+        QVERIFY(saved
+            == QImage::fromData(FakeCatalogue::qrPictureBytes()).convertToFormat(saved.format()));
+
+        QFile::remove(path);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+        old.close();
+        for (const QString &bad : { cloud.baseUrl() + "/pics/text.png",
+                 cloud.baseUrl() + "/pics/missing.png", FakeCloud::refusedRouterUrl() }) {
+            QVERIFY2(!GoodsSync::fetchReceiptQrPicture(bad), qPrintable(bad));
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old picture"));
+            old.close();
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    POS_App app(argc, argv);
+    TestGoodsSync test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_goodssync.moc"
