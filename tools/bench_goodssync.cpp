@@ -6,7 +6,7 @@
 //   - a bare bulk insert of the same rows: one transaction, one prepared INSERT, the values
 //     computed beforehand.
 // The fake cloud runs on the same thread as the client, so the HTTP time includes building the
-// replies. The database file is plain (this build has no page codec).
+// replies. The database file is encrypted, as on a till.
 //
 //     bench_goodssync [goods]
 #include "api/APITest.h"
@@ -18,7 +18,9 @@
 #include "config/GoodsSync.h"
 #include "config/POS_Dlg_Sync.h"
 #include "platform/platform.h"
+#include "storage/dbconnection.h"
 #include "storage/posdbsetup.h"
+#include "storage/storagelinks.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 
@@ -60,7 +62,7 @@ QVector<QVariant> rowOf(const QJsonObject &good, const QString &pictureUrl)
 double bareInsert(const QString &path, const QVector<QVector<QVariant>> &rows)
 {
     sqlite3 *db = nullptr;
-    sqlite3_open(path.toUtf8().constData(), &db);
+    openConnection(path, posDbKey().toUtf8(), &db);
     QByteArray sql = "INSERT INTO POS_ITEM (";
     QByteArray marks;
     for (int i = 0; i < COLUMN_COUNT; ++i) {
@@ -138,8 +140,7 @@ int main(int argc, char *argv[])
     app.setPosDetail(FakeCatalogue::terminalRecord("1"));
     app.setPassport(Passport(QJsonObject { { "userId", "10001" } }));
     out << "goods: " << goods << " in " << pageCount << " pages of " << pages
-        << ", a picture on every " << PICTURE_EVERY << "th; plain database file (no page codec "
-        << "in this build)\n";
+        << ", a picture on every " << PICTURE_EVERY << "th; encrypted database file\n";
     out.flush();
 
     // HTTP alone: every page and its picture lookup, answered and parsed.
@@ -209,7 +210,7 @@ int main(int argc, char *argv[])
     qlonglong stored = 0;
     {
         sqlite3 *db = nullptr;
-        sqlite3_open(dir.filePath("pos.db").toUtf8().constData(), &db);
+        openConnection(dir.filePath("pos.db"), posDbKey().toUtf8(), &db);
         sqlite3_stmt *count = nullptr;
         sqlite3_prepare_v2(db, "SELECT count(*) FROM POS_ITEM", -1, &count, nullptr);
         if (sqlite3_step(count) == SQLITE_ROW)

@@ -490,7 +490,9 @@ bool storeGoodsPage(
 {
     const QString time = nowText();
     const qint64 creator = creatorId();
-    PosItemTable table;
+    // A plain table object: the goods columns were brought up to date at start, and a page must
+    // not pay for a second connection and the column checks.
+    SqlTable table(QStringLiteral("POS_ITEM"));
     Transaction transaction(table);
     if (!transaction.begin(error))
         return false;
