@@ -148,9 +148,10 @@ protected:
         fields().insert(QStringLiteral(key), value);                                               \
     }
 
-#define POS_BOOL_FIELD(Name, key)                                                                  \
+// A switch whose getter has its own name (e.g. "isEnableCameraPay" rather than "get...").
+#define POS_BOOL_FIELD_GETTER(Name, getter, key)                                                   \
     POS_HAS_FIELD(Name, key)                                                                       \
-    bool get##Name() const                                                                         \
+    bool getter() const                                                                            \
     {                                                                                              \
         return JsonField::boolean(fields(), QStringLiteral(key));                                  \
     }                                                                                              \
@@ -158,6 +159,8 @@ protected:
     {                                                                                              \
         fields().insert(QStringLiteral(key), value);                                               \
     }
+
+#define POS_BOOL_FIELD(Name, key) POS_BOOL_FIELD_GETTER(Name, get##Name, key)
 
 // Setter only: stores any JSON value unchanged.
 #define POS_VALUE_FIELD(Name, key)                                                                 \

@@ -12,18 +12,6 @@
 #include "printing/LabelPrintConfig.h"
 #include "printing/PrintConfig.h"
 
-// A switch read by a getter named like the key itself ("isEnableCameraPay") rather than "get...".
-#define POS_CONFIG_SWITCH(Name, getter, key)                                                       \
-    POS_HAS_FIELD(Name, key)                                                                       \
-    bool getter() const                                                                            \
-    {                                                                                              \
-        return JsonField::boolean(fields(), QStringLiteral(key));                                  \
-    }                                                                                              \
-    void set##Name(bool value)                                                                     \
-    {                                                                                              \
-        fields().insert(QStringLiteral(key), value);                                               \
-    }
-
 class PosConfig : public ApiObject
 {
 public:
@@ -38,9 +26,9 @@ public:
     POS_TEXT_FIELD(SteelyardCodeSecond5Type, "steelyardCodeSecond5Type")
     POS_BOOL_FIELD(IsEnableLabelPrint, "isEnableLabelPrint")
     POS_RECORD_FIELD(LabelPrintConfig, NativeLabelPrint, "nativeLabelPrint")
-    POS_CONFIG_SWITCH(IsEnableQrcodeScanPay, isEnableQrcodeScanPay, "isEnableQrcodeScanPay")
-    POS_CONFIG_SWITCH(IsEnableCameraPay, isEnableCameraPay, "isEnableCameraPay")
-    POS_CONFIG_SWITCH(
+    POS_BOOL_FIELD_GETTER(IsEnableQrcodeScanPay, isEnableQrcodeScanPay, "isEnableQrcodeScanPay")
+    POS_BOOL_FIELD_GETTER(IsEnableCameraPay, isEnableCameraPay, "isEnableCameraPay")
+    POS_BOOL_FIELD_GETTER(
         IsDisableOrderPriviewPage, isDisableOrderPriviewPage, "isDisableOrderPriviewPage")
     // False when absent; whether the main receipt prints is isMainReceiptPrintEnabled().
     POS_BOOL_FIELD(IsEnableMainPrint, "isEnableMainPrint")

@@ -104,7 +104,7 @@ private slots:
         QTRY_VERIFY(line->hasFocus());
 
         // Tab typed on the keyboard switches the mode instead of moving the focus.
-        XKeyboard keyboard;
+        XInput keyboard;
         QVERIFY2(keyboard.open(), qPrintable(keyboard.error()));
         keyboard.click(XK_Tab);
         QTRY_VERIFY(get<QPushButton>("btn_input")->isChecked());

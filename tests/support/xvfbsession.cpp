@@ -5,6 +5,7 @@
 #include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
+#include <type_traits>
 
 namespace XvfbSession {
 
@@ -80,13 +81,21 @@ Result runChild(const QStringList &arguments, const QString &screen, const QStri
 
 } // namespace XvfbSession
 
-struct XKeyboard::Api
+struct XInput::Api
 {
-    using OpenDisplay = void *(*)(const char *);
-    using CloseDisplay = int (*)(void *);
-    using Sync = int (*)(void *, int);
-    using KeysymToKeycode = unsigned char (*)(void *, unsigned long);
-    using FakeKey = int (*)(void *, unsigned int, int, unsigned long);
+    using Display = void;
+    using OpenDisplay = Display *(*)(const char *);
+    using CloseDisplay = int (*)(Display *);
+    using Sync = int (*)(Display *, int);
+    using KeysymToKeycode = unsigned char (*)(Display *, unsigned long);
+    using RootWindow = unsigned long (*)(Display *);
+    using GetGeometry = int (*)(Display *, unsigned long, unsigned long *, int *, int *, unsigned *,
+        unsigned *, unsigned *, unsigned *);
+    using Translate
+        = int (*)(Display *, unsigned long, unsigned long, int, int, int *, int *, unsigned long *);
+    using FakeKey = int (*)(Display *, unsigned int, int, unsigned long);
+    using FakeMotion = int (*)(Display *, int, int, int, unsigned long);
+    using FakeButton = int (*)(Display *, unsigned, int, unsigned long);
 
     QLibrary x11 { QStringLiteral("X11"), 6 };
     QLibrary xtst { QStringLiteral("Xtst"), 6 };
@@ -94,36 +103,49 @@ struct XKeyboard::Api
     CloseDisplay closeDisplay = nullptr;
     Sync sync = nullptr;
     KeysymToKeycode keysymToKeycode = nullptr;
+    RootWindow rootWindow = nullptr;
+    GetGeometry getGeometry = nullptr;
+    Translate translate = nullptr;
     FakeKey fakeKey = nullptr;
-    void *display = nullptr;
+    FakeMotion fakeMotion = nullptr;
+    FakeButton fakeButton = nullptr;
+    Display *display = nullptr;
 };
 
-XKeyboard::XKeyboard()
+XInput::XInput()
     : m_api(new Api)
 { }
 
-XKeyboard::~XKeyboard()
+XInput::~XInput()
 {
     if (m_api->display)
         m_api->closeDisplay(m_api->display);
     delete m_api;
 }
 
-bool XKeyboard::open()
+bool XInput::open()
 {
     Api &api = *m_api;
     if (!api.x11.load() || !api.xtst.load()) {
         m_error = api.x11.errorString() + QLatin1Char(' ') + api.xtst.errorString();
         return false;
     }
-    api.openDisplay = reinterpret_cast<Api::OpenDisplay>(api.x11.resolve("XOpenDisplay"));
-    api.closeDisplay = reinterpret_cast<Api::CloseDisplay>(api.x11.resolve("XCloseDisplay"));
-    api.sync = reinterpret_cast<Api::Sync>(api.x11.resolve("XSync"));
-    api.keysymToKeycode
-        = reinterpret_cast<Api::KeysymToKeycode>(api.x11.resolve("XKeysymToKeycode"));
-    api.fakeKey = reinterpret_cast<Api::FakeKey>(api.xtst.resolve("XTestFakeKeyEvent"));
-    if (!api.openDisplay || !api.closeDisplay || !api.sync || !api.keysymToKeycode
-        || !api.fakeKey) {
+    const auto resolve = [](QLibrary &library, auto &function, const char *name) {
+        function
+            = reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name));
+        return function != nullptr;
+    };
+    const bool resolved = resolve(api.x11, api.openDisplay, "XOpenDisplay")
+        && resolve(api.x11, api.closeDisplay, "XCloseDisplay")
+        && resolve(api.x11, api.sync, "XSync")
+        && resolve(api.x11, api.keysymToKeycode, "XKeysymToKeycode")
+        && resolve(api.x11, api.rootWindow, "XDefaultRootWindow")
+        && resolve(api.x11, api.getGeometry, "XGetGeometry")
+        && resolve(api.x11, api.translate, "XTranslateCoordinates")
+        && resolve(api.xtst, api.fakeKey, "XTestFakeKeyEvent")
+        && resolve(api.xtst, api.fakeMotion, "XTestFakeMotionEvent")
+        && resolve(api.xtst, api.fakeButton, "XTestFakeButtonEvent");
+    if (!resolved) {
         m_error = QStringLiteral("Xlib or libXtst lacks an entry point");
         return false;
     }
@@ -133,10 +155,44 @@ bool XKeyboard::open()
     return api.display != nullptr;
 }
 
-void XKeyboard::click(unsigned long keysym)
+void XInput::click(unsigned long keysym)
 {
     const unsigned int code = m_api->keysymToKeycode(m_api->display, keysym);
     m_api->fakeKey(m_api->display, code, 1, 0);
     m_api->fakeKey(m_api->display, code, 0, 0);
     m_api->sync(m_api->display, 0);
+}
+
+void XInput::moveTo(const QPoint &screen)
+{
+    m_api->fakeMotion(m_api->display, -1, screen.x(), screen.y(), 0);
+    m_api->sync(m_api->display, 0);
+}
+
+void XInput::button(bool down)
+{
+    m_api->fakeButton(m_api->display, 1, down ? 1 : 0, 0);
+    m_api->sync(m_api->display, 0);
+}
+
+void XInput::clickAt(const QPoint &screen)
+{
+    moveTo(screen);
+    button(true);
+    button(false);
+}
+
+QRect XInput::geometryOf(unsigned long window)
+{
+    unsigned long root = 0;
+    unsigned long child = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!m_api->getGeometry(
+            m_api->display, window, &root, &x, &y, &width, &height, &border, &depth))
+        return QRect();
+    if (!m_api->translate(
+            m_api->display, window, m_api->rootWindow(m_api->display), 0, 0, &x, &y, &child))
+        return QRect();
+    return QRect(x, y, int(width), int(height));
 }

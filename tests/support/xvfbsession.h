@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -25,20 +27,27 @@ Result runChild(const QStringList &arguments, const QString &screen,
 
 } // namespace XvfbSession
 
-// Key strokes sent through the X server (XTest), so that the window system delivers them as it
-// would a keyboard's. Xlib and libXtst are loaded at run time: no X development files are needed.
-class XKeyboard
+// Key strokes and pointer events sent through the X server (XTest), so that the window system
+// delivers them as it would a keyboard's and a mouse's. Xlib and libXtst are loaded at run time:
+// no X development files are needed.
+class XInput
 {
 public:
-    XKeyboard();
-    ~XKeyboard();
-    XKeyboard(const XKeyboard &) = delete;
-    XKeyboard &operator=(const XKeyboard &) = delete;
+    XInput();
+    ~XInput();
+    XInput(const XInput &) = delete;
+    XInput &operator=(const XInput &) = delete;
 
     bool open();
     QString error() const { return m_error; }
     // Presses and releases the key of an X key symbol (0xff09 is Tab).
     void click(unsigned long keysym);
+    // The pointer, in screen coordinates; button 1.
+    void moveTo(const QPoint &screen);
+    void button(bool down);
+    void clickAt(const QPoint &screen);
+    // Where the X server has the window now, in screen coordinates; empty when unknown.
+    QRect geometryOf(unsigned long window);
 
 private:
     struct Api;
