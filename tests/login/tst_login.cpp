@@ -19,6 +19,7 @@
 #include "login/POS_Dlg_Login.h"
 #include "login/POS_Dlg_Shift.h"
 #include "login/PosUserTable.h"
+#include "login/SpareLoginFunctions.h"
 #include "login/credentials.h"
 #include "platform/platform.h"
 #include "sales/POS_Dlg_Main2.h"
@@ -30,6 +31,7 @@
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 #include "support/fakeshop.h"
+#include "support/logindriver.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
 
@@ -44,7 +46,6 @@ namespace {
 const QString MISSING_POS_DATA = QStringLiteral("缺少必要的POS数据,请在线同步相关数据后使用!");
 const QString OFFLINE_NOTICE = QStringLiteral("网络检测异常,将进行离线登录！");
 const QString LOCATION_PATH = QStringLiteral("/service/getIpInfo.php");
-const int SYNC_LIMIT_MS = 30000;
 
 // Records the modal dialogs that show (the cloud calls' waiting dialog aside) and closes any that
 // no scheduled answer waits for, so that an unexpected dialog fails a test instead of hanging it.
@@ -71,37 +72,9 @@ POS_App *app()
     return POS_App::instance();
 }
 
-// Ends the synchronisation window with a button; the confirm button once the run is over.
-DialogDriver::AnswerPtr answerSync(const QString &button)
-{
-    return DialogDriver::onModal<POS_Dlg_Sync>(
-        [button](POS_Dlg_Sync *dialog, DialogDriver::Answer &answer) {
-            auto *confirm = dialog->findChild<QPushButton *>(QStringLiteral("btn_yes"));
-            if (button == QLatin1String("btn_yes")
-                && !QTest::qWaitFor([confirm] { return !confirm->isHidden(); }, SYNC_LIMIT_MS)) {
-                answer.failure = QStringLiteral("the synchronisation did not end");
-                return;
-            }
-            DialogDriver::clickButton(dialog, button, answer);
-        },
-        SYNC_LIMIT_MS);
-}
-
 DialogDriver::AnswerPtr answerShift(const QString &button)
 {
     return DialogDriver::clickInModal<POS_Dlg_Shift>({ button });
-}
-
-// The network test of the synchronisation window answers at once.
-void quickNetworkTest()
-{
-    APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *reply) {
-        reply->append("{}");
-        APITest::Try done;
-        done.answered = true;
-        done.microseconds = 20000;
-        return done;
-    });
 }
 
 } // namespace
@@ -223,7 +196,7 @@ private slots:
         m_cloud->useAsRouter();
         m_shop.reset(new FakeShop(*m_cloud));
         m_catalogue.reset(new FakeCatalogue(*m_cloud, 3));
-        quickNetworkTest();
+        LoginDriver::answerNetworkTestsAtOnce();
         // What the test page starts stays on the fake cloud and this machine.
         UPDATE_CHECK_ENABLED = false;
         Deploy::setValue("location/baseUrl", m_cloud->baseUrl());
@@ -560,7 +533,7 @@ private slots:
 
         openLogin();
         // Closed before it ran to its end: the login goes on with the fresh record in memory.
-        auto answer = syncOpens ? answerSync("btn_close") : DialogDriver::AnswerPtr();
+        auto answer = syncOpens ? LoginDriver::answerSync("btn_close") : DialogDriver::AnswerPtr();
         logIn(FakeShop::ACCOUNT, FakeShop::PASSWORD);
         if (answer)
             QVERIFY2(answer->ok(), qPrintable(answer->failure));
@@ -577,7 +550,7 @@ private slots:
     {
         m_shop->setTerminal(FakeCatalogue::terminalRecord("8"));
         openLogin();
-        auto answer = answerSync("btn_yes");
+        auto answer = LoginDriver::answerSync("btn_yes");
         logIn(FakeShop::ACCOUNT, FakeShop::PASSWORD);
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         verifyLoggedIn();
@@ -833,6 +806,19 @@ private slots:
         QVERIFY2(notice->ok(), qPrintable(notice->failure));
         verifyLoggedIn();
         QCOMPARE(app()->getPassport().getUserName(), QStringLiteral("李四"));
+    }
+
+    // The spare settings writer stamps the row with the logged-in user; raw keyboard input is a
+    // Windows service that this platform does not have.
+    void spareLoginFunctions()
+    {
+        app()->setPassport(Passport(QJsonObject { { "userId", "10001" } }));
+        QVERIFY(saveSettingAsUser("remarks", "[\"少冰\"]"));
+        QCOMPARE(m_probe->text("SELECT VALUE FROM POS_SETTING WHERE KEY = 'remarks'"),
+            QStringLiteral("[\"少冰\"]"));
+        QCOMPARE(m_probe->text("SELECT CREATED_BY FROM POS_SETTING WHERE KEY = 'remarks'"),
+            QStringLiteral("10001"));
+        QCOMPARE(registerRawKeyboard(0), 0);
     }
 
     void settingsButtonSaysSettingsAreNotAvailable()

@@ -19,6 +19,7 @@
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
+#include "support/logindriver.h"
 #include "support/tempappdir.h"
 #include "support/xvfbsession.h"
 
@@ -81,10 +82,7 @@ private slots:
         Deploy::setValue("ntp/port", "9");
         UPDATE_CHECK_ENABLED = false;
         Platform::setSystemClockFunction([](const QDateTime &) { return true; });
-        APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *reply) {
-            reply->append("{}");
-            return APITest::Try { true, 40000 };
-        });
+        LoginDriver::answerNetworkTestsAtOnce();
         QVERIFY(preparePosDatabase());
 
         POS_Dlg_Login login(nullptr);
@@ -110,16 +108,7 @@ private slots:
         QTest::keyClicks(login.findChild<QLineEdit *>("ledt_pwd"), QStringLiteral("123456"));
         screenshot(&login, QStringLiteral("login.png"));
 
-        auto sync = DialogDriver::onModal<POS_Dlg_Sync>(
-            [](POS_Dlg_Sync *dialog, DialogDriver::Answer &answer) {
-                auto *confirm = dialog->findChild<QPushButton *>("btn_yes");
-                if (!QTest::qWaitFor([confirm] { return !confirm->isHidden(); }, 30000)) {
-                    answer.failure = "the synchronisation did not end";
-                    return;
-                }
-                DialogDriver::clickButton(dialog, "btn_yes", answer);
-            },
-            30000);
+        auto sync = LoginDriver::answerSync();
         auto shift = DialogDriver::onModal<POS_Dlg_Shift>(
             [](POS_Dlg_Shift *dialog, DialogDriver::Answer &answer) {
                 screenshot(dialog, QStringLiteral("shift.png"));

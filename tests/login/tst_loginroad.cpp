@@ -18,6 +18,7 @@
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 #include "support/fakeshop.h"
+#include "support/logindriver.h"
 #include "support/tempappdir.h"
 
 #include <QLabel>
@@ -42,10 +43,7 @@ private slots:
         shop.setTerminal(
             FakeShop::withShifts(FakeCatalogue::terminalRecord("1"), true, true, false, true));
         FakeCatalogue catalogue(cloud, 250);
-        APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *reply) {
-            reply->append("{}");
-            return APITest::Try { true, 30000 };
-        });
+        LoginDriver::answerNetworkTestsAtOnce();
         Platform::setSystemClockFunction([](const QDateTime &) { return true; });
         {
             QSettings ini(dir.appPath("pos.ini"), QSettings::IniFormat);
@@ -75,16 +73,7 @@ private slots:
         QTest::keyClicks(login.accountBox()->lineEdit(), FakeShop::ACCOUNT);
         QTest::keyClicks(login.findChild<QLineEdit *>("ledt_pwd"), FakeShop::PASSWORD);
 
-        auto sync = DialogDriver::onModal<POS_Dlg_Sync>(
-            [](POS_Dlg_Sync *dialog, DialogDriver::Answer &answer) {
-                auto *confirm = dialog->findChild<QPushButton *>("btn_yes");
-                if (!QTest::qWaitFor([confirm] { return !confirm->isHidden(); }, 30000)) {
-                    answer.failure = "the synchronisation did not end";
-                    return;
-                }
-                DialogDriver::clickButton(dialog, "btn_yes", answer);
-            },
-            30000);
+        auto sync = LoginDriver::answerSync();
         auto shift = DialogDriver::clickInModal<POS_Dlg_Shift>({ "btn_morning" });
         QTest::mouseClick(login.findChild<QPushButton *>("btn_log"), Qt::LeftButton);
         QVERIFY2(sync->ok(), qPrintable(sync->failure));
