@@ -67,8 +67,10 @@ void makeApplicationFolders()
 
 void installApplicationFont(QApplication &app)
 {
-    // Where the family exists (a Windows till) the substitute is never used.
+    // Where the family exists (a Windows till) the substitute is never used. Some forms also name
+    // "宋体" for their smaller texts.
     QFont::insertSubstitution(UI_FONT_FAMILY, CJK_FONT_FAMILY);
+    QFont::insertSubstitution(QStringLiteral("宋体"), CJK_FONT_FAMILY);
     QFont font = app.font();
     font.setFamily(UI_FONT_FAMILY);
     QApplication::setFont(font);

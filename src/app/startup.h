@@ -33,8 +33,9 @@ void applyStartupSwitches(const StartupSwitches &switches);
 // The folders "log" and "temp" in the application directory (created when missing).
 void makeApplicationFolders();
 
-// The forms name the font "微软雅黑", which Linux does not have: it is mapped to the CJK font the
-// setup installs, and becomes the application font with the size and style left as they were.
+// The forms name the fonts "微软雅黑" and "宋体", which Linux does not have: both are mapped to the
+// CJK font the setup installs, and "微软雅黑" becomes the application font with the size and style
+// left as they were.
 void installApplicationFont(QApplication &app);
 extern const QString UI_FONT_FAMILY; // "微软雅黑"
 extern const QString CJK_FONT_FAMILY; // "WenQuanYi Zen Hei"

@@ -251,6 +251,9 @@ private slots:
         // The forms' font exists on this machine under the name the setup installs.
         QCOMPARE(QFontInfo(get<QLabel>("lbl_login")->font()).family(),
             QStringLiteral("WenQuanYi Zen Hei"));
+        QCOMPARE(
+            QFontInfo(QFont(QStringLiteral("宋体"))).family(), QStringLiteral("WenQuanYi Zen Hei"));
+        QCOMPARE(QFontInfo(QApplication::font()).family(), QStringLiteral("WenQuanYi Zen Hei"));
         // The account field sits over the login panel.
         const QWidget *panel = get("wg_login");
         QCOMPARE(
@@ -486,6 +489,19 @@ private slots:
         clickLogin();
         QVERIFY2(again->ok(), qPrintable(again->failure));
         QCOMPARE(again->text, text);
+    }
+
+    // A till installed before the token became a setting keeps it in the settings table.
+    void tokenOfAnOlderInstallation()
+    {
+        synchronisedBefore();
+        Deploy::setValue("terminal/token", QString());
+        QVERIFY(m_probe->run("INSERT INTO POS_SETTING (ID, KEY, VALUE) VALUES ('3', 'TOKEN', '"
+            + m_shop->token() + "')"));
+        openLogin();
+        logIn(FakeShop::ACCOUNT, FakeShop::PASSWORD);
+        verifyLoggedIn();
+        QCOMPARE(m_cloud->lastRequest(FakeShop::DETAIL_METHOD).param("token"), m_shop->token());
     }
 
     void dataVersionDecidesTheSynchronisation_data()
