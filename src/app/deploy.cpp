@@ -39,6 +39,17 @@ const QHash<QString, QString> &defaults()
         { QStringLiteral("ntp/servers"),
             QStringLiteral("ntp1.example.net,ntp2.example.net,ntp3.example.net") },
         { QStringLiteral("ntp/port"), QStringLiteral("123") },
+        // The maker's test page, a plain page whose body contains "this is a test page". The
+        // login window loads it at start; once it has loaded, the update check, the location query
+        // and the clock setting run.
+        { QStringLiteral("login/testPageUrl"),
+            QStringLiteral("http://www.pos.example.com/test.html") },
+        // How this till identifies itself to the cloud, which answers with the terminal record
+        // bound to them: the device id (an unsigned 64-bit decimal number) and its token. The
+        // token is a secret: never shown or logged. Without a token here, a "TOKEN" row of the
+        // settings table is used (tills installed before this setting existed).
+        { QStringLiteral("terminal/deviceId"), QStringLiteral("0") },
+        { QStringLiteral("terminal/token"), QString() },
     };
     return table;
 }

@@ -7,35 +7,12 @@
 #include "app/globals.h"
 #include "dialogs/POS_Dlg_Input2.h"
 #include "dialogs/POS_Dlg_Message.h"
-
-#include <QCryptographicHash>
+#include "login/credentials.h"
 
 namespace {
 
 const QString supervisorPrompt = QStringLiteral("请输入帐号和密码");
 const QString checkingRights = QStringLiteral("权限验证中...");
-
-struct AccountParts
-{
-    QString userAccount;
-    QString tenantNumber;
-};
-
-// "user@tenant", split at the last "@"; an account without "@" is used whole for both.
-AccountParts splitAccount(const QString &account)
-{
-    const int at = account.lastIndexOf(QLatin1Char('@'));
-    if (at < 0)
-        return { account, account };
-    return { account.left(at), account.mid(at + 1) };
-}
-
-// Passwords travel only as this digest.
-QString passwordDigest(const QString &password)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
-}
 
 bool authorizationEnabled()
 {

@@ -78,11 +78,6 @@ void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunct
     clockOverride = std::move(clockFunction);
 }
 
-bool installCrashHandler()
-{
-    return false; // no crash handler on this platform
-}
-
 bool startUpdater(const QString &program, const QStringList &arguments)
 {
     // Only the program's own updater may run: a name that reaches into another folder is refused.
@@ -103,6 +98,12 @@ bool startUpdater(const QString &program, const QStringList &arguments)
         return false;
     }
     return true;
+}
+
+int registerRawKeyboard(quintptr windowHandle)
+{
+    Q_UNUSED(windowHandle)
+    return 0; // raw keyboard input is a Windows service; X11 and the console have no equivalent
 }
 
 QString browserPath()

@@ -30,9 +30,14 @@ bool setSystemClock(const QDateTime &utc);
 // Replaces what setSystemClock does; an empty function restores the platform's own. For tests.
 void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunction);
 
-// Installs the handler that writes "dumpfile.dmp" in the working directory when the process
-// crashes. False when this platform has none.
+// Installs the handler that writes a text backtrace to "dumpfile.dmp" in the working directory
+// when the process dies of a fault (no memory image: it would hold every secret in the clear);
+// the system's default handling of the fault follows. False when this platform has none.
 bool installCrashHandler();
+
+// Registers the window for raw keyboard input delivered even in the background (Windows raw
+// input, keyboard usage). Non-zero on success; 0 where the service does not exist.
+int registerRawKeyboard(quintptr windowHandle);
 
 // Starts the updater program, detached, with the arguments. program is a plain file name in the
 // executable's directory; a name with a folder part, or one that is not a file there, is refused.

@@ -1,33 +1,282 @@
+// Start-up: what the command line selects, the real executable started on each kind of "pos.db"
+// it may find, and the crash handler of a process that dies.
+//
+// The executable runs from a throw-away folder of its own with a "pos.ini" that points it at a
+// fake cloud. The login window is up once the cloud sees its reachability request; the test then
+// ends the process (the login window never ends it by itself) and looks at what start-up left.
+#include "api/ApiEnvironment.h"
+#include "app/deploy.h"
+#include "app/globals.h"
+#include "app/startup.h"
+#include "platform/platform.h"
+#include "storage/codecvfs.h"
+#include "storage/dbprobe.h"
+#include "storage/posdb.h"
+#include "support/fakecloud.h"
 #include "support/tempappdir.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
 
-// Runs the real executable from a throw-away folder of its own.
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+const char crashFlag[] = "--crash";
+const QString DATABASE_FAILURE = QStringLiteral("本地数据库无法使用");
+const int START_LIMIT_MS = 30000;
+
+// The child side of the crash test: the crash handler, then the fault.
+int crashNow(const char *how)
+{
+    // No core file in the test's folders.
+    const rlimit noCore = { 0, 0 };
+    setrlimit(RLIMIT_CORE, &noCore);
+    Platform::installCrashHandler();
+    if (qstrcmp(how, "segv") == 0) {
+        static volatile int *nowhere = nullptr;
+        *nowhere = 1;
+    } else if (qstrcmp(how, "abort") == 0) {
+        std::abort();
+    } else if (qstrcmp(how, "fpe") == 0) {
+        std::raise(SIGFPE);
+    }
+    return 3; // not reached when the fault ended the process
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isPlainSqlite(const QString &path)
+{
+    return fileBytes(path).startsWith("SQLite format 3");
+}
+
+} // namespace
+
 class TestStartup : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void startsAndExitsCleanlyOffscreen()
+    // The probes read encrypted files through the till's file layer.
+    void initTestCase() { QVERIFY(registerCodecVfs()); }
+
+    void commandLine_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("envName");
+        QTest::addColumn<QString>("routerUrl");
+        QTest::addColumn<bool>("updateCheck");
+        QTest::addColumn<bool>("debug");
+
+        const QString production = QStringLiteral("https://prod.test/router?");
+        QTest::newRow("no arguments") << QStringList { "pos" } << "" << production << true << false;
+        QTest::newRow("daily, lower case") << QStringList { "pos", "/env", "daily" } << "DAILY"
+                                           << "http://daily.test/router?" << true << false;
+        QTest::newRow("pre: production host over http")
+            << QStringList { "pos", "/Env", "Pre" } << "PRE"
+            << "http://prod.test/router?" << true << false;
+        QTest::newRow("dev") << QStringList { "pos", "/ENV", "dev" } << "DEV"
+                             << "https://dev.test/router?" << true << false;
+        QTest::newRow("test") << QStringList { "pos", "/eNv", "TeSt" } << "TEST"
+                              << "https://test.test/router?" << true << false;
+        QTest::newRow("unknown environment")
+            << QStringList { "pos", "/ENV", "STAGING" } << "" << production << true << false;
+        QTest::newRow("/ENV without a value")
+            << QStringList { "pos", "/ENV" } << "" << production << true << false;
+        QTest::newRow("/ENV twice: the last wins")
+            << QStringList { "pos", "/ENV", "DEV", "/ENV", "TEST" } << "TEST"
+            << "https://test.test/router?" << true << false;
+        QTest::newRow("a trailing /ENV is ignored")
+            << QStringList { "pos", "/ENV", "DEV", "/ENV" } << "DEV"
+            << "https://dev.test/router?" << true << false;
+        QTest::newRow("/noupdate")
+            << QStringList { "pos", "/noupdate" } << "" << production << false << false;
+        QTest::newRow("/ENV /NOUPDATE: production, no update")
+            << QStringList { "pos", "/ENV", "/NOUPDATE" } << "" << production << false << false;
+        QTest::newRow("debug inside an argument")
+            << QStringList { "pos", "--with-DeBuG-output" } << "" << production << true << true;
+        QTest::newRow("debug in the program path")
+            << QStringList { "/opt/debugbuild/pos" } << "" << production << true << true;
+        QTest::newRow("/ENV DEBUG: production and debug")
+            << QStringList { "pos", "/ENV", "debug" } << "" << production << true << true;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, envName);
+        QFETCH(QString, routerUrl);
+        QFETCH(bool, updateCheck);
+        QFETCH(bool, debug);
+
+        Deploy::reset();
+        Deploy::setValue("api/host/production", "prod.test");
+        Deploy::setValue("api/host/daily", "daily.test");
+        Deploy::setValue("api/host/dev", "dev.test");
+        Deploy::setValue("api/host/test", "test.test");
+        UPDATE_CHECK_ENABLED = true;
+
+        const StartupSwitches switches = parseStartupSwitches(arguments);
+        applyStartupSwitches(switches);
+        QCOMPARE(API_ENV_NAME, envName);
+        QCOMPARE(API_ROUTER_URL, routerUrl);
+        QCOMPARE(UPDATE_CHECK_ENABLED, updateCheck);
+        QCOMPARE(switches.debug, debug);
+        Deploy::reset();
+    }
+
+    // A till pointed at a local cloud goes there whatever the environment.
+    void routerSettingOverridesEveryEnvironment()
+    {
+        Deploy::reset();
+        Deploy::setValue("api/routerUrl", "http://127.0.0.1:8480/router?");
+        applyStartupSwitches(parseStartupSwitches({ "pos", "/ENV", "DEV" }));
+        QCOMPARE(API_ENV_NAME, QStringLiteral("DEV"));
+        QCOMPARE(API_ROUTER_URL, QStringLiteral("http://127.0.0.1:8480/router?"));
+        Deploy::reset();
+    }
+
+    void startsWithEachKindOfDatabase_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("plain, from an older installation") << "plain";
+        QTest::newRow("encrypted") << "encrypted";
+        QTest::newRow("not a database") << "garbage";
+    }
+
+    void startsWithEachKindOfDatabase()
+    {
+        QFETCH(QString, kind);
+
         TempAppDir dir;
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
         const QString exe = dir.appPath("pos");
         QVERIFY(QFile::copy(QStringLiteral(POS_EXECUTABLE), exe));
+        // Start-up makes these itself.
+        QVERIFY(QDir(dir.appPath("log")).removeRecursively());
+        QVERIFY(QDir(dir.appPath("temp")).removeRecursively());
+        {
+            QSettings ini(dir.appPath("pos.ini"), QSettings::IniFormat);
+            ini.setValue("api/routerUrl", cloud.routerUrl());
+            ini.setValue("login/testPageUrl", cloud.baseUrl() + "/no-test-page.html");
+        }
+
+        const QString dbPath = dir.appPath("pos.db");
+        if (kind == "plain" || kind == "encrypted") {
+            DbProbe old(dbPath);
+            QVERIFY2(old.run("CREATE TABLE POS_USER (ID TEXT, ACCOUNT TEXT, LOGIN_PASSWORD TEXT, "
+                             "LOGIN_SALT TEXT, NAME TEXT, LAST_UPDATE_TIME TEXT, LOCK_SIGN TEXT, "
+                             "CREATED_BY TEXT, CREATION_TIME TEXT);"
+                             "INSERT INTO POS_USER (ID, ACCOUNT) VALUES ('7', 'kept@1001')"),
+                qPrintable(old.error));
+        }
+        if (kind == "encrypted")
+            QVERIFY(encryptPosDb(POS_DB_KEY.toUtf8()));
+        if (kind == "garbage")
+            QVERIFY(writeNotADatabase(dbPath));
+        const QByteArray before = fileBytes(dbPath);
 
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.workDir());
         process.start(exe, QStringList());
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(process.waitForStarted());
+
+        if (kind == "garbage") {
+            // The cashier is told (the box writes the reason to the log) and no login window
+            // opens; the file stays exactly as it was.
+            QVERIFY2(
+                QTest::qWaitFor([&] { return dir.logBytes().contains(DATABASE_FAILURE.toUtf8()); },
+                    START_LIMIT_MS),
+                dir.logBytes().constData());
+            QCOMPARE(process.state(), QProcess::Running);
+            process.kill();
+            process.waitForFinished();
+            QVERIFY(cloud.requests("/router").isEmpty());
+            QCOMPARE(fileBytes(dbPath), before);
+            return;
+        }
+
+        // The login window asks the router whether the cloud is there.
+        QVERIFY2(
+            QTest::qWaitFor([&] { return !cloud.requests("/router").isEmpty(); }, START_LIMIT_MS),
+            qPrintable(QString::fromLocal8Bit(process.readAllStandardError())));
+        QCOMPARE(process.state(), QProcess::Running);
+        process.kill();
+        QVERIFY(process.waitForFinished());
+
         QVERIFY(QFileInfo(dir.appPath("log")).isDir());
         QVERIFY(QFileInfo(dir.appPath("temp")).isDir());
+        QVERIFY(!isPlainSqlite(dbPath));
+        QVERIFY(!dir.logBytes().contains(DATABASE_FAILURE.toUtf8()));
+        DbProbe probe(dbPath);
+        QVERIFY(probe.columnNames("POS_USER").contains("AUTH"));
+        QVERIFY(probe.columnNames("POS_GUADAN").contains("GUADAN_CONTENT"));
+        QVERIFY(probe.columnNames("POS_ORDER").contains("SYNC_COUNT"));
+        if (kind != "missing")
+            QCOMPARE(probe.text("SELECT ACCOUNT FROM POS_USER WHERE ID = '7'"),
+                QStringLiteral("kept@1001"));
+    }
+
+    void crashWritesABacktrace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("invalid memory access") << "segv" << int(SIGSEGV);
+        QTest::newRow("abort") << "abort" << int(SIGABRT);
+        QTest::newRow("arithmetic fault") << "fpe" << int(SIGFPE);
+    }
+
+    void crashWritesABacktrace()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, signalNumber);
+
+        TempAppDir dir;
+        const QString dump = dir.workDir() + QStringLiteral("/dumpfile.dmp");
+        {
+            QFile old(dump);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the previous crash\n");
+        }
+
+        QProcess child;
+        child.setWorkingDirectory(dir.workDir());
+        child.start(
+            QCoreApplication::applicationFilePath(), { QString::fromLatin1(crashFlag), how });
+        QVERIFY(child.waitForFinished(30000));
+        // The default handling followed: the process died of the signal.
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        const QByteArray text = fileBytes(dump);
+        QVERIFY2(text.startsWith("pos 1.0.0 crashed\nsignal " + QByteArray::number(signalNumber)
+                     + "\nbacktrace:\n"),
+            text.constData());
+        QVERIFY(!text.contains("the previous crash"));
+        // One line per frame, the handler's own among them: a text backtrace, not a memory image.
+        QVERIFY2(text.count('\n') > 4, text.constData());
+        QVERIFY(text.contains("tst_startup"));
+        QVERIFY(!text.contains('\0'));
     }
 };
 
-QTEST_GUILESS_MAIN(TestStartup)
+int main(int argc, char *argv[])
+{
+    if (argc > 2 && qstrcmp(argv[1], crashFlag) == 0)
+        return crashNow(argv[2]);
+    QCoreApplication app(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_startup.moc"

@@ -603,6 +603,13 @@ FakeCloud::Reply FakeCloud::answer(Request &request)
         reply = answerRouter(request);
     } else if (m_pathHandlers.contains(request.path)) {
         reply = jsonReply(m_pathHandlers.value(request.path)(request), QString());
+    } else if (request.httpMethod == "GET" && request.path == routerPath
+        && !m_static.contains(request.path)) {
+        // The router's answer to a call without parameters, which tills use to see that it is
+        // there.
+        reply = jsonReply(codeReply(QStringLiteral("isv.missing-parameter:appKey"),
+                              QStringLiteral("缺少appKey参数")),
+            QString());
     } else if (request.httpMethod == "GET" && m_static.contains(request.path)) {
         const auto &file = m_static[request.path];
         reply.body = file.first;

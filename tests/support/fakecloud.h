@@ -47,9 +47,11 @@
 // them. openSession() opens one without a login.
 //
 // Built in: "api.pos.pos.login", "api.pos.authListByLogin.get", "api.pos.test",
-// "api.pos.log.create" (setHandler replaces any of them). Other paths: setPathHandler for posts
-// outside the router (the body parsed as JSON in Request::json), setStatic for plain GETs
-// (pictures, reachability pages); an unknown path gets 404.
+// "api.pos.log.create" (setHandler replaces any of them), and a GET of the router path without
+// parameters, answered as the real router does with a "缺少appKey参数" error reply (the till's
+// reachability check; failures are arranged for it under the path "/router"). Other paths:
+// setPathHandler for posts outside the router (the body parsed as JSON in Request::json), setStatic
+// for plain GETs (pictures, reachability pages); an unknown path gets 404.
 //
 // loadFolder reads a data folder: "accounts.json" (an array of accounts, see Account::fromJson),
 // "<method>.json" (a fixed reply for that method) and "static/..." (served as GET /...).

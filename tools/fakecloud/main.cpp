@@ -3,10 +3,12 @@
 //     fakecloud [port] [data folder]
 //
 // Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop: the login account
-// "demo@1001" with the password "123456", the terminal record, a catalogue of three goods in two
-// categories, and the reachability page "/test.html". A data folder adds to the demo or replaces
-// parts of it: "accounts.json", "<method>.json" replies, "static/..." files (see fakecloud.h), and
-// a "pos.ini" whose "api/appKey" and "api/appSecret" replace the default credentials.
+// "demo@1001" with the password "123456", the terminal record (a shop with an early and a middle
+// shift), a catalogue of three goods in two categories, and the test page "/test.html" that the
+// login window loads. A GET of "/router" answers as the real router does without parameters. A data
+// folder adds to the demo or replaces parts of it: "accounts.json", "<method>.json" replies,
+// "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey" and "api/appSecret"
+// replace the default credentials.
 #include "support/fakecloud.h"
 
 #include <QCoreApplication>

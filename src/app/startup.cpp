@@ -1,0 +1,131 @@
+#include "app/startup.h"
+
+#include "api/ApiEnvironment.h"
+#include "app/POS_App.h"
+#include "app/deploy.h"
+#include "app/globals.h"
+#include "app/logging.h"
+#include "app/resources.h"
+#include "config/DeviceConfig.h"
+#include "dialogs/POS_Dlg_Message.h"
+#include "login/POS_Dlg_Login.h"
+#include "platform/platform.h"
+#include "storage/posdbsetup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+
+const QString UI_FONT_FAMILY = QStringLiteral("微软雅黑");
+const QString CJK_FONT_FAMILY = QStringLiteral("WenQuanYi Zen Hei");
+
+StartupSwitches parseStartupSwitches(const QStringList &arguments)
+{
+    StartupSwitches switches;
+    // The program path is no switch, but a path holding "DEBUG" does set the debug flag.
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i).toUpper();
+        if (argument == QLatin1String("/ENV")) {
+            // The value stays in the list: it is looked at as a switch in the next round.
+            if (i + 1 < arguments.size())
+                switches.envValue = arguments.at(i + 1).toUpper();
+        } else if (argument == QLatin1String("/NOUPDATE")) {
+            switches.updateCheck = false;
+        }
+    }
+    for (const QString &argument : arguments) {
+        if (argument.toUpper().contains(QLatin1String("DEBUG"))) {
+            switches.debug = true;
+            break;
+        }
+    }
+    return switches;
+}
+
+QString apiEnvironmentFor(const QString &envValue)
+{
+    static const QStringList known = { QStringLiteral("DAILY"), QStringLiteral("PRE"),
+        QStringLiteral("DEV"), QStringLiteral("TEST") };
+    return known.contains(envValue) ? envValue : QString();
+}
+
+void applyStartupSwitches(const StartupSwitches &switches)
+{
+    if (!switches.updateCheck)
+        UPDATE_CHECK_ENABLED = false;
+    API_ENV_NAME = apiEnvironmentFor(switches.envValue);
+    API_ROUTER_URL = apiRouterUrl(API_ENV_NAME);
+}
+
+void makeApplicationFolders()
+{
+    // A folder that cannot be made only costs the files that would go there.
+    const QString appDir = Platform::exeDirectory();
+    QDir().mkdir(appDir + QStringLiteral("/log"));
+    QDir().mkdir(appDir + QStringLiteral("/temp/"));
+}
+
+void installApplicationFont(QApplication &app)
+{
+    // Where the family exists (a Windows till) the substitute is never used. Some forms also name
+    // "宋体" for their smaller texts.
+    QFont::insertSubstitution(UI_FONT_FAMILY, CJK_FONT_FAMILY);
+    QFont::insertSubstitution(QStringLiteral("宋体"), CJK_FONT_FAMILY);
+    QFont font = app.font();
+    font.setFamily(UI_FONT_FAMILY);
+    QApplication::setFont(font);
+}
+
+StartupState prepareProcess(const QStringList &arguments)
+{
+    Platform::setProcessDpiUnaware();
+    Platform::installCrashHandler();
+    // The installation settings hold the database key and the cloud's addresses.
+    Deploy::load();
+
+    StartupState state;
+    state.switches = parseStartupSwitches(arguments);
+    applyStartupSwitches(state.switches);
+    state.databaseReady = preparePosDatabase(&state.databaseError);
+    return state;
+}
+
+bool prepareApplication(POS_App &app, const StartupState &state)
+{
+    posInitResources();
+    makeApplicationFolders();
+    app.setDebug(state.switches.debug);
+    qInstallMessageHandler(logMessageHandler);
+    installApplicationFont(app);
+
+    if (!state.databaseReady) {
+        // A till that cannot store its sales must not sell. The message box also writes the
+        // reason to the daily log.
+        POS_Dlg_Message(QStringLiteral("错误"),
+            QStringLiteral("本地数据库无法使用,程序将退出,请联系管理员处理。\n")
+                + state.databaseError,
+            QPixmap(), nullptr)
+            .show(POS_Dlg_Message::Yes, true);
+        return false;
+    }
+
+    loadConfig();
+    return true;
+}
+
+int runTill(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartupState state = prepareProcess(arguments);
+
+    POS_App app(argc, argv);
+    if (!prepareApplication(app, state))
+        return 1;
+
+    POS_Dlg_Login login(nullptr);
+    login.show();
+    app.exec();
+    return 0;
+}

@@ -1,0 +1,65 @@
+// Start-up of the till: what main() does before the first window opens, in pieces that tests can
+// run one by one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+// What the command line asks for. The switches are compared upper-cased, so any letter case works.
+struct StartupSwitches
+{
+    // The value after the last "/ENV" that has one, upper-cased; empty without one. The value is
+    // itself read as a switch too ("/ENV /NOUPDATE" also switches the update check off).
+    QString envValue;
+    // False when "/NOUPDATE" was given.
+    bool updateCheck = true;
+    // True when any argument, the program path included, contains "DEBUG".
+    bool debug = false;
+};
+
+// Reads the switches from the whole argument list, the program path first.
+StartupSwitches parseStartupSwitches(const QStringList &arguments);
+
+// The environment name an "/ENV" value selects: "DAILY", "PRE", "DEV" or "TEST"; empty
+// (production) for every other value.
+QString apiEnvironmentFor(const QString &envValue);
+
+// Sets UPDATE_CHECK_ENABLED, API_ENV_NAME and API_ROUTER_URL from the switches. The debug flag
+// lives on the application object, which does not exist yet at this point.
+void applyStartupSwitches(const StartupSwitches &switches);
+
+// The folders "log" and "temp" in the application directory (created when missing).
+void makeApplicationFolders();
+
+// The forms name the fonts "微软雅黑" and "宋体", which Linux does not have: both are mapped to the
+// CJK font the setup installs, and "微软雅黑" becomes the application font with the size and style
+// left as they were.
+void installApplicationFont(QApplication &app);
+extern const QString UI_FONT_FAMILY; // "微软雅黑"
+extern const QString CJK_FONT_FAMILY; // "WenQuanYi Zen Hei"
+
+// What start-up found before the application object existed.
+struct StartupState
+{
+    StartupSwitches switches;
+    bool databaseReady = false;
+    QString databaseError;
+};
+
+// Start-up before the application object: DPI mode, crash handler, installation settings, the
+// switches of the argument list (the program path first) and the database ("pos.db" encrypted,
+// tables created and extended, old orders purged). Every connection is closed on return.
+StartupState prepareProcess(const QStringList &arguments);
+
+class POS_App;
+// Start-up on the application object: resources, the "log" and "temp" folders, the debug flag,
+// the daily log, the application font and the device settings. When the database could not be
+// prepared the cashier is told why (the file is left as it is, for whoever looks after the till)
+// and the result is false: the till must not run without its storage.
+bool prepareApplication(POS_App &app, const StartupState &state);
+
+// The whole start-up and event loop; main() returns what this returns: 0, or 1 when "pos.db"
+// could not be prepared.
+int runTill(int argc, char *argv[]);
