@@ -11,12 +11,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
-
-const char childFlag[] = "--on-x-display";
-
-} // namespace
-
 // Runs on the X display, in the child process.
 class KeyboardOnX : public QObject
 {
@@ -149,35 +143,10 @@ private slots:
     }
 };
 
-// Runs under ctest: starts the X server and the child.
-class TestKeyboardXvfb : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void fieldInAnotherWindowKeepsTheFocus()
-    {
-        if (!XvfbSession::available())
-            QSKIP("Xvfb is not installed (Debian package xvfb, see scripts/setup): the test "
-                  "needs a real X server");
-        TempAppDir dir; // the child runs in its working directory
-        const XvfbSession::Result result = XvfbSession::runChild(
-            { QString::fromLatin1(childFlag) }, QStringLiteral("1600x1200x24"));
-        QVERIFY2(result.ok,
-            qPrintable(result.failure + QLatin1Char('\n') + QString::fromLocal8Bit(result.output)));
-    }
-};
-
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], childFlag) == 0) {
-        QApplication app(argc, argv);
-        KeyboardOnX test;
-        return QTest::qExec(&test, 1, argv);
-    }
-    QCoreApplication app(argc, argv);
-    TestKeyboardXvfb test;
-    return QTest::qExec(&test, argc, argv);
+    return XvfbSession::testMain<QApplication, KeyboardOnX>(
+        argc, argv, QStringLiteral("1600x1200x24"));
 }
 
 #include "tst_keyboard_xvfb.moc"

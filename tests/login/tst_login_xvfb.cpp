@@ -33,7 +33,6 @@
 
 namespace {
 
-const char childFlag[] = "--on-x-display";
 const QSize SCREEN(1366, 768);
 
 // Saves the whole screen when a folder for screenshots was given.
@@ -137,34 +136,10 @@ private slots:
     }
 };
 
-// Runs under ctest: starts the X server and the child.
-class TestLoginXvfb : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void loginOnARealXServer()
-    {
-        if (!XvfbSession::available())
-            QSKIP("Xvfb is not installed (Debian package xvfb, see scripts/setup): the test "
-                  "needs a real X server");
-        const XvfbSession::Result result = XvfbSession::runChild({ QString::fromLatin1(childFlag) },
-            QStringLiteral("%1x%2x24").arg(SCREEN.width()).arg(SCREEN.height()));
-        QVERIFY2(result.ok,
-            qPrintable(result.failure + QLatin1Char('\n') + QString::fromLocal8Bit(result.output)));
-    }
-};
-
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], childFlag) == 0) {
-        POS_App app(argc, argv);
-        LoginOnX test;
-        return QTest::qExec(&test, 1, argv);
-    }
-    QCoreApplication app(argc, argv);
-    TestLoginXvfb test;
-    return QTest::qExec(&test, argc, argv);
+    return XvfbSession::testMain<POS_App, LoginOnX>(
+        argc, argv, QStringLiteral("%1x%2x24").arg(SCREEN.width()).arg(SCREEN.height()));
 }
 
 #include "tst_login_xvfb.moc"

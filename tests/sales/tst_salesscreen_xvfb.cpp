@@ -23,7 +23,6 @@
 
 namespace {
 
-const char childFlag[] = "--on-x-display";
 const unsigned long XK_Tab = 0xff09;
 const QSize SCREEN(1366, 768);
 
@@ -190,34 +189,10 @@ private slots:
     }
 };
 
-// Runs under ctest: starts the X server and the child.
-class TestSalesScreenXvfb : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void salesScreenOnARealXServer()
-    {
-        if (!XvfbSession::available())
-            QSKIP("Xvfb is not installed (Debian package xvfb, see scripts/setup): the test "
-                  "needs a real X server");
-        const XvfbSession::Result result = XvfbSession::runChild({ QString::fromLatin1(childFlag) },
-            QStringLiteral("%1x%2x24").arg(SCREEN.width()).arg(SCREEN.height()));
-        QVERIFY2(result.ok,
-            qPrintable(result.failure + QLatin1Char('\n') + QString::fromLocal8Bit(result.output)));
-    }
-};
-
 int main(int argc, char *argv[])
 {
-    if (argc > 1 && qstrcmp(argv[1], childFlag) == 0) {
-        POS_App app(argc, argv);
-        SalesScreenOnX test;
-        return QTest::qExec(&test, 1, argv);
-    }
-    QCoreApplication app(argc, argv);
-    TestSalesScreenXvfb test;
-    return QTest::qExec(&test, argc, argv);
+    return XvfbSession::testMain<POS_App, SalesScreenOnX>(
+        argc, argv, QStringLiteral("%1x%2x24").arg(SCREEN.width()).arg(SCREEN.height()));
 }
 
 #include "tst_salesscreen_xvfb.moc"

@@ -1,10 +1,13 @@
 #include "support/xvfbsession.h"
 
+#include "support/tempappdir.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLibrary>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <type_traits>
 
 namespace XvfbSession {
@@ -77,6 +80,25 @@ Result runChild(const QStringList &arguments, const QString &screen, const QStri
         result.failure = QStringLiteral("the child failed");
     result.ok = result.failure.isEmpty();
     return result;
+}
+
+const char childFlag[] = "--on-x-display";
+
+int runAsParent(int argc, char **argv, const QString &screen)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    if (!available()) {
+        out << "SKIP: Xvfb is not installed (Debian package xvfb, see scripts/setup): the test "
+               "needs a real X server\n";
+        return 0;
+    }
+    TempAppDir dir; // the child runs in its working directory
+    const Result result = runChild({ QString::fromLatin1(childFlag) }, screen);
+    out << QString::fromLocal8Bit(result.output);
+    if (!result.ok)
+        out << "FAIL: " << result.failure << '\n';
+    return result.ok ? 0 : 1;
 }
 
 } // namespace XvfbSession

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
 
 namespace XvfbSession {
 
@@ -24,6 +25,29 @@ struct Result
 // the xcb platform, waits for it and stops the server. Extra environment entries are "NAME=value".
 Result runChild(const QStringList &arguments, const QString &screen,
     const QStringList &environment = QStringList(), int timeoutMs = 120000);
+
+// The argument that makes a test executable the child that runs on the X display.
+extern const char childFlag[];
+
+// The parent side of testMain: starts Xvfb with the screen ("1366x768x24"), runs this executable
+// with childFlag on it from a throw-away working directory, prints the child's output and returns
+// 0 when the child passed. Without Xvfb it says why and returns 0 (the test is skipped).
+int runAsParent(int argc, char **argv, const QString &screen);
+
+// The main function of a test that needs a real X server: run by CTest, it starts Xvfb and runs
+// itself again there, where ChildTest runs under a ChildApp (QApplication or POS_App):
+//     int main(int argc, char **argv)
+//     { return XvfbSession::testMain<QApplication, KeyboardOnX>(argc, argv, "1600x1200x24"); }
+template<typename ChildApp, typename ChildTest>
+int testMain(int argc, char **argv, const QString &screen)
+{
+    if (argc > 1 && qstrcmp(argv[1], childFlag) == 0) {
+        ChildApp app(argc, argv);
+        ChildTest test;
+        return QTest::qExec(&test, 1, argv);
+    }
+    return runAsParent(argc, argv, screen);
+}
 
 } // namespace XvfbSession
 
