@@ -1,7 +1,7 @@
 // Times the pinyin forms of 100,000 goods names, as a full goods synchronisation computes them:
 // the first call (which reads the table), then the initials and the full pinyin of every name.
-#include "app/pinyin.h"
-#include "app/resources.h"
+#include "core/pinyin.h"
+#include "core/resources.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "api/APITest.h"
 
+#include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
-#include "app/globals.h"
 
 #include <QEventLoop>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "api/ApiEnvironment.h"
 
-#include "app/deploy.h"
+#include "core/deploy.h"
 
 QString apiRouterUrl(const QString &envName)
 {
@@ -33,3 +33,6 @@ QString apiAppSecret()
 {
     return Deploy::value(QStringLiteral("api/appSecret"));
 }
+
+QString API_ENV_NAME;
+QString API_ROUTER_URL;

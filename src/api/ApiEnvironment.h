@@ -15,3 +15,7 @@ QString apiRouterUrl(const QString &envName);
 QString apiAppKey();
 // The app secret. It only enters the signature: never send, show or log it.
 QString apiAppSecret();
+
+// The environment chosen by "/ENV" at start (empty: production) and its router address.
+extern QString API_ENV_NAME;
+extern QString API_ROUTER_URL;

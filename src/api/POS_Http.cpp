@@ -1,11 +1,10 @@
 #include "api/POS_Http.h"
 
 #include "api/ApiEnvironment.h"
-#include "api/LoginRecords.h"
-#include "app/POS_App.h"
-#include "app/clock.h"
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/clock.h"
+#include "core/logging.h"
+#include "records/LoginRecords.h"
+#include "session/POS_App.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

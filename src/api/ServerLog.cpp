@@ -1,11 +1,11 @@
 #include "api/ServerLog.h"
 
-#include "api/LoginRecords.h"
 #include "api/POS_Http.h"
-#include "app/POS_App.h"
-#include "app/clock.h"
-#include "app/globals.h"
-#include "app/version.h"
+#include "core/clock.h"
+#include "core/version.h"
+#include "records/LoginRecords.h"
+#include "session/POS_App.h"
+#include "session/session.h"
 
 #include <QCoreApplication>
 

@@ -1,15 +1,16 @@
 #include "app/startup.h"
 
 #include "api/ApiEnvironment.h"
-#include "app/POS_App.h"
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
-#include "app/resources.h"
 #include "config/DeviceConfig.h"
+#include "core/deploy.h"
+#include "core/logging.h"
+#include "core/resources.h"
+#include "core/version.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "login/POS_Dlg_Login.h"
 #include "platform/platform.h"
+#include "session/POS_App.h"
+#include "session/session.h"
 #include "storage/posdbsetup.h"
 
 #include <QApplication>
@@ -78,8 +79,10 @@ void installApplicationFont(QApplication &app)
 
 StartupState prepareProcess(const QStringList &arguments)
 {
+    // Every log line carries the version, the first ones included.
+    APP_VERSION = appFileVersion();
     Platform::setProcessDpiUnaware();
-    Platform::installCrashHandler();
+    Platform::installCrashHandler(APP_VERSION);
     // The installation settings hold the database key and the cloud's addresses.
     Deploy::load();
 

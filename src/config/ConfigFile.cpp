@@ -1,6 +1,6 @@
 #include "config/ConfigFile.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,10 +1,9 @@
 #include "config/DeviceConfig.h"
 
-#include "api/ApiObject.h"
-#include "app/globals.h"
 #include "config/ConfigFile.h"
 #include "config/DeviceCatalog.h"
 #include "platform/platform.h"
+#include "records/ApiObject.h"
 
 #include <QFileInfo>
 
@@ -224,3 +223,5 @@ QStringList secondTicketPrinterNames()
     }
     return names;
 }
+
+QJsonObject DEVICE_SETTINGS_OBJECT;

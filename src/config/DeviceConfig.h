@@ -10,6 +10,7 @@
 // GUI thread only.
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QPixmap>
 #include <QPrinterInfo>
@@ -79,3 +80,6 @@ QString mainTicketPrinterName();
 QList<QPrinterInfo> secondTicketPrinter();
 // The names behind secondTicketPrinter().
 QStringList secondTicketPrinterNames();
+
+// The object of "pos.config" as last loaded.
+extern QJsonObject DEVICE_SETTINGS_OBJECT;

@@ -1,11 +1,11 @@
 #include "config/GoodsSync.h"
 
 #include "api/POS_Http.h"
-#include "app/clock.h"
-#include "app/helpers.h"
-#include "app/ids.h"
-#include "app/logging.h"
-#include "app/pinyin.h"
+#include "core/clock.h"
+#include "core/helpers.h"
+#include "core/ids.h"
+#include "core/logging.h"
+#include "core/pinyin.h"
 #include "platform/platform.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
@@ -580,3 +580,7 @@ void setConnectionHook(std::function<void(sqlite3 *)> hook)
 }
 
 } // namespace GoodsSync
+
+const QString PICTURE_URL_UPDATE_SQL = QStringLiteral(
+    "UPDATE POS_ITEM SET PICTURE_URL = CASE PICTURE_ID #content# END WHERE PICTURE_ID IN "
+    "(#condition#)");

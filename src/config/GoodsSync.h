@@ -11,8 +11,9 @@
 // GUI thread (the picture lookup waits in a nested event loop).
 #pragma once
 
-#include "api/ApiObject.h"
-#include "api/TerminalRecords.h"
+#include "records/ApiObject.h"
+#include "records/GoodsRecords.h"
+#include "records/TerminalRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -24,14 +25,6 @@
 
 class POS_Http;
 struct sqlite3;
-
-// Asks the cloud where the pictures of a goods page can be fetched.
-class FilePathListGetRequest : public ApiRequest
-{
-public:
-    POS_API_REQUEST(FilePathListGetRequest, "api.pos.foundation.filePathList.get")
-    POS_TEXT_LIST_FIELD(Ids, "ids")
-};
 
 namespace GoodsSync {
 
@@ -117,3 +110,7 @@ bool fetchReceiptQrPicture(const QString &url);
 void setConnectionHook(std::function<void(sqlite3 *)> hook);
 
 } // namespace GoodsSync
+
+// Picture addresses of the goods: "#content#" takes the WHEN branches, "#condition#" the picture
+// id list.
+extern const QString PICTURE_URL_UPDATE_SQL;

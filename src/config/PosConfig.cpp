@@ -1,6 +1,5 @@
 #include "config/PosConfig.h"
 
-#include "app/globals.h"
 #include "config/ConfigFile.h"
 
 namespace {
@@ -77,3 +76,5 @@ bool isMainReceiptPrintEnabled()
     const PosConfig config = getPosConfig();
     return !config.hasIsEnableMainPrint() || config.getIsEnableMainPrint();
 }
+
+QJsonObject POS_SETTINGS_OBJECT;

@@ -8,9 +8,9 @@
 // know are kept through a save. GUI thread only.
 #pragma once
 
-#include "api/ApiObject.h"
-#include "printing/LabelPrintConfig.h"
-#include "printing/PrintConfig.h"
+#include "config/LabelPrintConfig.h"
+#include "config/PrintConfig.h"
+#include "records/ApiObject.h"
 
 class PosConfig : public ApiObject
 {
@@ -61,3 +61,6 @@ inline bool isDisableOrderPriviewPage(const PosConfig &config)
 {
     return config.isDisableOrderPriviewPage();
 }
+
+// The object of "pos2.config" as last loaded or saved.
+extern QJsonObject POS_SETTINGS_OBJECT;

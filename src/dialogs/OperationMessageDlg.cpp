@@ -1,6 +1,5 @@
 #include "dialogs/OperationMessageDlg.h"
 
-#include "app/globals.h"
 #include "ui_OperationMessageDlg.h"
 
 #include <QGuiApplication>
@@ -145,3 +144,6 @@ void OperationMessageDlg::slot_animation()
 {
     QDialog::done(m_result);
 }
+
+QString NOTICE_STYLE_NAME = QStringLiteral("RURORARE");
+QSize NOTICE_SIZE(300, 160);

@@ -46,3 +46,7 @@ private:
     bool m_closing = false;
     int m_result = 0;
 };
+
+// Style name and size of the notice, read and changed through its static accessors.
+extern QString NOTICE_STYLE_NAME; // "RURORARE"
+extern QSize NOTICE_SIZE; // 300 x 160

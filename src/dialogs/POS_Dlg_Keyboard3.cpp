@@ -1,11 +1,11 @@
 #include "dialogs/POS_Dlg_Keyboard3.h"
 
-#include "app/POS_App.h"
-#include "app/logging.h"
-#include "app/placement.h"
 #include "config/DeviceConfig.h"
+#include "core/logging.h"
+#include "core/placement.h"
 #include "devices/POS_CardReader.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "session/POS_App.h"
 #include "ui_POS_Dlg_Keyboard3.h"
 
 #include <QCoreApplication>

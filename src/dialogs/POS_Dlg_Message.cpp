@@ -1,6 +1,6 @@
 #include "dialogs/POS_Dlg_Message.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 #include "ui_POS_Dlg_Message.h"
 
 #include <QFontMetrics>

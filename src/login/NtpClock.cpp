@@ -1,10 +1,10 @@
 #include "login/NtpClock.h"
 
-#include "app/clock.h"
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/clock.h"
+#include "core/deploy.h"
+#include "core/logging.h"
 #include "platform/platform.h"
+#include "session/session.h"
 
 #include <QNetworkDatagram>
 #include <QStringList>
@@ -123,7 +123,7 @@ void NtpClock::slot_udpNtpSocket_readyRead()
         POS_LOG(QStringLiteral("时间服务器应答无效:") + socket->peerName());
     } else if (!SYSTEM_CLOCK_SET) {
         SYSTEM_CLOCK_SET = true;
-        Platform::setSystemClock(serverTime);
+        Platform::setSystemClock(serverTime, PosClock::now());
     }
     socket->disconnectFromHost();
     socket->close();

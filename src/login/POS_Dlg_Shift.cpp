@@ -1,7 +1,7 @@
 #include "login/POS_Dlg_Shift.h"
 
-#include "api/TerminalRecords.h"
-#include "app/POS_App.h"
+#include "records/TerminalRecords.h"
+#include "session/POS_App.h"
 #include "ui_POS_Dlg_Shift.h"
 
 #include <QVector>

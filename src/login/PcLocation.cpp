@@ -1,8 +1,8 @@
 #include "login/PcLocation.h"
 
 #include "api/POS_Http.h"
-#include "app/deploy.h"
-#include "app/globals.h"
+#include "core/deploy.h"
+#include "session/session.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "login/PosUserTable.h"
 
-#include "app/clock.h"
-#include "app/logging.h"
-#include "login/credentials.h"
+#include "core/clock.h"
+#include "core/credentials.h"
+#include "core/logging.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -3,7 +3,7 @@
 // exactly as typed, surrounding blanks included, and always reach SQL as bound values.
 #pragma once
 
-#include "login/credentials.h"
+#include "core/credentials.h"
 #include "storage/SqlTable.h"
 
 #include <QJsonObject>

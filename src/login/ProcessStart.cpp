@@ -1,6 +1,6 @@
 #include "login/ProcessStart.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 #include "login/SpareLoginFunctions.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 #include "platform/platform.h"
 #include "storage/PosSettingTable.h"
 #include "storage/storagelinks.h"

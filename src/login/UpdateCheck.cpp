@@ -1,11 +1,11 @@
 #include "login/UpdateCheck.h"
 
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
-#include "app/version.h"
+#include "core/deploy.h"
+#include "core/logging.h"
+#include "core/version.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "storage/PosSettingTable.h"
 
 #include <QEventLoop>

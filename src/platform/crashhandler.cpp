@@ -4,8 +4,6 @@
 // password digest in the clear.
 #include "platform/platform.h"
 
-#include "app/version.h"
-
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX)
@@ -96,11 +94,11 @@ extern "C" void writeCrashDump(int signalNumber, siginfo_t *, void *)
 
 namespace Platform {
 
-bool installCrashHandler()
+bool installCrashHandler(const QString &version)
 {
 #if defined(Q_OS_UNIX)
-    std::snprintf(crashHeader, sizeof crashHeader, "pos %s crashed\n",
-        appFileVersion().toLatin1().constData());
+    std::snprintf(
+        crashHeader, sizeof crashHeader, "pos %s crashed\n", version.toLatin1().constData());
 
     // backtrace() loads its unwinder on first use; that must not happen inside the handler.
     void *frame[1];
@@ -122,6 +120,7 @@ bool installCrashHandler()
         installed = ::sigaction(signalNumber, &action, nullptr) == 0 && installed;
     return installed;
 #else
+    Q_UNUSED(version)
     return false; // no crash handler on this platform
 #endif
 }

@@ -1,8 +1,6 @@
 #include "platform/platform.h"
 
-#include "app/clock.h"
-#include "app/logging.h"
-
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -57,7 +55,7 @@ bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes)
     return false; // no raw spooler access on this platform
 }
 
-bool setSystemClock(const QDateTime &utc)
+bool setSystemClock(const QDateTime &utc, const QDateTime &tillNow)
 {
     std::function<bool(const QDateTime &)> clockFunction;
     {
@@ -67,8 +65,9 @@ bool setSystemClock(const QDateTime &utc)
     if (clockFunction)
         return clockFunction(utc);
     // A Linux machine keeps its clock with its own time service; the till only notes the offset.
-    const qint64 offsetMs = utc.toMSecsSinceEpoch() - PosClock::currentMSecsSinceEpoch();
-    POS_LOG(QStringLiteral("网络时间与本机时钟相差 %1 毫秒,本机时钟未改动").arg(offsetMs));
+    const qint64 offsetMs = utc.toMSecsSinceEpoch() - tillNow.toMSecsSinceEpoch();
+    qCritical().noquote()
+        << (QStringLiteral("网络时间与本机时钟相差 %1 毫秒,本机时钟未改动").arg(offsetMs));
     return false;
 }
 
@@ -85,16 +84,18 @@ bool startUpdater(const QString &program, const QStringList &arguments)
         && program != QLatin1String("..") && !program.contains(QLatin1Char('/'))
         && !program.contains(QLatin1Char('\\'));
     if (!plainName) {
-        POS_LOG(QStringLiteral("更新程序名称无效:") + program);
+        qCritical().noquote() << (QStringLiteral("更新程序名称无效:") + program);
         return false;
     }
     const QString path = QDir(exeDirectory()).absoluteFilePath(program);
     if (!QFileInfo(path).isFile()) {
-        POS_LOG(QStringLiteral("更新程序不存在:") + QDir::toNativeSeparators(path));
+        qCritical().noquote() << (QStringLiteral("更新程序不存在:")
+            + QDir::toNativeSeparators(path));
         return false;
     }
     if (!QProcess::startDetached(path, arguments)) {
-        POS_LOG(QStringLiteral("更新程序启动失败:") + QDir::toNativeSeparators(path));
+        qCritical().noquote() << (QStringLiteral("更新程序启动失败:")
+            + QDir::toNativeSeparators(path));
         return false;
     }
     return true;

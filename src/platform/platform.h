@@ -24,16 +24,18 @@ void setProcessDpiUnaware();
 // service is unavailable.
 bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes);
 
-// Sets the PC clock to the given time. False when the service is unavailable or refused. On Linux
-// the till does not own the machine's clock: it logs how far the clock is off and leaves it alone.
-bool setSystemClock(const QDateTime &utc);
+// Sets the PC clock to the given time; tillNow is what the till's clock reads now. False when the
+// service is unavailable or refused. On Linux the till does not own the machine's clock: it logs
+// how far the till's clock is off and leaves it alone.
+bool setSystemClock(const QDateTime &utc, const QDateTime &tillNow);
 // Replaces what setSystemClock does; an empty function restores the platform's own. For tests.
 void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunction);
 
 // Installs the handler that writes a text backtrace to "dumpfile.dmp" in the working directory
 // when the process dies of a fault (no memory image: it would hold every secret in the clear);
-// the system's default handling of the fault follows. False when this platform has none.
-bool installCrashHandler();
+// the system's default handling of the fault follows. The report names the program version given.
+// False when this platform has none.
+bool installCrashHandler(const QString &version);
 
 // Registers the window for raw keyboard input delivered even in the background (Windows raw
 // input, keyboard usage). Non-zero on success; 0 where the service does not exist.

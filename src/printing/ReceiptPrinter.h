@@ -2,7 +2,7 @@
 // slips show. Builders fill it through the setters or the public members; the slips only read it.
 #pragma once
 
-#include "api/OrderRecords.h"
+#include "records/OrderRecords.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "sales/CustomTableItemWidget2.h"
 
-#include "app/helpers.h"
+#include "core/helpers.h"
 #include "sales/PictureRequest.h"
 
 #include <QEvent>

@@ -1,14 +1,15 @@
 #include "sales/POS_Dlg_Main2.h"
 
-#include "app/POS_App.h"
-#include "app/clock.h"
-#include "app/globals.h"
-#include "app/logging.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
+#include "core/clock.h"
+#include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "platform/platform.h"
 #include "sales/CustomTableItemWidget2.h"
+#include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
+#include "session/session.h"
 #include "storage/SqlTable.h"
 #include "storage/goodsqueries.h"
 #include "ui_POS_Dlg_Main2.h"
@@ -71,6 +72,19 @@ void selectAndClick(QListWidget *strip, QListWidgetItem *item)
     emit strip->itemClicked(item);
 }
 
+// The window's side of the services interface: each call forwards to the window.
+class MainWindowServices : public SalesScreenServices
+{
+public:
+    explicit MainWindowServices(POS_Dlg_Main2 *window)
+        : window(window)
+    { }
+    QWidget *mainWindow() override { return window; }
+
+private:
+    POS_Dlg_Main2 *window;
+};
+
 } // namespace
 
 POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
@@ -80,6 +94,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     , m_clerk(QString())
 {
     mainWindowPointer = this;
+    m_services = std::make_unique<MainWindowServices>(this);
+    registerSalesScreenServices(m_services.get());
 
     if (isSecondDisplayEnabled())
         openCustomerDisplay();

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "api/APITest.h"
-#include "api/LoginRecords.h"
-#include "api/MemberRecords.h"
-#include "api/OrderRecords.h"
+#include "records/LoginRecords.h"
+#include "records/MemberRecords.h"
+#include "records/OrderRecords.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -16,6 +16,7 @@
 #include <memory>
 
 class QListWidget;
+class SalesScreenServices;
 class QListWidgetItem;
 class QMenu;
 class QTableWidgetItem;
@@ -122,4 +123,6 @@ private:
     NativeMember m_member;
     QString m_shiftType;
     Clerk m_clerk;
+    // The services this window offers to the parts below it, registered while it lives.
+    std::unique_ptr<SalesScreenServices> m_services;
 };

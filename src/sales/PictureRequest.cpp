@@ -1,7 +1,7 @@
 #include "sales/PictureRequest.h"
 
 #include "api/POS_Http.h"
-#include "app/logging.h"
+#include "core/logging.h"
 #include "platform/platform.h"
 
 #include <QDir>

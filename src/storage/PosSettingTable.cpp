@@ -1,9 +1,9 @@
 #include "storage/PosSettingTable.h"
 #include "storage/posdb.h"
 
-#include "app/clock.h"
-#include "app/helpers.h"
-#include "app/ids.h"
+#include "core/clock.h"
+#include "core/helpers.h"
+#include "core/ids.h"
 
 namespace {
 

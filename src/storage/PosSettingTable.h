@@ -3,7 +3,7 @@
 // the progress of the goods download, 'remarks' the preset goods remarks.
 #pragma once
 
-#include "api/TerminalRecords.h"
+#include "records/TerminalRecords.h"
 #include "storage/CppSQLite3.h"
 #include "storage/SqlTable.h"
 #include "storage/storagelinks.h"

@@ -1,7 +1,6 @@
 #include "storage/PosTables.h"
 
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/logging.h"
 
 #include <QJsonObject>
 
@@ -198,3 +197,8 @@ PosGuadanTable::PosGuadanTable()
 PosSalesPersonTable::PosSalesPersonTable()
     : SqlTable(QStringLiteral("POS_SALES_PERSON"))
 { }
+
+const QString ITEM_NAMES_BY_IDS_SQL = QStringLiteral(
+    "select i.ID, i.NAME from POS_ITEM i left join POS_ITEM_CATEGORY ic on i.ID = ic.ITEM_ID "
+    "left join POS_CATEGORY c on ic.CATEGORY_ID = c.ID where i.ID in (#str_id_list#) GROUP BY "
+    "i.NAME ORDER BY c.ID");

@@ -68,3 +68,6 @@ class PosSalesPersonTable : public SqlTable
 public:
     PosSalesPersonTable();
 };
+
+// Names of goods by id; "#str_id_list#" is replaced by a list of item ids.
+extern const QString ITEM_NAMES_BY_IDS_SQL;

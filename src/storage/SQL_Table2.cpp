@@ -2,8 +2,8 @@
 #include "storage/opendatabase.h"
 #include "storage/posdb.h"
 
-#include "app/clock.h"
-#include "app/logging.h"
+#include "core/clock.h"
+#include "core/logging.h"
 #include "platform/platform.h"
 #include "storage/dbconnection.h"
 #include "storage/storagelinks.h"

@@ -1,7 +1,7 @@
 #include "storage/SqlTable.h"
 #include "storage/opendatabase.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 #include "storage/dbconnection.h"
 
 #include <QJsonObject>

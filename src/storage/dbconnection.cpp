@@ -1,6 +1,6 @@
 #include "storage/dbconnection.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 #include "storage/opendatabase.h"
 #include "storage/posdb.h"
 #include "storage/storagelinks.h"

@@ -8,7 +8,7 @@
 // and the failure is logged.
 #pragma once
 
-#include "api/GoodsRecords.h"
+#include "records/GoodsRecords.h"
 
 #include <QJsonArray>
 #include <QVector>
@@ -25,3 +25,7 @@ QJsonArray queryItemRows(qint64 categoryId, int offset, int count);
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count);
 // queryItemRows as goods records. The pricing columns are not taken over; BOTTOM_DISCOUNT is.
 QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count);
+
+// The goods-page statements; parameters: category id (or parent category id), offset, count.
+extern const QString ITEMS_BY_PARENT_CATEGORY_SQL;
+extern const QString ITEMS_BY_CATEGORY_SQL;

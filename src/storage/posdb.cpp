@@ -1,7 +1,7 @@
 #include "storage/posdb.h"
 
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/deploy.h"
+#include "core/logging.h"
 #include "platform/platform.h"
 #include "storage/opendatabase.h"
 

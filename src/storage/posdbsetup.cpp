@@ -1,7 +1,7 @@
 #include "storage/posdbsetup.h"
 #include "storage/posdb.h"
 
-#include "app/logging.h"
+#include "core/logging.h"
 #include "storage/PosTables.h"
 #include "storage/SQL_Table2.h"
 #include "storage/storagelinks.h"

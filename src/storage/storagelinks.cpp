@@ -1,7 +1,7 @@
 #include "storage/storagelinks.h"
 
-#include "app/POS_App.h"
-#include "app/globals.h"
+#include "core/deploy.h"
+#include "session/POS_App.h"
 #include "storage/posdb.h"
 
 QString posDbKey()

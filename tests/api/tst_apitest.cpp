@@ -1,7 +1,7 @@
 // The network quality test: the trimmed mean over scripted try times, and real timed posts to the
 // fake cloud, a closed port and a cloud that answers too late.
 #include "api/APITest.h"
-#include "app/globals.h"
+#include "api/ApiEnvironment.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 

@@ -1,11 +1,11 @@
 // The fake cloud that the other tests and tools/fakecloud rely on: its own signature check,
 // arranged failures, sessions, data folders and the demo shop.
-#include "api/LoginRecords.h"
 #include "api/POS_Http.h"
-#include "api/TerminalRecords.h"
-#include "app/deploy.h"
-#include "app/ids.h"
-#include "login/Passport.h"
+#include "core/deploy.h"
+#include "core/ids.h"
+#include "records/LoginRecords.h"
+#include "records/Passport.h"
+#include "records/TerminalRecords.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 

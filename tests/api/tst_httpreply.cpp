@@ -1,8 +1,8 @@
 // How the API client judges replies, reports them and logs failures, and its plain downloads and
 // JSON posts, against the fake cloud.
+#include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/logging.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 

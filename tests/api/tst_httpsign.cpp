@@ -2,7 +2,7 @@
 // values worked out here by hand and against the fake cloud's own check.
 #include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
-#include "app/deploy.h"
+#include "core/deploy.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"

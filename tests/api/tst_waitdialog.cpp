@@ -1,7 +1,7 @@
 // The waiting dialog of one API call, driven as a cashier would while it waits for the fake cloud.
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
-#include "app/resources.h"
+#include "core/resources.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 

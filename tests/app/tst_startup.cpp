@@ -5,10 +5,11 @@
 // fake cloud. The login window is up once the cloud sees its reachability request; the test then
 // ends the process (the login window never ends it by itself) and looks at what start-up left.
 #include "api/ApiEnvironment.h"
-#include "app/deploy.h"
-#include "app/globals.h"
 #include "app/startup.h"
+#include "core/deploy.h"
+#include "core/version.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdb.h"
@@ -36,7 +37,7 @@ int crashNow(const char *how)
     // No core file in the test's folders.
     const rlimit noCore = { 0, 0 };
     setrlimit(RLIMIT_CORE, &noCore);
-    Platform::installCrashHandler();
+    Platform::installCrashHandler(appFileVersion());
     if (qstrcmp(how, "segv") == 0) {
         static volatile int *nowhere = nullptr;
         *nowhere = 1;

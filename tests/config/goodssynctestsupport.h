@@ -3,10 +3,10 @@
 // file, and ways to make the writers' storage fail.
 #pragma once
 
-#include "app/POS_App.h"
-#include "app/helpers.h"
-#include "app/logging.h"
 #include "config/GoodsSync.h"
+#include "core/helpers.h"
+#include "core/logging.h"
+#include "session/POS_App.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"

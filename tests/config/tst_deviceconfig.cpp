@@ -1,9 +1,8 @@
-#include "app/globals.h"
-#include "app/logging.h"
 #include "config/ConfigFile.h"
 #include "config/DeviceConfig.h"
 #include "config/configtestsupport.h"
 #include "config/fakedevicecatalog.h"
+#include "core/logging.h"
 #include "support/tempappdir.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // (wrong types, omitted columns, pinyin), picture paths that hold SQL characters, pages and
 // categories stored whole or not at all, the fresh start, where a run starts, the login's skip
 // test, the terminal record's completeness, the network grade and the receipt QR picture.
-#include "app/resources.h"
 #include "config/GoodsSync.h"
+#include "core/resources.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
 #include "support/fakecatalogue.h"

@@ -1,8 +1,7 @@
-#include "app/globals.h"
-#include "app/logging.h"
 #include "config/ConfigFile.h"
 #include "config/PosConfig.h"
 #include "config/configtestsupport.h"
+#include "core/logging.h"
 #include "support/tempappdir.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // store; the cached terminal record; the window's results; the network grade; the receipt QR
 // picture; the goods percentage; pictures; and closing the window while work is running.
 #include "api/APITest.h"
-#include "app/resources.h"
 #include "config/POS_Dlg_Sync.h"
 #include "config/SyncItemWidget.h"
+#include "core/resources.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
 #include "support/fakecatalogue.h"

@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "core/resources.h"
 #include "dialogs/POS_Dlg_Input.h"
 #include "dialogs/POS_Dlg_Input2.h"
 #include "support/dialogdriver.h"

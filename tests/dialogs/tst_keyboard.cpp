@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "core/resources.h"
 #include "dialogs/POS_Dlg_Keyboard.h"
 #include "platform/keysynth.h"
 #include "platform/platform.h"

@@ -1,4 +1,4 @@
-#include "app/resources.h"
+#include "core/resources.h"
 #include "devices/POS_CardReader.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "support/dialogdriver.h"

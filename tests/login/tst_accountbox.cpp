@@ -1,7 +1,7 @@
 // The account drop-down of the login window: choosing a kept account, unfolding and folding the
 // list, Tab to the password field, and deleting an account from the till (asked first; a delete
 // that fails keeps the entry and says so).
-#include "app/resources.h"
+#include "core/resources.h"
 #include "login/CustomCombobox.h"
 #include "login/PosUserTable.h"
 #include "storage/codecvfs.h"

@@ -1,8 +1,8 @@
 // The accounts kept on the till: the digest the cloud takes, the offline verifier that replaces the
 // stored digest, and how accounts are saved, listed, found and deleted (newest first, one row per
 // account, outside text only ever bound).
+#include "core/credentials.h"
 #include "login/PosUserTable.h"
-#include "login/credentials.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"

@@ -3,8 +3,7 @@
 // goods are synchronised, the shift is chosen, and the sales screen shows the shop and the
 // cashier. The start-up steps are the ones main() runs, on this test's application object.
 #include "api/APITest.h"
-#include "app/POS_App.h"
-#include "app/globals.h"
+#include "api/ApiEnvironment.h"
 #include "app/startup.h"
 #include "config/POS_Dlg_Sync.h"
 #include "login/CustomCombobox.h"
@@ -12,6 +11,7 @@
 #include "login/POS_Dlg_Shift.h"
 #include "platform/platform.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "session/POS_App.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "support/dialogdriver.h"

@@ -1,10 +1,10 @@
 // Setting the PC clock from time servers: the request bytes, which answers count as a server's
 // time, and three servers on 127.0.0.1 answering in a chosen order or all at once.
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/deploy.h"
+#include "core/logging.h"
 #include "login/NtpClock.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "support/ntpresponder.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
@@ -199,7 +199,7 @@ private slots:
     void linuxLogsTheOffsetAndLeavesTheClock()
     {
         Platform::setSystemClockFunction(nullptr);
-        QVERIFY(!Platform::setSystemClock(localNow.toUTC().addSecs(90)));
+        QVERIFY(!Platform::setSystemClock(localNow.toUTC().addSecs(90), localNow));
         QVERIFY2(m_dir->logBytes().contains("相差 90000 毫秒"), m_dir->logBytes().constData());
     }
 };

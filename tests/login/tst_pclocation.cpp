@@ -1,10 +1,10 @@
 // The PC location: which replies give region and city ids, and the query against the fake cloud
 // serving the location service's path, a broken reply and a closed port.
 #include "api/POS_Http.h"
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
+#include "core/deploy.h"
+#include "core/logging.h"
 #include "login/PcLocation.h"
+#include "session/session.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 

@@ -1,6 +1,6 @@
 // Starting another program: returning at once while it runs, waiting for its exit code, its
 // parameters and directory, and a program that is not there.
-#include "app/logging.h"
+#include "core/logging.h"
 #include "login/ProcessStart.h"
 #include "support/tempappdir.h"
 

@@ -1,8 +1,8 @@
 // The shift dialog offers exactly the shifts the terminal enables, laid out around the dialog's
 // centre line, and gives the code of the pressed shift; closing it gives 0 and "NONE".
-#include "app/POS_App.h"
-#include "app/resources.h"
+#include "core/resources.h"
 #include "login/POS_Dlg_Shift.h"
+#include "session/POS_App.h"
 
 #include <QPushButton>
 #include <QTimer>

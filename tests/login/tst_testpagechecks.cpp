@@ -1,12 +1,12 @@
 // What the login window starts when the maker's test page has loaded: the update check once per
 // process, then the location query and the clock setting; nothing more when the updater took over.
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
-#include "app/resources.h"
-#include "app/version.h"
+#include "core/deploy.h"
+#include "core/logging.h"
+#include "core/resources.h"
+#include "core/version.h"
 #include "login/TestPageChecks.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/ntpresponder.h"

@@ -1,13 +1,13 @@
 // The update check: version comparison, which tills a manifest offers an update, the manifest read
 // from the fake cloud (in time, late, broken), and what happens when the updater does or does not
 // start.
-#include "app/deploy.h"
-#include "app/globals.h"
-#include "app/logging.h"
-#include "app/resources.h"
-#include "app/version.h"
+#include "core/deploy.h"
+#include "core/logging.h"
+#include "core/resources.h"
+#include "core/version.h"
 #include "login/UpdateCheck.h"
 #include "platform/platform.h"
+#include "session/session.h"
 #include "storage/PosSettingTable.h"
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"

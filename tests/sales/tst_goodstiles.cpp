@@ -1,6 +1,6 @@
 // Goods tiles: captions, tags, and pictures fetched once into the picture cache. Downloads go to a
 // fake network that the test answers.
-#include "app/resources.h"
+#include "core/resources.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/PictureRequest.h"
 #include "support/fakepicturerequest.h"

@@ -1,12 +1,14 @@
 // The sales screen window: its state after construction by the settings, the cashier caption, the
 // input modes, the category strips, the goods grid and its pages, and the close question. The test
 // runs inside a POS_App of its own, which holds the terminal record and the cashier.
-#include "app/POS_App.h"
-#include "app/globals.h"
-#include "app/resources.h"
+#include "config/PosConfig.h"
+#include "core/resources.h"
 #include "platform/platform.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
+#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
@@ -303,9 +305,13 @@ private slots:
         POS_Dlg_Main2 *window = screen.open();
         QCOMPARE(POS_Dlg_Main2::mainWindow(), window);
         QCOMPARE(REACTIVATION_WINDOW.data(), static_cast<QWidget *>(window));
+        // Parts below the sales screen reach it through the services it registers.
+        QVERIFY(salesScreenServices());
+        QCOMPARE(salesScreenServices()->mainWindow(), static_cast<QWidget *>(window));
         screen.window.reset();
         QVERIFY(!POS_Dlg_Main2::mainWindow());
         QVERIFY(!REACTIVATION_WINDOW);
+        QVERIFY(!salesScreenServices());
     }
 
     // Tab and F12 switch between scan and search mode, emptying the line; so does the button.

@@ -3,11 +3,11 @@
 // of its regions with a seeded catalogue. The test starts its own Xvfb and runs itself there as a
 // child process. With POS_SCREENSHOT=<file.png> in the environment the child also saves a
 // screenshot of the screen there, for a person to look at.
-#include "app/POS_App.h"
-#include "app/globals.h"
-#include "app/resources.h"
+#include "config/PosConfig.h"
+#include "core/resources.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "session/POS_App.h"
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
 #include "support/xvfbsession.h"

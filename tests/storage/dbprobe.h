@@ -3,7 +3,7 @@
 // storage code. An encrypted file is opened with the database key; a plain one stays plain.
 #pragma once
 
-#include "app/globals.h"
+#include "core/deploy.h"
 #include "storage/codecvfs.h"
 
 #include <QFile>

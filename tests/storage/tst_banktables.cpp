@@ -1,4 +1,4 @@
-#include "app/logging.h"
+#include "core/logging.h"
 #include "storage/PosBankTable.h"
 #include "storage/PosFmTable.h"
 #include "storage/dbprobe.h"

@@ -1,5 +1,4 @@
-#include "app/deploy.h"
-#include "app/globals.h"
+#include "core/deploy.h"
 #include "storage/posdb.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"

@@ -1,4 +1,4 @@
-#include "app/logging.h"
+#include "core/logging.h"
 #include "storage/SQL_Table2.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"

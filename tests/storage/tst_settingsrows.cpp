@@ -1,5 +1,5 @@
-#include "app/helpers.h"
-#include "app/logging.h"
+#include "core/helpers.h"
+#include "core/logging.h"
 #include "storage/PosSettingTable.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"

@@ -1,4 +1,4 @@
-#include "app/logging.h"
+#include "core/logging.h"
 #include "storage/CppSQLite3.h"
 #include "storage/SqlTable.h"
 #include "storage/writelock.h"

@@ -19,7 +19,7 @@
 // pictures on every n-th good with paths from a function, and slow reply bodies.
 #pragma once
 
-#include "api/TerminalRecords.h"
+#include "records/TerminalRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "support/fakecloud.h"
 
-#include "app/deploy.h"
-#include "app/globals.h"
+#include "api/ApiEnvironment.h"
+#include "core/deploy.h"
 
 #include <QCryptographicHash>
 #include <QDir>

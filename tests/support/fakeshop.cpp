@@ -1,6 +1,6 @@
 #include "support/fakeshop.h"
 
-#include "app/deploy.h"
+#include "core/deploy.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 

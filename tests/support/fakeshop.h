@@ -18,7 +18,7 @@
 // "login/testPageUrl", "terminal/deviceId" and "terminal/token" (TempAppDir resets them).
 #pragma once
 
-#include "api/TerminalRecords.h"
+#include "records/TerminalRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,7 +1,7 @@
 #include "support/tempappdir.h"
 
-#include "app/clock.h"
-#include "app/deploy.h"
+#include "core/clock.h"
+#include "core/deploy.h"
 #include "platform/platform.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // Pins the till's clock for the life of the object; the test may move it.
 #pragma once
 
-#include "app/clock.h"
+#include "core/clock.h"
 
 #include <QDateTime>
 #include <memory>

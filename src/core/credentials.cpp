@@ -1,0 +1,101 @@
+#include "core/credentials.h"
+
+#include "core/logging.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QStringList>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace {
+
+const QString VERIFIER_KIND = QStringLiteral("pbkdf2-sha256");
+const int SALT_BYTES = 16;
+const int KEY_BYTES = 32;
+// A stored count outside this range is not ours: refuse it rather than spin for minutes.
+const int MAX_ITERATIONS = 10000000;
+
+QByteArray deriveKey(const QString &digest, const QByteArray &salt, int iterations)
+{
+    const QByteArray secret = digest.toUtf8();
+    QByteArray key(KEY_BYTES, '\0');
+    const int ok = PKCS5_PBKDF2_HMAC(secret.constData(), secret.size(),
+        reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), iterations,
+        EVP_sha256(), key.size(), reinterpret_cast<unsigned char *>(key.data()));
+    return ok == 1 ? key : QByteArray();
+}
+
+bool isLowerHex(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    }
+    return true;
+}
+
+bool equalBytes(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && !a.isEmpty()
+        && CRYPTO_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}
+
+} // namespace
+
+AccountParts splitAccount(const QString &account)
+{
+    const int at = account.lastIndexOf(QLatin1Char('@'));
+    if (at < 0)
+        return { account, account };
+    return { account.left(at), account.mid(at + 1) };
+}
+
+QString passwordDigest(const QString &password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+OfflineVerifier makeOfflineVerifier(const QString &digest)
+{
+    QByteArray salt(SALT_BYTES, '\0');
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(salt.data()), salt.size()) != 1) {
+        POS_LOG(QStringLiteral("无法生成随机数,离线登录校验值未生成"));
+        return {};
+    }
+    const QByteArray key = deriveKey(digest, salt, OFFLINE_VERIFIER_ITERATIONS);
+    if (key.isEmpty())
+        return {};
+    OfflineVerifier verifier;
+    verifier.password = VERIFIER_KIND + QLatin1Char('$')
+        + QString::number(OFFLINE_VERIFIER_ITERATIONS) + QLatin1Char('$')
+        + QString::fromLatin1(key.toHex());
+    verifier.salt = QString::fromLatin1(salt.toHex());
+    return verifier;
+}
+
+OfflineCheck checkOfflinePassword(
+    const QString &storedPassword, const QString &storedSalt, const QString &digest)
+{
+    const QStringList parts = storedPassword.split(QLatin1Char('$'));
+    if (parts.size() == 3 && parts.at(0) == VERIFIER_KIND) {
+        bool countOk = false;
+        const int iterations = parts.at(1).toInt(&countOk);
+        if (!countOk || iterations < 1 || iterations > MAX_ITERATIONS || !isLowerHex(parts.at(2))
+            || !isLowerHex(storedSalt) || storedSalt.isEmpty())
+            return OfflineCheck::Mismatch;
+        const QByteArray expected = QByteArray::fromHex(parts.at(2).toLatin1());
+        const QByteArray salt = QByteArray::fromHex(storedSalt.toLatin1());
+        return equalBytes(deriveKey(digest, salt, iterations), expected) ? OfflineCheck::Match
+                                                                         : OfflineCheck::Mismatch;
+    }
+    // An old row: the bare digest, compared exactly (an upper-case digest never matches).
+    if (storedPassword.size() == 32 && isLowerHex(storedPassword)
+        && equalBytes(storedPassword.toLatin1(), digest.toLatin1()))
+        return OfflineCheck::LegacyMatch;
+    return OfflineCheck::Mismatch;
+}

@@ -1,0 +1,111 @@
+#include "core/deploy.h"
+
+#include "platform/platform.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QSettings>
+
+namespace {
+
+// Every installation setting with its default. Later parts add their keys here.
+const QHash<QString, QString> &defaults()
+{
+    static const QHash<QString, QString> table = {
+        // Key text of the encrypted "pos.db".
+        { QStringLiteral("database/key"), QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52") },
+        // Cloud API: the client credentials agreed with the service (32 upper-case hex digits
+        // each; the secret only enters the signature), the API host of each environment (a host
+        // may carry a port), and an optional whole router address that replaces the computed one
+        // for every environment (e.g. "http://127.0.0.1:8480/router?" for a local fake cloud).
+        { QStringLiteral("api/appKey"), QStringLiteral("E203F2D9902CD483B1B1F2E9144C841F") },
+        { QStringLiteral("api/appSecret"), QStringLiteral("0D6501B4B0FF5164BEF436EC671A6CFF") },
+        { QStringLiteral("api/host/production"), QStringLiteral("api.pos.example.com") },
+        { QStringLiteral("api/host/daily"), QStringLiteral("api-daily.pos.example.com") },
+        { QStringLiteral("api/host/dev"), QStringLiteral("api-dev.pos.example.com") },
+        { QStringLiteral("api/host/test"), QStringLiteral("api-test.pos.example.com") },
+        { QStringLiteral("api/routerUrl"), QString() },
+        // Update check: the maker's download server (scheme, host and optional port; the manifest
+        // path is fixed) and the updater's file name in the application directory. The manifest
+        // is read over https only; plain http is accepted for a loopback test server.
+        { QStringLiteral("update/baseUrl"), QStringLiteral("https://download.pos.example.com") },
+        { QStringLiteral("update/program"), QStringLiteral("update.exe") },
+        // The IP-location service (scheme, host and optional port; the query path is fixed).
+        { QStringLiteral("location/baseUrl"), QStringLiteral("https://ip.example.net") },
+        // The three time servers asked in turn at login (comma-separated host names) and their
+        // UDP port.
+        { QStringLiteral("ntp/servers"),
+            QStringLiteral("ntp1.example.net,ntp2.example.net,ntp3.example.net") },
+        { QStringLiteral("ntp/port"), QStringLiteral("123") },
+        // The maker's test page, a plain page whose body contains "this is a test page". The
+        // login window loads it at start; once it has loaded, the update check, the location query
+        // and the clock setting run.
+        { QStringLiteral("login/testPageUrl"),
+            QStringLiteral("http://www.pos.example.com/test.html") },
+        // How this till identifies itself to the cloud, which answers with the terminal record
+        // bound to them: the device id (an unsigned 64-bit decimal number) and its token. The
+        // token is a secret: never shown or logged. Without a token here, a "TOKEN" row of the
+        // settings table is used (tills installed before this setting existed).
+        { QStringLiteral("terminal/deviceId"), QStringLiteral("0") },
+        { QStringLiteral("terminal/token"), QString() },
+    };
+    return table;
+}
+
+QMutex deployMutex;
+QHash<QString, QString> overrides;
+
+} // namespace
+
+QString POS_DB_KEY = QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52");
+
+namespace Deploy {
+
+void load()
+{
+    const QString path = Platform::exeDirectory() + QStringLiteral("/pos.ini");
+    QHash<QString, QString> read;
+    if (QFileInfo::exists(path)) {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setIniCodec("UTF-8");
+        const QStringList keys = ini.allKeys();
+        for (const QString &key : keys)
+            read.insert(key, ini.value(key).toString());
+    }
+    {
+        QMutexLocker lock(&deployMutex);
+        overrides = read;
+    }
+    POS_DB_KEY = value(QStringLiteral("database/key"));
+}
+
+QString value(const QString &key)
+{
+    QMutexLocker lock(&deployMutex);
+    const auto it = overrides.constFind(key);
+    if (it != overrides.constEnd())
+        return it.value();
+    return defaults().value(key);
+}
+
+void setValue(const QString &key, const QString &newValue)
+{
+    {
+        QMutexLocker lock(&deployMutex);
+        overrides.insert(key, newValue);
+    }
+    if (key == QLatin1String("database/key"))
+        POS_DB_KEY = newValue;
+}
+
+void reset()
+{
+    {
+        QMutexLocker lock(&deployMutex);
+        overrides.clear();
+    }
+    POS_DB_KEY = value(QStringLiteral("database/key"));
+}
+
+} // namespace Deploy

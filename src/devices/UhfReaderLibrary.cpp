@@ -1,0 +1,3 @@
+#include "devices/UhfReaderLibrary.h"
+
+QLibrary UHF_READER_LIBRARY(QStringLiteral("UHFReader.dll"));

@@ -1,0 +1,18 @@
+#include "orders/paymentmethod.h"
+
+#include "session/POS_App.h"
+
+CapitalAccount findPaymentMethod(const QString &type, const QString &code)
+{
+    const POS_App *app = POS_App::instance();
+    if (!app)
+        return CapitalAccount();
+    const QVector<CapitalAccount> accounts = app->getPosDetail().getShopAccountList();
+    for (const CapitalAccount &account : accounts) {
+        if (account.getCapitalAccountType() != type)
+            continue;
+        if (code.isEmpty() || account.getBank().getCode() == code)
+            return account;
+    }
+    return CapitalAccount();
+}

@@ -1,0 +1,10 @@
+// The shop's capital account a payment is booked to, from the terminal record's account list.
+// Reads the terminal record only; GUI thread and the wallet payment service's worker thread.
+#pragma once
+
+#include "records/TerminalRecords.h"
+
+// The first account of the terminal's "shopAccountList" whose "capitalAccountType" is type and,
+// when code is not empty, whose bank "code" is code (both exact, case-sensitive); an empty record
+// when none matches.
+CapitalAccount findPaymentMethod(const QString &type, const QString &code = QString());

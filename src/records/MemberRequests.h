@@ -1,0 +1,89 @@
+// Requests that read and change members in the cloud. Replies are read as the member records of
+// MemberRecords.h.
+#pragma once
+
+#include "records/MemberRecords.h"
+
+class MembersSearchRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MembersSearchRequest, "api.pos.membership.members.search")
+    POS_TEXT_FIELD(Type, "type") // always "ALL"
+    POS_TEXT_FIELD(Keyword, "keyword")
+};
+
+class TransactionPasswordVerifyRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(TransactionPasswordVerifyRequest, "api.pos.security.transactionPassword.verify")
+    POS_TEXT_FIELD(UserId, "userId")
+    POS_TEXT_FIELD(TransactionPassword, "transactionPassword") // MD5 digest, lower-case hex
+
+    // Sent in place of a digest to learn whether the member has a transaction password at all:
+    // the cloud refuses it with "密码不正确" only when one is set.
+    static QString probePassword()
+    {
+        return QStringLiteral("{3F9C2A71-5D84-4B0E-9C16-7A2E8D4B60F3}");
+    }
+};
+
+class PointRuleGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(PointRuleGetRequest, "api.pos.membership.pointRule.get")
+};
+
+class MemberLevelListGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberLevelListGetRequest, "api.pos.membership.memberLevelList.get")
+};
+
+class MemberDetailGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberDetailGetRequest, "api.pos.memberDetail.get")
+    POS_TEXT_FIELD(Id, "id")
+};
+
+class MemberCardCreateRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberCardCreateRequest, "api.pos.membership.memberCard.create")
+    POS_TEXT_FIELD(MemberId, "memberId")
+    POS_TEXT_FIELD(CardNumber, "cardNumber")
+};
+
+class MembershipNewRechargeRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MembershipNewRechargeRequest, "api.pos.membership.newRecharge")
+    POS_TEXT_FIELD(MemberId, "memberId")
+    POS_NUMBER_FIELD(Amount, "amount")
+    POS_TEXT_FIELD(CurrencyCode, "currencyCode")
+    POS_TEXT_FIELD(Point, "point") // the points as the dialog shows them
+    POS_NUMBER_FIELD(GiftAmount, "giftAmount")
+    POS_TEXT_FIELD(PayMethod, "payMethod")
+    POS_TEXT_FIELD(CapitalAccountId, "capitalAccountId")
+    POS_TEXT_FIELD(CapitalAccountType, "capitalAccountType")
+    POS_BOOL_FIELD(IsInvoiced, "isInvoiced")
+    POS_TEXT_FIELD(ShopId, "shopId")
+    POS_TEXT_FIELD(ShiftType, "shiftType")
+    POS_TEXT_FIELD(DateId, "dateId")
+    POS_TEXT_FIELD(Summary, "summary")
+    POS_TEXT_FIELD(PaymentTransactionId, "paymentTransactionId")
+};
+
+class MemberFindRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberFindRequest, "api.pos.membership.member.find")
+    POS_TEXT_LIST_FIELD(Ids, "ids")
+};
+
+class NextMemberNumberGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(NextMemberNumberGetRequest, "api.pos.nextMemberNumber.get")
+    POS_BOOL_FIELD(IsOnlyRead, "isOnlyRead")
+};

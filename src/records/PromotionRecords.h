@@ -1,0 +1,91 @@
+// Promotion and coupon records that checkout sends when it finishes an order, the cloud's
+// promotion result kept in the order head, and the order form of the outside nutrition service.
+#pragma once
+
+#include "records/RecordFields.h"
+
+// The array keys of the promotion result are handed on as they came; a missing or null one reads
+// as the number 0.
+#define POS_PROMOTION_LIST_FIELD(Name, key)                                                        \
+    POS_HAS_FIELD(Name, key)                                                                       \
+    QJsonValue get##Name() const                                                                   \
+    {                                                                                              \
+        return has##Name() ? fields().value(QStringLiteral(key)) : QJsonValue(0);                  \
+    }
+
+class RetailCheckoutTryResponse : public ApiRequest
+{
+public:
+    explicit RetailCheckoutTryResponse(const QString &text = QString())
+        : ApiRequest(text)
+    { }
+    RetailCheckoutTryResponse(const QJsonObject &object)
+        : ApiRequest(object)
+    { }
+
+    POS_NUMBER_FIELD(DiscountAmount, "discountAmount")
+    POS_PROMOTION_LIST_FIELD(PromotionInfoList, "promotionInfoList")
+    POS_PROMOTION_LIST_FIELD(CartItemList, "cartItemList")
+    POS_PROMOTION_LIST_FIELD(GiftItemList, "giftItemList")
+};
+
+class CouponUse : public ApiObject
+{
+public:
+    POS_API_OBJECT(CouponUse)
+    POS_TEXT_FIELD(MemberId, "memberId")
+    POS_TEXT_FIELD(CouponEntityId, "couponEntityId")
+};
+
+class CouponsUseRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(CouponsUseRequest, "api.pos.promotion.coupons.use")
+    POS_TEXT_FIELD(OrderId, "orderId")
+    POS_RECORD_LIST_FIELD(CouponUse, CouponUseList, "couponUseList")
+};
+
+class PromotionTakeRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(PromotionTakeRequest, "api.pos.promotion.take")
+    POS_TEXT_FIELD(PromotionId, "promotionId")
+    POS_TEXT_FIELD(OrderId, "orderId")
+    POS_NUMBER_FIELD(TotalAmount, "totalAmount")
+    POS_RAW_FIELD(PromotionCost, "promotionCost")
+};
+
+// Keys keep the outside service's capitals.
+class ExternalOrderLine : public ApiObject
+{
+public:
+    POS_API_OBJECT(ExternalOrderLine)
+    POS_TEXT_FIELD(MaterialNum, "MaterialNum")
+    POS_INT_FIELD(Quantity, "Quantity")
+};
+
+// The sender names the method, so the record carries none.
+class ExternalOrder : public ApiRequest
+{
+public:
+    ExternalOrder()
+        : ApiRequest(QString())
+    { }
+
+    POS_TEXT_FIELD(OrderNum, "OrderNum")
+    POS_TEXT_FIELD(OrderTime, "OrderTime")
+    POS_TEXT_FIELD(MemberID, "MemberID")
+
+    POS_HAS_FIELD(MList, "MList")
+    QVector<ExternalOrderLine> getMList() const
+    {
+        return JsonField::recordList<ExternalOrderLine>(
+            JsonField::array(fields(), QStringLiteral("MList")));
+    }
+    // The service wants no "MList" at all rather than an empty one.
+    void setMList(const QVector<ExternalOrderLine> &lines)
+    {
+        if (!lines.isEmpty())
+            fields().insert(QStringLiteral("MList"), JsonField::fromRecordList(lines));
+    }
+};

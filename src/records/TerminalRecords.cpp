@@ -1,0 +1,12 @@
+#include "records/TerminalRecords.h"
+
+TakeoutPlatform PosDetail::getTakeoutById(const QString &id) const
+{
+    const QJsonArray platforms = JsonField::array(fields(), QStringLiteral("takeoutList"));
+    for (const QJsonValue &platform : platforms) {
+        const QJsonObject object = platform.toObject();
+        if (JsonField::text(object, QStringLiteral("id")) == id)
+            return TakeoutPlatform(object);
+    }
+    return TakeoutPlatform();
+}

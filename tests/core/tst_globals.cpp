@@ -1,0 +1,47 @@
+#include "core/deploy.h"
+#include "support/tempappdir.h"
+#include "takeaway/MissingItemMail.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestGlobals : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingItemMailHasItsSizeAndPlaceholders()
+    {
+        QCOMPARE(MISSING_ITEM_MAIL_HTML.size(), 1104);
+        QCOMPARE(MISSING_ITEM_MAIL_HTML.toUtf8().size(), 1204);
+        QVERIFY(!MISSING_ITEM_MAIL_HTML.contains(QLatin1Char('\r')));
+        QVERIFY(MISSING_ITEM_MAIL_HTML.startsWith(QStringLiteral("<!DOCTYPE html>\n")));
+        QVERIFY(MISSING_ITEM_MAIL_HTML.contains(QStringLiteral("\n\t\t尊敬的$toName:\n")));
+        QVERIFY(MISSING_ITEM_MAIL_HTML.contains(
+            QStringLiteral("\n") + QString(15, '\t') + QStringLiteral("$date\n")));
+        for (const char *placeholder : { "$shopName", "$itemNumber", "id=\"blockquoteStyle\"",
+                 "id=\"ntes_link_color\"", "#1D6CA3", "<base target=\"_blank\"" })
+            QVERIFY2(MISSING_ITEM_MAIL_HTML.contains(QLatin1String(placeholder)), placeholder);
+    }
+
+    void databaseKeyComesFromTheInstallationSettings()
+    {
+        TempAppDir dir;
+        Deploy::load();
+        QCOMPARE(POS_DB_KEY, QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52"));
+
+        QFile ini(dir.appPath("pos.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[database]\nkey=0123456789ABCDEF0123456789ABCDEF\n");
+        ini.close();
+        Deploy::load();
+        QCOMPARE(POS_DB_KEY, QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        QCOMPARE(Deploy::value("database/key"), POS_DB_KEY);
+
+        Deploy::reset();
+        QCOMPARE(POS_DB_KEY, QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGlobals)
+#include "tst_globals.moc"

@@ -1,0 +1,439 @@
+// Draws the till's own pictures: those of the login window and the shift dialog into
+// <images>/login, and the sales screen's small pictures into <images>/sales. The PNGs are checked
+// in under src/resources/images; to draw them again:
+//   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRadialGradient>
+#include <QtMath>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// The folder pictures are written to; draw() prefixes every name with it.
+QString outputFolder;
+
+bool draw(const char *name, int width, int height, const std::function<void(QPainter &)> &paint)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paint(painter);
+    }
+    const QString path = outputFolder + QLatin1Char('/') + QString::fromLatin1(name);
+    const bool ok = image.save(path, "PNG");
+    std::printf("%s %dx%d %s\n", qPrintable(path), width, height, ok ? "ok" : "FAILED");
+    return ok;
+}
+
+QPen pen(const QColor &color, qreal width)
+{
+    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+// Login window and shift dialog.
+
+const QColor BLUE(36, 120, 210);
+const QColor DARK_BLUE(24, 88, 160);
+const QColor GREY(150, 150, 150);
+
+QFont cjkFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A till: a screen on a stand over a cash drawer.
+void till(QPainter &p, const QRectF &box, const QColor &color)
+{
+    const qreal w = box.width();
+    const qreal h = box.height();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(box.x() + w * 0.18, box.y() + h * 0.08, w * 0.64, h * 0.42), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(box.x() + w * 0.25, box.y() + h * 0.15, w * 0.50, h * 0.28));
+    p.setBrush(color);
+    p.drawRect(QRectF(box.x() + w * 0.46, box.y() + h * 0.50, w * 0.08, h * 0.14));
+    p.drawRoundedRect(QRectF(box.x() + w * 0.08, box.y() + h * 0.64, w * 0.84, h * 0.28), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(box.x() + w * 0.40, box.y() + h * 0.74, w * 0.20, h * 0.05));
+}
+
+// A caption button: a rounded bar in the colour with the text in white.
+void captionButton(QPainter &p, const QSize &size, const QColor &color, const QString &text)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
+    p.setFont(cjkFont(15));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, size.width(), size.height()), Qt::AlignCenter, text);
+}
+
+// A person's head and shoulders.
+void person(QPainter &p, const QColor &color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(7, 2, 10, 10));
+    QPainterPath body;
+    body.moveTo(2, 23);
+    body.cubicTo(2, 13, 22, 13, 22, 23);
+    body.closeSubpath();
+    p.drawPath(body);
+}
+
+// The sun (or the moon) over a horizon line, for the shift buttons.
+void shiftPicture(QPainter &p, int kind, bool pressed)
+{
+    const QColor disc = pressed ? QColor(255, 255, 255) : QColor(245, 245, 245);
+    p.setPen(Qt::NoPen);
+    p.setBrush(pressed ? DARK_BLUE : QColor(232, 240, 250));
+    p.drawEllipse(QRectF(4, 6, 80, 80));
+    const QPointF centre(44, 46);
+    if (kind == 2) {
+        // the moon: a disc with a bite taken out
+        QPainterPath moon;
+        moon.addEllipse(centre, 20, 20);
+        QPainterPath bite;
+        bite.addEllipse(centre + QPointF(9, -7), 17, 17);
+        p.setBrush(pressed ? disc : QColor(90, 110, 170));
+        p.drawPath(moon.subtracted(bite));
+        p.drawEllipse(QRectF(58, 26, 4, 4));
+        p.drawEllipse(QRectF(64, 40, 3, 3));
+        return;
+    }
+    const QColor sun = pressed ? disc : QColor(245, 170, 40);
+    p.setBrush(sun);
+    const qreal y = kind == 0 ? 56 : 44;
+    p.drawEllipse(QPointF(44, y), 13, 13);
+    p.setPen(pen(sun, 3));
+    for (int i = 0; i < 8; ++i) {
+        const qreal a = i * M_PI / 4;
+        p.drawLine(QPointF(44 + 18 * std::cos(a), y + 18 * std::sin(a)),
+            QPointF(44 + 24 * std::cos(a), y + 24 * std::sin(a)));
+    }
+    if (kind == 0) {
+        // the sun still on the horizon
+        p.setPen(Qt::NoPen);
+        p.setBrush(pressed ? DARK_BLUE : QColor(232, 240, 250));
+        p.drawRect(QRectF(14, 62, 60, 26));
+        p.setPen(pen(pressed ? disc : QColor(120, 130, 140), 3));
+        p.drawLine(QPointF(16, 62), QPointF(72, 62));
+    }
+}
+
+bool drawLoginImages()
+{
+    bool ok = true;
+
+    ok &= draw("pos_icon.png", 64, 64, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(BLUE);
+        p.drawRoundedRect(QRectF(1, 1, 62, 62), 12, 12);
+        till(p, QRectF(8, 8, 48, 48), Qt::white);
+    });
+    ok &= draw("logo.png", 190, 56, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(BLUE);
+        p.drawRoundedRect(QRectF(1, 1, 54, 54), 10, 10);
+        till(p, QRectF(6, 6, 44, 44), Qt::white);
+        p.setFont(cjkFont(26, true));
+        p.setPen(DARK_BLUE);
+        p.drawText(QRectF(64, 0, 126, 56), Qt::AlignLeft | Qt::AlignVCenter,
+            QString::fromUtf8("收银系统"));
+    });
+    ok &= draw("login2.png", 366, 423, [](QPainter &p) {
+        // A white card with a soft edge and a blue band at the top.
+        for (int i = 6; i > 0; --i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 6));
+            p.drawRoundedRect(QRectF(6 - i, 6 - i, 354 + 2 * i, 411 + 2 * i), 10 + i, 10 + i);
+        }
+        QPainterPath card;
+        card.addRoundedRect(QRectF(6, 6, 354, 411), 10, 10);
+        p.fillPath(card, Qt::white);
+        p.setClipPath(card);
+        QLinearGradient band(0, 6, 0, 70);
+        band.setColorAt(0, BLUE);
+        band.setColorAt(1, QColor(60, 150, 230));
+        p.fillRect(QRectF(6, 6, 354, 64), band);
+        p.setClipping(false);
+        // the field frames: account (over the card at 37, 181) and password
+        p.setPen(QPen(QColor(220, 220, 220), 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(37.5, 238.5, 290, 55));
+    });
+    ok &= draw("pos.png", 64, 64, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(1, 1, 62, 62));
+        till(p, QRectF(10, 10, 44, 44), BLUE);
+    });
+    ok &= draw("password.png", 19, 25, [](QPainter &p) {
+        p.setPen(pen(GREY, 2.2));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(4, 2, 11, 14), 0, 180 * 16);
+        p.drawLine(QPointF(4, 9), QPointF(4, 12));
+        p.drawLine(QPointF(15, 9), QPointF(15, 12));
+        p.setPen(Qt::NoPen);
+        p.setBrush(GREY);
+        p.drawRoundedRect(QRectF(1, 11, 17, 13), 2, 2);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(8, 15, 3, 3));
+    });
+    ok &= draw("login_normal.png", 106, 31,
+        [](QPainter &p) { captionButton(p, QSize(106, 31), BLUE, QString::fromUtf8("登录")); });
+    ok &= draw("login_click.png", 106, 31, [](QPainter &p) {
+        captionButton(p, QSize(106, 31), DARK_BLUE, QString::fromUtf8("登录"));
+    });
+    ok &= draw("exit_normal.png", 106, 31, [](QPainter &p) {
+        captionButton(p, QSize(106, 31), QColor(170, 175, 180), QString::fromUtf8("退出"));
+    });
+    ok &= draw("exit_clicked.png", 106, 31, [](QPainter &p) {
+        captionButton(p, QSize(106, 31), QColor(130, 135, 140), QString::fromUtf8("退出"));
+    });
+    // The online/offline switch: a track with a knob, on the right and blue when online.
+    for (const bool on : { true, false }) {
+        ok &= draw(on ? "network_on.png" : "network_off.png", 50, 20, [on](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? BLUE : QColor(200, 200, 200));
+            p.drawRoundedRect(QRectF(1, 1, 48, 18), 9, 9);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(on ? 32 : 3, 3, 14, 14));
+            p.setFont(cjkFont(10));
+            p.setPen(Qt::white);
+            p.drawText(QRectF(on ? 4 : 18, 0, 28, 20), Qt::AlignCenter,
+                QString::fromUtf8(on ? "在线" : "离线"));
+        });
+    }
+    ok &= draw("user_normal.png", 24, 24, [](QPainter &p) { person(p, GREY); });
+    ok &= draw("user_selected.png", 24, 24, [](QPainter &p) { person(p, BLUE); });
+    ok &= draw("bg-02.png", 805, 381, [](QPainter &p) {
+        // A shop counter scene in flat shapes: shelves, a till and a shopping bag.
+        QLinearGradient sky(0, 0, 0, 381);
+        sky.setColorAt(0, QColor(232, 242, 252));
+        sky.setColorAt(1, QColor(252, 251, 252));
+        QPainterPath round;
+        round.addRoundedRect(QRectF(0, 0, 805, 381), 24, 24);
+        p.fillPath(round, sky);
+        p.setPen(Qt::NoPen);
+        const QColor shelf(200, 218, 238);
+        for (int row = 0; row < 3; ++row) {
+            p.setBrush(shelf);
+            p.drawRect(QRectF(60, 90 + row * 70, 300, 8));
+            for (int i = 0; i < 7; ++i) {
+                const QColor colors[] = { QColor(120, 180, 240), QColor(245, 170, 40),
+                    QColor(110, 200, 150), QColor(240, 120, 110) };
+                p.setBrush(colors[(i + row) % 4]);
+                const qreal h = 26 + ((i * 7 + row * 3) % 4) * 6;
+                p.drawRoundedRect(QRectF(72 + i * 40, 90 + row * 70 - h, 28, h), 4, 4);
+            }
+        }
+        p.setBrush(QColor(210, 225, 242));
+        p.drawRoundedRect(QRectF(400, 250, 360, 110), 10, 10);
+        till(p, QRectF(500, 90, 170, 170), BLUE);
+        p.setBrush(QColor(245, 170, 40));
+        QPainterPath bag;
+        bag.addRoundedRect(QRectF(700, 190, 70, 70), 6, 6);
+        p.drawPath(bag);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(pen(QColor(245, 170, 40), 5));
+        p.drawArc(QRectF(715, 170, 40, 40), 0, 180 * 16);
+    });
+    ok &= draw("set_normal.png", 28, 28, [](QPainter &p) {
+        p.setPen(pen(GREY, 3));
+        for (int i = 0; i < 8; ++i) {
+            const qreal a = i * M_PI / 4;
+            p.drawLine(QPointF(14 + 8 * std::cos(a), 14 + 8 * std::sin(a)),
+                QPointF(14 + 12 * std::cos(a), 14 + 12 * std::sin(a)));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPointF(14, 14), 7, 7);
+    });
+    const char *const shiftNames[3][2] = { { "morning_normal.png", "morning_click.png" },
+        { "middle_shift_normal.png", "middle_shift_click.png" },
+        { "night_normal.png", "night_click.png" } };
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int pressed = 0; pressed < 2; ++pressed) {
+            ok &= draw(shiftNames[kind][pressed], 88, 92,
+                [kind, pressed](QPainter &p) { shiftPicture(p, kind, pressed != 0); });
+        }
+    }
+    return ok;
+}
+
+// Sales screen.
+
+const QColor WHITE(240, 240, 240);
+
+// Four bars of rising height; the first `lit` bars in the colour, the others dimmed.
+void signalBars(QPainter &p, int lit, const QColor &color)
+{
+    for (int i = 0; i < 4; ++i) {
+        const qreal h = 5 + i * 4;
+        p.fillRect(QRectF(2 + i * 6, 18 - h, 4, h), i < lit ? color : QColor(120, 128, 136));
+    }
+}
+
+void chevron(QPainter &p, const QPointF &a, const QPointF &b, const QPointF &c, qreal width)
+{
+    p.setPen(pen(Qt::white, width));
+    p.drawPolyline(QPolygonF({ a, b, c }));
+}
+
+bool drawSalesImages()
+{
+    bool ok = true;
+
+    ok &= draw("logo1.png", 101, 21, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(66, 139, 202));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 20, 20), 4, 4);
+        p.setPen(pen(Qt::white, 2));
+        p.drawLine(QPointF(6, 14), QPointF(15, 14));
+        p.drawLine(QPointF(6, 8), QPointF(15, 8));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(16);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(WHITE);
+        p.drawText(QRectF(26, 0, 75, 21), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("POS"));
+    });
+    ok &= draw("network1.png", 28, 19, [](QPainter &p) { signalBars(p, 4, QColor(112, 182, 57)); });
+    ok &= draw("network2.png", 28, 19, [](QPainter &p) { signalBars(p, 2, QColor(240, 180, 40)); });
+    ok &= draw("network3.png", 31, 19, [](QPainter &p) {
+        signalBars(p, 0, QColor());
+        p.setPen(pen(QColor(230, 60, 60), 2.2));
+        p.drawLine(QPointF(21, 3), QPointF(29, 11));
+        p.drawLine(QPointF(29, 3), QPointF(21, 11));
+    });
+    ok &= draw("btn_minimum_normal.png", 18, 20, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 2));
+        p.drawLine(QPointF(2, 14), QPointF(16, 14));
+    });
+    ok &= draw("close.png", 16, 18, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 2));
+        p.drawLine(QPointF(2, 3), QPointF(14, 15));
+        p.drawLine(QPointF(14, 3), QPointF(2, 15));
+    });
+    ok &= draw("head.png", 80, 80, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(91, 100, 109));
+        p.drawEllipse(QRectF(0.5, 0.5, 79, 79));
+        QPainterPath clip;
+        clip.addEllipse(QRectF(0.5, 0.5, 79, 79));
+        p.setClipPath(clip);
+        p.setBrush(QColor(200, 205, 210));
+        p.drawEllipse(QRectF(26, 14, 28, 28));
+        p.drawEllipse(QRectF(12, 46, 56, 50));
+    });
+    ok &= draw("star.png", 20, 19, [](QPainter &p) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal r = (i % 2 == 0) ? 9.5 : 4.0;
+            const qreal a = -M_PI_2 + i * M_PI / 5;
+            star << QPointF(10 + r * std::cos(a), 10 + r * std::sin(a));
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(250, 190, 40));
+        p.drawPolygon(star);
+    });
+    ok &= draw("price_member.png", 58, 36, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(230, 120, 30));
+        p.drawRoundedRect(QRectF(1, 1, 56, 34), 6, 6);
+        QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+        font.setPixelSize(16);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(0, 0, 58, 36), Qt::AlignCenter, QString::fromUtf8("会员价"));
+    });
+    ok &= draw("more1.png", 27, 20, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 2.5));
+        for (int y : { 4, 10, 16 })
+            p.drawLine(QPointF(4, y), QPointF(23, y));
+    });
+    ok &= draw("left.png", 15, 24,
+        [](QPainter &p) { chevron(p, QPointF(12, 2), QPointF(3, 12), QPointF(12, 22), 2.5); });
+    ok &= draw("right.png", 15, 24,
+        [](QPainter &p) { chevron(p, QPointF(3, 2), QPointF(12, 12), QPointF(3, 22), 2.5); });
+    ok &= draw("3.png", 18, 8, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(36, 163, 230));
+        p.drawPolygon(QPolygonF({ QPointF(0, 8), QPointF(9, 0), QPointF(18, 8) }));
+    });
+    ok &= draw("scroll.png", 7, 166, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(200, 205, 210, 150));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 6, 165), 3, 3);
+    });
+    ok &= draw("scan.png", 23, 23, [](QPainter &p) {
+        const int widths[] = { 2, 1, 1, 3, 1, 2, 1, 1, 2 };
+        qreal x = 2;
+        for (int i = 0; i < 9; ++i) {
+            p.fillRect(QRectF(x, 5, widths[i], 13), Qt::white);
+            x += widths[i] + 1;
+        }
+        p.setPen(pen(QColor(230, 60, 60), 1.5));
+        p.drawLine(QPointF(1, 11.5), QPointF(22, 11.5));
+    });
+    ok &= draw("search.png", 23, 23, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 2.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2.5, 2.5, 12, 12));
+        p.drawLine(QPointF(13, 13), QPointF(20.5, 20.5));
+    });
+    ok &= draw("clerk_clear.png", 24, 24, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(2, 2, 20, 20));
+        p.drawLine(QPointF(8, 8), QPointF(16, 16));
+        p.drawLine(QPointF(16, 8), QPointF(8, 16));
+    });
+    ok &= draw("4.png", 40, 24, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(217, 83, 79));
+        p.drawRoundedRect(QRectF(4, 1, 32, 22), 11, 11);
+    });
+    ok &= draw("up.png", 24, 15,
+        [](QPainter &p) { chevron(p, QPointF(2, 12), QPointF(12, 3), QPointF(22, 12), 2.5); });
+    ok &= draw("number.png", 28, 28, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(217, 83, 79));
+        p.drawEllipse(QRectF(1, 1, 26, 26));
+    });
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: drawimages <images folder>\n");
+        return 2;
+    }
+    const QString images = QString::fromLocal8Bit(argv[1]);
+    bool ok = true;
+    outputFolder = images + QStringLiteral("/login");
+    ok &= QDir().mkpath(outputFolder) && drawLoginImages();
+    outputFolder = images + QStringLiteral("/sales");
+    ok &= QDir().mkpath(outputFolder) && drawSalesImages();
+    return ok ? 0 : 1;
+}
