@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
+#include "storage/SqlTransaction.h"
 #include "storage/storagelinks.h"
 
 #include <QDir>
@@ -139,46 +140,17 @@ bool isRefusedRow(int rc)
     return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
 }
 
-// "begin;" ... "commit;" on a table object's connection; rolled back unless committed.
-class Transaction
+// A transaction on a table object's connection; the test hook sees the connection first.
+class Transaction : public SqlTransaction
 {
 public:
     explicit Transaction(SqlTable &table)
-        : m_table(table)
+        : SqlTransaction(table.connection())
     {
         if (connectionHook && table.connection())
             connectionHook(table.connection());
     }
-    ~Transaction()
-    {
-        // A failed commit may already have rolled back on its own.
-        if (m_open && m_table.connection() && !sqlite3_get_autocommit(m_table.connection()))
-            m_table.runStatement(QStringLiteral("rollback;"));
-    }
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    bool begin(QString *error) { return m_open = run(QStringLiteral("begin;"), error); }
-    bool commit(QString *error)
-    {
-        if (!run(QStringLiteral("commit;"), error))
-            return false;
-        m_open = false;
-        return true;
-    }
-
-private:
-    bool run(const QString &sql, QString *error)
-    {
-        const int rc = m_table.runStatement(sql);
-        if (rc == SQLITE_OK)
-            return true;
-        *error = sql + QStringLiteral(" [%1] ").arg(rc) + m_table.lastErrorMessage();
-        return false;
-    }
-
-    SqlTable &m_table;
-    bool m_open = false;
+    bool begin(QString *error) { return SqlTransaction::begin(Mode::Deferred, error); }
 };
 
 bool failWith(QString *error, const QString &text)
