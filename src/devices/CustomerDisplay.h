@@ -1,0 +1,40 @@
+// The screen that faces the customer, as the rest of the till drives it: the cart mirror with its
+// totals, the member page, the advert area and, during a wallet payment, the pay QR code in place
+// of the adverts. The customer display window registers itself here while it exists; callers do
+// nothing when no display is registered (the display is off, or this till has none).
+#pragma once
+
+#include "records/MemberRecords.h"
+
+#include <QPixmap>
+#include <QString>
+
+class QTreeWidget;
+
+class CustomerDisplay
+{
+public:
+    virtual ~CustomerDisplay();
+
+    // Copies the cart's top-level rows (captioned by each row's column-0 label, the selected row
+    // marked) and shows the count and amount texts.
+    virtual void updateOrderList(
+        QTreeWidget *cart, const QString &totalQuantity, const QString &totalAmount)
+        = 0;
+    // The member page for a record with an "id", else the walk-in page.
+    virtual void setMemberInfo(const NativeMember &member) = 0;
+    // One picture in the advert area; a null picture hides the advert label.
+    virtual void showPixmap(const QPixmap &picture) = 0;
+    // Starts the advert slideshow (the next advert shows at once) or stops it.
+    virtual void startAdTimer() = 0;
+    virtual void stopAdTimer() = 0;
+    // The wallet payment service finished a call (its completion signal): on a QR-code call the
+    // display shows the code the service wrote while a wallet payment dialog is open.
+    virtual void slot_wosaiSdkCall(int callType, const QString &reply) = 0;
+};
+
+// The registered display, or null. Registering replaces the previous one; a display unregisters
+// itself when destroyed.
+CustomerDisplay *customerDisplay();
+void registerCustomerDisplay(CustomerDisplay *display);
+void unregisterCustomerDisplay(CustomerDisplay *display);
