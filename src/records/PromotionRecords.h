@@ -43,6 +43,14 @@ public:
     POS_API_REQUEST(CouponsUseRequest, "api.pos.promotion.coupons.use")
     POS_TEXT_FIELD(OrderId, "orderId")
     POS_RECORD_LIST_FIELD(CouponUse, CouponUseList, "couponUseList")
+    // The entries as they are, in order.
+    void setCouponUseList(const QList<QJsonValue> &entries)
+    {
+        QJsonArray list;
+        for (const QJsonValue &entry : entries)
+            list.append(entry);
+        fields().insert(QStringLiteral("couponUseList"), list);
+    }
 };
 
 class PromotionTakeRequest : public ApiRequest

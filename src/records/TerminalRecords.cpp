@@ -10,3 +10,15 @@ TakeoutPlatform PosDetail::getTakeoutById(const QString &id) const
     }
     return TakeoutPlatform();
 }
+
+IntegrationAccount PosDetail::getIntegrationAccount(const QString &id) const
+{
+    const QVector<IntegrationAccount> accounts = getIntegrationAccountList();
+    if (accounts.size() == 1)
+        return accounts.first();
+    for (const IntegrationAccount &account : accounts) {
+        if (account.getId() == id)
+            return account;
+    }
+    return IntegrationAccount();
+}

@@ -168,4 +168,8 @@ public:
     // The first platform of "takeoutList" whose "id" text equals id exactly; an empty record when
     // none does.
     TakeoutPlatform getTakeoutById(const QString &id) const;
+    // The wallet credentials of a capital account's "integrationAccountId": the only entry of
+    // "integrationAccountList" when there is exactly one (whatever its id), else the first entry
+    // whose "id" text equals id; an empty record when none does.
+    IntegrationAccount getIntegrationAccount(const QString &id) const;
 };

@@ -295,6 +295,12 @@ private slots:
         QCOMPARE(coupons.toJsonText(),
             QStringLiteral(
                 R"({"couponUseList":[{"couponEntityId":"2","memberId":"1"}],"orderId":"3"})"));
+        // The entries the finishing step builds as plain JSON values go in as they are, in order.
+        coupons.setCouponUseList(
+            QList<QJsonValue> { QJsonObject { { "couponEntityId", "5" } }, use.toJsonObject() });
+        QCOMPARE(coupons.toJsonText(),
+            QStringLiteral(R"({"couponUseList":[{"couponEntityId":"5"},)"
+                           R"({"couponEntityId":"2","memberId":"1"}],"orderId":"3"})"));
     }
 
     void externalOrder()

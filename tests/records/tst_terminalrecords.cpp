@@ -156,6 +156,43 @@ private slots:
         const PosDetail detail(QStringLiteral(R"({"takeoutList":%1})").arg(list));
         QCOMPARE(detail.getTakeoutById(id).toJsonText(), found);
     }
+
+    // The wallet buttons take a capital account's credentials by its "integrationAccountId".
+    void integrationAccount_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("found"); // JSON text of the account returned
+        const QString two = QStringLiteral(
+            R"([{"id":"70","storeCode":"a"},{"id":"71","storeCode":"b"},{"id":"71"}])");
+        QTest::newRow("only entry, other id") << R"([{"id":"70","storeCode":"a"}])"
+                                              << "99"
+                                              << R"({"id":"70","storeCode":"a"})";
+        QTest::newRow("only entry, empty id") << R"([{"id":"70","storeCode":"a"}])"
+                                              << ""
+                                              << R"({"id":"70","storeCode":"a"})";
+        QTest::newRow("several, by id") << two << "71"
+                                        << R"({"id":"71","storeCode":"b"})";
+        QTest::newRow("several, none matching") << two << "72"
+                                                << "{}";
+        QTest::newRow("several, empty id") << two << ""
+                                           << "{}";
+        QTest::newRow("empty list") << "[]"
+                                    << "70"
+                                    << "{}";
+        QTest::newRow("no list") << QString() << "70"
+                                 << "{}";
+    }
+    void integrationAccount()
+    {
+        QFETCH(QString, list);
+        QFETCH(QString, id);
+        QFETCH(QString, found);
+        const PosDetail detail(list.isNull()
+                ? QStringLiteral("{}")
+                : QStringLiteral(R"({"integrationAccountList":%1})").arg(list));
+        QCOMPARE(detail.getIntegrationAccount(id).toJsonText(), found);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTerminalRecords)
