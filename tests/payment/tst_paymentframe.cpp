@@ -131,6 +131,8 @@ private slots:
                                            << "12.3";
         QTest::newRow("trailing point off") << "12."
                                             << "12";
+        QTest::newRow("down to one character") << "12"
+                                               << "1";
         QTest::newRow("last digit gives 0") << "5"
                                             << "0";
         QTest::newRow("0 stays 0") << "0"
