@@ -1,6 +1,7 @@
 // Draws the till's own pictures: those of the login window and the shift dialog into
-// <images>/login, and the sales screen's small pictures into <images>/sales. The PNGs are checked
-// in under src/resources/images; to draw them again:
+// <images>/login, the sales screen's small pictures into <images>/sales, and those of the payment
+// dialogs (member card, chosen-tile mark, takeaway platform logos) into <images>/payment. The PNGs
+// are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
 #include <QGuiApplication>
@@ -420,6 +421,100 @@ bool drawSalesImages()
     return ok;
 }
 
+// Payment dialogs.
+
+// A member card: a rounded card with a chip and a magnetic stripe.
+void memberCard(QPainter &p, const QRectF &box)
+{
+    QLinearGradient face(box.topLeft(), box.bottomRight());
+    face.setColorAt(0, QColor(250, 170, 60));
+    face.setColorAt(1, QColor(230, 110, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(face);
+    p.drawRoundedRect(box, 8, 8);
+    p.setBrush(QColor(80, 50, 30, 120));
+    p.drawRect(QRectF(box.x(), box.y() + box.height() * 0.18, box.width(), box.height() * 0.16));
+    p.setBrush(QColor(250, 220, 120));
+    p.drawRoundedRect(QRectF(box.x() + 12, box.y() + box.height() * 0.48, box.width() * 0.18,
+                          box.height() * 0.22),
+        3, 3);
+    p.setBrush(QColor(255, 255, 255, 200));
+    for (int i = 0; i < 4; ++i)
+        p.drawRoundedRect(QRectF(box.x() + box.width() * (0.42 + i * 0.13),
+                              box.y() + box.height() * 0.74, box.width() * 0.1, 5),
+            2, 2);
+}
+
+// A takeaway platform logo: a disc of the platform's colour on white with a delivery mark (a bowl,
+// a bag or a scooter) so that the tiles tell apart; the caption lies over its lower part.
+void platformLogo(QPainter &p, const QColor &color, int mark)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0, 0, 110, 110));
+    p.setBrush(color);
+    p.drawEllipse(QRectF(31, 8, 48, 48));
+    p.setPen(pen(Qt::white, 3));
+    p.setBrush(Qt::NoBrush);
+    switch (mark) {
+    case 0: // a bowl with steam
+        p.drawChord(QRectF(41, 22, 28, 24), 180 * 16, 180 * 16);
+        p.drawLine(QPointF(49, 20), QPointF(49, 28));
+        p.drawLine(QPointF(61, 20), QPointF(61, 28));
+        break;
+    case 1: // a carrier bag
+        p.drawRect(QRectF(43, 26, 24, 20));
+        p.drawArc(QRectF(48, 18, 14, 14), 0, 180 * 16);
+        break;
+    case 2: // a scooter
+        p.drawEllipse(QPointF(45, 42), 4, 4);
+        p.drawEllipse(QPointF(66, 42), 4, 4);
+        p.drawPolyline(QPolygonF({ QPointF(45, 42), QPointF(58, 42), QPointF(63, 24) }));
+        break;
+    default: // a plate and fork
+        p.drawEllipse(QPointF(58, 32), 9, 9);
+        p.drawLine(QPointF(44, 22), QPointF(44, 42));
+        break;
+    }
+}
+
+bool drawPaymentImages()
+{
+    bool ok = true;
+    ok &= draw(
+        "card_prompt.png", 120, 76, [](QPainter &p) { memberCard(p, QRectF(1, 1, 118, 74)); });
+    // The mark in the top right corner of a chosen tile: a blue corner with a white tick.
+    ok &= draw("corner_mark.png", 34, 34, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(37, 159, 224));
+        p.drawPolygon(QPolygonF({ QPointF(0, 0), QPointF(34, 0), QPointF(34, 34) }));
+        p.setPen(pen(Qt::white, 2.5));
+        p.drawPolyline(QPolygonF({ QPointF(18, 8), QPointF(22, 12), QPointF(29, 5) }));
+    });
+    const struct
+    {
+        const char *file;
+        QColor color;
+        int mark;
+    } logos[] = {
+        { "takeout_eleme.png", QColor(0, 140, 255), 2 },
+        { "takeout_baidu.png", QColor(230, 50, 50), 0 },
+        { "takeout_meituan.png", QColor(255, 200, 20), 2 },
+        { "takeout_koubei.png", QColor(255, 100, 40), 3 },
+        { "takeout_waimaichaoren.png", QColor(40, 170, 90), 1 },
+        { "takeout_pailequ.png", QColor(150, 80, 200), 0 },
+        { "takeout_daojia.png", QColor(220, 30, 60), 1 },
+        { "takeout_dianwoba.png", QColor(250, 130, 0), 0 },
+        { "takeout_dianping.png", QColor(255, 90, 60), 3 },
+        { "takeout_other.png", QColor(150, 155, 160), 1 },
+    };
+    for (const auto &logo : logos) {
+        ok &= draw(
+            logo.file, 110, 110, [&logo](QPainter &p) { platformLogo(p, logo.color, logo.mark); });
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -435,5 +530,7 @@ int main(int argc, char **argv)
     ok &= QDir().mkpath(outputFolder) && drawLoginImages();
     outputFolder = images + QStringLiteral("/sales");
     ok &= QDir().mkpath(outputFolder) && drawSalesImages();
+    outputFolder = images + QStringLiteral("/payment");
+    ok &= QDir().mkpath(outputFolder) && drawPaymentImages();
     return ok ? 0 : 1;
 }

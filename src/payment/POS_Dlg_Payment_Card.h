@@ -1,0 +1,43 @@
+// Stored-value payment: part of an order paid from the stored value of the order's member. Shows
+// the member, the balance and the amount due, prefills the most that can be taken and accepts only
+// an amount covered by the balance and not above the amount due. The dialog does not change the
+// balance. exec() gives 1 for an accepted amount, -1 for 取消 or Escape.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+namespace Ui {
+class POS_Dlg_Payment_Card_Class;
+}
+
+class POS_Dlg_Payment_Card : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // balance and dueText with two decimals; birthday as the checkout writes it ("1990 / 5 / 12").
+    POS_Dlg_Payment_Card(const QString &balance, const QString &dueText, const QString &name,
+        const QString &cardNumber, const QString &mobilePhone, const QString &birthday,
+        QWidget *parent = nullptr);
+    ~POS_Dlg_Payment_Card() override;
+
+    // The amount to take from the balance, as shown.
+    QString getPayAmount() const;
+
+private slots:
+    void on_btn_Backspace_clicked();
+    void on_btn_reset_clicked();
+    void on_btn_cancel_clicked();
+    void on_btn_enter_clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void inputKey(const QString &key);
+    void placeBalance();
+
+    bool replaceOnNextKey = true;
+    std::unique_ptr<Ui::POS_Dlg_Payment_Card_Class> ui;
+};

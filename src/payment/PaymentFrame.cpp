@@ -1,0 +1,196 @@
+#include "payment/PaymentFrame.h"
+
+#include "core/helpers.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+namespace PaymentFrame {
+
+namespace {
+
+const QRegularExpression &regexFor(EntryPattern pattern)
+{
+    static const QRegularExpression money(patternText(EntryPattern::Money));
+    static const QRegularExpression cardNumber(patternText(EntryPattern::CardNumber));
+    static const QRegularExpression points(patternText(EntryPattern::Points));
+    switch (pattern) {
+    case EntryPattern::CardNumber:
+        return cardNumber;
+    case EntryPattern::Points:
+        return points;
+    case EntryPattern::Money:
+        break;
+    }
+    return money;
+}
+
+const QString ZERO = QStringLiteral("0");
+const QString POINT = QStringLiteral(".");
+
+} // namespace
+
+QString patternText(EntryPattern pattern)
+{
+    switch (pattern) {
+    case EntryPattern::CardNumber:
+        return QStringLiteral("^\\d*\\d$");
+    case EntryPattern::Points:
+        return QStringLiteral("^[1-9]\\d*\\d$");
+    case EntryPattern::Money:
+        break;
+    }
+    return QStringLiteral("^(([1-9]\\d*|0)(\\.(\\d{0,2}))?)$");
+}
+
+bool matchesPattern(EntryPattern pattern, const QString &text)
+{
+    return regexFor(pattern).match(text).hasMatch();
+}
+
+KeyResult inputKey(const QString &text, const QString &key, bool replaceOnNextKey,
+    EntryPattern pattern, FirstKey firstKey)
+{
+    if (pattern == EntryPattern::CardNumber) {
+        if (replaceOnNextKey) {
+            if (text == ZERO && key == ZERO)
+                return { text, false };
+            return { matchesPattern(pattern, key) ? key : text, false };
+        }
+        const QString extended = text + key;
+        return { matchesPattern(pattern, extended) ? extended : text, false };
+    }
+
+    QString current = text;
+    if (replaceOnNextKey) {
+        if (firstKey == FirstKey::AsTyped)
+            return { key, false };
+        current.clear();
+    }
+    if (current == ZERO) {
+        if (pattern == EntryPattern::Points)
+            return { key, false };
+        if (key != POINT)
+            return { matchesPattern(pattern, key) ? key : current, false };
+    }
+    const QString extended = current + key;
+    return { matchesPattern(pattern, extended) ? extended : current, false };
+}
+
+QString backspaceText(const QString &text)
+{
+    QString shorter = text;
+    shorter.chop(1);
+    return shorter.isEmpty() ? resetText() : shorter;
+}
+
+double moneyValue(const QString &text)
+{
+    // Plain decimals only, so that exponents, "inf" and "nan" never become amounts.
+    static const QRegularExpression decimal(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const QString trimmed = text.trimmed();
+    if (!decimal.match(trimmed).hasMatch())
+        return 0.0;
+    return trimmed.toDouble();
+}
+
+qint64 moneyFen(const QString &text)
+{
+    return toFen(moneyValue(text));
+}
+
+QString fenText(qint64 fen)
+{
+    const QString digits = QString::number(qAbs(fen)).rightJustified(3, QLatin1Char('0'));
+    return (fen < 0 ? QStringLiteral("-") : QString()) + digits.left(digits.size() - 2) + POINT
+        + digits.right(2);
+}
+
+qint64 excessFen(const QString &entered, const QString &due)
+{
+    const qint64 excess = moneyFen(entered) - moneyFen(due);
+    return excess > 1 ? excess : 0;
+}
+
+QString cappedAmount(const QString &entered, const QString &due)
+{
+    return excessFen(entered, due) > 0 ? due : entered;
+}
+
+void setUpKeypadDialog(QDialog *dialog, std::initializer_list<QWidget *> fields)
+{
+    dialog->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    // There is no input context to detach on this platform; with the attribute cleared an active
+    // input method never composes, so digits reach the key map as plain keys.
+    dialog->setAttribute(Qt::WA_InputMethodEnabled, false);
+    for (QWidget *field : fields)
+        field->setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    static const QStringList keypadButtons = [] {
+        QStringList names { QStringLiteral("btn_num00"), QStringLiteral("btn_dot"),
+            QStringLiteral("btn_Backspace"), QStringLiteral("btn_reset"),
+            QStringLiteral("btn_cancel"), QStringLiteral("btn_cancel_2"),
+            QStringLiteral("btn_enter") };
+        for (int digit = 0; digit <= 9; ++digit)
+            names << QStringLiteral("btn_num%1").arg(digit);
+        return names;
+    }();
+    for (const QString &name : keypadButtons) {
+        if (QAbstractButton *button = dialog->findChild<QAbstractButton *>(name))
+            button->setFocusPolicy(Qt::NoFocus);
+    }
+}
+
+void connectKeypadKeys(QDialog *dialog, std::function<void(const QString &key)> input)
+{
+    QList<QPair<QString, QString>> keys { { QStringLiteral("btn_num00"), QStringLiteral("00") },
+        { QStringLiteral("btn_dot"), POINT } };
+    for (int digit = 0; digit <= 9; ++digit)
+        keys.append({ QStringLiteral("btn_num%1").arg(digit), QString::number(digit) });
+    for (const auto &key : qAsConst(keys)) {
+        if (QAbstractButton *button = dialog->findChild<QAbstractButton *>(key.first)) {
+            const QString text = key.second;
+            QObject::connect(
+                button, &QAbstractButton::clicked, dialog, [input, text] { input(text); });
+        }
+    }
+}
+
+bool handleKeypadKey(
+    QDialog *dialog, QKeyEvent *event, QAbstractButton *enter, QAbstractButton *cancel)
+{
+    auto clickNamed = [dialog](const QString &name) {
+        if (QAbstractButton *button = dialog->findChild<QAbstractButton *>(name))
+            button->click();
+    };
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        clickNamed(QStringLiteral("btn_num%1").arg(key - Qt::Key_0));
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Period:
+        clickNamed(QStringLiteral("btn_dot"));
+        return true;
+    case Qt::Key_Backspace:
+        clickNamed(QStringLiteral("btn_Backspace"));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (enter)
+            enter->click();
+        return true;
+    case Qt::Key_Escape:
+        if (dialog->parentWidget())
+            dialog->parentWidget()->close();
+        else if (cancel)
+            emit cancel->clicked();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace PaymentFrame

@@ -1,0 +1,33 @@
+// Fixtures of the payment dialog tests: a terminal record with the shop's capital accounts of every
+// kind the account dialogs offer, and a cashier's hand on a payment keypad.
+#pragma once
+
+#include "records/TerminalRecords.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class QWidget;
+
+namespace PaymentFixtures {
+
+// One "shopAccountList" entry.
+QJsonObject account(const QString &capitalAccountId, const QString &type, const QString &name);
+
+// The terminal record of a shop with, in "shopAccountList" order:
+//   6001 CASH 现金, 7001 MALL 商场卡A, 7101 OTHER 挂账, 7201 TAKEOUT 美团账户,
+//   7002 MALL 商场卡B, 7202 TAKEOUT 饿了么账户, 7102 OTHER 员工餐, 7203 TAKEOUT 自营外卖;
+// "capitalAccountList" links 7201 to platform 8001 ("meituan") and 7202 to 8002 ("eleme"); 7203 has
+// no link.
+QJsonObject shopDetail();
+
+// Puts the record in place on the application object (a POS_App must exist).
+void useDetail(const QJsonObject &detail);
+
+// Presses keypad buttons for a space-separated script, with the mouse, as a cashier would:
+// "0".."9", "00", "." and "<" (退格), "C" (清零), "E" (确定), "X" (取消). A name that is not a
+// button of the dialog fails the calling test (check QTest::currentTestFailed()).
+void pressKeys(QWidget *dialog, const QString &script);
+
+} // namespace PaymentFixtures
