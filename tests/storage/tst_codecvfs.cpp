@@ -465,14 +465,15 @@ private slots:
         QTest::addColumn<QByteArray>("mainKey");
         QTest::addColumn<QString>("clause");
         QTest::addColumn<QByteArray>("fileKey"); // what the attached file is written with
-        QTest::newRow("main encrypted, no KEY") << key << "" << key;
-        QTest::newRow("main encrypted, KEY NULL") << key << " KEY NULL" << key;
-        QTest::newRow("main encrypted, other KEY") << key << " KEY '" + otherKey + "'" << otherKey;
+        QTest::newRow("main encrypted, no KEY") << key << QString() << key;
+        QTest::newRow("main encrypted, KEY NULL") << key << QString(" KEY NULL") << key;
+        QTest::newRow("main encrypted, other KEY")
+            << key << QString::fromLatin1(" KEY '" + otherKey + "'") << otherKey;
         QTest::newRow("main encrypted, KEY as blob")
-            << key << " KEY x'" + otherKey.toHex() + "';" << otherKey;
-        QTest::newRow("main encrypted, empty KEY: plain") << key << " KEY ''" << QByteArray();
-        QTest::newRow("main plain, no KEY: plain") << QByteArray() << "" << QByteArray();
-        QTest::newRow("main plain, KEY") << QByteArray() << " KEY 'a''b'" << QByteArray("a'b");
+            << key << QString::fromLatin1(" KEY x'" + otherKey.toHex() + "';") << otherKey;
+        QTest::newRow("main encrypted, empty KEY: plain") << key << QString(" KEY ''") << QByteArray();
+        QTest::newRow("main plain, no KEY: plain") << QByteArray() << QString() << QByteArray();
+        QTest::newRow("main plain, KEY") << QByteArray() << QString(" KEY 'a''b'") << QByteArray("a'b");
     }
     void attachedFileKeys()
     {

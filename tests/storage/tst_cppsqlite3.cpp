@@ -380,11 +380,11 @@ private slots:
         CppSQLite3DB db;
         openFixture(db, dir.appPath("pos.db"));
         try {
-            db.execute("insert into nothing values(1)");
+            db.execute("insert into no_such_table values(1)");
             QFAIL("no exception");
         } catch (const std::exception &e) {
             QCOMPARE(QString::fromUtf8(e.what()),
-                QStringLiteral("SQLITE_ERROR[1]: no such table: nothing"));
+                QStringLiteral("SQLITE_ERROR[1]: no such table: no_such_table"));
             QVERIFY(dynamic_cast<const CppSQLite3Exception *>(&e));
         }
     }

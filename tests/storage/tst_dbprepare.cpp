@@ -3,6 +3,7 @@
 // file or folder the till cannot write is refused, and the tables of an older version get their
 // columns in one transaction.
 #include "core/deploy.h"
+#include "core/logging.h"
 #include "spyvfs.h"
 #include "storage/codecvfs.h"
 #include "storage/posdb.h"
@@ -71,7 +72,9 @@ private slots:
     {
         SpyVfs::install();
         QVERIFY(registerCodecVfs());
+        m_previousHandler = qInstallMessageHandler(logMessageHandler);
     }
+    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
 
     void cleanup() { SpyVfs::hook = nullptr; }
 
@@ -221,6 +224,9 @@ private slots:
         QVERIFY2(error.startsWith(reason), qPrintable(error));
         QCOMPARE(fileBytes(posDbPath()), before);
     }
+
+private:
+    QtMessageHandler m_previousHandler = nullptr;
 };
 
 QTEST_GUILESS_MAIN(TestDbPrepare)
