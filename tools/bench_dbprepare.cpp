@@ -1,10 +1,14 @@
 // What the database preparation at start costs: preparePosDatabase() on a first start (no
-// "pos.db" yet) and on the plain file of an older installation (its tables without the columns
-// later versions added), in time and in disk flushes (fsync of a file or a directory entry seen
-// by SQLite's file layer).
+// "pos.db" yet), on the plain file of an older installation (its tables without the columns
+// later versions added) and on the same file already encrypted, in time and in disk flushes
+// (the sync calls that reach SQLite's file layer).
 //
-//   bench_dbprepare [rounds] [directory]     (default: 5 rounds in a temporary directory)
+//   bench_dbprepare [rounds] [directory] [first|plain|encrypted]
+//       (default: 5 rounds of every case in a temporary directory; naming a case runs that one
+//       only, e.g. to count the flush system calls under strace -c -f)
+#include "core/deploy.h"
 #include "platform/platform.h"
+#include "storage/posdb.h"
 #include "storage/posdbsetup.h"
 
 #include <QCoreApplication>
@@ -98,6 +102,8 @@ struct Figures
 
 void report(const char *name, Figures figures)
 {
+    if (figures.ms.empty())
+        return;
     std::sort(figures.ms.begin(), figures.ms.end());
     std::sort(figures.syncs.begin(), figures.syncs.end());
     const size_t middle = figures.ms.size() / 2;
@@ -114,17 +120,27 @@ int main(int argc, char *argv[])
     const int rounds = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     QTemporaryDir temporary;
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporary.path();
+    const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
 
-    Figures firstStart;
-    Figures oldInstallation;
+    const char *const cases[] = { "first", "plain", "encrypted" };
+    const char *const titles[]
+        = { "first start (no pos.db)", "older installation, plain file",
+              "older installation, encrypted file" };
+    Figures figures[3];
     for (int round = 0; round < rounds; ++round) {
-        for (const bool old : { false, true }) {
-            const QString dir = base + QStringLiteral("/round%1%2").arg(round).arg(old ? "o" : "n");
+        for (int c = 0; c < 3; ++c) {
+            if (!only.isEmpty() && only != cases[c])
+                continue;
+            const QString dir = base + QStringLiteral("/round%1%2").arg(round).arg(cases[c]);
             QDir(dir).removeRecursively();
             QDir().mkpath(dir);
             Platform::setExeDirectoryOverride(dir);
-            if (old && !writeOldInstallation(dir + QStringLiteral("/pos.db"))) {
+            if (c > 0 && !writeOldInstallation(dir + QStringLiteral("/pos.db"))) {
                 std::fprintf(stderr, "cannot write the old installation's file\n");
+                return 1;
+            }
+            if (c == 2 && !encryptPosDb(POS_DB_KEY.toUtf8())) {
+                std::fprintf(stderr, "cannot encrypt the old installation's file\n");
                 return 1;
             }
             syncs = 0;
@@ -135,14 +151,13 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "preparation failed: %s\n", qPrintable(error));
                 return 1;
             }
-            Figures &figures = old ? oldInstallation : firstStart;
-            figures.ms.push_back(timer.nsecsElapsed() / 1e6);
-            figures.syncs.push_back(syncs);
+            figures[c].ms.push_back(timer.nsecsElapsed() / 1e6);
+            figures[c].syncs.push_back(syncs);
             QDir(dir).removeRecursively();
         }
     }
     std::printf("database preparation at start, %d rounds, in %s\n", rounds, qPrintable(base));
-    report("first start (no pos.db)", firstStart);
-    report("older installation (plain file)", oldInstallation);
+    for (int c = 0; c < 3; ++c)
+        report(titles[c], figures[c]);
     return 0;
 }
