@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLocale>
+#include <QLockFile>
 
 const QString UI_FONT_FAMILY = QStringLiteral("微软雅黑");
 const QString CJK_FONT_FAMILY = QStringLiteral("WenQuanYi Zen Hei");
@@ -77,10 +79,33 @@ void installApplicationFont(QApplication &app)
     QApplication::setFont(font);
 }
 
+void installDailyLog()
+{
+    makeApplicationFolders();
+    qInstallMessageHandler(logMessageHandler);
+}
+
+const QString LOCK_FILE_NAME = QStringLiteral("pos.lock");
+
+std::shared_ptr<QLockFile> lockApplicationDirectory()
+{
+    const QString path = Platform::exeDirectory() + QLatin1Char('/') + LOCK_FILE_NAME;
+    auto lock = std::make_shared<QLockFile>(path);
+    // A till runs for days: only a lock whose process is gone is stale, never an old one.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return lock;
+    POS_LOG(QStringLiteral("同一文件夹中已有收银程序在运行: ") + path);
+    return nullptr;
+}
+
 StartupState prepareProcess(const QStringList &arguments)
 {
     // Every log line carries the version, the first ones included.
     APP_VERSION = appFileVersion();
+    // From here on critical lines reach the daily log: a database that cannot be prepared below
+    // must leave its reasons there.
+    installDailyLog();
     Platform::setProcessDpiUnaware();
     Platform::installCrashHandler(APP_VERSION);
     // The installation settings hold the database key and the cloud's addresses.
@@ -89,25 +114,35 @@ StartupState prepareProcess(const QStringList &arguments)
     StartupState state;
     state.switches = parseStartupSwitches(arguments);
     applyStartupSwitches(state.switches);
+    // Two tills on one folder would both download the goods and write one file at once: the second
+    // one touches nothing.
+    state.instanceLock = lockApplicationDirectory();
+    if (!state.instanceLock) {
+        state.anotherTillRunning = true;
+        return state;
+    }
     state.databaseReady = preparePosDatabase(&state.databaseError);
     return state;
 }
 
 bool prepareApplication(POS_App &app, const StartupState &state)
 {
+    // Dates are shown in Chinese (the clock's day name), like every text of the till, whatever
+    // the system's locale.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     posInitResources();
-    makeApplicationFolders();
+    installDailyLog();
     app.setDebug(state.switches.debug);
-    qInstallMessageHandler(logMessageHandler);
     installApplicationFont(app);
 
-    if (!state.databaseReady) {
+    if (state.anotherTillRunning || !state.databaseReady) {
         // A till that cannot store its sales must not sell. The message box also writes the
         // reason to the daily log.
-        POS_Dlg_Message(QStringLiteral("错误"),
-            QStringLiteral("本地数据库无法使用,程序将退出,请联系管理员处理。\n")
-                + state.databaseError,
-            QPixmap(), nullptr)
+        const QString text = state.anotherTillRunning
+            ? QStringLiteral("本文件夹中的收银程序已经在运行,不能再次启动,程序将退出。")
+            : QStringLiteral("本地数据库无法使用,程序将退出,请联系管理员处理。\n")
+                + state.databaseError;
+        POS_Dlg_Message(QStringLiteral("错误"), text, QPixmap(), nullptr)
             .show(POS_Dlg_Message::Yes, true);
         return false;
     }

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QApplication;
+class QLockFile;
 
 // What the command line asks for. The switches are compared upper-cased, so any letter case works.
 struct StartupSwitches
@@ -33,6 +36,16 @@ void applyStartupSwitches(const StartupSwitches &switches);
 // The folders "log" and "temp" in the application directory (created when missing).
 void makeApplicationFolders();
 
+// The folders, then the daily log as the process's message handler. Needs no application object,
+// so that start-up's first lines reach the log.
+void installDailyLog();
+
+// "pos.lock" in the application directory, locked for the life of the returned object; null when
+// another process holds it (another till runs on this folder; logged). The lock of a process that
+// is gone (killed, crashed) is taken over.
+extern const QString LOCK_FILE_NAME; // "pos.lock"
+std::shared_ptr<QLockFile> lockApplicationDirectory();
+
 // The forms name the fonts "微软雅黑" and "宋体", which Linux does not have: both are mapped to the
 // CJK font the setup installs, and "微软雅黑" becomes the application font with the size and style
 // left as they were.
@@ -44,22 +57,27 @@ extern const QString CJK_FONT_FAMILY; // "WenQuanYi Zen Hei"
 struct StartupState
 {
     StartupSwitches switches;
+    // Held while the till runs; null when another till holds the folder.
+    std::shared_ptr<QLockFile> instanceLock;
+    bool anotherTillRunning = false;
     bool databaseReady = false;
     QString databaseError;
 };
 
-// Start-up before the application object: DPI mode, crash handler, installation settings, the
-// switches of the argument list (the program path first) and the database ("pos.db" encrypted,
-// tables created and extended, old orders purged). Every connection is closed on return.
+// Start-up before the application object: the daily log, DPI mode, crash handler, installation
+// settings, the switches of the argument list (the program path first), the folder's lock and,
+// when this till holds it, the database ("pos.db" encrypted, tables created and extended, old
+// orders purged). Every connection is closed on return.
 StartupState prepareProcess(const QStringList &arguments);
 
 class POS_App;
-// Start-up on the application object: resources, the "log" and "temp" folders, the debug flag,
-// the daily log, the application font and the device settings. When the database could not be
-// prepared the cashier is told why (the file is left as it is, for whoever looks after the till)
-// and the result is false: the till must not run without its storage.
+// Start-up on the application object: the Chinese locale for dates, resources, the "log" and
+// "temp" folders, the debug flag, the daily log, the application font and the device settings.
+// When another till runs on the folder, or the database could not be prepared, the cashier is
+// told why (the file is left as it is, for whoever looks after the till) and the result is false:
+// the till must not run without its storage.
 bool prepareApplication(POS_App &app, const StartupState &state);
 
-// The whole start-up and event loop; main() returns what this returns: 0, or 1 when "pos.db"
-// could not be prepared.
+// The whole start-up and event loop; main() returns what this returns: 0, or 1 when another till
+// runs on the folder or "pos.db" could not be prepared.
 int runTill(int argc, char *argv[]);

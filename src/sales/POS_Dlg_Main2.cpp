@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
@@ -242,7 +243,8 @@ void POS_Dlg_Main2::useMarketLayout()
 
 void POS_Dlg_Main2::refreshClock()
 {
-    ui->lbl_datetime->setText(PosClock::now().toString(QStringLiteral("MM-dd hh:mm ddd")));
+    // The day name in the till's locale (set at start), not the system's.
+    ui->lbl_datetime->setText(QLocale().toString(PosClock::now(), QStringLiteral("MM-dd hh:mm ddd")));
 }
 
 bool POS_Dlg_Main2::event(QEvent *event)

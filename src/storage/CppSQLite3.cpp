@@ -23,9 +23,11 @@ namespace {
 }
 
 // Throws SQLite's own error text (from sqlite3_exec or sqlite3_get_table), which is freed here.
+// Code 26 reads as the connection's messages do ("file is encrypted or is not a database").
 [[noreturn]] void failWithOwnedText(int code, char *text)
 {
-    const std::string detail = text ? text : "";
+    const std::string detail
+        = code == SQLITE_NOTADB ? "file is encrypted or is not a database" : text ? text : "";
     sqlite3_free(text);
     throw CppSQLite3Exception(code, detail.c_str());
 }
@@ -102,8 +104,17 @@ void CppSQLite3DB::open(const QString &path, const QString &key)
 
 void CppSQLite3DB::close()
 {
-    if (sqlite3_close(m_db) != SQLITE_OK)
-        fail("Unable to close database");
+    if (!m_db)
+        return;
+    // A statement that is still stepping holds a read lock, and an open transaction its locks,
+    // for as long as the handle lives: both are let go now, whoever still holds a statement.
+    for (sqlite3_stmt *statement = sqlite3_next_stmt(m_db, nullptr); statement;
+         statement = sqlite3_next_stmt(m_db, statement))
+        sqlite3_reset(statement);
+    if (!sqlite3_get_autocommit(m_db))
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    // With statements left the handle closes when the last of them is finalised.
+    sqlite3_close_v2(m_db);
     m_db = nullptr;
 }
 

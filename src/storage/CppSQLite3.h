@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 struct sqlite3;
@@ -21,15 +22,18 @@ class CppSQLite3Table;
 // The code of failures found by this layer itself rather than by SQLite.
 constexpr int CPPSQLITE_ERROR = 1000;
 
-class CppSQLite3Exception
+// A std::exception, so that one handler at the edge of a cashier's action catches it with any
+// other failure; what() is the message.
+class CppSQLite3Exception : public std::exception
 {
 public:
     // The message becomes "<code name>[<code>]: <detail>"; a null detail counts as "".
     CppSQLite3Exception(int errorCode, const char *detail);
-    virtual ~CppSQLite3Exception();
+    ~CppSQLite3Exception() override;
 
     int errorCode() const { return m_errorCode; }
     const char *errorMessage() const { return m_message.c_str(); }
+    const char *what() const noexcept override { return m_message.c_str(); }
 
     // "SQLITE_OK" ... "SQLITE_RANGE", "SQLITE_ROW", "SQLITE_DONE", "CPPSQLITE_ERROR" or
     // "UNKNOWN_ERROR" for any other code.
@@ -52,7 +56,12 @@ public:
     // non-empty key is set on the connection before the first read. Sets the busy timeout.
     void open(const char *path, const char *key = nullptr);
     void open(const QString &path, const QString &key = QString());
+    // Closes the connection and never fails: an open transaction is rolled back and statements
+    // still alive are reset, so no lock stays behind; the handle itself is released when the last
+    // of them is finalised (they may only be finalised or destroyed after this).
     void close();
+    // The connection handle, for a SqlTransaction or a raw call; null while closed.
+    sqlite3 *handle() const { return m_db; }
 
     CppSQLite3Statement prepare(const char *sql);
     // Runs one or more statements that return no rows; returns the rows changed by the last one.

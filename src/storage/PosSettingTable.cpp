@@ -4,6 +4,8 @@
 #include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
+#include "core/logging.h"
+#include "storage/SqlTransaction.h"
 
 namespace {
 
@@ -44,21 +46,25 @@ PosDetail PosSettingTable::getPosDetail()
 
 bool PosSettingTable::setValue(const QString &key, const QString &value, const QString &createdBy)
 {
-    if (!connection() || runStatement(QStringLiteral("BEGIN IMMEDIATE")) != 0)
+    SqlTransaction transaction(connection());
+    QString error;
+    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error)) {
+        POS_LOG(QStringLiteral("保存设置失败: ") + error);
         return false;
-    bool done = deleteWhere(QStringLiteral("KEY = ?"), { key }) >= 0;
-    if (done) {
-        setText(QStringLiteral("ID"), newId());
-        setInt64(createdByColumn, idNumber(createdBy));
-        setText(QStringLiteral("KEY"), key);
-        setText(QStringLiteral("VALUE"), value);
-        done = sqlInsert() == 0;
     }
-    if (done)
-        done = runStatement(QStringLiteral("COMMIT")) == 0;
-    if (!done)
-        runStatement(QStringLiteral("ROLLBACK"));
-    return done;
+    if (deleteWhere(QStringLiteral("KEY = ?"), { key }) < 0)
+        return false;
+    setText(QStringLiteral("ID"), newId());
+    setInt64(createdByColumn, idNumber(createdBy));
+    setText(QStringLiteral("KEY"), key);
+    setText(QStringLiteral("VALUE"), value);
+    if (sqlInsert() != 0)
+        return false;
+    if (!transaction.commit(&error)) {
+        POS_LOG(QStringLiteral("保存设置失败: ") + error);
+        return false;
+    }
+    return true;
 }
 
 void saveItemSyncProgress(
@@ -72,9 +78,13 @@ void saveItemSyncProgress(
 
     CppSQLite3DB db;
     db.open(posDbPath(), posDbKey());
-    db.execute("BEGIN IMMEDIATE");
-    try {
-        db.execute("DELETE FROM POS_SETTING WHERE key = 'sync_item'");
+    // Rolled back by its destructor when a statement below throws.
+    SqlTransaction transaction(db.handle());
+    QString error;
+    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error))
+        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
+    db.execute("DELETE FROM POS_SETTING WHERE key = 'sync_item'");
+    {
         CppSQLite3Statement insert = db.prepare("INSERT INTO POS_SETTING (KEY, VALUE, ID, "
                                                 "CREATED_BY, CREATION_TIME) VALUES('sync_item', "
                                                 "?, ?, ?, ?)");
@@ -84,16 +94,9 @@ void saveItemSyncProgress(
         insert.bindText(4,
             PosClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData());
         insert.execute();
-        insert.finalize();
-        db.execute("COMMIT");
-    } catch (const CppSQLite3Exception &) {
-        try {
-            db.execute("ROLLBACK");
-        } catch (const CppSQLite3Exception &) {
-            // Closing the connection rolls back as well.
-        }
-        throw;
     }
+    if (!transaction.commit(&error))
+        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
 }
 
 QJsonObject loadItemSyncProgress()

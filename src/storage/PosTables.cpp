@@ -1,46 +1,71 @@
 #include "storage/PosTables.h"
 
 #include "core/logging.h"
+#include "storage/opendatabase.h"
 
 #include <QJsonObject>
 
 namespace {
 
-struct ColumnUpgrade
+// The names of a table's columns; empty when the table does not exist.
+bool readColumnNames(sqlite3 *db, const QString &table, QStringList *names, QString *error)
 {
-    QString column;
-    QString statement; // run when the column is missing
-};
-
-// SQLite treats column names without regard to letter case, so the test does too: a column that
-// exists as "auth" must not be added again as "AUTH".
-bool hasColumn(const QJsonArray &columns, const QString &name)
-{
-    for (const QJsonValue &column : columns) {
-        if (column.toObject()
-                .value(QLatin1String("name"))
-                .toString()
-                .compare(name, Qt::CaseInsensitive)
-            == 0)
-            return true;
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(
+        db, "SELECT name FROM pragma_table_info(?)", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+            names->append(QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
     }
-    return false;
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK && error)
+        *error = table + QStringLiteral(": [%1] ").arg(rc) + QString::fromUtf8(databaseErrorMessage(db));
+    return rc == SQLITE_OK;
 }
 
-// The columns are read once, before any ALTER. A failing ALTER is logged by the table helper and
-// otherwise ignored: the table stays as it was and the object stays usable.
-void addMissingColumns(
-    SqlTable &table, const QJsonArray &columns, const QVector<ColumnUpgrade> &upgrades)
+// Constructors ignore a failed addition (it is logged): the table stays as it was and the object
+// usable.
+void upgradeInConstructor(SqlTable &table, const QVector<ColumnUpgrade> &upgrades)
 {
-    for (const ColumnUpgrade &upgrade : upgrades) {
-        if (!hasColumn(columns, upgrade.column))
-            table.runStatement(upgrade.statement);
-    }
+    QString error;
+    if (table.connection() && !addMissingColumns(table.connection(), table.tableName, upgrades, &error))
+        POS_LOG(QStringLiteral("升级数据表失败 ") + error);
 }
 
-void addMissingColumns(SqlTable &table, const QVector<ColumnUpgrade> &upgrades)
+QVector<ColumnUpgrade> orderUpgrades()
 {
-    addMissingColumns(table, table.tableInfo(), upgrades);
+    // SOURCE_TYPE is written with every takeaway order.
+    return {
+        { "SYNC_ERROR", "alter table POS_ORDER add column SYNC_ERROR CHAR(500);" },
+        { "SYNC_COUNT", "alter table POS_ORDER add column SYNC_COUNT INT DEFAULT 0;" },
+        { "IS_LOG", "alter table POS_ORDER add column IS_LOG BOOLEAN DEFAULT 0;" },
+        { "SOURCE_ID", "alter table POS_ORDER add column SOURCE_ID CHAR(32);" },
+        { "SOURCE_TYPE", "alter table POS_ORDER add column SOURCE_TYPE CHAR(32);" },
+    };
+}
+
+QVector<ColumnUpgrade> categoryUpgrades()
+{
+    return { { "ORDER_INDEX", "alter table POS_CATEGORY add column ORDER_INDEX BIGINT ;" } };
+}
+
+QVector<ColumnUpgrade> itemCategoryUpgrades()
+{
+    return { { "ORDER_INDEX", "alter table POS_ITEM_CATEGORY add column ORDER_INDEX BIGINT ;" } };
+}
+
+QVector<ColumnUpgrade> guadanUpgrades()
+{
+    return {
+        { "IS_DELETED",
+            "alter table POS_GUADAN add column IS_DELETED BOOLEAN NOT NULL DEFAULT false;" },
+        { "IS_PAY", "alter table POS_GUADAN add column IS_PAY BOOLEAN NOT NULL DEFAULT false;" },
+    };
 }
 
 QVector<ColumnUpgrade> itemUpgrades()
@@ -97,15 +122,7 @@ const char *const GUADAN_CREATE
 PosOrderTable::PosOrderTable()
     : SqlTable(QStringLiteral("POS_ORDER"))
 {
-    // SOURCE_TYPE is written with every takeaway order.
-    addMissingColumns(*this,
-        {
-            { "SYNC_ERROR", "alter table POS_ORDER add column SYNC_ERROR CHAR(500);" },
-            { "SYNC_COUNT", "alter table POS_ORDER add column SYNC_COUNT INT DEFAULT 0;" },
-            { "IS_LOG", "alter table POS_ORDER add column IS_LOG BOOLEAN DEFAULT 0;" },
-            { "SOURCE_ID", "alter table POS_ORDER add column SOURCE_ID CHAR(32);" },
-            { "SOURCE_TYPE", "alter table POS_ORDER add column SOURCE_TYPE CHAR(32);" },
-        });
+    upgradeInConstructor(*this, orderUpgrades());
 }
 
 PosItemTable::PosItemTable()
@@ -116,7 +133,7 @@ PosItemTable::PosItemTable()
     } catch (const CppSQLite3Exception &e) {
         POS_LOG(QStringLiteral("打开商品表失败: ") + QString::fromUtf8(e.errorMessage()));
     }
-    addMissingColumns(*this, itemUpgrades());
+    upgradeInConstructor(*this, itemUpgrades());
 }
 
 PosItemTable::~PosItemTable() = default;
@@ -168,35 +185,73 @@ QStringList PosItemTable::getItemIdsByIds(const QString &idList)
 PosCategoryTable::PosCategoryTable()
     : SqlTable(QStringLiteral("POS_CATEGORY"))
 {
-    addMissingColumns(
-        *this, { { "ORDER_INDEX", "alter table POS_CATEGORY add column ORDER_INDEX BIGINT ;" } });
+    upgradeInConstructor(*this, categoryUpgrades());
 }
 
 PosItemCategoryTable::PosItemCategoryTable()
     : SqlTable(QStringLiteral("POS_ITEM_CATEGORY"))
 {
-    addMissingColumns(*this,
-        { { "ORDER_INDEX", "alter table POS_ITEM_CATEGORY add column ORDER_INDEX BIGINT ;" } });
+    upgradeInConstructor(*this, itemCategoryUpgrades());
 }
 
 PosGuadanTable::PosGuadanTable()
     : SqlTable(QStringLiteral("POS_GUADAN"))
 {
-    const QJsonArray columns = tableInfo();
-    if (columns.isEmpty())
+    if (tableInfo().isEmpty())
         runStatement(QLatin1String(GUADAN_CREATE));
-    addMissingColumns(*this, columns,
-        {
-            { "IS_DELETED",
-                "alter table POS_GUADAN add column IS_DELETED BOOLEAN NOT NULL DEFAULT false;" },
-            { "IS_PAY",
-                "alter table POS_GUADAN add column IS_PAY BOOLEAN NOT NULL DEFAULT false;" },
-        });
+    upgradeInConstructor(*this, guadanUpgrades());
 }
 
 PosSalesPersonTable::PosSalesPersonTable()
     : SqlTable(QStringLiteral("POS_SALES_PERSON"))
 { }
+
+bool addMissingColumns(
+    sqlite3 *db, const QString &table, const QVector<ColumnUpgrade> &upgrades, QString *error)
+{
+    QStringList present;
+    if (!readColumnNames(db, table, &present, error))
+        return false;
+    for (const ColumnUpgrade &upgrade : upgrades) {
+        // SQLite treats column names without regard to letter case, so the test does too: a
+        // column that exists as "auth" must not be added again as "AUTH".
+        if (present.contains(upgrade.column, Qt::CaseInsensitive))
+            continue;
+        char *message = nullptr;
+        const int rc
+            = sqlite3_exec(db, upgrade.statement.toUtf8().constData(), nullptr, nullptr, &message);
+        if (rc != SQLITE_OK && error)
+            *error = table + QStringLiteral(".") + upgrade.column + QStringLiteral(": [%1] ").arg(rc)
+                + QString::fromUtf8(rc == SQLITE_NOTADB || !message ? databaseErrorMessage(db)
+                                                                     : message);
+        sqlite3_free(message);
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+bool upgradePosTables(sqlite3 *db, QString *error)
+{
+    QStringList guadan;
+    if (!readColumnNames(db, QStringLiteral("POS_GUADAN"), &guadan, error))
+        return false;
+    if (guadan.isEmpty()) {
+        char *message = nullptr;
+        const int rc = sqlite3_exec(db, GUADAN_CREATE, nullptr, nullptr, &message);
+        if (rc != SQLITE_OK && error)
+            *error = QStringLiteral("POS_GUADAN: [%1] ").arg(rc)
+                + QString::fromUtf8(message ? message : databaseErrorMessage(db));
+        sqlite3_free(message);
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return addMissingColumns(db, QStringLiteral("POS_ORDER"), orderUpgrades(), error)
+        && addMissingColumns(db, QStringLiteral("POS_ITEM"), itemUpgrades(), error)
+        && addMissingColumns(db, QStringLiteral("POS_CATEGORY"), categoryUpgrades(), error)
+        && addMissingColumns(db, QStringLiteral("POS_ITEM_CATEGORY"), itemCategoryUpgrades(), error)
+        && addMissingColumns(db, QStringLiteral("POS_GUADAN"), guadanUpgrades(), error);
+}
 
 const QString ITEM_NAMES_BY_IDS_SQL = QStringLiteral(
     "select i.ID, i.NAME from POS_ITEM i left join POS_ITEM_CATEGORY ic on i.ID = ic.ITEM_ID "

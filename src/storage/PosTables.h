@@ -11,6 +11,28 @@
 
 #include <memory>
 
+struct sqlite3;
+
+// A column that later versions of the till added to a table, and the statement that adds it.
+struct ColumnUpgrade
+{
+    QString column;
+    QString statement; // run when the column is missing
+};
+
+// Adds the columns `table` lacks (names compared without letter case, as SQLite compares them),
+// in the order given, on the caller's connection and inside its transaction, if any. False at
+// the first failure, with the reason in *error (when given); a missing table has no columns, so
+// its additions fail.
+bool addMissingColumns(
+    sqlite3 *db, const QString &table, const QVector<ColumnUpgrade> &upgrades, QString *error);
+
+// What the table objects' constructors do, in one go on one connection (start-up runs it inside
+// one transaction): the held-order table is created when missing and the missing columns of
+// POS_ORDER, POS_ITEM, POS_CATEGORY, POS_ITEM_CATEGORY and POS_GUADAN are added. Unlike the
+// constructors it stops at the first failure and reports it.
+bool upgradePosTables(sqlite3 *db, QString *error);
+
 class PosOrderTable : public SqlTable
 {
 public:

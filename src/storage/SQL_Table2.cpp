@@ -1,4 +1,5 @@
 #include "storage/SQL_Table2.h"
+#include "storage/SqlTransaction.h"
 #include "storage/opendatabase.h"
 #include "storage/posdb.h"
 
@@ -83,6 +84,12 @@ bool SQL_Table2::tableExists()
 void SQL_Table2::upgradeTableColumns(
     const QString &table, const QString &column, const QString &type)
 {
+    // The test and the addition in one write transaction: another till process cannot add the
+    // column in between.
+    SqlTransaction transaction(db.handle());
+    QString error;
+    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error))
+        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
     {
         CppSQLite3Query info
             = db.execQuery(QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8().constData());
@@ -96,6 +103,8 @@ void SQL_Table2::upgradeTableColumns(
                    .arg(table, column, type)
                    .toUtf8()
                    .constData());
+    if (!transaction.commit(&error))
+        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
 }
 
 SQL_Table2::PurgeResult SQL_Table2::purgeSyncedOrders()

@@ -234,7 +234,7 @@ int SqlTable::sqlInsert()
         return -1;
     if (!checkConnection()) {
         columns.clear();
-        return 1;
+        return -m_lastErrorCode;
     }
     QByteArray sql = "INSERT INTO " + tableName.toUtf8() + " ( ";
     QByteArray placeholders;
@@ -252,12 +252,12 @@ int SqlTable::sqlInsert()
     columns.clear();
     sqlite3_stmt *statement = prepareBound(sql, values);
     if (!statement)
-        return m_lastErrorCode;
+        return -m_lastErrorCode;
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE)
         setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
     sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? 0 : rc;
+    return rc == SQLITE_DONE ? 0 : -rc;
 }
 
 int SqlTable::runChanges(const QByteArray &sql, const QVector<ColumnValue> &values)
@@ -286,7 +286,7 @@ int SqlTable::update(const QString &condition, const QVariantList &args)
     if (columns.isEmpty())
         return -1;
     if (!checkConnection())
-        return 1;
+        return -1;
     QByteArray sql = "UPDATE " + tableName.toUtf8() + " SET ";
     for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
         if (it != columns.cbegin())
@@ -309,7 +309,7 @@ int SqlTable::deleteWhere(const QString &condition)
 int SqlTable::deleteWhere(const QString &condition, const QVariantList &args)
 {
     if (!checkConnection())
-        return 1;
+        return -1;
     QByteArray sql = "DELETE FROM " + tableName.toUtf8();
     if (!condition.isEmpty())
         sql += " WHERE " + condition.toUtf8();
@@ -322,7 +322,7 @@ int SqlTable::deleteWhere(const QString &condition, const QVariantList &args)
 int SqlTable::exec(const QString &sql)
 {
     if (!checkConnection())
-        return 1;
+        return -1;
     const int before = sqlite3_total_changes(db);
     return runStatement(sql) == SQLITE_OK ? sqlite3_total_changes(db) - before : -1;
 }
@@ -330,14 +330,14 @@ int SqlTable::exec(const QString &sql)
 int SqlTable::exec(const QString &sql, const QVariantList &args)
 {
     if (!checkConnection())
-        return 1;
+        return -1;
     return runChanges(sql.toUtf8(), variantValues(args));
 }
 
 int SqlTable::runStatement(const QString &sql)
 {
     if (!checkConnection())
-        return SQLITE_ERROR;
+        return m_lastErrorCode;
     char *error = nullptr;
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK)

@@ -54,22 +54,27 @@ public:
     void setBool(const QString &column, bool value);
     void setDouble(const QString &column, double value);
 
-    // Inserts one row from the map: 0 when inserted, -1 when no column is set, 1 without a
-    // connection, otherwise SQLite's code. The map is emptied in every case but the first.
+    // Every failure is a negative result (a count of rows is never negative); lastErrorCode()
+    // tells SQLite's code, SQLITE_CANTOPEN when there is no connection.
+
+    // Inserts one row from the map: 0 when inserted, -1 when no column is set, otherwise minus
+    // SQLite's code (-14 without a connection, -19 for a constraint, ...). The map is emptied in
+    // every case but the first.
     int sqlInsert();
     // Updates the rows matching the condition (all rows for an empty condition) with the map's
-    // values. Returns the rows changed and empties the map; -1 on failure (the map is kept) or an
-    // empty map; 1 without a connection.
+    // values. Returns the rows changed and empties the map; -1 on failure, without a connection
+    // or with an empty map (the map is kept).
     int update(const QString &condition);
     int update(const QString &condition, const QVariantList &args);
-    // Deletes the matching rows (all for an empty condition); the rows deleted, -1 on failure, 1
+    // Deletes the matching rows (all for an empty condition); the rows deleted, -1 on failure or
     // without a connection. Success empties the map.
     int deleteWhere(const QString &condition);
     int deleteWhere(const QString &condition, const QVariantList &args);
-    // Runs SQL text; the rows it changed, -1 on failure, 1 without a connection.
+    // Runs SQL text; the rows it changed, -1 on failure or without a connection.
     int exec(const QString &sql);
     int exec(const QString &sql, const QVariantList &args);
-    // Runs SQL text and returns SQLite's result code (0 on success).
+    // Runs SQL text and returns SQLite's result code: 0 on success, SQLITE_CANTOPEN without a
+    // connection.
     int runStatement(const QString &sql);
 
     // "SELECT <fields or *> FROM <table> [WHERE <condition>] [<trailing>] [LIMIT offset,count]"

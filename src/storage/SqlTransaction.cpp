@@ -51,6 +51,7 @@ void SqlTransaction::rollback()
 bool SqlTransaction::run(const char *sql, QString *error)
 {
     if (!m_db) {
+        m_errorCode = SQLITE_MISUSE;
         if (error)
             *error = QString::fromLatin1(sql) + QStringLiteral(" no connection");
         return false;
@@ -58,6 +59,7 @@ bool SqlTransaction::run(const char *sql, QString *error)
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return true;
+    m_errorCode = rc;
     if (error) {
         *error = QString::fromLatin1(sql) + QStringLiteral(" [%1] ").arg(rc)
             + QString::fromUtf8(sqlite3_errmsg(m_db));

@@ -30,10 +30,14 @@ public:
     void rollback();
 
     bool isOpen() const { return m_open; }
+    // SQLite's code of the last refused begin or commit (SQLITE_MISUSE without a connection);
+    // 0 while nothing failed.
+    int errorCode() const { return m_errorCode; }
 
 private:
     bool run(const char *sql, QString *error);
 
     sqlite3 *m_db;
     bool m_open = false;
+    int m_errorCode = 0;
 };

@@ -118,10 +118,27 @@ const CodecKey *writeKeyFor(PageCodec &codec, quint32 pageNumber)
 // The key that openWithKey() hands to the database file its sqlite3_open_v2 call opens.
 struct PendingKey
 {
+    bool active = false;
     const void *key = nullptr;
     int length = 0;
 };
 thread_local PendingKey pendingKey;
+
+// What the database file that a running ATTACH statement opens is given: the key of its KEY
+// clause, or else the keys of the attaching connection's main database (none when that is
+// plain). Set when the statement starts, taken by the file's open, dropped when the statement
+// ends.
+struct PendingAttach
+{
+    bool active = false;
+    bool refused = false; // a KEY clause that is no literal text or blob
+    bool isEncrypted = false;
+    bool hasReadKey = false;
+    bool hasWriteKey = false;
+    CodecKey readKey {};
+    CodecKey writeKey {};
+};
+thread_local PendingAttach pendingAttach;
 
 // Sets a key on a database file (the pager's codec in the engine's terms). The key is not
 // checked against the file; a wrong one shows at the first read.
@@ -697,12 +714,28 @@ int codecOpen(sqlite3_vfs *vfs, sqlite3_filename name, sqlite3_file *file, int f
     std::unique_ptr<PageCodec> codec;
     std::unique_ptr<TempCipher> temp;
     if (flags & SQLITE_OPEN_MAIN_DB) {
+        // A database file is the main one of a new connection (openWithKey), one that ATTACH
+        // adds, or the main one of a connection opened without openWithKey (no key until
+        // sqlite3_key).
+        const PendingKey key = pendingKey;
+        const PendingAttach attach = key.active ? PendingAttach() : pendingAttach;
+        pendingKey = PendingKey();
+        pendingAttach = PendingAttach();
+        if (attach.refused)
+            return SQLITE_CANTOPEN;
         codec.reset(new (std::nothrow) PageCodec);
         if (!codec || !codec->isValid())
             return SQLITE_NOMEM;
         f->kind = CodecFile::Database;
-        codecAttach(*codec, pendingKey.key, pendingKey.length);
-        pendingKey = PendingKey();
+        if (key.active) {
+            codecAttach(*codec, key.key, key.length);
+        } else if (attach.isEncrypted) {
+            codec->isEncrypted = true;
+            codec->hasReadKey = attach.hasReadKey;
+            codec->readKey = attach.readKey;
+            codec->hasWriteKey = attach.hasWriteKey;
+            codec->writeKey = attach.writeKey;
+        }
     } else if (flags & SQLITE_OPEN_MAIN_JOURNAL) {
         f->kind = CodecFile::Journal;
         f->codec = databaseCodec(sqlite3_database_file_object(name));
@@ -789,13 +822,221 @@ int vfsCurrentTimeInt64(sqlite3_vfs *vfs, sqlite3_int64 *now)
     return baseVfs(vfs)->xCurrentTimeInt64(baseVfs(vfs), now);
 }
 
-// Lets "PRAGMA rekey" find the connection of a main database: runs at every successful open.
-int rememberConnection(sqlite3 *db, char **, const sqlite3_api_routines *)
+// ---- Keys of attached databases
+//
+// SQLite opens the file of "ATTACH <file> AS <name> [KEY <key>]" through the attaching
+// connection's VFS, with nothing that tells which connection attaches. The statement is seen
+// when it starts (a trace callback on every connection of this VFS), and the file opened on the
+// same thread while it runs gets:
+// - the key of the KEY clause (text or blob; a KEY of length 0 attaches the file plain);
+// - without a KEY clause (or KEY NULL): the keys of the connection's main database, so that an
+//   attached file is encrypted exactly when the main one is and can be read back by any
+//   connection on the same key; a plain file attached to an encrypted database therefore fails
+//   with SQLITE_NOTADB.
+// A KEY clause that is no literal (after the parameters are filled in) is refused: the file is
+// not opened.
+
+// Skips blanks and comments.
+const char *skipSpace(const char *p)
+{
+    for (;;) {
+        while (*p && std::isspace(uchar(*p)))
+            ++p;
+        if (p[0] == '-' && p[1] == '-') {
+            while (*p && *p != '\n')
+                ++p;
+        } else if (p[0] == '/' && p[1] == '*') {
+            const char *end = std::strstr(p + 2, "*/");
+            p = end ? end + 2 : p + std::strlen(p);
+        } else {
+            return p;
+        }
+    }
+}
+
+bool isWordCharacter(char c)
+{
+    return std::isalnum(uchar(c)) || c == '_' || c == '$' || (uchar(c) & 0x80);
+}
+
+// One token of SQL text: a word, a quoted text or name, a bracket, or one other character.
+struct SqlToken
+{
+    enum Kind { End, Word, Text, Blob, QuotedName, Open, Close, Other };
+    Kind kind = End;
+    QByteArray value; // the word, or the text or blob's bytes
+    const char *next = nullptr;
+};
+
+SqlToken nextToken(const char *p)
+{
+    SqlToken token;
+    p = skipSpace(p);
+    if (!*p) {
+        token.next = p;
+        return token;
+    }
+    const auto quoted = [&](char close, QByteArray *value) {
+        for (++p; *p; ++p) {
+            if (*p == close && p[1] == close && close != ']') {
+                value->append(close);
+                ++p;
+            } else if (*p == close) {
+                ++p;
+                return;
+            } else {
+                value->append(*p);
+            }
+        }
+    };
+    if ((*p == 'x' || *p == 'X') && p[1] == '\'') {
+        ++p;
+        QByteArray hex;
+        quoted('\'', &hex);
+        token.kind = SqlToken::Blob;
+        token.value = QByteArray::fromHex(hex);
+    } else if (isWordCharacter(*p)) {
+        const char *start = p;
+        while (isWordCharacter(*p))
+            ++p;
+        token.kind = SqlToken::Word;
+        token.value = QByteArray(start, int(p - start));
+    } else if (*p == '\'') {
+        token.kind = SqlToken::Text;
+        quoted('\'', &token.value);
+    } else if (*p == '"' || *p == '`' || *p == '[') {
+        token.kind = SqlToken::QuotedName;
+        quoted(*p == '[' ? ']' : *p, &token.value);
+    } else {
+        token.kind = *p == '(' ? SqlToken::Open : *p == ')' ? SqlToken::Close : SqlToken::Other;
+        token.value = QByteArray(1, *p);
+        ++p;
+    }
+    token.next = p;
+    return token;
+}
+
+bool isWord(const SqlToken &token, const char *word)
+{
+    return token.kind == SqlToken::Word && sqlite3_stricmp(token.value.constData(), word) == 0;
+}
+
+// Runs for every statement: no allocation.
+bool isAttachStatement(const char *sql)
+{
+    if (!sql)
+        return false;
+    sql = skipSpace(sql);
+    return sqlite3_strnicmp(sql, "ATTACH", 6) == 0 && !isWordCharacter(sql[6]);
+}
+
+// The KEY clause of an ATTACH statement (parameters filled in). False when there is none or
+// it is KEY NULL; `*refused` when it is there but no literal text or blob.
+bool attachKeyClause(const char *sql, QByteArray *key, bool *refused)
+{
+    *refused = false;
+    int depth = 0;
+    bool afterAs = false;
+    for (SqlToken token = nextToken(sql); token.kind != SqlToken::End;
+         token = nextToken(token.next)) {
+        if (token.kind == SqlToken::Open) {
+            ++depth;
+            continue;
+        }
+        if (token.kind == SqlToken::Close) {
+            --depth;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if (!afterAs) {
+            if (isWord(token, "AS")) {
+                afterAs = true;
+                token = nextToken(token.next); // the schema name
+            }
+            continue;
+        }
+        if (!isWord(token, "KEY"))
+            continue;
+        const SqlToken value = nextToken(token.next);
+        SqlToken rest = nextToken(value.next);
+        while (rest.kind == SqlToken::Other && rest.value == ";")
+            rest = nextToken(rest.next);
+        if (rest.kind != SqlToken::End) {
+            *refused = true;
+            return false;
+        }
+        if (value.kind == SqlToken::Text || value.kind == SqlToken::Blob) {
+            *key = value.value;
+            return true;
+        }
+        *refused = !isWord(value, "NULL");
+        return false;
+    }
+    return false;
+}
+
+// The main database's codec of a connection; null when it is plain or no file of this VFS.
+PageCodec *mainCodec(sqlite3 *db)
 {
     sqlite3_file *file = nullptr;
-    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK)
-        if (PageCodec *codec = databaseCodec(file))
-            codec->db = db;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK)
+        return nullptr;
+    return databaseCodec(file);
+}
+
+void prepareAttach(sqlite3_stmt *statement)
+{
+    PendingAttach attach;
+    attach.active = true;
+    char *sql = sqlite3_expanded_sql(statement);
+    QByteArray key;
+    const bool keyGiven = sql && attachKeyClause(sql, &key, &attach.refused);
+    if (sql) {
+        // The expanded text may hold the key.
+        std::memset(sql, 0, std::strlen(sql));
+        sqlite3_free(sql);
+    }
+    if (!sql) {
+        attach.refused = true;
+    } else if (keyGiven) {
+        if (!key.isEmpty()) {
+            attach.isEncrypted = attach.hasReadKey = attach.hasWriteKey = true;
+            attach.readKey = attach.writeKey = deriveCodecKey(key.constData(), int(key.size()));
+        }
+        key.fill('\0');
+    } else if (const PageCodec *main = mainCodec(sqlite3_db_handle(statement));
+               main && main->isEncrypted) {
+        attach.isEncrypted = true;
+        attach.hasReadKey = main->hasReadKey;
+        attach.readKey = main->readKey;
+        attach.hasWriteKey = main->hasWriteKey;
+        attach.writeKey = main->writeKey;
+    }
+    pendingAttach = attach;
+}
+
+int traceStatements(unsigned type, void *, void *statement, void *)
+{
+    if (type == SQLITE_TRACE_STMT) {
+        auto *stmt = static_cast<sqlite3_stmt *>(statement);
+        if (isAttachStatement(sqlite3_sql(stmt)))
+            prepareAttach(stmt);
+        else
+            pendingAttach = PendingAttach();
+    } else if (type == SQLITE_TRACE_PROFILE) {
+        pendingAttach = PendingAttach();
+    }
+    return 0;
+}
+
+// Runs at every successful open: lets "PRAGMA rekey" find the connection of a main database,
+// and lets ATTACH statements give their files a key.
+int rememberConnection(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+    if (PageCodec *codec = mainCodec(db))
+        codec->db = db;
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, traceStatements, nullptr);
     return SQLITE_OK;
 }
 
@@ -877,7 +1118,7 @@ int openWithKey(const char *fileName, const void *key, int keyLength, sqlite3 **
     *db = nullptr;
     if (!registerCodecVfs())
         return SQLITE_ERROR;
-    pendingKey = PendingKey { key, keyLength };
+    pendingKey = PendingKey { true, key, keyLength };
     const int rc = sqlite3_open_v2(fileName, db, flags, kVfsName);
     pendingKey = PendingKey();
     return rc;

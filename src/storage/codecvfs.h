@@ -7,6 +7,8 @@
 // - The rollback journal of a keyed database holds its page images encrypted with the key the
 //   file had when the transaction began; a hot journal is played back on the next open with the
 //   key.
+// - A database that ATTACH adds takes the key of its KEY clause, or else the keys of the main
+//   database: attached to an encrypted database, a file is encrypted with the same key.
 // - Temporary files (temp databases, statement journals, sorter and VACUUM copies) are encrypted
 //   with a random key of their own, so nothing reaches the disk in the clear even on a connection
 //   that keeps them on disk. Connections of the till keep them in memory (opendatabase.h).

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 struct sqlite3;
 
 // Platform::exeDirectory() + "/pos.db". The working directory plays no part.
@@ -22,13 +24,30 @@ bool isPosDbEncrypted();
 // sqlite3_close. No busy timeout: a statement that meets another connection's lock fails at once.
 sqlite3 *openPosDb();
 
+// Work done on the encrypted copy before it replaces "pos.db" (see encryptPosDb): false, with
+// the reason in *error, refuses the copy.
+using PrepareEncryptedCopy = std::function<bool(sqlite3 *copy, QString *error)>;
+
 // Encrypts the plain (or missing, or empty) "pos.db" with `key`: the database is copied page by
-// page into "pos.db.encrypting" under the key, the copy is flushed and renamed over "pos.db", and
-// the directory is flushed. A crash leaves either the old plain file or the whole encrypted one.
-// A missing or empty file becomes an encrypted database of one page. True when "pos.db" is now
-// encrypted; on failure (logged) the file stays as it was. An empty key changes nothing (false).
-bool encryptPosDb(QByteArray key);
+// page into "pos.db.encrypting" under the key, `prepare` (when given) runs on the copy, and the
+// copy is flushed and renamed over "pos.db", and the directory is flushed. A crash leaves either
+// the old plain file or the whole encrypted one. A missing or empty file becomes an encrypted
+// database of one page. True when "pos.db" is now encrypted; on failure (disk full, a refused
+// preparation; logged, the reason in *error when given) the copy is removed and "pos.db" stays
+// as it was (a missing one stays missing). An empty key changes nothing (false).
+bool encryptPosDb(QByteArray key, const PrepareEncryptedCopy &prepare = PrepareEncryptedCopy(),
+    QString *error = nullptr);
+
+// Removes the copy an interrupted encryption left behind. False (logged) when it cannot.
+bool removeUnfinishedEncryption();
 
 // The start-up step: removes a copy left by an interrupted encryption, then encrypts "pos.db"
 // with POS_DB_KEY when isPosDbEncrypted() is false. Runs before any other connection to the file.
 void encryptPosDbAtStart();
+
+// Whether the till can write "pos.db": its folder takes new files (the journal of every write
+// transaction and the copy of the encryption at start are made there), an existing file opens
+// for writing, and nothing that is no file sits where the journal goes. Checked by really
+// creating and opening files, so it holds for any user and any kind of mount. False with the
+// reason (for the cashier) in *error.
+bool isPosDbWritable(QString *error = nullptr);

@@ -1,9 +1,13 @@
 #include "storage/posdbsetup.h"
 #include "storage/posdb.h"
 
+#include "core/deploy.h"
 #include "core/logging.h"
 #include "storage/PosTables.h"
 #include "storage/SQL_Table2.h"
+#include "storage/SqlTransaction.h"
+#include "storage/dbconnection.h"
+#include "storage/opendatabase.h"
 #include "storage/storagelinks.h"
 
 #include <functional>
@@ -14,7 +18,6 @@ namespace {
 // The tables of an installed "pos.db" with the columns it comes with. Columns that later versions
 // added are not here: the table objects add them to new and old files alike.
 const char *const INSTALLED_TABLES = R"(
-BEGIN IMMEDIATE;
 CREATE TABLE IF NOT EXISTS POS_ITEM (ID BIGINT, NAME TEXT, NUMBER TEXT, SHORT_NAME TEXT,
   UNIT_PRICE DOUBLE, IS_ACTIVE INTEGER DEFAULT 1, PICTURE_URL TEXT, SPECIFICATION TEXT,
   IS_DELETED INTEGER DEFAULT 0, CREATED_BY BIGINT, CREATION_TIME TEXT);
@@ -36,8 +39,66 @@ CREATE TABLE IF NOT EXISTS POS_SHIFT (ID BIGINT, POS_ID BIGINT, DATE_ID BIGINT,
   SHIFT_TYPE TEXT, OPEN_USER_ID BIGINT, OPEN_TIME TEXT, CREATED_BY BIGINT, CREATION_TIME TEXT);
 CREATE TABLE IF NOT EXISTS POS_SALES_PERSON (ID BIGINT, NAME TEXT, CREATED_BY BIGINT,
   CREATION_TIME TEXT);
-COMMIT;
 )";
+
+const QString TABLES_FAILED = QStringLiteral("创建数据表失败");
+
+bool runScript(sqlite3 *db, const char *sql, QString *error)
+{
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK && error)
+        *error = QStringLiteral("[%1] ").arg(rc)
+            + QString::fromUtf8(rc == SQLITE_NOTADB || !message ? databaseErrorMessage(db) : message);
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+}
+
+// Every table and column the till needs, in one transaction on `db`: the installed tables when
+// missing, the columns and the held-order table of the table objects, and AUTH of POS_USER.
+// Either all of it is stored or nothing (one commit, not one per column).
+bool upgradeSchema(sqlite3 *db, QString *error)
+{
+    QString reason;
+    SqlTransaction transaction(db);
+    const bool done = transaction.begin(SqlTransaction::Mode::Immediate, &reason)
+        && runScript(db, INSTALLED_TABLES, &reason) && upgradePosTables(db, &reason)
+        && addMissingColumns(db, QStringLiteral("POS_USER"),
+            { { QStringLiteral("AUTH"),
+                QStringLiteral("alter table POS_USER add column [AUTH] CHAR(1024);") } },
+            &reason)
+        && transaction.commit(&reason);
+    if (!done && error)
+        *error = TABLES_FAILED + QStringLiteral(": ") + reason;
+    return done;
+}
+
+// The copy of a plain file is checked before it replaces the file: a damaged file is refused,
+// not encrypted and built upon.
+bool checkIntegrity(sqlite3 *db, QString *error)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    QString verdict;
+    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        verdict = QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        rc = SQLITE_OK;
+    }
+    if (rc != SQLITE_OK)
+        verdict = QStringLiteral("[%1] ").arg(rc) + QString::fromUtf8(databaseErrorMessage(db));
+    sqlite3_finalize(statement);
+    if (verdict == QLatin1String("ok"))
+        return true;
+    if (error)
+        *error = TABLES_FAILED + QStringLiteral(": 数据库文件已损坏: ") + verdict;
+    return false;
+}
+
+bool prepareEncryptedCopy(sqlite3 *copy, QString *error)
+{
+    return checkIntegrity(copy, error) && upgradeSchema(copy, error);
+}
 
 } // namespace
 
@@ -46,29 +107,51 @@ bool preparePosDatabase(QString *errorText)
     if (errorText)
         errorText->clear();
     bool ok = true;
+    const auto failed = [&](const QString &text) {
+        POS_LOG(text);
+        if (errorText && ok)
+            *errorText = text;
+        ok = false;
+    };
     const auto attempt = [&](const QString &what, const std::function<void()> &step) {
         try {
             step();
         } catch (const CppSQLite3Exception &e) {
-            POS_LOG(what + QStringLiteral(": ") + QString::fromUtf8(e.errorMessage()));
-            if (errorText && ok)
-                *errorText = what + QStringLiteral(": ") + QString::fromUtf8(e.errorMessage());
-            ok = false;
+            failed(what + QStringLiteral(": ") + QString::fromUtf8(e.errorMessage()));
         }
     };
 
-    // A missing, empty or plain file is encrypted before any connection reads it.
-    encryptPosDbAtStart();
-
-    attempt(QStringLiteral("创建数据表失败"), [] {
-        CppSQLite3DB db;
-        db.open(posDbPath(), posDbKey());
-        db.execute(INSTALLED_TABLES);
-    });
-    if (!ok)
+    QString error;
+    if (!isPosDbWritable(&error)) {
+        failed(error);
         return false;
+    }
+    removeUnfinishedEncryption();
+    if (!isPosDbEncrypted()) {
+        // A missing, empty or plain file: its encrypted copy is brought up to date and replaces it
+        // only when all of that succeeded, so a file the till refuses (disk full, a table it cannot
+        // extend, a damaged file) is left exactly as it was.
+        if (!encryptPosDb(POS_DB_KEY.toUtf8(), prepareEncryptedCopy, &error)) {
+            failed(error.startsWith(TABLES_FAILED) ? error
+                                                   : QStringLiteral("数据库加密失败: ") + error);
+            return false;
+        }
+    } else {
+        sqlite3 *db = nullptr;
+        int rc = openConnection(posDbPath(), posDbKey().toUtf8(), &db);
+        const bool upgraded = rc == SQLITE_OK && upgradeSchema(db, &error);
+        if (rc != SQLITE_OK)
+            error = TABLES_FAILED + QStringLiteral(": [%1] ").arg(rc)
+                + QString::fromUtf8(db ? databaseErrorMessage(db) : sqlite3_errstr(rc));
+        sqlite3_close(db);
+        if (!upgraded) {
+            failed(error);
+            return false;
+        }
+    }
 
-    // The table objects stay open, idle, while the purge runs; they close after it.
+    // The table objects find their tables up to date; they stay open, idle, while the purge runs
+    // and close after it.
     PosOrderTable orders;
     PosItemTable items;
     PosCategoryTable categories;
@@ -77,13 +160,8 @@ bool preparePosDatabase(QString *errorText)
     std::unique_ptr<SQL_Table2> table;
     attempt(QStringLiteral("打开数据库失败"),
         [&table] { table = std::make_unique<SQL_Table2>("POS_ORDER"); });
-    if (table) {
+    if (table)
         attempt(QStringLiteral("清理已同步订单失败"), [&table] { table->purgeSyncedOrders(); });
-        attempt(QStringLiteral("升级用户表失败"), [&table] {
-            table->upgradeTableColumns(
-                QStringLiteral("POS_USER"), QStringLiteral("AUTH"), QStringLiteral("CHAR(1024)"));
-        });
-    }
     table.reset();
     return ok;
 }

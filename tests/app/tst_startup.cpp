@@ -60,6 +60,47 @@ bool isPlainSqlite(const QString &path)
     return fileBytes(path).startsWith("SQLite format 3");
 }
 
+// Copies the till into the application directory with a "pos.ini" that points it at the cloud;
+// returns the executable's path.
+QString installTill(const TempAppDir &dir, const FakeCloud &cloud)
+{
+    const QString exe = dir.appPath("pos");
+    if (!QFile::copy(QStringLiteral(POS_EXECUTABLE), exe))
+        return QString();
+    QSettings ini(dir.appPath("pos.ini"), QSettings::IniFormat);
+    ini.setValue("api/routerUrl", cloud.routerUrl());
+    ini.setValue("login/testPageUrl", cloud.baseUrl() + "/no-test-page.html");
+    return exe;
+}
+
+// Starts the till and waits until its login window asks the cloud's router (or the limit).
+bool startUntilLoginWindow(QProcess &process, const QString &exe, const TempAppDir &dir,
+    const FakeCloud &cloud)
+{
+    const int asked = cloud.requests("/router").size();
+    process.setWorkingDirectory(dir.workDir());
+    process.start(exe, QStringList());
+    return process.waitForStarted()
+        && QTest::qWaitFor(
+            [&] { return cloud.requests("/router").size() > asked; }, START_LIMIT_MS)
+        && process.state() == QProcess::Running;
+}
+
+// A folder with the till installed, and the cloud it talks to.
+struct InstalledTill
+{
+    TempAppDir dir;
+    FakeCloud cloud;
+    QString exe;
+
+    bool install() { return cloud.start() && !(exe = installTill(dir, cloud)).isEmpty(); }
+};
+
+bool waitForLog(const TempAppDir &dir, const QByteArray &text)
+{
+    return QTest::qWaitFor([&] { return dir.logBytes().contains(text); }, START_LIMIT_MS);
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -227,6 +268,86 @@ private slots:
         if (kind != "missing")
             QCOMPARE(probe.text("SELECT ACCOUNT FROM POS_USER WHERE ID = '7'"),
                 QStringLiteral("kept@1001"));
+    }
+
+    // The lock of a till that was killed does not keep the next one out; one of a till that runs
+    // does, however old the lock file is.
+    void oneTillPerFolder()
+    {
+        InstalledTill till;
+        QVERIFY(till.install());
+        const TempAppDir &dir = till.dir;
+        const FakeCloud &cloud = till.cloud;
+        const QString &exe = till.exe;
+
+        QProcess killed;
+        QVERIFY(startUntilLoginWindow(killed, exe, dir, cloud));
+        killed.kill(); // SIGKILL: the lock file stays behind
+        QVERIFY(killed.waitForFinished());
+        QVERIFY(QFileInfo::exists(dir.appPath("pos.lock")));
+
+        QProcess running;
+        QVERIFY2(startUntilLoginWindow(running, exe, dir, cloud),
+            qPrintable(QString::fromUtf8(dir.logBytes())));
+        {
+            QFile lock(dir.appPath("pos.lock"));
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(
+                QDateTime::currentDateTime().addDays(-2), QFileDevice::FileModificationTime));
+        }
+        const QByteArray before = fileBytes(dir.appPath("pos.db"));
+
+        QProcess second;
+        second.setWorkingDirectory(dir.workDir());
+        second.start(exe, QStringList());
+        QVERIFY(second.waitForStarted());
+        // The cashier is told (the box writes it to the log); nothing else happens.
+        QVERIFY2(waitForLog(dir, "已经在运行"), dir.logBytes().constData());
+        QCOMPARE(fileBytes(dir.appPath("pos.db")), before);
+        QCOMPARE(running.state(), QProcess::Running);
+        second.kill();
+        second.waitForFinished();
+        running.kill();
+        running.waitForFinished();
+    }
+
+    // A disk that fills up while the plain file of an older installation is encrypted stops the
+    // start with the message of an unusable database; the file keeps every byte, and the reason
+    // is in the daily log (logged before the application object existed).
+    void diskFullWhileEncryptingStopsTheStart()
+    {
+        InstalledTill till;
+        QVERIFY(till.install());
+        const TempAppDir &dir = till.dir;
+        const QString &exe = till.exe;
+        const QString dbPath = dir.appPath("pos.db");
+        {
+            DbProbe old(dbPath);
+            QVERIFY2(old.run("CREATE TABLE POS_USER (ID TEXT, ACCOUNT TEXT);"
+                             "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                             "WHERE I < 3000) INSERT INTO POS_USER SELECT I, hex(randomblob(200)) "
+                             "FROM N;"),
+                qPrintable(old.error));
+        }
+        const QByteArray before = fileBytes(dbPath);
+        QVERIFY(before.size() > 1024 * 1024);
+
+        // Files of this process and its children may not grow past 512 KiB; past the limit a
+        // write fails (the signal that would end the process is ignored).
+        QProcess process;
+        process.setWorkingDirectory(dir.workDir());
+        process.start(QStringLiteral("/bin/bash"),
+            { "-c", "trap '' XFSZ; ulimit -f 512 && exec \"$0\"", exe });
+        QVERIFY(process.waitForStarted());
+        QVERIFY2(waitForLog(dir, DATABASE_FAILURE.toUtf8()), dir.logBytes().constData());
+        QVERIFY2(dir.logBytes().contains("数据库加密失败, pos.db 保持原样"),
+            dir.logBytes().constData());
+        QCOMPARE(process.state(), QProcess::Running);
+        process.kill();
+        process.waitForFinished();
+        QVERIFY(till.cloud.requests("/router").isEmpty());
+        QCOMPARE(fileBytes(dbPath), before);
+        QVERIFY(!QFileInfo::exists(dbPath + ".encrypting"));
     }
 
     void crashWritesABacktrace_data()

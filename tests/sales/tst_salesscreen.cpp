@@ -296,7 +296,7 @@ private slots:
         clock.advanceMSecs(24 * 3600 * 1000 + 60 * 1000);
         QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("03-06 09:08 ")), 3000);
         QCOMPARE(label->text().section(QLatin1Char(' '), 2),
-            QLocale::system().dayName(3, QLocale::ShortFormat));
+            QLocale().dayName(3, QLocale::ShortFormat));
     }
 
     void windowIsReachableWhileItExists()

@@ -2,6 +2,7 @@
 #include "spyvfs.h"
 #include "storage/codecvfs.h"
 #include "storage/posdb.h"
+#include "storage/posdbsetup.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
 
@@ -62,7 +63,8 @@ int keyChangeChild(const QString &path, int stopAtWrite, int cacheSize)
     return sqlite3_rekey(c.db(), newKey.constData(), int(newKey.size()));
 }
 
-// Child: the encryption at start of "pos.db" in `appDir`; stops at the chosen point.
+// Child: the database preparation at start of the plain "pos.db" in `appDir` (encrypted copy,
+// tables added on the copy, copy renamed over the file); stops at the chosen point.
 int encryptionChild(const QString &appDir, const QByteArray &point)
 {
     Platform::setExeDirectoryOverride(appDir);
@@ -70,13 +72,13 @@ int encryptionChild(const QString &appDir, const QByteArray &point)
     SpyVfs::hook = [&](const SpyEvent &event) {
         const bool copy = event.name.endsWith("/pos.db.encrypting");
         if ((point == "copying" && copy && event.op == SpyEvent::Write && ++copyWrites == 5)
-            || (point == "copied" && copy && event.op == SpyEvent::Sync)
+            || (point == "copied" && copy && event.op == SpyEvent::Close)
             || (point == "renamed" && event.name.endsWith("/pos.db")
                 && event.op == SpyEvent::Close))
             stopHere();
         return SQLITE_OK;
     };
-    encryptPosDbAtStart();
+    preparePosDatabase();
     return 0;
 }
 
@@ -176,7 +178,7 @@ private slots:
         }
 
         // The next start finishes the job.
-        encryptPosDbAtStart();
+        QVERIFY(preparePosDatabase());
         QVERIFY(isPosDbEncrypted());
         QVERIFY(!QFileInfo::exists(posDbPath() + ".encrypting"));
         QCOMPARE(checkedItems(posDbPath(), key), checkedItemRows(1, 800));

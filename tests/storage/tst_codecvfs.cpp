@@ -416,6 +416,110 @@ private slots:
         sqlite3_close(other);
     }
 
+    // A file attached to an encrypted database without a KEY takes the main database's key: it
+    // is written encrypted, and any connection on that key reads it back by attaching it.
+    void attachedNewFileIsEncryptedWithTheMainKey()
+    {
+        TempAppDir dir;
+        const QString attached = dir.appPath("attached.db");
+        {
+            Connection c(dir.appPath("main.db"), key);
+            QCOMPARE(insertItems(c.db(), 1, 300), SQLITE_OK);
+            QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side").arg(attached)), SQLITE_OK);
+            QCOMPARE(c.exec("CREATE TABLE side.POS_ITEM AS SELECT * FROM main.POS_ITEM"),
+                SQLITE_OK);
+            QCOMPARE(c.exec("DETACH side"), SQLITE_OK);
+        }
+        const QByteArray stored = fileBytes(attached);
+        QVERIFY(stored.size() > 4096);
+        QVERIFY(!stored.startsWith("SQLite format 3"));
+        QVERIFY(!stored.contains(kRowMarker));
+        QCOMPARE(decryptedFile(attached, key, 4096).left(15), QByteArray("SQLite format 3"));
+
+        Connection second(dir.appPath("second.db"), key);
+        QCOMPARE(second.exec(QStringLiteral("ATTACH '%1' AS side").arg(attached)), SQLITE_OK);
+        QCOMPARE(second.rows("SELECT ID, NAME, PRICE, NOTE FROM side.POS_ITEM ORDER BY ID"),
+            itemRows(1, 300));
+        QCOMPARE(second.value("PRAGMA side.integrity_check"), QStringLiteral("ok"));
+        // The file on its own is an encrypted database like any other.
+        QCOMPARE(checkedItems(attached, key), checkedItemRows(1, 300));
+    }
+
+    void attachedPlainFileIsRefusedWith26()
+    {
+        TempAppDir dir;
+        const QString plain = dir.appPath("plain.db");
+        QCOMPARE(createItems(plain, QByteArray(), 20), SQLITE_OK);
+        const QByteArray before = fileBytes(plain);
+
+        Connection c(dir.appPath("main.db"), key);
+        QCOMPARE(c.exec("CREATE TABLE T(X)"), SQLITE_OK);
+        QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side").arg(plain)), SQLITE_NOTADB);
+        QCOMPARE(QByteArray(databaseErrorMessage(c.db())), QByteArray(notADatabase));
+        QCOMPARE(fileBytes(plain), before);
+    }
+
+    // The KEY clause decides where there is one; a plain main database attaches files plain.
+    void attachedFileKeys_data()
+    {
+        QTest::addColumn<QByteArray>("mainKey");
+        QTest::addColumn<QString>("clause");
+        QTest::addColumn<QByteArray>("fileKey"); // what the attached file is written with
+        QTest::newRow("main encrypted, no KEY") << key << QString() << key;
+        QTest::newRow("main encrypted, KEY NULL") << key << QString(" KEY NULL") << key;
+        QTest::newRow("main encrypted, other KEY")
+            << key << QString::fromLatin1(" KEY '" + otherKey + "'") << otherKey;
+        QTest::newRow("main encrypted, KEY as blob")
+            << key << QString::fromLatin1(" KEY x'" + otherKey.toHex() + "';") << otherKey;
+        QTest::newRow("main encrypted, empty KEY: plain") << key << QString(" KEY ''") << QByteArray();
+        QTest::newRow("main plain, no KEY: plain") << QByteArray() << QString() << QByteArray();
+        QTest::newRow("main plain, KEY") << QByteArray() << QString(" KEY 'a''b'") << QByteArray("a'b");
+    }
+    void attachedFileKeys()
+    {
+        QFETCH(QByteArray, mainKey);
+        QFETCH(QString, clause);
+        QFETCH(QByteArray, fileKey);
+        TempAppDir dir;
+        const QString attached = dir.appPath("attached.db");
+        {
+            Connection c(dir.appPath("main.db"), mainKey);
+            QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS [key]%2").arg(attached, clause)),
+                SQLITE_OK);
+            QCOMPARE(c.exec("CREATE TABLE [key].T(X); INSERT INTO [key].T VALUES(42)"), SQLITE_OK);
+        }
+        QCOMPARE(fileBytes(attached).startsWith("SQLite format 3"), fileKey.isEmpty());
+        Connection reader(attached, fileKey);
+        QCOMPARE(reader.value("SELECT X FROM T"), QStringLiteral("42"));
+    }
+
+    void attachKeyFromABoundParameter()
+    {
+        TempAppDir dir;
+        const QString attached = dir.appPath("attached.db");
+        Connection c(dir.appPath("main.db"), key);
+        sqlite3_stmt *statement = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(c.db(), "ATTACH ?1 AS side KEY ?2", -1, &statement, nullptr),
+            SQLITE_OK);
+        const QByteArray path = attached.toUtf8();
+        sqlite3_bind_text(statement, 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(statement, 2, otherKey.constData(), int(otherKey.size()), SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+        QCOMPARE(c.exec("CREATE TABLE side.T(X); INSERT INTO side.T VALUES(7)"), SQLITE_OK);
+        QCOMPARE(c.exec("DETACH side"), SQLITE_OK);
+        QCOMPARE(Connection(attached, otherKey).value("SELECT X FROM T"), QStringLiteral("7"));
+
+        // A key that is an expression is not guessed at: the file is not opened.
+        QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side KEY 'a' || 'b'").arg(attached)),
+            SQLITE_CANTOPEN);
+        QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side KEY 5").arg(attached)), SQLITE_CANTOPEN);
+        // A connection opened afterwards on this thread is not taken for an attachment.
+        Connection plain(dir.appPath("plain.db"));
+        QCOMPARE(plain.exec("CREATE TABLE T(X)"), SQLITE_OK);
+        QVERIFY(fileBytes(dir.appPath("plain.db")).startsWith("SQLite format 3"));
+    }
+
 private:
     static int insertItemsInOpenTransaction(sqlite3 *db, int first, int count)
     {

@@ -2,6 +2,7 @@
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -142,13 +143,6 @@ private slots:
             "unknown parameter name",
             [](CppSQLite3DB &db) { db.prepare("select :id").bindInt(":nope", 1); }, 1000,
             "CPPSQLITE_ERROR[1000]: Parameter ':nope' is not valid for this statement");
-        add(
-            "close with a live statement",
-            [](CppSQLite3DB &db) {
-                CppSQLite3Statement statement = db.prepare("select 1");
-                db.close();
-            },
-            1000, "CPPSQLITE_ERROR[1000]: Unable to close database");
         add(
             "result table without results", [](CppSQLite3DB &) { CppSQLite3Table().rowCount(); },
             1000, "CPPSQLITE_ERROR[1000]: Null Results pointer");
@@ -338,6 +332,61 @@ private slots:
         QCOMPARE(thrownMessage([&] { db.close(); }), QString());
         QCOMPARE(thrownMessage([&] { db.execute("select 1"); }),
             QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
+    }
+
+    // Closing with statements still alive (a query being read, an open transaction) leaves no
+    // lock and no uncommitted change behind; the statements are released afterwards, and the
+    // file handle with the last of them.
+    void closeWithLiveStatementsLeavesNothingOpen()
+    {
+        TempAppDir dir;
+        const QString path = dir.appPath("pos.db");
+        const auto openFiles = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+        const uint filesBefore = openFiles();
+        CppSQLite3DB db;
+        openFixture(db, path);
+        {
+            CppSQLite3Statement insert = db.prepare("insert into t(id, name) values(?, 'new')");
+            CppSQLite3Query reading = db.execQuery("select id from t order by id");
+            QVERIFY(!reading.atEnd());
+            db.execute("begin immediate");
+            insert.bindInt(1, 3);
+            QCOMPARE(insert.execute(), 1);
+
+            QCOMPARE(thrownMessage([&] { db.close(); }), QString());
+            QVERIFY(db.handle() == nullptr);
+            QCOMPARE(thrownMessage([&] { db.execute("select 1"); }),
+                QStringLiteral("CPPSQLITE_ERROR[1000]: Database not open"));
+
+            // Another connection writes at once (no lock left) and never sees row 3.
+            CppSQLite3DB other;
+            other.open(path);
+            other.setBusyTimeout(0);
+            QCOMPARE(thrownMessage([&] { other.execute("begin immediate; insert into t(id) "
+                                                       "values(4); commit;"); }),
+                QString());
+            QCOMPARE(other.queryInt("select count(*) from t where id = 3"), 0);
+            QCOMPARE(other.queryInt("select count(*) from t"), 3);
+        }
+        // The statements are gone, and with them the handle and its file.
+        QCOMPARE(openFiles(), filesBefore);
+        QCOMPARE(thrownMessage([&] { db.close(); }), QString());
+    }
+
+    // One handler for every failure at the edge of a cashier's action.
+    void exceptionIsAStandardException()
+    {
+        TempAppDir dir;
+        CppSQLite3DB db;
+        openFixture(db, dir.appPath("pos.db"));
+        try {
+            db.execute("insert into no_such_table values(1)");
+            QFAIL("no exception");
+        } catch (const std::exception &e) {
+            QCOMPARE(QString::fromUtf8(e.what()),
+                QStringLiteral("SQLITE_ERROR[1]: no such table: no_such_table"));
+            QVERIFY(dynamic_cast<const CppSQLite3Exception *>(&e));
+        }
     }
 
     void tableExistsIgnoresCaseAndTakesAnyName_data()

@@ -173,7 +173,7 @@ private slots:
 
         table.setInt("ID", 1);
         table.setText("NO_SUCH_COLUMN", "x");
-        QVERIFY(table.sqlInsert() != 0);
+        QVERIFY(table.sqlInsert() < 0);
         QCOMPARE(table.sqlSelect("*").size(), 0);
 
         // The failed insert emptied the map: only the new values are written.
@@ -186,7 +186,7 @@ private slots:
                 { object({ { "ID", "1" }, { "R", "0.10000" }, { "S", "它's" }, { "D", "7" } }) }));
 
         table.setInt("ID", 1);
-        QCOMPARE(table.sqlInsert(), 19); // constraint
+        QCOMPARE(table.sqlInsert(), -19); // constraint
         QCOMPARE(table.sqlInsert(), -1);
     }
 
@@ -236,12 +236,15 @@ private slots:
         QVERIFY(QDir(dir.appDir()).mkdir("pos.db")); // a folder cannot be opened as the file
         SqlTable table(QStringLiteral("T"));
         QVERIFY(table.connection() == nullptr);
+        // Negative, never the 1 of "one row changed".
         table.setInt("ID", 1);
-        QCOMPARE(table.sqlInsert(), 1);
+        QCOMPARE(table.sqlInsert(), -14);
         table.setInt("ID", 1);
-        QCOMPARE(table.update(""), 1);
-        QCOMPARE(table.deleteWhere(""), 1);
-        QCOMPARE(table.exec("DELETE FROM T"), 1);
+        QCOMPARE(table.update(""), -1);
+        QCOMPARE(table.deleteWhere(""), -1);
+        QCOMPARE(table.exec("DELETE FROM T"), -1);
+        QCOMPARE(table.exec("DELETE FROM T WHERE ID = ?", { 1 }), -1);
+        QCOMPARE(table.runStatement("DELETE FROM T"), 14);
         QVERIFY(table.sqlSelect("*").isEmpty());
         QCOMPARE(table.lastErrorCode(), 14);
         QVERIFY(table.tableInfo().isEmpty());

@@ -1,0 +1,90 @@
+// Start-up in this process, with the application object: the daily log from the first line on,
+// one till per folder, and dates in the till's language.
+#include "app/startup.h"
+#include "session/POS_App.h"
+#include "storage/dbprobe.h"
+#include "storage/posdb.h"
+#include "storage/storagetest.h"
+#include "support/dialogdriver.h"
+#include "support/tempappdir.h"
+
+#include <QLockFile>
+#include <QtTest>
+
+class TestStartupApp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        DialogDriver::reset();
+        QLocale::setDefault(QLocale::system());
+        qInstallMessageHandler(nullptr);
+    }
+
+    // What goes wrong before the application object exists reaches the daily log too.
+    void databaseFailureIsLoggedBeforeTheApplicationIsPrepared()
+    {
+        TempAppDir dir;
+        QVERIFY(writeNotADatabase(posDbPath()));
+        const StartupState state = prepareProcess({ "pos" });
+        QVERIFY(!state.databaseReady);
+        QVERIFY2(dir.logBytes().contains("创建数据表失败"), dir.logBytes().constData());
+    }
+
+    // A second till on the same folder touches nothing and tells the cashier why it ends.
+    void secondTillOnTheFolderIsRefused()
+    {
+        TempAppDir dir;
+        const StartupState first = prepareProcess({ "pos" });
+        QVERIFY2(first.databaseReady, qPrintable(first.databaseError));
+        QVERIFY(first.instanceLock && first.instanceLock->isLocked());
+        const QByteArray before = fileBytes(posDbPath());
+
+        const StartupState second = prepareProcess({ "pos" });
+        QVERIFY(second.anotherTillRunning);
+        QVERIFY(!second.instanceLock);
+        QVERIFY(!second.databaseReady);
+        auto answer = DialogDriver::answerMessage();
+        QVERIFY(!prepareApplication(*POS_App::instance(), second));
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QVERIFY2(answer->text.contains("已经在运行"), qPrintable(answer->text));
+        QCOMPARE(fileBytes(posDbPath()), before);
+        QVERIFY(dir.logBytes().contains("已经在运行"));
+    }
+
+    // The lock of a till that ended is free again.
+    void folderIsFreeAfterTheTillEnds()
+    {
+        TempAppDir dir;
+        {
+            const StartupState first = prepareProcess({ "pos" });
+            QVERIFY(first.instanceLock);
+        }
+        const StartupState next = prepareProcess({ "pos" });
+        QVERIFY(!next.anotherTillRunning);
+        QVERIFY(next.databaseReady);
+    }
+
+    // The clock's day name and every other date text are Chinese, whatever the system's locale.
+    void datesAreShownInChinese()
+    {
+        TempAppDir dir;
+        QLocale::setDefault(QLocale::c());
+        const StartupState state = prepareProcess({ "pos" });
+        QVERIFY(prepareApplication(*POS_App::instance(), state));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+        QCOMPARE(QLocale().toString(QDate(2024, 3, 6), QStringLiteral("ddd")),
+            QStringLiteral("周三"));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    POS_App app(argc, argv);
+    TestStartupApp test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startupapp.moc"

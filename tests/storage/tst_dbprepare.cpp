@@ -1,0 +1,233 @@
+// The database preparation at start when things go wrong: a file the till refuses is left exactly
+// as it was (plain or encrypted), a disk that fills up during the encryption stops the start, a
+// file or folder the till cannot write is refused, and the tables of an older version get their
+// columns in one transaction.
+#include "core/deploy.h"
+#include "core/logging.h"
+#include "spyvfs.h"
+#include "storage/codecvfs.h"
+#include "storage/posdb.h"
+#include "storage/posdbsetup.h"
+#include "storagetest.h"
+#include "support/tempappdir.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+// The tables of an installed "pos.db" of an older version, without the columns added since.
+const char *const OLD_TABLES
+    = "CREATE TABLE POS_ITEM (ID BIGINT, NAME TEXT, UNIT_PRICE DOUBLE, CREATED_BY BIGINT);"
+      "CREATE TABLE POS_CATEGORY (ID BIGINT, NAME TEXT, PARENT_ID BIGINT);"
+      "CREATE TABLE POS_ITEM_CATEGORY (ID BIGINT, ITEM_ID BIGINT, CATEGORY_ID BIGINT);"
+      "CREATE TABLE POS_ORDER (ID BIGINT, IS_SYNC INTEGER, CREATION_TIME TEXT);"
+      "CREATE TABLE POS_USER (ID TEXT, ACCOUNT TEXT);"
+      "INSERT INTO POS_USER VALUES ('7', 'kept@1001');";
+
+void writePlain(const QString &sql)
+{
+    Connection c(posDbPath());
+    QCOMPARE(c.exec(sql), SQLITE_OK);
+}
+
+// Damages page 3 of a plain file of item rows (a b-tree page of the item table).
+void damagePage3()
+{
+    QFile file(posDbPath());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(2 * 4096 + 8));
+    file.write(QByteArray(200, '\x7f'));
+}
+
+class Restore
+{
+public:
+    explicit Restore(std::function<void()> undo)
+        : m_undo(std::move(undo))
+    { }
+    ~Restore() { m_undo(); }
+
+private:
+    std::function<void()> m_undo;
+};
+
+// Whether the permission bits stop this process (they do not for root).
+bool permissionsApply(const QString &readOnlyFile)
+{
+    QFile file(readOnlyFile);
+    return !file.open(QIODevice::ReadWrite);
+}
+
+} // namespace
+
+class TestDbPrepare : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        SpyVfs::install();
+        QVERIFY(registerCodecVfs());
+        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+    }
+    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+
+    void cleanup() { SpyVfs::hook = nullptr; }
+
+    // Today's rows in a plain file, refused for one reason or another: the encrypted copy is
+    // thrown away and the file keeps every byte.
+    void refusedPlainFileStaysAsItWas_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a view named like a table") << "view" << "创建数据表失败";
+        QTest::newRow("a damaged file") << "damaged" << "创建数据表失败";
+        QTest::newRow("disk full while encrypting") << "full" << "数据库加密失败";
+    }
+    void refusedPlainFileStaysAsItWas()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempAppDir dir;
+        QCOMPARE(createItems(posDbPath(), QByteArray(), 800), SQLITE_OK);
+        if (kind == "view")
+            writePlain("CREATE VIEW POS_ORDER AS SELECT 1 AS ID");
+        if (kind == "damaged")
+            damagePage3();
+        if (kind == "full") {
+            SpyVfs::hook = [writes = 0](const SpyEvent &event) mutable {
+                const bool copy = event.name.endsWith("/pos.db.encrypting");
+                return copy && event.op == SpyEvent::Write && ++writes > 20 ? SQLITE_FULL
+                                                                             : SQLITE_OK;
+            };
+        }
+        const QByteArray before = fileBytes(posDbPath());
+
+        QString error;
+        QVERIFY(!preparePosDatabase(&error));
+        SpyVfs::hook = nullptr;
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
+        QVERIFY(dir.logBytes().contains(reason.toUtf8()));
+        QCOMPARE(fileBytes(posDbPath()), before);
+        QVERIFY(!QFileInfo::exists(posDbPath() + ".encrypting"));
+        QCOMPARE(QDir(dir.appDir()).entryList(QDir::Files), QStringList("pos.db"));
+    }
+
+    // A first start that cannot finish leaves no file behind either.
+    void missingFileStaysMissingWhenTheDiskIsFull()
+    {
+        TempAppDir dir;
+        SpyVfs::hook = [](const SpyEvent &event) {
+            return event.op == SpyEvent::Write ? SQLITE_FULL : SQLITE_OK;
+        };
+        QString error;
+        QVERIFY(!preparePosDatabase(&error));
+        SpyVfs::hook = nullptr;
+        QVERIFY2(error.startsWith("数据库加密失败"), qPrintable(error));
+        QCOMPARE(QDir(dir.appDir()).entryList(QDir::Files), QStringList());
+    }
+
+    // An encrypted file the till refuses is not half upgraded: nothing of the preparation stays.
+    void refusedEncryptedFileStaysAsItWas()
+    {
+        TempAppDir dir;
+        writePlain(QString::fromLatin1(OLD_TABLES) + "CREATE VIEW POS_GUADAN AS SELECT 1 AS ID;");
+        QVERIFY(encryptPosDb(POS_DB_KEY.toUtf8()));
+        const QByteArray before = fileBytes(posDbPath());
+
+        QString error;
+        QVERIFY(!preparePosDatabase(&error));
+        QVERIFY2(error.startsWith("创建数据表失败"), qPrintable(error));
+        QCOMPARE(fileBytes(posDbPath()), before);
+        Connection c(posDbPath(), POS_DB_KEY.toUtf8());
+        QCOMPARE(c.value("SELECT count(*) FROM sqlite_master WHERE name = 'POS_SETTING'"),
+            QStringLiteral("0"));
+    }
+
+    // Every column an older version lacks, and the tables it lacks, come in one transaction: one
+    // journal, one commit (not one per column).
+    void olderEncryptedFileIsUpgradedInOneTransaction()
+    {
+        TempAppDir dir;
+        writePlain(QString::fromLatin1(OLD_TABLES));
+        QVERIFY(encryptPosDb(POS_DB_KEY.toUtf8()));
+        int journals = 0;
+        SpyVfs::hook = [&journals](const SpyEvent &event) {
+            if (event.op == SpyEvent::Open && event.name.endsWith("/pos.db-journal"))
+                ++journals;
+            return SQLITE_OK;
+        };
+        QString error;
+        QVERIFY2(preparePosDatabase(&error), qPrintable(error));
+        SpyVfs::hook = nullptr;
+        QCOMPARE(journals, 1);
+
+        Connection c(posDbPath(), POS_DB_KEY.toUtf8());
+        QCOMPARE(c.value("SELECT ACCOUNT FROM POS_USER"), QStringLiteral("kept@1001"));
+        QVERIFY(c.rows("SELECT name FROM pragma_table_info('POS_ITEM')").contains("PRICING_UOM"));
+        QVERIFY(c.rows("SELECT name FROM pragma_table_info('POS_USER')").contains("AUTH"));
+        QVERIFY(c.rows("SELECT name FROM pragma_table_info('POS_GUADAN')").contains("IS_PAY"));
+    }
+
+    // A plain file is prepared on its encrypted copy, which needs no journal at all.
+    void firstStartWritesNoJournal()
+    {
+        TempAppDir dir;
+        int journals = 0;
+        SpyVfs::hook = [&journals](const SpyEvent &event) {
+            if (event.op == SpyEvent::Open && event.name.endsWith("-journal"))
+                ++journals;
+            return SQLITE_OK;
+        };
+        QVERIFY(preparePosDatabase());
+        SpyVfs::hook = nullptr;
+        QCOMPARE(journals, 0);
+        QVERIFY(isPosDbEncrypted());
+    }
+
+    // The till must be able to store a sale: a file or folder it cannot write stops the start,
+    // with the reason, and is not touched.
+    void unwritableFileOrFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "file" << "数据库文件不可写";
+        QTest::newRow("read-only folder") << "folder" << "数据库所在文件夹不可写";
+        QTest::newRow("journal name taken by a folder") << "journal" << "无法创建数据库日志文件";
+    }
+    void unwritableFileOrFolderIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        TempAppDir dir;
+        QVERIFY(preparePosDatabase());
+        const QByteArray before = fileBytes(posDbPath());
+
+        const QString target = kind == "file" ? posDbPath() : dir.appDir();
+        const QFile::Permissions permissions = QFile::permissions(target);
+        Restore restore([=] { QFile::setPermissions(target, permissions); });
+        if (kind == "journal") {
+            QVERIFY(QDir().mkdir(posDbPath() + "-journal"));
+        } else {
+            QVERIFY(QFile::setPermissions(target,
+                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+            if (!permissionsApply(kind == "file" ? posDbPath() : dir.appPath("probe")))
+                QSKIP("permission bits do not apply to this user (root)");
+        }
+
+        QString error;
+        QVERIFY(!preparePosDatabase(&error));
+        QVERIFY2(error.startsWith(reason), qPrintable(error));
+        QCOMPARE(fileBytes(posDbPath()), before);
+    }
+
+private:
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+QTEST_GUILESS_MAIN(TestDbPrepare)
+#include "tst_dbprepare.moc"
