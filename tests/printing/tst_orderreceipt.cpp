@@ -175,13 +175,7 @@ private slots:
         // The large texts are larger, the meal number sits at the right edge, and the dot three
         // text lines below the footer.
         const QVector<PdfWord> words = pdfWords(m_target->lastJob());
-        auto box = [&](const QString &text) {
-            for (const PdfWord &word : words) {
-                if (word.text == text)
-                    return word.box;
-            }
-            return QRectF();
-        };
+        auto box = [&](const QString &text) { return wordBox(words, text); };
         QVERIFY(box("餐号:38").height() > box("欢迎光临").height());
         QVERIFY(box("演示便利店").height() > 1.5 * box("谢谢惠顾").height());
         QVERIFY(qAbs(box("餐号:38").right() - 303 * 0.75) < 2); // the 80 mm page: 303 pixels
@@ -454,14 +448,13 @@ private slots:
         QCOMPARE(
             between(lines, "商品名称", "---"), QStringList({ "1 11.00", "2 12.00", "3 21.00" }));
         QVERIFY(!pdfText(m_target->lastJob()).contains("拿铁"));
+        const QVector<PdfWord> words = pdfWords(m_target->lastJob());
         qreal lastBottom = 0;
         for (const char *amount : { "11.00", "12.00", "21.00" }) {
-            const QVector<PdfWord> words = pdfWords(m_target->lastJob());
-            const auto it = std::find_if(words.begin(), words.end(),
-                [&](const PdfWord &word) { return word.text == amount; });
-            QVERIFY(it != words.end());
-            QVERIFY2(it->box.top() >= lastBottom, qPrintable(amount));
-            lastBottom = it->box.bottom();
+            const QRectF box = wordBox(words, QString::fromLatin1(amount));
+            QVERIFY(!box.isNull());
+            QVERIFY2(box.top() >= lastBottom, amount);
+            lastBottom = box.bottom();
         }
     }
 
@@ -476,7 +469,7 @@ private slots:
         bill.insert("billFooterLines", 2);
         const QStringList lines = print(receipt, bill);
         QCOMPARE(pdfQrCodes(m_target->lastJob()), QStringList { QString::fromLatin1(link) });
-        // The picture sits between the footer and the feed dot, centred on the paper.
+        // The picture sits between the footer and the feed dot.
         QCOMPARE(lines.mid(lines.size() - 2), QStringList({ "扫码关注", "." }));
     }
 

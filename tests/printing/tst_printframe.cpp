@@ -22,16 +22,6 @@ OrderLineCreateRequest latte(const QJsonObject &extra = {})
     return OrderLineCreateRequest(json);
 }
 
-// The box of the first word of the PDF that is exactly the text; a null box when there is none.
-QRectF wordBox(const QString &pdf, const QString &text)
-{
-    for (const PdfWord &word : pdfWords(pdf)) {
-        if (word.text == text)
-            return word.box;
-    }
-    return QRectF();
-}
-
 } // namespace
 
 class TestPrintFrame : public QObject
@@ -200,8 +190,8 @@ private slots:
             frame.nextLine(QStringLiteral("MIDDLE"), Qt::AlignHCenter);
             frame.nextLine(QStringLiteral("RIGHT"), Qt::AlignRight);
             QVERIFY(frame.end());
-            rightWords << wordBox(target.lastJob(), QStringLiteral("RIGHT"));
-            middleWords << wordBox(target.lastJob(), QStringLiteral("MIDDLE"));
+            rightWords << wordBox(pdfWords(target.lastJob()), QStringLiteral("RIGHT"));
+            middleWords << wordBox(pdfWords(target.lastJob()), QStringLiteral("MIDDLE"));
         }
         QVERIFY(!rightWords.at(0).isNull() && !rightWords.at(1).isNull());
         // 58 mm at 96 dpi is 219 pixels: the right edge of the text is there, then 10 further left.
@@ -240,7 +230,7 @@ private slots:
         frame.nextLine(QStringLiteral("EDGE"), Qt::AlignRight);
         QVERIFY(frame.end());
         QCOMPARE(target.jobPrinters(), QStringList { printer });
-        const QRectF box = wordBox(target.lastJob(), QStringLiteral("EDGE"));
+        const QRectF box = wordBox(pdfWords(target.lastJob()), QStringLiteral("EDGE"));
         QVERIFY2(qAbs(box.right() - expected * POINTS_PER_PIXEL) < 2,
             qPrintable(QString::number(box.right())));
     }

@@ -115,6 +115,15 @@ QVector<PdfWord> pdfWords(const QString &pdfPath)
     return words;
 }
 
+QRectF wordBox(const QVector<PdfWord> &words, const QString &text)
+{
+    for (const PdfWord &word : words) {
+        if (word.text == text)
+            return word.box;
+    }
+    return QRectF();
+}
+
 QStringList pdfQrCodes(const QString &pdfPath, int dpi)
 {
     QTemporaryDir pictures;

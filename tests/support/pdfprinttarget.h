@@ -54,6 +54,8 @@ struct PdfWord
     QRectF box;
 };
 QVector<PdfWord> pdfWords(const QString &pdfPath);
+// The box of the first of the words that is exactly the text; a null box when none is.
+QRectF wordBox(const QVector<PdfWord> &words, const QString &text);
 
 // Every page rendered at the resolution with pdftoppm and scanned with zbarimg: the texts of the
 // QR codes found, in page order.
