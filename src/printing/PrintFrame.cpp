@@ -9,10 +9,8 @@
 #include "session/POS_App.h"
 
 #include <QDebug>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPrinter>
-#include <QtMath>
 
 namespace {
 
