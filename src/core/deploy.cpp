@@ -49,6 +49,12 @@ const QHash<QString, QString> &defaults()
         // settings table is used (tills installed before this setting existed).
         { QStringLiteral("terminal/deviceId"), QStringLiteral("0") },
         { QStringLiteral("terminal/token"), QString() },
+        // Printing. The program that queues raw printer jobs (the cash-drawer kick): CUPS "lp",
+        // found on the search path, or a path. A printer reached through its device file instead
+        // is named in the section "rawDevice" as "<printer name>=<device file>" (no default).
+        // The tenant whose receipts carry a meal number and a large title; empty: none.
+        { QStringLiteral("print/lpProgram"), QStringLiteral("lp") },
+        { QStringLiteral("print/mealNumberTenantId"), QString() },
     };
     return table;
 }

@@ -2,16 +2,23 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
 #include <cstdlib>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <winspool.h>
+#endif
 
 namespace {
 QMutex platformMutex;
 QString exeDirectoryOverride;
 std::function<void(int)> exitOverride;
 std::function<bool(const QDateTime &)> clockOverride;
+std::function<bool(const QString &, const QByteArray &)> rawPrinterOverride;
 
 QString runningExecutableDirectory()
 {
@@ -48,11 +55,137 @@ void setProcessDpiUnaware()
     // Only Windows scales non-DPI-aware windows; Qt on other systems follows its own settings.
 }
 
-bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes)
+#ifdef Q_OS_WIN
+namespace {
+bool writeRawToSpooler(const QString &printerName, const QByteArray &bytes)
 {
-    Q_UNUSED(printerName)
-    Q_UNUSED(bytes)
-    return false; // no raw spooler access on this platform
+    std::wstring name = printerName.toStdWString();
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name.data(), &printer, nullptr))
+        return false;
+    wchar_t documentName[] = L"BarCode";
+    wchar_t dataType[] = L"RAW";
+    DOC_INFO_1W document = {};
+    document.pDocName = documentName;
+    document.pDatatype = dataType;
+    if (StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&document)) == 0) {
+        ClosePrinter(printer);
+        return false;
+    }
+    if (!StartPagePrinter(printer)) {
+        EndDocPrinter(printer);
+        ClosePrinter(printer);
+        return false;
+    }
+    DWORD written = 0;
+    const bool sent = WritePrinter(printer, const_cast<char *>(bytes.constData()),
+                          DWORD(bytes.size()), &written)
+        && written == DWORD(bytes.size());
+    const bool pageEnded = EndPagePrinter(printer);
+    const bool documentEnded = EndDocPrinter(printer);
+    ClosePrinter(printer);
+    return sent && pageEnded && documentEnded;
+}
+} // namespace
+#else
+namespace {
+
+// CUPS queue names as lp gets them: nothing a program could take for an option, and no blanks,
+// quotes or shell characters even though no shell ever sees them.
+bool isPlainQueueName(const QString &name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('-')))
+        return false;
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && !QStringLiteral("_-.@+").contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool writeRawToDeviceFile(const QString &printerName, const QByteArray &bytes, const QString &path)
+{
+    // A device file must exist: creating a plain file in its place would swallow the bytes.
+    QFile device(path);
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly)) {
+        qCritical().noquote() << QStringLiteral("打印机 %1 的设备文件 %2 无法打开:%3")
+                                     .arg(printerName, path, device.errorString());
+        return false;
+    }
+    if (device.write(bytes) != bytes.size() || !device.flush()) {
+        qCritical().noquote() << QStringLiteral("打印机 %1 的设备文件 %2 写入失败:%3")
+                                     .arg(printerName, path, device.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool writeRawToQueue(const QString &printerName, const QByteArray &bytes, const QString &spooler)
+{
+    if (!isPlainQueueName(printerName)) {
+        qCritical().noquote() << QStringLiteral("打印机名称无效,未发送原始数据:") + printerName;
+        return false;
+    }
+    if (spooler.isEmpty()) {
+        qCritical().noquote() << QStringLiteral("未设置打印队列程序,未发送原始数据");
+        return false;
+    }
+    QProcess process;
+    process.start(spooler,
+        { QStringLiteral("-d"), printerName, QStringLiteral("-o"), QStringLiteral("raw"),
+            QStringLiteral("-t"), QStringLiteral("BarCode") });
+    if (!process.waitForStarted(5000)) {
+        qCritical().noquote()
+            << QStringLiteral("打印队列程序 %1 无法启动:%2").arg(spooler, process.errorString());
+        return false;
+    }
+    process.write(bytes);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        qCritical().noquote() << QStringLiteral("打印队列程序 %1 未在时限内结束").arg(spooler);
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QString reason = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        qCritical().noquote() << QStringLiteral("打印机 %1 未接收原始数据(%2):%3")
+                                     .arg(printerName)
+                                     .arg(process.exitCode())
+                                     .arg(reason.left(300));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+#endif
+
+bool writeRawToPrinter(
+    const QString &printerName, const QByteArray &bytes, const RawPrinterRoute &route)
+{
+    std::function<bool(const QString &, const QByteArray &)> rawFunction;
+    {
+        QMutexLocker lock(&platformMutex);
+        rawFunction = rawPrinterOverride;
+    }
+    if (rawFunction)
+        return rawFunction(printerName, bytes);
+#ifdef Q_OS_WIN
+    Q_UNUSED(route)
+    return writeRawToSpooler(printerName, bytes);
+#else
+    if (!route.deviceFile.isEmpty())
+        return writeRawToDeviceFile(printerName, bytes, route.deviceFile);
+    return writeRawToQueue(printerName, bytes, route.spooler);
+#endif
+}
+
+void setWriteRawToPrinterFunction(
+    std::function<bool(const QString &printerName, const QByteArray &bytes)> rawFunction)
+{
+    QMutexLocker lock(&platformMutex);
+    rawPrinterOverride = std::move(rawFunction);
 }
 
 bool setSystemClock(const QDateTime &utc, const QDateTime &tillNow)

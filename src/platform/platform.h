@@ -20,9 +20,27 @@ void setExeDirectoryOverride(const QString &dir);
 // Windows scales the till's windows itself (the process is not DPI aware). No-op elsewhere.
 void setProcessDpiUnaware();
 
-// Sends bytes unchanged to a printer queue ("RAW" document). False when the printer or the
-// service is unavailable.
-bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes);
+// Where raw bytes for a printer go besides the printer's own queue (used on Linux only).
+struct RawPrinterRoute
+{
+    // The program that queues a raw job: CUPS "lp", a name found on the search path or a path.
+    QString spooler = QStringLiteral("lp");
+    // When set, the bytes are written to this existing file (a printer's device file) instead.
+    QString deviceFile;
+};
+
+// Sends bytes unchanged to a printer, past its driver, as one job named "BarCode". Windows: a
+// "RAW" document of the spooler. Linux: written to route.deviceFile when that is set; otherwise
+// `<spooler> -d <printer> -o raw -t BarCode` is started with an argument list (never a shell) and
+// given the bytes on its standard input. A queue name of anything but letters, digits and "_-.@+",
+// or one that starts with "-", is refused without starting anything. True when every byte was
+// handed over; a failure is logged.
+bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes,
+    const RawPrinterRoute &route = RawPrinterRoute());
+// Replaces what writeRawToPrinter does: it then only calls the function and returns its answer.
+// An empty function restores the platform's own. For tests.
+void setWriteRawToPrinterFunction(
+    std::function<bool(const QString &printerName, const QByteArray &bytes)> rawFunction);
 
 // Sets the PC clock to the given time; tillNow is what the till's clock reads now. False when the
 // service is unavailable or refused. On Linux the till does not own the machine's clock: it logs

@@ -1,5 +1,6 @@
 // The print-side copy of one order (or member recharge) with the shop and cashier texts that the
-// slips show. Builders fill it through the setters or the public members; the slips only read it.
+// slips show. Builders fill it through the setters or the public members, then call one or more
+// print operations. The slips read it; the receipt and the kitchen tickets may reorder orderLines.
 #pragma once
 
 #include "records/OrderRecords.h"
@@ -23,6 +24,16 @@ public:
     void setPromotionObjectNames(const QStringList &value) { promotionObjectNames = value; }
     void setPromotionNames(const QStringList &value) { setPromotionObjectNames(value); }
     void setPromotionQuantities(const QVector<int> &value) { promotionQuantities = value; }
+
+    // Print operations, through the slips in use (SlipPrinting::current()). printerName: the
+    // printer as the device catalog lists it, empty for the system's default printer;
+    // billSettings: the receipt template. False when nothing was printed (logged).
+    bool printOrderReceipt(const QString &printerName, const QJsonObject &billSettings);
+    bool printSplitReceipt(const QString &printerName, const QJsonObject &billSettings);
+    bool printKitchenTickets(const QString &printerName, const QJsonObject &billSettings);
+    bool printOrderLineLabel(const QString &printerName, const QJsonObject &billSettings);
+    bool printNutritionReceipt(
+        const QString &printerName, const QJsonObject &billSettings, const QJsonObject &nutrition);
 
     NativeMember member; // empty: no member
     OrderHeadCreateRequest orderHead;

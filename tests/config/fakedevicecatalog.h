@@ -1,39 +1,4 @@
-// A device catalog that offers the printers and serial ports a test names, and puts itself in
-// place for as long as it lives. Printer and port descriptions of such devices cannot be built
-// outside the printing system, so printerInfo() and serialPortInfo() answer null descriptions and
-// record which names were asked for.
+// The fake device catalog moved to the shared test support; this name keeps working.
 #pragma once
 
-#include "config/DeviceCatalog.h"
-
-class FakeDeviceCatalog : public DeviceCatalog
-{
-public:
-    FakeDeviceCatalog(const QStringList &printers = {}, const QStringList &ports = {})
-        : printers(printers)
-        , ports(ports)
-    {
-        DeviceCatalog::setCurrent(this);
-    }
-    ~FakeDeviceCatalog() override { DeviceCatalog::setCurrent(nullptr); }
-    FakeDeviceCatalog(const FakeDeviceCatalog &) = delete;
-    FakeDeviceCatalog &operator=(const FakeDeviceCatalog &) = delete;
-
-    QStringList printerNames() const override { return printers; }
-    QPrinterInfo printerInfo(const QString &name) const override
-    {
-        askedPrinters.append(name);
-        return QPrinterInfo();
-    }
-    QStringList serialPortNames() const override { return ports; }
-    QSerialPortInfo serialPortInfo(const QString &name) const override
-    {
-        askedPorts.append(name);
-        return QSerialPortInfo();
-    }
-
-    QStringList printers;
-    QStringList ports;
-    mutable QStringList askedPrinters;
-    mutable QStringList askedPorts;
-};
+#include "support/fakedevicecatalog.h"

@@ -1,8 +1,8 @@
 #include "config/ConfigFile.h"
 #include "config/DeviceConfig.h"
 #include "config/configtestsupport.h"
-#include "config/fakedevicecatalog.h"
 #include "core/logging.h"
+#include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
 
 #include <QDir>

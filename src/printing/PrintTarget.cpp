@@ -1,0 +1,31 @@
+#include "printing/PrintTarget.h"
+
+#include "config/DeviceCatalog.h"
+
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace {
+const PrintTarget *currentTarget = nullptr;
+}
+
+std::unique_ptr<QPrinter> PrintTarget::newPrinter(const QString &printerName) const
+{
+    const QPrinterInfo info = printerName.isEmpty()
+        ? QPrinterInfo::defaultPrinter()
+        : DeviceCatalog::current().printerInfo(printerName);
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::ScreenResolution);
+}
+
+const PrintTarget &PrintTarget::current()
+{
+    static const PrintTarget system;
+    return currentTarget ? *currentTarget : system;
+}
+
+void PrintTarget::setCurrent(const PrintTarget *target)
+{
+    currentTarget = target;
+}

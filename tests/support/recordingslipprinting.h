@@ -1,0 +1,74 @@
+// A stand-in for the real slips that records every print call and prints nothing. While it lives
+// it is the slip printing in use. Each call keeps a copy of the record as it was handed over.
+#pragma once
+
+#include "printing/ReceiptPrinter.h"
+#include "printing/SlipPrinting.h"
+
+#include <QVector>
+
+class RecordingSlipPrinting : public SlipPrinting
+{
+public:
+    struct Call
+    {
+        QString slip; // "printOrderReceipt", "printSplitReceipt", ... as called
+        QString printerName;
+        ReceiptPrinter receipt;
+        QJsonObject billSettings;
+        QJsonObject nutrition; // printNutritionReceipt only
+    };
+
+    RecordingSlipPrinting() { SlipPrinting::setCurrent(this); }
+    ~RecordingSlipPrinting() override { SlipPrinting::setCurrent(nullptr); }
+    RecordingSlipPrinting(const RecordingSlipPrinting &) = delete;
+    RecordingSlipPrinting &operator=(const RecordingSlipPrinting &) = delete;
+
+    bool printOrderReceipt(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings) override
+    {
+        return record(QStringLiteral("printOrderReceipt"), receipt, printerName, billSettings);
+    }
+    bool printSplitReceipt(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings) override
+    {
+        return record(QStringLiteral("printSplitReceipt"), receipt, printerName, billSettings);
+    }
+    bool printKitchenTickets(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings) override
+    {
+        return record(QStringLiteral("printKitchenTickets"), receipt, printerName, billSettings);
+    }
+    bool printOrderLineLabel(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings) override
+    {
+        return record(QStringLiteral("printOrderLineLabel"), receipt, printerName, billSettings);
+    }
+    bool printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings, const QJsonObject &nutrition) override
+    {
+        return record(
+            QStringLiteral("printNutritionReceipt"), receipt, printerName, billSettings, nutrition);
+    }
+
+    // The slips called so far, in order.
+    QStringList slips() const
+    {
+        QStringList names;
+        for (const Call &call : calls)
+            names.append(call.slip);
+        return names;
+    }
+
+    QVector<Call> calls;
+    // What every call answers.
+    bool result = true;
+
+private:
+    bool record(const QString &slip, const ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings, const QJsonObject &nutrition = QJsonObject())
+    {
+        calls.append({ slip, printerName, receipt, billSettings, nutrition });
+        return result;
+    }
+};
