@@ -2,8 +2,8 @@
 #include "config/DeviceConfig.h"
 #include "config/configtestsupport.h"
 #include "config/fakedevicecatalog.h"
-#include "core/logging.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +113,7 @@ class TestDeviceConfig : public QObject
 private slots:
     void init()
     {
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
         m_dir = std::make_unique<TempAppDir>();
         m_catalog = std::make_unique<FakeDeviceCatalog>(
             QStringList { FRONT, KITCHEN, "Office" }, QStringList { "COM3", "COM4" });
@@ -126,7 +126,6 @@ private slots:
         m_catalog.reset();
         m_dir.reset();
         DEVICE_SETTINGS_OBJECT = QJsonObject();
-        qInstallMessageHandler(m_previousHandler);
     }
 
     void everyKeyIsRead()
@@ -493,10 +492,9 @@ private:
         return result;
     }
 
-    QtMessageHandler m_previousHandler = nullptr;
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<FakeDeviceCatalog> m_catalog;
 };
 
-QTEST_MAIN(TestDeviceConfig)
+POS_TEST_MAIN(TestDeviceConfig)
 #include "tst_deviceconfig.moc"

@@ -5,11 +5,11 @@
 #include "api/APITest.h"
 #include "config/POS_Dlg_Sync.h"
 #include "config/SyncItemWidget.h"
-#include "core/resources.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
+#include "support/testsetup.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -112,11 +112,7 @@ class TestSyncDialog : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        qInstallMessageHandler(logMessageHandler);
-    }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -555,11 +551,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestSyncDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestSyncDialog)
 
 #include "tst_syncdialog.moc"

@@ -1,7 +1,6 @@
 // The account drop-down of the login window: choosing a kept account, unfolding and folding the
 // list, Tab to the password field, and deleting an account from the till (asked first; a delete
 // that fails keeps the entry and says so).
-#include "core/resources.h"
 #include "login/CustomCombobox.h"
 #include "login/PosUserTable.h"
 #include "storage/codecvfs.h"
@@ -9,6 +8,7 @@
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,11 +48,7 @@ class TestAccountBox : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        QVERIFY(registerCodecVfs());
-    }
+    void initTestCase() { QVERIFY(registerCodecVfs()); }
 
     void init()
     {
@@ -187,5 +183,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountBox)
+POS_TEST_MAIN(TestAccountBox)
 #include "tst_accountbox.moc"

@@ -2,8 +2,6 @@
 // from the fake cloud (in time, late, broken), and what happens when the updater does or does not
 // start.
 #include "core/deploy.h"
-#include "core/logging.h"
-#include "core/resources.h"
 #include "core/version.h"
 #include "login/UpdateCheck.h"
 #include "platform/platform.h"
@@ -13,6 +11,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -57,7 +56,6 @@ class TestUpdateCheck : public QObject
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<FakeCloud> m_cloud;
     QList<int> m_exitCodes;
-    QtMessageHandler m_previousHandler = nullptr;
 
     // A message box the check must not show: answered (and so recorded) should it show.
     DialogDriver::AnswerPtr guardAgainstMessages()
@@ -80,12 +78,7 @@ class TestUpdateCheck : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
-    }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -401,5 +394,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateCheck)
+POS_TEST_MAIN(TestUpdateCheck)
 #include "tst_updatecheck.moc"

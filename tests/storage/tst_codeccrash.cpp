@@ -4,6 +4,7 @@
 #include "storage/posdb.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -191,10 +192,8 @@ int main(int argc, char *argv[])
             arguments << QString::fromLocal8Bit(argv[i]);
         return crashChild(arguments);
     }
-    QCoreApplication app(argc, argv);
-    TestCodecCrash test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return TestSetup::run<QCoreApplication, TestCodecCrash>(argc, argv);
 }
 
 #include "tst_codeccrash.moc"

@@ -1,6 +1,7 @@
 #include "storage/CppSQLite3.h"
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QFile>
 #include <QtTest>
@@ -425,5 +426,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCppSQLite3)
+POS_TEST_GUILESS_MAIN(TestCppSQLite3)
 #include "tst_cppsqlite3.moc"
