@@ -13,7 +13,6 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
@@ -361,10 +360,9 @@ private slots:
         UpdateCheck check;
         check.setTimeoutMs(150);
         auto guard = guardAgainstMessages();
-        QElapsedTimer elapsed;
-        elapsed.start();
         QCOMPARE(check.checkVersion(), UpdateCheck::NoUpdate);
-        QVERIFY2(elapsed.elapsed() < 2500, qPrintable(QString::number(elapsed.elapsed())));
+        // It gave up without waiting for the manifest: its reply is still held back.
+        QCOMPARE(m_cloud->delayedRepliesPending(), 1);
         QCOMPARE(m_cloud->requests(manifestPath).size(), 1);
         QVERIFY(!guard->answered);
 
