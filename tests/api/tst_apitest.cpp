@@ -4,6 +4,7 @@
 #include "api/ApiEnvironment.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -163,6 +164,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiTest)
+POS_TEST_GUILESS_MAIN(TestApiTest)
 
 #include "tst_apitest.moc"

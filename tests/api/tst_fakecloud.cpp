@@ -8,6 +8,7 @@
 #include "records/TerminalRecords.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>
@@ -202,6 +203,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFakeCloud)
+POS_TEST_GUILESS_MAIN(TestFakeCloud)
 
 #include "tst_fakecloud.moc"

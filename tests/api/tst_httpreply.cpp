@@ -2,9 +2,9 @@
 // JSON posts, against the fake cloud.
 #include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
-#include "core/logging.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -27,7 +27,6 @@ class TestHttpReply : public QObject
 
     TempAppDir m_appDir;
     FakeCloud m_cloud;
-    QtMessageHandler m_previousHandler = nullptr;
     int m_logBefore = 0;
 
     // What the daily log gained since the test began.
@@ -37,9 +36,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_cloud.start());
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
     }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
     void init()
     {
         m_cloud.useAsRouter();
@@ -291,6 +289,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpReply)
+POS_TEST_GUILESS_MAIN(TestHttpReply)
 
 #include "tst_httpreply.moc"

@@ -6,6 +6,7 @@
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
@@ -297,6 +298,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpSign)
+POS_TEST_GUILESS_MAIN(TestHttpSign)
 
 #include "tst_httpsign.moc"

@@ -12,6 +12,7 @@
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -313,11 +314,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestSession test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestSession)
 
 #include "tst_session.moc"

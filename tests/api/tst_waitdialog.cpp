@@ -1,9 +1,9 @@
 // The waiting dialog of one API call, driven as a cashier would while it waits for the fake cloud.
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
-#include "core/resources.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -55,7 +55,6 @@ class TestWaitDialog : public QObject
 private slots:
     void initTestCase()
     {
-        posInitResources();
         QVERIFY(m_cloud.start());
         m_cloud.setHandler(demoMethod, [](const FakeCloud::Request &request) {
             return QJsonObject { { "result", QJsonArray { request.param("keyword") } } };
@@ -201,6 +200,6 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWaitDialog)
+POS_TEST_MAIN(TestWaitDialog)
 
 #include "tst_waitdialog.moc"

@@ -15,6 +15,7 @@
 #include "storage/posdb.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -396,9 +397,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 2 && qstrcmp(argv[1], crashFlag) == 0)
         return crashNow(argv[2]);
-    QCoreApplication app(argc, argv);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
+    return TestSetup::run<QCoreApplication, TestStartup>(argc, argv);
 }
 
 #include "tst_startup.moc"

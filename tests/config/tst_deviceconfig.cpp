@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,7 @@ class TestDeviceConfig : public QObject
 private slots:
     void init()
     {
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
         m_dir = std::make_unique<TempAppDir>();
         m_catalog = std::make_unique<FakeDeviceCatalog>(
             QStringList { FRONT, KITCHEN, "Office" }, QStringList { "COM3", "COM4" });
@@ -126,7 +127,6 @@ private slots:
         m_catalog.reset();
         m_dir.reset();
         DEVICE_SETTINGS_OBJECT = QJsonObject();
-        qInstallMessageHandler(m_previousHandler);
     }
 
     void everyKeyIsRead()
@@ -493,10 +493,9 @@ private:
         return result;
     }
 
-    QtMessageHandler m_previousHandler = nullptr;
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<FakeDeviceCatalog> m_catalog;
 };
 
-QTEST_MAIN(TestDeviceConfig)
+POS_TEST_MAIN(TestDeviceConfig)
 #include "tst_deviceconfig.moc"

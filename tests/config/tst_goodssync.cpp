@@ -3,12 +3,12 @@
 // categories stored whole or not at all, the fresh start, where a run starts, the login's skip
 // test, the terminal record's completeness, the network grade and the receipt QR picture.
 #include "config/GoodsSync.h"
-#include "core/resources.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QImage>
 #include <QtTest>
@@ -104,11 +104,7 @@ class TestGoodsSync : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        qInstallMessageHandler(logMessageHandler);
-    }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -625,11 +621,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestGoodsSync test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestGoodsSync)
 
 #include "tst_goodssync.moc"

@@ -1,8 +1,8 @@
 #include "config/ConfigFile.h"
 #include "config/PosConfig.h"
 #include "config/configtestsupport.h"
-#include "core/logging.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +137,7 @@ class TestPosConfig : public QObject
 private slots:
     void init()
     {
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
         m_dir = std::make_unique<TempAppDir>();
         PosConfig config;
         loadPosConfig(config); // no file yet: empty, and forgets problems reported by earlier tests
@@ -148,7 +148,6 @@ private slots:
         ConfigFile::setBeforeCommitHook({});
         m_dir.reset();
         POS_SETTINGS_OBJECT = QJsonObject();
-        qInstallMessageHandler(m_previousHandler);
     }
 
     void brokenFilesReadAsDefaults_data()
@@ -389,9 +388,8 @@ private slots:
     }
 
 private:
-    QtMessageHandler m_previousHandler = nullptr;
     std::unique_ptr<TempAppDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestPosConfig)
+POS_TEST_GUILESS_MAIN(TestPosConfig)
 #include "tst_posconfig.moc"

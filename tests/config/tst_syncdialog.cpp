@@ -5,14 +5,13 @@
 #include "api/APITest.h"
 #include "config/POS_Dlg_Sync.h"
 #include "config/SyncItemWidget.h"
-#include "core/resources.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
+#include "support/testsetup.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -112,11 +111,7 @@ class TestSyncDialog : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        qInstallMessageHandler(logMessageHandler);
-    }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -428,8 +423,7 @@ private slots:
         m_catalogue->slowPages(8192, 30);
         POS_Dlg_Sync dialog;
         QVERIFY(QTest::qWaitFor([&] { return m_catalogue->pagesAsked().size() == 1; }, 5000));
-        QTest::qWait(60);
-        QCOMPARE(dialog.rowOf(GOODS_ROW)->statusLabel()->text(), QString("同步中"));
+        QTRY_COMPARE(dialog.rowOf(GOODS_ROW)->statusLabel()->text(), QString("同步中"));
         QTRY_COMPARE_WITH_TIMEOUT(
             dialog.rowOf(GOODS_ROW)->statusLabel()->text(), QString("40%"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(
@@ -459,16 +453,18 @@ private slots:
     void closeWhileTheNetworkTestRuns()
     {
         const auto tries = scriptNetworkTest(50, 200);
-        QElapsedTimer timer;
+        int triesAtClose = 0;
         {
             POS_Dlg_Sync dialog;
-            QTest::qWait(250);
-            timer.start();
+            QTRY_VERIFY(*tries >= 1); // a try is in flight
+            triesAtClose = *tries;
             QTest::mouseClick(dialog.findChild<QPushButton *>("btn_close"), Qt::LeftButton);
             QCOMPARE(dialog.result(), 1);
         }
-        // The thread stopped after the try in flight and was waited for.
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        // The thread stopped after the try in flight (one more may have begun as the window
+        // closed) and was waited for; the whole test would have made ten.
+        QVERIFY2(*tries <= triesAtClose + 1,
+            qPrintable(QStringLiteral("%1 tries, %2 at close").arg(*tries).arg(triesAtClose)));
         QVERIFY(*tries < 10);
         QTest::qWait(100);
         QVERIFY(m_cloud->requests(FakeCatalogue::CATEGORY_METHOD).isEmpty());
@@ -498,16 +494,15 @@ private slots:
         m_catalogue->setGoodsCount(450);
         m_catalogue->setPictureEvery(2);
         m_cloud->delayReply(FakeCatalogue::PICTURE_METHOD, 5000);
-        QElapsedTimer timer;
         POS_Dlg_Sync dialog;
         const int answer = execWith(
             dialog, [&] { return !m_catalogue->pictureRequests().isEmpty(); },
             [&] {
-                timer.start();
                 QTest::mouseClick(dialog.findChild<QPushButton *>("btn_close"), Qt::LeftButton);
             });
         QCOMPARE(answer, 1);
-        QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+        // The window did not wait for the picture paths: their reply is still held back.
+        QCOMPARE(m_cloud->delayedRepliesPending(), 1);
         QCOMPARE(m_storage->count("POS_ITEM"), 0);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
         QCOMPARE(m_catalogue->pagesAsked(), (Pages { 2 }));
@@ -555,11 +550,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestSyncDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestSyncDialog)
 
 #include "tst_syncdialog.moc"

@@ -1,5 +1,6 @@
 #include "core/deploy.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 #include "takeaway/MissingItemMail.h"
 
 #include <QFile>
@@ -43,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGlobals)
+POS_TEST_GUILESS_MAIN(TestGlobals)
 #include "tst_globals.moc"

@@ -1,4 +1,5 @@
 #include "core/helpers.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 #include <limits>
@@ -166,5 +167,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHelpers)
+POS_TEST_GUILESS_MAIN(TestHelpers)
 #include "tst_helpers.moc"

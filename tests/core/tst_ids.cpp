@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 #include <sqlite3.h>
@@ -268,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestIds)
+POS_TEST_GUILESS_MAIN(TestIds)
 #include "tst_ids.moc"

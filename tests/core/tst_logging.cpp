@@ -2,6 +2,7 @@
 #include "core/version.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,8 @@ class TestLogging : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_previous = qInstallMessageHandler(logMessageHandler); }
-    void cleanup()
-    {
-        qInstallMessageHandler(m_previous);
-        APP_VERSION.clear();
-    }
+    void init() { TestSetup::logToDailyFile(); }
+    void cleanup() { APP_VERSION.clear(); }
 
     void criticalEntryHasExactBytesAndFileName()
     {
@@ -90,10 +87,7 @@ private slots:
         qCritical("lost");
         QVERIFY(!QFileInfo::exists(dir.logDir()));
     }
-
-private:
-    QtMessageHandler m_previous = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestLogging)
+POS_TEST_GUILESS_MAIN(TestLogging)
 #include "tst_logging.moc"

@@ -1,5 +1,6 @@
 // Numbers in the general notation with six significant digits.
 #include "core/numbertext.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 #include <limits>
@@ -52,6 +53,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNumberText)
+POS_TEST_GUILESS_MAIN(TestNumberText)
 
 #include "tst_numbertext.moc"

@@ -1,6 +1,6 @@
 #include "core/pinyin.h"
-#include "core/resources.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -16,7 +16,6 @@ class TestPinyin : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
 
     // Runs first, while the table is still empty: threads that all start on the empty table must
     // fill it once and all see the whole of it.
@@ -154,5 +153,5 @@ private:
     TempAppDir m_dir;
 };
 
-QTEST_GUILESS_MAIN(TestPinyin)
+POS_TEST_GUILESS_MAIN(TestPinyin)
 #include "tst_pinyin.moc"

@@ -1,6 +1,7 @@
 #include "core/placement.h"
 #include "dialogs/CToolTip.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QScreen>
@@ -213,5 +214,5 @@ private:
     TempAppDir m_dir;
 };
 
-QTEST_MAIN(TestPlacement)
+POS_TEST_MAIN(TestPlacement)
 #include "tst_placement.moc"

@@ -1,12 +1,12 @@
 // The shop's clerk list from the fake cloud: which clerks are kept, and the two messages of a
 // failed or empty answer with their log lines.
 #include "core/helpers.h"
-#include "core/resources.h"
 #include "dialogs/clerklist.h"
 #include "dialogwatch.h"
 #include "records/LoginRecords.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -64,7 +64,6 @@ class TestClerkList : public QObject
 private slots:
     void initTestCase()
     {
-        posInitResources();
         QVERIFY(m_cloud.start());
         m_cloud.setHandler(clerkMethod, [this](const FakeCloud::Request &) { return m_reply; });
         qApp->installEventFilter(&m_dialogs);
@@ -180,11 +179,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    TestClerkList test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_MAIN(TestClerkList)
 
 #include "tst_clerklist.moc"

@@ -1,7 +1,7 @@
-#include "core/resources.h"
 #include "dialogs/POS_Dlg_Input.h"
 #include "dialogs/POS_Dlg_Input2.h"
 #include "support/dialogdriver.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -43,7 +43,6 @@ class TestInput : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
     void cleanup() { DialogDriver::reset(); }
 
     void keysGiveTextAndEndingGivesResult_data()
@@ -192,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestInput)
+POS_TEST_MAIN(TestInput)
 #include "tst_input.moc"

@@ -1,8 +1,8 @@
-#include "core/resources.h"
 #include "dialogs/POS_Dlg_Keyboard.h"
 #include "platform/keysynth.h"
 #include "platform/platform.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -118,7 +118,6 @@ class TestKeyboard : public QObject
 private slots:
     void initTestCase()
     {
-        posInitResources();
         // The offscreen platform warns for every window feature it lacks (raising the bubble).
         previousHandler = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
@@ -532,5 +531,5 @@ private slots:
 
 QtMessageHandler TestKeyboard::previousHandler = nullptr;
 
-QTEST_MAIN(TestKeyboard)
+POS_TEST_MAIN(TestKeyboard)
 #include "tst_keyboard.moc"

@@ -1,6 +1,6 @@
-#include "core/resources.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "support/dialogdriver.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,7 +47,6 @@ class TestKeyboard2 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
     void cleanup() { DialogDriver::reset(); }
 
     void keySequencesPerMode_data()
@@ -237,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboard2)
+POS_TEST_MAIN(TestKeyboard2)
 #include "tst_keyboard2.moc"

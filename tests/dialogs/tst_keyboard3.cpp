@@ -1,9 +1,9 @@
-#include "core/resources.h"
 #include "devices/POS_CardReader.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "support/dialogdriver.h"
 #include "support/fakecardreader.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -55,7 +55,6 @@ class TestKeyboard3 : public QObject
     TempAppDir m_appDir;
 
 private slots:
-    void initTestCase() { posInitResources(); }
     void cleanup()
     {
         DialogDriver::reset();
@@ -315,5 +314,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKeyboard3)
+POS_TEST_MAIN(TestKeyboard3)
 #include "tst_keyboard3.moc"

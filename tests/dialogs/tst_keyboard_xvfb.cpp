@@ -1,7 +1,6 @@
 // The on-screen keyboard on a real X server: taps are real pointer clicks (XTest), so the window
 // system decides who gets activated, as it would on a till. The test starts its own Xvfb on a free
 // display and runs itself there as a child process (with the flag below).
-#include "core/resources.h"
 #include "dialogs/POS_Dlg_Keyboard.h"
 #include "support/tempappdir.h"
 #include "support/xvfbsession.h"
@@ -45,7 +44,6 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY2(pointer.open(), qPrintable(pointer.error()));
-        posInitResources();
         dir = new TempAppDir;
 
         till = new QWidget;

@@ -1,10 +1,9 @@
-#include "core/logging.h"
-#include "core/resources.h"
 #include "core/version.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -16,11 +15,9 @@ class TestMessage : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
-    void init() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
+    void init() { TestSetup::logToDailyFile(); }
     void cleanup()
     {
-        qInstallMessageHandler(m_previousHandler);
         APP_VERSION.clear();
         DialogDriver::reset();
     }
@@ -190,10 +187,7 @@ private slots:
         QCOMPARE(wideBox.findChild<QLabel *>(QStringLiteral("lbl_content"))->alignment(),
             Qt::AlignLeft | Qt::AlignVCenter);
     }
-
-private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_MAIN(TestMessage)
+POS_TEST_MAIN(TestMessage)
 #include "tst_message.moc"

@@ -1,5 +1,5 @@
-#include "core/resources.h"
 #include "dialogs/OperationMessageDlg.h"
+#include "support/testsetup.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -13,7 +13,6 @@ class TestNotice : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
     void cleanup()
     {
         OperationMessageDlg::setDisplayTime(1500);
@@ -119,5 +118,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotice)
+POS_TEST_MAIN(TestNotice)
 #include "tst_notice.moc"

@@ -4,7 +4,6 @@
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
 #include "core/helpers.h"
-#include "core/resources.h"
 #include "dialogs/POS_Dlg_Input2.h"
 #include "dialogs/rights.h"
 #include "dialogwatch.h"
@@ -12,6 +11,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
@@ -112,7 +112,6 @@ class TestRights : public QObject
 private slots:
     void initTestCase()
     {
-        posInitResources();
         QVERIFY(m_cloud.start());
         m_cloud.addAccount(account("zhang", "1001", cashierUserId, {}));
         m_cloud.addAccount(account("boss", "1001", "20001", { orderReturn, levelSet }));
@@ -539,11 +538,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestRights test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestRights)
 
 #include "tst_rights.moc"

@@ -1,6 +1,8 @@
 // The folders under src/ are layers: a file includes headers of its own folder and of folders below
 // it, never of a folder above it or beside it on the same step. This keeps the widget-free parts
 // buildable and testable without the screens, and keeps dependency circles from coming back.
+#include "support/testsetup.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -189,5 +191,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLayers)
+POS_TEST_GUILESS_MAIN(TestLayers)
 #include "tst_layers.moc"

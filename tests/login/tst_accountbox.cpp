@@ -1,7 +1,6 @@
 // The account drop-down of the login window: choosing a kept account, unfolding and folding the
 // list, Tab to the password field, and deleting an account from the till (asked first; a delete
 // that fails keeps the entry and says so).
-#include "core/resources.h"
 #include "login/CustomCombobox.h"
 #include "login/PosUserTable.h"
 #include "storage/codecvfs.h"
@@ -9,6 +8,8 @@
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,18 +49,24 @@ class TestAccountBox : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        QVERIFY(registerCodecVfs());
-    }
+    void initTestCase() { QVERIFY(registerCodecVfs()); }
 
     void init()
     {
         m_dir.reset(new TempAppDir);
         QVERIFY(preparePosDatabase());
-        for (const QString &account : QStringList { "demo@1001", "o'brien@1001", "a&b@1001" })
-            QVERIFY(saveLoginUser("1", account, "甲", "e10adc3949ba59abbe56e057f20f883e", "[]"));
+        {
+            // Newest first: demo, o'brien, a&b, each a second older than the one before, so the
+            // order does not depend on how many of them fall into one second.
+            const QDateTime newest(QDate(2026, 3, 6), QTime(9, 0));
+            TestClock clock(newest);
+            int age = 0;
+            for (const QString &account : QStringList { "demo@1001", "o'brien@1001", "a&b@1001" }) {
+                clock.set(newest.addSecs(-age++));
+                QVERIFY(
+                    saveLoginUser("1", account, "甲", "e10adc3949ba59abbe56e057f20f883e", "[]"));
+            }
+        }
 
         // The login window's arrangement: the drop-down beside the password field.
         m_window.reset(new QWidget);
@@ -187,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccountBox)
+POS_TEST_MAIN(TestAccountBox)
 #include "tst_accountbox.moc"

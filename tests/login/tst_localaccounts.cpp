@@ -8,6 +8,7 @@
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 #include <memory>
@@ -288,5 +289,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalAccounts)
+POS_TEST_GUILESS_MAIN(TestLocalAccounts)
 #include "tst_localaccounts.moc"

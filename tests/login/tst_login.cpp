@@ -12,8 +12,6 @@
 #include "core/credentials.h"
 #include "core/deploy.h"
 #include "core/helpers.h"
-#include "core/logging.h"
-#include "core/resources.h"
 #include "core/version.h"
 #include "dialogs/POS_Dlg_Keyboard.h"
 #include "login/CustomCombobox.h"
@@ -36,6 +34,7 @@
 #include "support/logindriver.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -180,9 +179,8 @@ class TestLogin : public QObject
 private slots:
     void initTestCase()
     {
-        posInitResources();
         QVERIFY(registerCodecVfs());
-        qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
         installApplicationFont(*app());
         qApp->installEventFilter(&m_watch);
     }
@@ -859,11 +857,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App application(argc, argv);
-    TestLogin test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestLogin)
 
 #include "tst_login.moc"

@@ -7,7 +7,6 @@
 #include "app/startup.h"
 #include "config/POS_Dlg_Sync.h"
 #include "core/deploy.h"
-#include "core/resources.h"
 #include "dialogs/POS_Dlg_Keyboard.h"
 #include "login/CustomCombobox.h"
 #include "login/POS_Dlg_Login.h"
@@ -65,7 +64,6 @@ private slots:
     void demoLoginReachesTheSalesScreen()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        posInitResources();
         installApplicationFont(*POS_App::instance());
         TempAppDir dir;
         FakeCloud cloud;

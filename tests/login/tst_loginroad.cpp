@@ -20,6 +20,7 @@
 #include "support/fakeshop.h"
 #include "support/logindriver.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -100,11 +101,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestLoginRoad test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestLoginRoad)
 
 #include "tst_loginroad.moc"

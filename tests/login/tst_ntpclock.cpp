@@ -1,13 +1,13 @@
 // Setting the PC clock from time servers: the request bytes, which answers count as a server's
 // time, and three servers on 127.0.0.1 answering in a chosen order or all at once.
 #include "core/deploy.h"
-#include "core/logging.h"
 #include "login/NtpClock.h"
 #include "platform/platform.h"
 #include "session/session.h"
 #include "support/ntpresponder.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QUdpSocket>
 #include <QtEndian>
@@ -42,7 +42,6 @@ class TestNtpClock : public QObject
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<TestClock> m_clock;
     QList<QDateTime> m_clockSettings;
-    QtMessageHandler m_previousHandler = nullptr;
 
     static int socketCount(const QObject *owner)
     {
@@ -55,9 +54,8 @@ private slots:
         // A till in China: UTC+8 all year.
         qputenv("TZ", "CST-8");
         tzset();
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
     }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
 
     void init()
     {
@@ -204,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNtpClock)
+POS_TEST_GUILESS_MAIN(TestNtpClock)
 #include "tst_ntpclock.moc"

@@ -2,11 +2,11 @@
 // serving the location service's path, a broken reply and a closed port.
 #include "api/POS_Http.h"
 #include "core/deploy.h"
-#include "core/logging.h"
 #include "login/PcLocation.h"
 #include "session/session.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QNetworkReply>
 #include <QSignalSpy>
@@ -24,8 +24,6 @@ class TestPcLocation : public QObject
 {
     Q_OBJECT
 
-    QtMessageHandler m_previousHandler = nullptr;
-
     // Runs the query and waits for its reply to be applied; the ids start as leftovers of an
     // earlier reply.
     void runQuery()
@@ -38,8 +36,7 @@ class TestPcLocation : public QObject
     }
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
     void cleanup()
     {
         LOCATION_REGION_ID.clear();
@@ -149,5 +146,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPcLocation)
+POS_TEST_GUILESS_MAIN(TestPcLocation)
 #include "tst_pclocation.moc"

@@ -1,8 +1,8 @@
 // Starting another program: returning at once while it runs, waiting for its exit code, its
 // parameters and directory, and a program that is not there.
-#include "core/logging.h"
 #include "login/ProcessStart.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QFile>
 #include <QtTest>
@@ -28,11 +28,8 @@ class TestProcessStart : public QObject
 {
     Q_OBJECT
 
-    QtMessageHandler m_previousHandler = nullptr;
-
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void returnsAtOnceWhileTheProgramRuns()
     {
@@ -81,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProcessStart)
+POS_TEST_GUILESS_MAIN(TestProcessStart)
 #include "tst_processstart.moc"

@@ -1,8 +1,8 @@
 // The shift dialog offers exactly the shifts the terminal enables, laid out around the dialog's
 // centre line, and gives the code of the pressed shift; closing it gives 0 and "NONE".
-#include "core/resources.h"
 #include "login/POS_Dlg_Shift.h"
 #include "session/POS_App.h"
+#include "support/testsetup.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -31,7 +31,6 @@ class TestShiftDialog : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
 
     void choiceIsNeeded_data()
     {
@@ -116,11 +115,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestShiftDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestShiftDialog)
 
 #include "tst_shiftdialog.moc"

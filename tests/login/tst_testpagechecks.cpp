@@ -1,8 +1,6 @@
 // What the login window starts when the maker's test page has loaded: the update check once per
 // process, then the location query and the clock setting; nothing more when the updater took over.
 #include "core/deploy.h"
-#include "core/logging.h"
-#include "core/resources.h"
 #include "core/version.h"
 #include "login/TestPageChecks.h"
 #include "platform/platform.h"
@@ -11,6 +9,7 @@
 #include "support/fakecloud.h"
 #include "support/ntpresponder.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -41,15 +40,9 @@ class TestTestPageChecks : public QObject
     std::unique_ptr<NtpResponder> m_timeServer;
     QList<QDateTime> m_clockSettings;
     QList<int> m_exitCodes;
-    QtMessageHandler m_previousHandler = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
-    }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -137,5 +130,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTestPageChecks)
+POS_TEST_MAIN(TestTestPageChecks)
 #include "tst_testpagechecks.moc"

@@ -2,8 +2,6 @@
 // from the fake cloud (in time, late, broken), and what happens when the updater does or does not
 // start.
 #include "core/deploy.h"
-#include "core/logging.h"
-#include "core/resources.h"
 #include "core/version.h"
 #include "login/UpdateCheck.h"
 #include "platform/platform.h"
@@ -13,8 +11,8 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
@@ -57,7 +55,6 @@ class TestUpdateCheck : public QObject
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<FakeCloud> m_cloud;
     QList<int> m_exitCodes;
-    QtMessageHandler m_previousHandler = nullptr;
 
     // A message box the check must not show: answered (and so recorded) should it show.
     DialogDriver::AnswerPtr guardAgainstMessages()
@@ -80,12 +77,7 @@ class TestUpdateCheck : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        posInitResources();
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
-    }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -368,10 +360,9 @@ private slots:
         UpdateCheck check;
         check.setTimeoutMs(150);
         auto guard = guardAgainstMessages();
-        QElapsedTimer elapsed;
-        elapsed.start();
         QCOMPARE(check.checkVersion(), UpdateCheck::NoUpdate);
-        QVERIFY2(elapsed.elapsed() < 2500, qPrintable(QString::number(elapsed.elapsed())));
+        // It gave up without waiting for the manifest: its reply is still held back.
+        QCOMPARE(m_cloud->delayedRepliesPending(), 1);
         QCOMPARE(m_cloud->requests(manifestPath).size(), 1);
         QVERIFY(!guard->answered);
 
@@ -401,5 +392,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateCheck)
+POS_TEST_MAIN(TestUpdateCheck)
 #include "tst_updatecheck.moc"

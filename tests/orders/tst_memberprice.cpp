@@ -1,6 +1,7 @@
 // Member prices of order lines by member level.
 #include "core/helpers.h"
 #include "orders/memberprice.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -92,5 +93,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemberPrice)
+POS_TEST_GUILESS_MAIN(TestMemberPrice)
 #include "tst_memberprice.moc"

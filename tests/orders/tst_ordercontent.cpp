@@ -6,6 +6,7 @@
 #include "orders/ordercontent.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 #include <time.h>
@@ -813,9 +814,7 @@ int main(int argc, char *argv[])
     // Before any local time is worked out: Qt fixes a local time's offset when it is built.
     qputenv("TZ", "CST-8");
     tzset();
-    QCoreApplication app(argc, argv);
-    TestOrderContent test;
-    return QTest::qExec(&test, argc, argv);
+    return TestSetup::run<QCoreApplication, TestOrderContent>(argc, argv);
 }
 
 #include "tst_ordercontent.moc"

@@ -2,6 +2,7 @@
 // Runs inside a POS_App.
 #include "orders/paymentmethod.h"
 #include "session/POS_App.h"
+#include "support/testsetup.h"
 
 #include <QThread>
 #include <QtTest>
@@ -110,11 +111,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestPaymentMethod test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestPaymentMethod)
 
 #include "tst_paymentmethod.moc"

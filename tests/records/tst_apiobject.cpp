@@ -1,4 +1,5 @@
 #include "records/ApiObject.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -168,5 +169,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestApiObject)
+POS_TEST_GUILESS_MAIN(TestApiObject)
 #include "tst_apiobject.moc"

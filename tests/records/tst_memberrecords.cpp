@@ -4,6 +4,7 @@
 #include "records/LoginRecords.h"
 #include "records/MemberRequests.h"
 #include "records/Passport.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMemberRecords)
+POS_TEST_GUILESS_MAIN(TestMemberRecords)
 #include "tst_memberrecords.moc"

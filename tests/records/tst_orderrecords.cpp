@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "printing/ReceiptPrinter.h"
 #include "records/OrderRecords.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -350,5 +351,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrderRecords)
+POS_TEST_GUILESS_MAIN(TestOrderRecords)
 #include "tst_orderrecords.moc"

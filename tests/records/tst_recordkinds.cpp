@@ -5,6 +5,7 @@
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 #include <functional>
@@ -193,5 +194,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecordKinds)
+POS_TEST_GUILESS_MAIN(TestRecordKinds)
 #include "tst_recordkinds.moc"

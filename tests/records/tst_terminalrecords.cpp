@@ -1,6 +1,7 @@
 // The terminal detail tree as the cloud sends it at login.
 #include "core/helpers.h"
 #include "records/TerminalRecords.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -195,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTerminalRecords)
+POS_TEST_GUILESS_MAIN(TestTerminalRecords)
 #include "tst_terminalrecords.moc"

@@ -1,10 +1,10 @@
 // Goods tiles: captions, tags, and pictures fetched once into the picture cache. Downloads go to a
 // fake network that the test answers.
-#include "core/resources.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/PictureRequest.h"
 #include "support/fakepicturerequest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QLabel>
@@ -110,7 +110,6 @@ class TestGoodsTiles : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
 
     void captions_data()
     {
@@ -432,5 +431,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGoodsTiles)
+POS_TEST_MAIN(TestGoodsTiles)
 #include "tst_goodstiles.moc"

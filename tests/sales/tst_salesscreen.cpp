@@ -2,7 +2,6 @@
 // input modes, the category strips, the goods grid and its pages, and the close question. The test
 // runs inside a POS_App of its own, which holds the terminal record and the cashier.
 #include "config/PosConfig.h"
-#include "core/resources.h"
 #include "platform/platform.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/POS_Dlg_Main2.h"
@@ -13,6 +12,7 @@
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -153,7 +153,6 @@ class TestSalesScreen : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { posInitResources(); }
     void cleanup()
     {
         DialogDriver::reset();
@@ -649,11 +648,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestSalesScreen test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestSalesScreen)
 
 #include "tst_salesscreen.moc"

@@ -4,7 +4,6 @@
 // child process. With POS_SCREENSHOT=<file.png> in the environment the child also saves a
 // screenshot of the screen there, for a person to look at.
 #include "config/PosConfig.h"
-#include "core/resources.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
@@ -60,7 +59,6 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        posInitResources();
         substituteFonts();
         dir = new TempAppDir;
         SeededCatalogue catalogue;

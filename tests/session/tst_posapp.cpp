@@ -3,6 +3,7 @@
 #include "session/POS_App.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -126,11 +127,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestPosApp test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestPosApp)
 
 #include "tst_posapp.moc"

@@ -1,8 +1,8 @@
-#include "core/logging.h"
 #include "storage/PosBankTable.h"
 #include "storage/PosFmTable.h"
 #include "storage/dbprobe.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -11,8 +11,7 @@ class TestBankTables : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void tablesAreCreatedOnce()
     {
@@ -92,10 +91,7 @@ private slots:
         QVERIFY(stamped >= before.addSecs(-1));
         QVERIFY(stamped <= QDateTime::currentDateTime().addSecs(1));
     }
-
-private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestBankTables)
+POS_TEST_GUILESS_MAIN(TestBankTables)
 #include "tst_banktables.moc"

@@ -5,6 +5,7 @@
 #include "storage/posdbsetup.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -193,10 +194,8 @@ int main(int argc, char *argv[])
             arguments << QString::fromLocal8Bit(argv[i]);
         return crashChild(arguments);
     }
-    QCoreApplication app(argc, argv);
-    TestCodecCrash test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    return TestSetup::run<QCoreApplication, TestCodecCrash>(argc, argv);
 }
 
 #include "tst_codeccrash.moc"

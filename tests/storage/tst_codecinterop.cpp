@@ -1,5 +1,6 @@
 #include "storagetest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -130,5 +131,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCodecInterop)
+POS_TEST_GUILESS_MAIN(TestCodecInterop)
 #include "tst_codecinterop.moc"

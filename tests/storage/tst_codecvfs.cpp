@@ -3,6 +3,7 @@
 #include "storage/pagecodec.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -536,5 +537,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCodecVfs)
+POS_TEST_GUILESS_MAIN(TestCodecVfs)
 #include "tst_codecvfs.moc"

@@ -1,6 +1,7 @@
 #include "storage/CppSQLite3.h"
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -474,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCppSQLite3)
+POS_TEST_GUILESS_MAIN(TestCppSQLite3)
 #include "tst_cppsqlite3.moc"

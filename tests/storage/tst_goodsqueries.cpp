@@ -1,9 +1,9 @@
-#include "core/logging.h"
 #include "storage/PosTables.h"
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -60,8 +60,7 @@ class TestGoodsQueries : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     // Only "has an index" orders; within each group the stored order holds.
     void categoriesWithAnIndexComeFirst()
@@ -215,10 +214,7 @@ private slots:
             QCOMPARE(e.errorCode(), 1);
         }
     }
-
-private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestGoodsQueries)
+POS_TEST_GUILESS_MAIN(TestGoodsQueries)
 #include "tst_goodsqueries.moc"

@@ -1,4 +1,5 @@
 #include "storage/pagecodec.h"
+#include "support/testsetup.h"
 
 #include <openssl/crypto.h>
 
@@ -250,5 +251,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPageCodec)
+POS_TEST_GUILESS_MAIN(TestPageCodec)
 #include "tst_pagecodec.moc"

@@ -2,6 +2,7 @@
 #include "storage/posdb.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPosDb)
+POS_TEST_GUILESS_MAIN(TestPosDb)
 #include "tst_posdb.moc"

@@ -1,9 +1,9 @@
-#include "core/logging.h"
 #include "storage/SQL_Table2.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +41,7 @@ class TestPurge : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void purgesOnlyManyOldUploadedOrders_data()
     {
@@ -131,10 +130,7 @@ private slots:
         QVERIFY(!QFile::exists(dir.appPath(BACKUP + ".part")));
         QVERIFY(dir.logBytes().contains("备份数据库失败"));
     }
-
-private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestPurge)
+POS_TEST_GUILESS_MAIN(TestPurge)
 #include "tst_purge.moc"

@@ -1,10 +1,10 @@
-#include "core/logging.h"
 #include "storage/PosTables.h"
 #include "storage/SQL_Table2.h"
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QFile>
 #include <QtTest>
@@ -53,8 +53,7 @@ class TestSchema : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void freshDatabaseHoldsEveryTable_data()
     {
@@ -397,10 +396,7 @@ private slots:
         QVERIFY2(error.contains("创建数据表失败"), qPrintable(error));
         QVERIFY(dir.logBytes().contains("创建数据表失败"));
     }
-
-private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestSchema)
+POS_TEST_GUILESS_MAIN(TestSchema)
 #include "tst_schema.moc"

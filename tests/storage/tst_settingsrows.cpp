@@ -1,10 +1,10 @@
 #include "core/helpers.h"
-#include "core/logging.h"
 #include "storage/PosSettingTable.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -28,8 +28,7 @@ class TestSettingsRows : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void init()
     {
@@ -158,10 +157,9 @@ private slots:
     }
 
 private:
-    QtMessageHandler m_previousHandler = nullptr;
     QScopedPointer<TempAppDir> m_dir;
     QScopedPointer<DbProbe> m_probe;
 };
 
-QTEST_GUILESS_MAIN(TestSettingsRows)
+POS_TEST_GUILESS_MAIN(TestSettingsRows)
 #include "tst_settingsrows.moc"

@@ -1,4 +1,5 @@
 #include "storage/CppSQLite3.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -257,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSqlFunctions)
+POS_TEST_GUILESS_MAIN(TestSqlFunctions)
 #include "tst_sqlfunctions.moc"

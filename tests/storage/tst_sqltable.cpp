@@ -1,8 +1,8 @@
-#include "core/logging.h"
 #include "storage/CppSQLite3.h"
 #include "storage/SqlTable.h"
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +48,7 @@ class TestSqlTable : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_previousHandler = qInstallMessageHandler(logMessageHandler); }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void opensPosDbBesideTheExecutable()
     {
@@ -267,10 +266,7 @@ private slots:
         QVERIFY(missing.tableInfo().isEmpty());
         QCOMPARE(missing.lastErrorCode(), 0);
     }
-
-private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestSqlTable)
+POS_TEST_GUILESS_MAIN(TestSqlTable)
 #include "tst_sqltable.moc"

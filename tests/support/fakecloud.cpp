@@ -508,7 +508,9 @@ void FakeCloud::onReadyRead(QTcpSocket *socket)
     }
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
+        ++m_delayedRepliesPending;
         QTimer::singleShot(reply.delayMs, this, [this, guarded, reply] {
+            --m_delayedRepliesPending;
             if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
                 send(guarded, reply);
         });

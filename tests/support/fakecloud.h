@@ -168,6 +168,9 @@ public:
     // The latest request of the method or path (of any when empty); an empty one when none.
     Request lastRequest(const QString &methodOrPath = QString()) const;
     void clearRequests() { m_requests.clear(); }
+    // Replies held back by delayReply whose delay has not yet run out: a client that gave up
+    // before its reply came finds its reply still here.
+    int delayedRepliesPending() const { return m_delayedRepliesPending; }
 
     static QJsonObject errorsReply(
         const QString &message, const QString &code = QStringLiteral("ERROR"));
@@ -241,4 +244,5 @@ private:
     QSet<QString> m_sessions;
     quint64 m_nextSession = 880000000000000001ULL;
     QVector<Request> m_requests;
+    int m_delayedRepliesPending = 0;
 };

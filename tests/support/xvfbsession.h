@@ -2,6 +2,8 @@
 // the parent starts the server on a free display, runs the child there and reports its outcome.
 #pragma once
 
+#include "support/testsetup.h"
+
 #include <QByteArray>
 #include <QPoint>
 #include <QRect>
@@ -43,6 +45,7 @@ int testMain(int argc, char **argv, const QString &screen)
 {
     if (argc > 1 && qstrcmp(argv[1], childFlag) == 0) {
         ChildApp app(argc, argv);
+        TestSetup::initResources();
         ChildTest test;
         return QTest::qExec(&test, 1, argv);
     }
