@@ -367,7 +367,8 @@ bool ensureGoodsIndexes(sqlite3 *db, QString *error)
 bool ensureGoodsIndexes()
 {
     // The file may be another one than the look-up connection was opened on.
-    closeGoodsLookups();
+    if (onGuiThread())
+        closeGoodsLookups();
     sqlite3 *db = openPosDbConnection();
     if (!db)
         return false;

@@ -1,3 +1,4 @@
+#include "config/GoodsSync.h"
 #include "core/logging.h"
 #include "records/goodscolumns.h"
 #include "storage/PosTables.h"
@@ -313,6 +314,7 @@ private slots:
         QTest::newRow("goods by number") << itemsByNumberSql() << "POS_ITEM";
         QTest::newRow("category of an item")
             << "select * from POS_ITEM_CATEGORY where ITEM_ID = ?" << "POS_ITEM_CATEGORY";
+        QTest::newRow("picture address by picture id") << PICTURE_URL_BY_ID_SQL << "POS_ITEM";
     }
     void queriesUseTheIndexes()
     {
