@@ -137,8 +137,8 @@ void dropIndexes()
     closeGoodsLookups();
     sqlite3 *db = openPosDbConnection();
     for (const QString &index : goodsIndexNames())
-        sqlite3_exec(db, ("DROP INDEX IF EXISTS " + index).toUtf8().constData(), nullptr, nullptr,
-            nullptr);
+        sqlite3_exec(
+            db, ("DROP INDEX IF EXISTS " + index).toUtf8().constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
 

@@ -139,8 +139,8 @@ public:
             return kept;
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt *statement = nullptr;
-        *rc = sqlite3_prepare_v3(m_db, text.constData(), text.size(), SQLITE_PREPARE_PERSISTENT,
-            &statement, nullptr);
+        *rc = sqlite3_prepare_v3(
+            m_db, text.constData(), text.size(), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
         if (*rc != SQLITE_OK) {
             sqlite3_finalize(statement);
             return nullptr;
