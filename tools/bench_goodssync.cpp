@@ -6,7 +6,9 @@
 //   - a bare bulk insert of the same rows: one transaction, one prepared INSERT, the values
 //     computed beforehand.
 // The fake cloud runs on the same thread as the client, so the HTTP time includes building the
-// replies. The database file is encrypted, as on a till.
+// replies. The database file is encrypted, as on a till. The synchronisation runs twice: as on a
+// till, and once more without waiting for the disk at each page's commit, which tells the cost of
+// the disk's flushes from the synchronisation's own.
 //
 //     bench_goodssync [goods]
 #include "api/APITest.h"
@@ -137,7 +139,6 @@ int main(int argc, char *argv[])
         done.microseconds = 1000;
         return done;
     });
-    app.setPosDetail(FakeCatalogue::terminalRecord("1"));
     app.setPassport(Passport(QJsonObject { { "userId", "10001" } }));
     out << "goods: " << goods << " in " << pageCount << " pages of " << pages
         << ", a picture on every " << PICTURE_EVERY << "th; encrypted database file\n";
@@ -171,7 +172,15 @@ int main(int argc, char *argv[])
     }
     const double bareSeconds = bareInsert(dir.filePath("pos.db"), rows);
 
-    // The synchronisation window, from its first goods request to the end of the run.
+    out << QString::asprintf("HTTP alone (%d page requests and %d picture lookups): %.3f s, "
+                             "%.2f ms a page\n",
+        pageCount, pageCount, httpSeconds, httpSeconds * 1000 / pageCount);
+    out << QString::asprintf(
+        "bare insert of the same %d rows in one transaction: %.3f s\n", rows.size(), bareSeconds);
+    out.flush();
+
+    // The synchronisation window, from its first goods request to the end of the run. Each run
+    // starts afresh (a new data version empties the goods).
     QVector<qint64> pageStarts;
     QElapsedTimer clock;
     clock.start();
@@ -179,34 +188,47 @@ int main(int argc, char *argv[])
         if (method == GoodsSync::GOODS_METHOD)
             pageStarts.append(clock.nsecsElapsed());
     });
-    POS_Dlg_Sync dialog;
-    auto *yes = dialog.findChild<QPushButton *>("btn_yes");
-    while (yes->isHidden())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 end = clock.nsecsElapsed();
-    if (pageStarts.size() != pageCount) {
-        out << "the window asked " << pageStarts.size() << " pages\n";
+    int version = 1;
+    const auto runSync = [&](const char *label) {
+        app.setPosDetail(FakeCatalogue::terminalRecord(QString::number(++version)));
+        pageStarts.clear();
+        POS_Dlg_Sync dialog;
+        auto *yes = dialog.findChild<QPushButton *>("btn_yes");
+        while (yes->isHidden())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const qint64 end = clock.nsecsElapsed();
+        if (pageStarts.size() != pageCount) {
+            out << "the window asked " << pageStarts.size() << " pages\n";
+            return false;
+        }
+        pageStarts.append(end);
+        QVector<double> perPage;
+        for (int i = 1; i < pageStarts.size(); ++i)
+            perPage.append((pageStarts.at(i) - pageStarts.at(i - 1)) / 1e6);
+        const double syncSeconds = (end - pageStarts.first()) / 1e9;
+        std::sort(perPage.begin(), perPage.end());
+        const double mean = syncSeconds * 1000 / perPage.size();
+        out << QString::asprintf("synchronisation%s: %.3f s in total; a page %.2f ms on average, "
+                                 "median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
+            label, syncSeconds, mean, perPage.at(perPage.size() / 2),
+            perPage.at(perPage.size() * 95 / 100), perPage.last());
+        out << QString::asprintf("  / (bare insert + HTTP) = %.2f (aim: at most 1.3)\n",
+            syncSeconds / (bareSeconds + httpSeconds));
+        out.flush();
+        return true;
+    };
+    if (!runSync(""))
         return 1;
-    }
-    pageStarts.append(end);
-    QVector<double> perPage;
-    for (int i = 1; i < pageStarts.size(); ++i)
-        perPage.append((pageStarts.at(i) - pageStarts.at(i - 1)) / 1e6);
-    const double syncSeconds = (end - pageStarts.first()) / 1e9;
-    std::sort(perPage.begin(), perPage.end());
-    const double mean = syncSeconds * 1000 / perPage.size();
-
-    out << QString::asprintf("HTTP alone (%d page requests and %d picture lookups): %.3f s, "
-                             "%.2f ms a page\n",
-        pageCount, pageCount, httpSeconds, httpSeconds * 1000 / pageCount);
-    out << QString::asprintf(
-        "bare insert of the same %d rows in one transaction: %.3f s\n", rows.size(), bareSeconds);
-    out << QString::asprintf("synchronisation: %.3f s in total; a page %.2f ms on average, "
-                             "median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
-        syncSeconds, mean, perPage.at(perPage.size() / 2), perPage.at(perPage.size() * 95 / 100),
-        perPage.last());
-    out << QString::asprintf("synchronisation / (bare insert + HTTP) = %.2f (aim: at most 1.5)\n",
-        syncSeconds / (bareSeconds + httpSeconds));
+    // Every page commits with its progress, and each commit waits for the disk. The same run
+    // without that wait tells the synchronisation's own cost from the disk's (measured only: the
+    // till never writes without it).
+    GoodsSync::setConnectionHook([](sqlite3 *db) {
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    });
+    const bool unflushed = runSync(" without waiting for the disk at each commit");
+    GoodsSync::setConnectionHook(nullptr);
+    if (!unflushed)
+        return 1;
     qlonglong stored = 0;
     {
         sqlite3 *db = nullptr;

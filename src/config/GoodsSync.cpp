@@ -8,8 +8,10 @@
 #include "core/pinyin.h"
 #include "platform/platform.h"
 #include "storage/PosSettingTable.h"
-#include "storage/PosTables.h"
+#include "records/goodscolumns.h"
 #include "storage/SqlTransaction.h"
+#include "storage/dbconnection.h"
+#include "storage/goodsqueries.h"
 #include "storage/storagelinks.h"
 
 #include <QDir>
@@ -17,9 +19,11 @@
 #include <QHash>
 #include <QImage>
 #include <QSaveFile>
+#include <QSet>
 #include <QVariant>
 #include <QVector>
 
+#include <limits>
 #include <sqlite3.h>
 
 namespace GoodsSync {
@@ -50,13 +54,13 @@ struct Row
     }
 };
 
-// Inserts rows on a table object's connection (so they belong to its transaction), keeping one
-// prepared statement per column set: the goods of a page nearly always share theirs.
+// Writes rows on one connection (so they belong to its transaction), keeping one prepared
+// statement per text for the connection's life: the goods of a run nearly always share theirs.
 class RowWriter
 {
 public:
-    explicit RowWriter(SqlTable &table)
-        : m_db(table.connection())
+    explicit RowWriter(sqlite3 *db)
+        : m_db(db)
     { }
     ~RowWriter()
     {
@@ -66,29 +70,35 @@ public:
     RowWriter(const RowWriter &) = delete;
     RowWriter &operator=(const RowWriter &) = delete;
 
-    // SQLite's result code: 0 when the row was inserted.
-    int insert(const QByteArray &table, const Row &row)
+    // SQLite's result code: 0 when the row was inserted. With `replace`, a row that has the same
+    // key as a stored one takes its place.
+    int insert(const QByteArray &table, const Row &row, bool replace = false)
+    {
+        QByteArray placeholders = "?";
+        for (int i = 1; i < row.values.size(); ++i)
+            placeholders += ", ?";
+        const QByteArray sql = (replace ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + table + " ("
+            + row.columns + ") VALUES (" + placeholders + ")";
+        return run(sql, row.values);
+    }
+
+    // Runs one statement with the values bound in order; SQLite's result code, 0 when done.
+    int run(const QByteArray &sql, const QVector<QVariant> &values)
     {
         if (!m_db)
             return SQLITE_CANTOPEN;
-        const QByteArray key = table + ':' + row.columns;
-        sqlite3_stmt *statement = m_statements.value(key);
+        sqlite3_stmt *statement = m_statements.value(sql);
         if (!statement) {
-            QByteArray placeholders = "?";
-            for (int i = 1; i < row.values.size(); ++i)
-                placeholders += ", ?";
-            const QByteArray sql
-                = "INSERT INTO " + table + " (" + row.columns + ") VALUES (" + placeholders + ")";
-            const int rc
-                = sqlite3_prepare_v2(m_db, sql.constData(), sql.size(), &statement, nullptr);
+            const int rc = sqlite3_prepare_v3(m_db, sql.constData(), sql.size(),
+                SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             if (rc != SQLITE_OK) {
                 sqlite3_finalize(statement);
                 return fail(rc);
             }
-            m_statements.insert(key, statement);
+            m_statements.insert(sql, statement);
         }
-        for (int i = 0; i < row.values.size(); ++i) {
-            const int rc = bind(statement, i + 1, row.values.at(i));
+        for (int i = 0; i < values.size(); ++i) {
+            const int rc = bind(statement, i + 1, values.at(i));
             if (rc != SQLITE_OK) {
                 sqlite3_reset(statement);
                 return fail(rc);
@@ -101,6 +111,9 @@ public:
         return rc == SQLITE_OK ? rc : fail(rc);
     }
 
+    // Rows changed by the last statement.
+    int changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
+
     QString lastError() const { return m_lastError; }
 
 private:
@@ -111,6 +124,8 @@ private:
             return sqlite3_bind_int64(statement, index, value.toLongLong());
         case QMetaType::Double:
             return sqlite3_bind_double(statement, index, value.toDouble());
+        case QMetaType::UnknownType:
+            return sqlite3_bind_null(statement, index);
         default: {
             const QByteArray text = value.toString().toUtf8();
             return sqlite3_bind_text(
@@ -140,16 +155,12 @@ bool isRefusedRow(int rc)
     return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
 }
 
-// A transaction on a table object's connection; the test hook sees the connection first.
 class Transaction : public SqlTransaction
 {
 public:
-    explicit Transaction(SqlTable &table)
-        : SqlTransaction(table.connection())
-    {
-        if (connectionHook && table.connection())
-            connectionHook(table.connection());
-    }
+    explicit Transaction(sqlite3 *db)
+        : SqlTransaction(db)
+    { }
     bool begin(QString *error) { return SqlTransaction::begin(Mode::Deferred, error); }
 };
 
@@ -181,85 +192,75 @@ qint64 flagOf(const QJsonObject &object, const QString &key)
     return JsonField::boolean(object, key) ? 1 : 0;
 }
 
-Row goodsRow(const QJsonObject &good, qint64 creator, const QString &time, const QJsonObject &paths)
+// A good's value of a column, of the column's kind; wrong types give the empty or zero value.
+QVariant goodsValue(const QJsonObject &good, const QString &key, GoodsValue kind)
 {
-    const auto has = [&good](const QString &key) { return jsonHasValue(good, key); };
-    const auto number = [&good](const QString &key) { return JsonField::number(good, key); };
-    Row row;
-    if (has(QStringLiteral("mixBuyAmount")))
-        row.add("MIX_BUY_AMOUNT", number(QStringLiteral("mixBuyAmount")));
-    if (has(QStringLiteral("specCode")))
-        row.add("SPEC_CODE", textOf(good, QStringLiteral("specCode")));
-    if (has(QStringLiteral("specName")))
-        row.add("SPEC_NAME", textOf(good, QStringLiteral("specName")));
-    if (has(QStringLiteral("mixBuyPoint")))
-        row.add("MIX_BUY_POINT", wholeOf(good, QStringLiteral("mixBuyPoint")));
-    if (has(QStringLiteral("enableAmountBuy")))
-        row.add("ENABLE_AMOUNT_BUY", flagOf(good, QStringLiteral("enableAmountBuy")));
-    if (has(QStringLiteral("enablePointBuy")))
-        row.add("ENABLE_POINT_BUY", flagOf(good, QStringLiteral("enablePointBuy")));
-    if (has(QStringLiteral("bottomDiscount")))
-        row.add("BOTTOM_DISCOUNT", number(QStringLiteral("bottomDiscount")));
-    if (has(QStringLiteral("enableMixBuy")))
-        row.add("ENABLE_MIX_BUY", flagOf(good, QStringLiteral("enableMixBuy")));
-    if (has(QStringLiteral("pointBuyValue")))
-        row.add("POINT_BUY_VALUE", wholeOf(good, QStringLiteral("pointBuyValue")));
-    if (has(QStringLiteral("placeOfOrigin")))
-        row.add("PLACE_OF_ORIGIN", textOf(good, QStringLiteral("placeOfOrigin")));
-    if (has(QStringLiteral("brandName")))
-        row.add("BRAND_NAME", textOf(good, QStringLiteral("brandName")));
-    const QString pricingMethod = textOf(good, QStringLiteral("pricingMethod"));
-    if (!pricingMethod.isEmpty())
-        row.add("PRICING_METHOD", pricingMethod);
-    if (has(QStringLiteral("pricingQom")))
-        row.add("PRICING_QOM", number(QStringLiteral("pricingQom")));
-    const QString pricingUom = textOf(good, QStringLiteral("pricingUom"));
-    if (!pricingUom.isEmpty())
-        row.add("PRICING_UOM", pricingUom);
+    switch (kind) {
+    case GoodsValue::Id:
+        return idOf(good, key);
+    case GoodsValue::Real:
+        return JsonField::number(good, key);
+    case GoodsValue::Whole:
+        return wholeOf(good, key);
+    case GoodsValue::Flag:
+        return flagOf(good, key);
+    case GoodsValue::Text:
+        break;
+    }
+    return textOf(good, key);
+}
 
+// The row of a good with a usable id, by the goods columns' write rules.
+Row goodsRow(const QJsonObject &good, qint64 id, qint64 creator, const QString &time)
+{
     const QString name = textOf(good, QStringLiteral("name"));
-    row.add("ID", idOf(good, QStringLiteral("id")));
-    row.add("NAME", name);
-    row.add("UNIT_PRICE", number(QStringLiteral("retailPrice")));
-    row.add("PRODUCT_ID", idOf(good, QStringLiteral("productId")));
-    row.add("IS_ACTIVE", flagOf(good, QStringLiteral("isActive")));
-    row.add("CREATED_BY", creator);
-    row.add("CREATION_TIME", time);
-    row.add("NUMBER", textOf(good, QStringLiteral("number")));
-    row.add("SHORT_NAME", textOf(good, QStringLiteral("shortName")));
-    row.add("UOM", textOf(good, QStringLiteral("uom")));
-
-    const QString pictureId = textOf(good, QStringLiteral("pictureId"));
-    if (!pictureId.isEmpty() && pictureId != QLatin1String("0")) {
-        row.add("PICTURE_ID", pictureId);
-        // The path goes in as a bound value, whatever characters it holds.
-        const auto path = paths.constFind(pictureId);
-        if (path != paths.constEnd())
-            row.add("PICTURE_URL", path->isString() ? path->toString() : QString());
+    Row row;
+    for (const GoodsColumn &column : goodsColumns()) {
+        const QString key = column.key ? QString::fromLatin1(column.key) : QString();
+        switch (column.write) {
+        case GoodsWrite::Never:
+            break;
+        case GoodsWrite::Key:
+            row.add(column.name, id);
+            break;
+        case GoodsWrite::Always:
+            row.add(column.name, goodsValue(good, key, column.value));
+            break;
+        case GoodsWrite::WhenPresent:
+            if (jsonHasValue(good, key))
+                row.add(column.name, goodsValue(good, key, column.value));
+            break;
+        case GoodsWrite::WhenNotEmpty: {
+            const QString text = textOf(good, key);
+            if (!text.isEmpty())
+                row.add(column.name, text);
+            break;
+        }
+        case GoodsWrite::Picture: {
+            const QString pictureId = textOf(good, key);
+            if (!pictureId.isEmpty() && pictureId != QLatin1String("0"))
+                row.add(column.name, pictureId);
+            break;
+        }
+        case GoodsWrite::Creator:
+            row.add(column.name, creator);
+            break;
+        case GoodsWrite::PageTime:
+            row.add(column.name, time);
+            break;
+        case GoodsWrite::FullPinyin: {
+            const QString pinyin = textOf(good, key);
+            row.add(column.name, pinyin.isEmpty() ? QString::fromUtf8(getPinyin(name)) : pinyin);
+            break;
+        }
+        case GoodsWrite::PinyinInitials: {
+            const QString py = textOf(good, key);
+            row.add(
+                column.name, py.isEmpty() ? QString::fromUtf8(getPinyinInitials(name)) : py);
+            break;
+        }
+        }
     }
-    static const QPair<const char *, QString> memberPrices[] = {
-        { "MEMBER_PRICE1", QStringLiteral("memberPrice1") },
-        { "MEMBER_PRICE2", QStringLiteral("memberPrice2") },
-        { "MEMBER_PRICE3", QStringLiteral("memberPrice3") },
-        { "MEMBER_PRICE4", QStringLiteral("memberPrice4") },
-        { "MEMBER_PRICE5", QStringLiteral("memberPrice5") },
-    };
-    for (const auto &price : memberPrices) {
-        if (has(price.second))
-            row.add(price.first, number(price.second));
-    }
-
-    QString pinyin = textOf(good, QStringLiteral("pinyin"));
-    if (pinyin.isEmpty())
-        pinyin = QString::fromUtf8(getPinyin(name));
-    QString py = textOf(good, QStringLiteral("py"));
-    if (py.isEmpty())
-        py = QString::fromUtf8(getPinyinInitials(name));
-    row.add("PINYIN", pinyin);
-    row.add("PY", py);
-    row.add("TAGCOLOR", textOf(good, QStringLiteral("tagColor")));
-    row.add("TAGWORD", textOf(good, QStringLiteral("tagWord")));
-    row.add("TAGWORDBACKCOLOR", textOf(good, QStringLiteral("tagWordBackColor")));
     return row;
 }
 
@@ -416,10 +417,20 @@ quint64 totalCountOf(const QJsonObject &reply)
     return quint64(qMax(0, JsonField::wholeNumber(reply, QStringLiteral("totalCount"))));
 }
 
+qint64 goodsIdOf(const QJsonValue &good)
+{
+    if (!good.isObject())
+        return 0;
+    const quint64 id = idValue(textOf(good.toObject(), QStringLiteral("id")));
+    return id <= quint64(std::numeric_limits<qint64>::max()) ? qint64(id) : 0;
+}
+
 QStringList pictureIdsOf(const QJsonArray &page)
 {
     QStringList ids;
     for (const QJsonValue &good : page) {
+        if (goodsIdOf(good) == 0)
+            continue;
         const QString id = textOf(good.toObject(), QStringLiteral("pictureId"));
         if (!id.isEmpty() && id != QLatin1String("0"))
             ids.append(id);
@@ -441,86 +452,197 @@ QJsonObject fetchPicturePaths(const QStringList &ids, bool *ok, QPointer<POS_Htt
     return *ok ? call.response().value(QStringLiteral("filePathMap")).toObject() : QJsonObject();
 }
 
-bool clearGoods(QString *error)
+struct GoodsStore::Private
 {
-    PosItemTable table;
-    Transaction transaction(table);
+    sqlite3 *db = nullptr;
+    std::unique_ptr<RowWriter> writer;
+    QSet<qint64> stored; // ids of the goods stored by this store
+
+    ~Private()
+    {
+        writer.reset();
+        if (db)
+            sqlite3_close(db);
+    }
+
+    // The run's connection, opened at the first write.
+    bool open(QString *error)
+    {
+        if (db)
+            return true;
+        db = openPosDbConnection();
+        if (!db)
+            return failWith(error, QStringLiteral("打开数据库失败"));
+        // Goods are written by id: the unique index must be there before the first page, also
+        // when start-up could not make it.
+        ensureGoodsIndexes(db);
+        if (connectionHook)
+            connectionHook(db);
+        writer = std::make_unique<RowWriter>(db);
+        return true;
+    }
+
+    bool saveProgress(const Progress &progress, qint64 creator, const QString &time, QString *error)
+    {
+        const QString value = jsonToString(progressObject(progress));
+        // One row under the key: updated in place, or written anew when there is none (or, from
+        // an older version, more than one).
+        int rc = writer->run("UPDATE POS_SETTING SET VALUE = ?, CREATED_BY = ?, CREATION_TIME = ? "
+                             "WHERE KEY = 'sync_item'",
+            { value, creator, time });
+        if (rc == SQLITE_OK && writer->changes() != 1) {
+            rc = writer->run("DELETE FROM POS_SETTING WHERE KEY = 'sync_item'", {});
+            if (rc == SQLITE_OK) {
+                Row saved;
+                saved.add("KEY", QStringLiteral("sync_item"));
+                saved.add("VALUE", value);
+                saved.add("ID", qint64(idValue(newId())));
+                saved.add("CREATED_BY", creator);
+                saved.add("CREATION_TIME", time);
+                rc = writer->insert("POS_SETTING", saved);
+            }
+        }
+        return rc == SQLITE_OK
+            || failWith(error, QStringLiteral("POS_SETTING ") + writer->lastError());
+    }
+};
+
+GoodsStore::GoodsStore()
+    : d(std::make_unique<Private>())
+{ }
+
+GoodsStore::~GoodsStore() = default;
+
+bool GoodsStore::clearGoods(QString *error)
+{
+    if (!d->open(error))
+        return false;
+    Transaction transaction(d->db);
     if (!transaction.begin(error))
         return false;
-    if (table.deleteWhere(QString()) < 0)
-        return failWith(error, QStringLiteral("POS_ITEM ") + table.lastErrorMessage());
+    if (d->writer->run("DELETE FROM POS_ITEM", {}) != SQLITE_OK)
+        return failWith(error, QStringLiteral("POS_ITEM ") + d->writer->lastError());
     // The progress of the goods just deleted must not outlive them.
-    if (table.exec(QStringLiteral("DELETE FROM POS_SETTING WHERE KEY = ?"),
-            { QStringLiteral("sync_item") })
-        < 0)
-        return failWith(error, QStringLiteral("POS_SETTING ") + table.lastErrorMessage());
+    if (d->writer->run("DELETE FROM POS_SETTING WHERE KEY = 'sync_item'", {}) != SQLITE_OK)
+        return failWith(error, QStringLiteral("POS_SETTING ") + d->writer->lastError());
+    if (!transaction.commit(error))
+        return false;
+    d->stored.clear();
+    return true;
+}
+
+bool GoodsStore::storePage(
+    const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error)
+{
+    const QString time = nowText();
+    const qint64 creator = creatorId();
+    if (!d->open(error))
+        return false;
+    Transaction transaction(d->db);
+    if (!transaction.begin(error))
+        return false;
+
+    QVector<qint64> ids;
+    QStringList skipped;
+    for (int i = 0; i < page.size(); ++i) {
+        const QJsonValue good = page.at(i);
+        const qint64 id = goodsIdOf(good);
+        if (id == 0) {
+            // A row of zeros would stand for no good at all, and every such entry would share
+            // the id 0.
+            skipped.append(good.isObject()
+                    ? QStringLiteral("#%1 id=%2")
+                          .arg(i + 1)
+                          .arg(jsonToString(QJsonObject { { QStringLiteral("id"),
+                                                  good.toObject().value(QStringLiteral("id")) } }))
+                    : QStringLiteral("#%1 不是对象").arg(i + 1));
+            continue;
+        }
+        const int rc = d->writer->insert("POS_ITEM", goodsRow(good.toObject(), id, creator, time),
+            /*replace=*/true);
+        if (rc == SQLITE_OK) {
+            ids.append(id);
+            continue;
+        }
+        if (!isRefusedRow(rc))
+            return failWith(error, QStringLiteral("POS_ITEM ") + d->writer->lastError());
+        logCritical(logPrefix("GoodsSync", __LINE__) + QStringLiteral("POS_ITEM 行被拒绝: ")
+            + d->writer->lastError());
+    }
+    if (!skipped.isEmpty())
+        logCritical(logPrefix("GoodsSync", __LINE__)
+            + QStringLiteral("第%1页跳过%2个无效商品: ").arg(progress.pageNumber).arg(skipped.size())
+            + skipped.mid(0, 10).join(QStringLiteral(", ")));
+
+    // Every row with the picture id gets the address, not only this page's: a good whose
+    // lookup failed on an earlier page or run is mended by the next page that names its picture.
+    for (auto path = paths.constBegin(); path != paths.constEnd(); ++path) {
+        const QString url = path->isString() ? path->toString() : QString();
+        if (d->writer->run(PICTURE_URL_BY_ID_SQL.toUtf8(), { url, path.key() }) != SQLITE_OK)
+            return failWith(error, QStringLiteral("PICTURE_URL ") + d->writer->lastError());
+    }
+
+    if (!d->saveProgress(progress, creator, time, error))
+        return false;
+    if (!transaction.commit(error))
+        return false;
+    for (const qint64 id : qAsConst(ids))
+        d->stored.insert(id);
+    return true;
+}
+
+bool GoodsStore::bringsNewGoods(const QJsonArray &page) const
+{
+    for (const QJsonValue &good : page) {
+        const qint64 id = goodsIdOf(good);
+        if (id != 0 && !d->stored.contains(id))
+            return true;
+    }
+    return false;
+}
+
+bool GoodsStore::storeCategories(
+    const QJsonArray &categories, const QJsonArray &links, QString *error)
+{
+    const QString time = nowText();
+    const qint64 creator = creatorId();
+    if (!d->open(error))
+        return false;
+    // Both tables change in the same transaction, so they never disagree.
+    Transaction transaction(d->db);
+    if (!transaction.begin(error))
+        return false;
+    RowWriter &writer = *d->writer;
+    if (writer.run("DELETE FROM POS_CATEGORY", {}) != SQLITE_OK)
+        return failWith(error, QStringLiteral("POS_CATEGORY ") + writer.lastError());
+    if (!insertAll(
+            writer, "POS_CATEGORY", categories,
+            [&](const QJsonObject &category) { return categoryRow(category, creator, time); },
+            error))
+        return false;
+    if (writer.run("DELETE FROM POS_ITEM_CATEGORY", {}) != SQLITE_OK)
+        return failWith(error, QStringLiteral("POS_ITEM_CATEGORY ") + writer.lastError());
+    if (!insertAll(
+            writer, "POS_ITEM_CATEGORY", links,
+            [&](const QJsonObject &link) { return linkRow(link, creator, time); }, error))
+        return false;
     return transaction.commit(error);
+}
+
+bool clearGoods(QString *error)
+{
+    return GoodsStore().clearGoods(error);
 }
 
 bool storeGoodsPage(
     const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error)
 {
-    const QString time = nowText();
-    const qint64 creator = creatorId();
-    // A plain table object: the goods columns were brought up to date at start, and a page must
-    // not pay for a second connection and the column checks.
-    SqlTable table(QStringLiteral("POS_ITEM"));
-    Transaction transaction(table);
-    if (!transaction.begin(error))
-        return false;
-    {
-        RowWriter writer(table);
-        const auto toRow
-            = [&](const QJsonObject &good) { return goodsRow(good, creator, time, paths); };
-        if (!insertAll(writer, "POS_ITEM", page, toRow, error))
-            return false;
-
-        Row saved;
-        saved.add("KEY", QStringLiteral("sync_item"));
-        saved.add("VALUE", jsonToString(progressObject(progress)));
-        saved.add("ID", qint64(idValue(newId())));
-        saved.add("CREATED_BY", creator);
-        saved.add("CREATION_TIME", time);
-        if (table.exec(QStringLiteral("DELETE FROM POS_SETTING WHERE KEY = ?"),
-                { QStringLiteral("sync_item") })
-                < 0
-            || writer.insert("POS_SETTING", saved) != SQLITE_OK)
-            return failWith(error,
-                QStringLiteral("POS_SETTING ") + table.lastErrorMessage() + writer.lastError());
-    }
-    return transaction.commit(error);
+    return GoodsStore().storePage(page, paths, progress, error);
 }
 
 bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QString *error)
 {
-    // Each table object adds the columns its table lacks; the links are written on the category
-    // table's connection so that both tables change in the same transaction.
-    {
-        PosItemCategoryTable upgrade;
-    }
-    const QString time = nowText();
-    const qint64 creator = creatorId();
-    PosCategoryTable table;
-    Transaction transaction(table);
-    if (!transaction.begin(error))
-        return false;
-    {
-        RowWriter writer(table);
-        if (table.deleteWhere(QString()) < 0)
-            return failWith(error, QStringLiteral("POS_CATEGORY ") + table.lastErrorMessage());
-        if (!insertAll(
-                writer, "POS_CATEGORY", categories,
-                [&](const QJsonObject &category) { return categoryRow(category, creator, time); },
-                error))
-            return false;
-        if (table.exec(QStringLiteral("DELETE FROM POS_ITEM_CATEGORY")) < 0)
-            return failWith(error, QStringLiteral("POS_ITEM_CATEGORY ") + table.lastErrorMessage());
-        if (!insertAll(
-                writer, "POS_ITEM_CATEGORY", links,
-                [&](const QJsonObject &link) { return linkRow(link, creator, time); }, error))
-            return false;
-    }
-    return transaction.commit(error);
+    return GoodsStore().storeCategories(categories, links, error);
 }
 
 QString receiptQrPicturePath()
@@ -556,3 +678,5 @@ void setConnectionHook(std::function<void(sqlite3 *)> hook)
 const QString PICTURE_URL_UPDATE_SQL = QStringLiteral(
     "UPDATE POS_ITEM SET PICTURE_URL = CASE PICTURE_ID #content# END WHERE PICTURE_ID IN "
     "(#condition#)");
+const QString PICTURE_URL_BY_ID_SQL
+    = QStringLiteral("UPDATE POS_ITEM SET PICTURE_URL = ? WHERE PICTURE_ID = ?");

@@ -2,7 +2,7 @@
 // and replies, and the writers that put a page of goods, the category tree and the receipt QR
 // picture into local storage.
 //
-// Every writer works in one transaction on a connection of its own and either stores everything
+// Every write is one transaction on the run's connection (GoodsStore) and either stores everything
 // it was given or nothing: a failed "begin;", a failed statement (other than a row the table
 // refuses, which is skipped as before) or a failed "commit;" rolls back and reports the failure.
 // A goods page and the progress row that records it are written in the same transaction, so the
@@ -22,6 +22,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class POS_Http;
 struct sqlite3;
@@ -78,8 +79,13 @@ QJsonObject goodsPageParams(const QString &shopId, quint64 pageNumber);
 // "totalCount" of a goods reply: a whole JSON number from 0 to 2^31 - 1; anything else is 0.
 quint64 totalCountOf(const QJsonObject &reply);
 
-// The picture ids of a page in array order, duplicates kept; goods without a usable
-// "pictureId" (missing, null, not a text, empty or "0") give none.
+// The goods id of a cloud good: its "id" as a decimal text of a non-zero id that fits 63 bits;
+// 0 for anything else (a number, letters, a missing key, an element that is not an object). A good
+// without a usable id is never stored.
+qint64 goodsIdOf(const QJsonValue &good);
+
+// The picture ids of the goods of a page that are stored, in array order, duplicates kept; goods
+// without a usable "pictureId" (missing, null, not a text, empty or "0") give none.
 QStringList pictureIdsOf(const QJsonArray &page);
 
 // Asks the cloud for the paths of the pictures and returns its "filePathMap" (empty when it has
@@ -88,15 +94,47 @@ QStringList pictureIdsOf(const QJsonArray &page);
 QJsonObject fetchPicturePaths(
     const QStringList &ids, bool *ok, QPointer<POS_Http> *running = nullptr);
 
-// Deletes every goods row and the saved progress together, for a run that starts afresh.
-bool clearGoods(QString *error);
+// The storage of one synchronisation run: one connection, opened at the first write and kept with
+// its prepared statements until the object goes, so a page costs no connection, key derivation or
+// prepare of its own. Every write is one transaction on it.
+//
+// Goods are stored by id: a good whose id is already stored replaces that row, so no page, resumed
+// run or repeated reply can store a good twice. Goods without a usable id, and entries that are
+// not objects, are skipped and logged.
+class GoodsStore
+{
+public:
+    GoodsStore();
+    ~GoodsStore();
+    GoodsStore(const GoodsStore &) = delete;
+    GoodsStore &operator=(const GoodsStore &) = delete;
 
-// Stores one page of goods ("result" of a goods reply) with the picture paths the cloud gave
-// for it (a map from picture id to path), and records the progress, in one transaction.
+    // Deletes every goods row and the saved progress together, for a run that starts afresh.
+    bool clearGoods(QString *error);
+
+    // Stores one page of goods ("result" of a goods reply), sets the picture address of every
+    // goods row whose picture id is in `paths` (a map from picture id to path; rows of earlier
+    // pages and runs included, so a picture whose lookup failed then is filled in now), and
+    // records the progress, in one transaction.
+    bool storePage(
+        const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error);
+
+    // Replaces the category tree and the goods-category links together, in one transaction.
+    bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QString *error);
+
+    // True when the page holds a good with a usable id that this store has not stored yet: a
+    // page without one adds nothing, and a reply that keeps sending such pages would never end.
+    bool bringsNewGoods(const QJsonArray &page) const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// A GoodsStore of their own for one write each.
+bool clearGoods(QString *error);
 bool storeGoodsPage(
     const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error);
-
-// Replaces the category tree and the goods-category links together, in one transaction.
 bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QString *error);
 
 // "temp/template_qrcode.bmp" under the application directory: the receipt's QR picture.
@@ -105,12 +143,15 @@ QString receiptQrPicturePath();
 // picture left as it was, when the download failed or its bytes are no picture.
 bool fetchReceiptQrPicture(const QString &url);
 
-// Called with each connection the writers open, before they write. For tests, which may put a
+// Called with each connection a GoodsStore opens, before it writes. For tests, which may put a
 // commit hook on it to make the commit fail the way a full disk would. Empty: none.
 void setConnectionHook(std::function<void(sqlite3 *)> hook);
 
 } // namespace GoodsSync
 
-// Picture addresses of the goods: "#content#" takes the WHEN branches, "#condition#" the picture
-// id list.
+// Picture addresses of the goods as one statement with the ids and paths in its text:
+// "#content#" takes the WHEN branches, "#condition#" the picture id list. Not run: a path or id
+// from the cloud must never become SQL, so the store binds them, one id at a time, with
+// PICTURE_URL_BY_ID_SQL (path, then picture id).
 extern const QString PICTURE_URL_UPDATE_SQL;
+extern const QString PICTURE_URL_BY_ID_SQL;

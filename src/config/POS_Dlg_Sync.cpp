@@ -38,6 +38,7 @@ void logFailure(int line, const QString &text)
 POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::POS_Dlg_Sync_Class)
+    , store(new GoodsSync::GoodsStore)
 {
     const PosDetail detail = currentPosDetail();
     const QString dataVersion = detail.getPos().getDataVersion();
@@ -48,7 +49,7 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
             totalCount = saved.totalCount;
         } else {
             QString error;
-            goodsBlocked = !GoodsSync::clearGoods(&error);
+            goodsBlocked = !store->clearGoods(&error);
             if (goodsBlocked)
                 logFailure(__LINE__, QStringLiteral("清空商品失败:") + error);
         }
@@ -243,14 +244,29 @@ void POS_Dlg_Sync::storeGoodsReply(int iRet, POS_Http *http, SyncItemWidget *row
     }
     const QJsonObject reply = http->response();
     totalCount = GoodsSync::totalCountOf(reply);
+    const QJsonArray page = reply.value(QStringLiteral("result")).toArray();
+    const bool complete = GoodsSync::pagesComplete(pageNumber, pageSize, totalCount);
+    // A page that would lead to another one must bring something: a reply that repeats a page
+    // (or sends none) under a count it never reaches would otherwise ask for pages without end.
+    // The run ends as failed; the progress stays at the last page that brought goods.
+    if (!complete && !store->bringsNewGoods(page)) {
+        logFailure(__LINE__,
+            QStringLiteral("第%1页没有新的商品(共%2个商品, 本页%3条), 停止同步")
+                .arg(pageNumber)
+                .arg(totalCount)
+                .arg(page.size()));
+        if (row)
+            row->setFailure();
+        return;
+    }
     QString error;
-    if (!saveSyncItems(reply.value(QStringLiteral("result")).toArray(), &error)) {
+    if (!saveSyncItems(page, &error)) {
         logFailure(__LINE__, QStringLiteral("保存零售物品失败:") + error);
         if (row)
             row->setFailure();
         return;
     }
-    if (GoodsSync::pagesComplete(pageNumber, pageSize, totalCount)) {
+    if (complete) {
         if (row)
             row->setSuccess();
         return;
@@ -282,13 +298,13 @@ bool POS_Dlg_Sync::saveSyncItems(const QJsonArray &page, QString *error)
     progress.pageNumber = pageNumber;
     progress.pageSize = pageSize;
     progress.dataVersion = currentPosDetail().getPos().getDataVersion();
-    return GoodsSync::storeGoodsPage(page, paths, progress, error);
+    return store->storePage(page, paths, progress, error);
 }
 
 bool POS_Dlg_Sync::saveSyncCategories(
     const QJsonArray &categories, const QJsonArray &links, QString *error)
 {
-    return GoodsSync::storeCategories(categories, links, error);
+    return store->storeCategories(categories, links, error);
 }
 
 void POS_Dlg_Sync::afterTask()

@@ -22,6 +22,10 @@
 #include <QPointer>
 #include <memory>
 
+namespace GoodsSync {
+class GoodsStore;
+}
+
 class APITest;
 class POS_Http;
 class QListWidgetItem;
@@ -84,6 +88,8 @@ private:
     bool goodsBlocked = false;
     // done() was called: no further task starts and running ones are cancelled.
     bool ended = false;
+    // The run's storage: one connection for every write of the run.
+    std::unique_ptr<GoodsSync::GoodsStore> store;
     std::unique_ptr<APITest> apiTest;
     QPointer<POS_Http> runningCall;
     QPointer<POS_Http> pictureLookup;

@@ -56,4 +56,8 @@ public:
 
 // The goods record of a POS_ITEM row as the goods queries deliver it (column name to text). "id"
 // is always set; every other key only when its column is present and not null.
+// The columns it reads are those of goodsColumns() marked RecordReader.
 ItemForRetail itemFromRow(QJsonObject row);
+// The same for the records of a category page: without the pricing columns, with
+// BOTTOM_DISCOUNT ("bottomDiscount").
+ItemForRetail itemFromPageRow(const QJsonObject &row);

@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "storage/opendatabase.h"
+#include "records/goodscolumns.h"
 
 #include <QJsonObject>
 
@@ -68,44 +69,14 @@ QVector<ColumnUpgrade> guadanUpgrades()
     };
 }
 
+// The goods columns that later versions added, from the one list of goods columns.
 QVector<ColumnUpgrade> itemUpgrades()
 {
-    QVector<ColumnUpgrade> upgrades = {
-        { "ORDER_INDEX", "alter table POS_ITEM add column ORDER_INDEX BIGINT ;" },
-        { "PRODUCT_ID", "alter table POS_ITEM add column PRODUCT_ID BIGINT default 0 ;" },
-        { "UOM", "alter table POS_ITEM add column UOM CHAR(16) ;" },
-        { "PINYIN", "alter table POS_ITEM add column PINYIN CHAR(500) ;" },
-        { "PY", "alter table POS_ITEM add column PY CHAR(500) ;" },
-        { "TAGCOLOR", "alter table POS_ITEM add column TAGCOLOR CHAR(100) ;" },
-        { "TAGWORD", "alter table POS_ITEM add column TAGWORD CHAR(100) ;" },
-        { "PICTURE_ID", "alter table POS_ITEM add column PICTURE_ID BIGINT ;" },
-        { "TAGWORDBACKCOLOR", "alter table POS_ITEM add column TAGWORDBACKCOLOR CHAR(100) ;" },
-    };
-    for (int i = 1; i <= 5; ++i) {
-        const QString column = QStringLiteral("MEMBER_PRICE%1").arg(i);
-        upgrades.append({ column,
-            QStringLiteral("alter table POS_ITEM add column [%1] DOUBLE(0, 5);").arg(column) });
-    }
-    static const char *const typed[][2] = {
-        { "SPEC_CODE", "CHAR(100)" },
-        { "SPEC_NAME", "CHAR(100)" },
-        { "MIX_BUY_AMOUNT", "DOUBLE(0, 5)" },
-        { "MIX_BUY_POINT", "DOUBLE(0, 5)" },
-        { "POINT_BUY_VALUE", "DOUBLE(0, 5)" },
-        { "ENABLE_AMOUNT_BUY", "BOOLEAN DEFAULT 1" },
-        { "ENABLE_POINT_BUY", "BOOLEAN DEFAULT 0" },
-        { "ENABLE_MIX_BUY", "BOOLEAN DEFAULT 0" },
-        { "BOTTOM_DISCOUNT", "DOUBLE(0, 5)" },
-        { "PLACE_OF_ORIGIN", "CHAR(100)" },
-        { "BRAND_NAME", "CHAR(100)" },
-        { "PRICING_METHOD", "CHAR(100)" },
-        { "PRICING_QOM", "DOUBLE(0, 5)" },
-        { "PRICING_UOM", "CHAR(100)" },
-    };
-    for (const auto &column : typed) {
-        upgrades.append({ QString::fromLatin1(column[0]),
-            QStringLiteral("alter table POS_ITEM add column ") + QLatin1String(column[0])
-                + QLatin1Char(' ') + QLatin1String(column[1]) });
+    QVector<ColumnUpgrade> upgrades;
+    for (const GoodsColumn &column : goodsColumns()) {
+        if (column.upgrade)
+            upgrades.append(
+                { QString::fromLatin1(column.name), QString::fromLatin1(column.upgrade) });
     }
     return upgrades;
 }

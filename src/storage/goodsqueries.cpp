@@ -3,34 +3,243 @@
 
 #include "core/helpers.h"
 #include "core/logging.h"
+#include "records/goodscolumns.h"
 #include "storage/SqlTable.h"
+#include "storage/SqlTransaction.h"
 #include "storage/dbconnection.h"
+#include "storage/posdb.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
 #include <QJsonObject>
+#include <QThread>
+#include <QVariant>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
-QJsonArray selectRows(const QString &sql, const QVector<qint64> &args)
+struct GoodsIndex
+{
+    const char *name;
+    const char *statement;
+};
+
+// The unique index comes first: the duplicates it cannot stand are removed before it is made.
+const GoodsIndex GOODS_INDEXES[] = {
+    { "IDX_POS_ITEM_ID", "CREATE UNIQUE INDEX IF NOT EXISTS IDX_POS_ITEM_ID ON POS_ITEM (ID)" },
+    // The scan's look-up compares item numbers without regard to letter case.
+    { "IDX_POS_ITEM_NUMBER",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ITEM_NUMBER ON POS_ITEM (NUMBER COLLATE NOCASE)" },
+    // The goods synchronisation sets picture addresses by picture id.
+    { "IDX_POS_ITEM_PICTURE_ID",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ITEM_PICTURE_ID ON POS_ITEM (PICTURE_ID)" },
+    // A category's links in the order the goods page wants them (those with an order index
+    // first, each group in stored order), so a page reads only its own rows and sorts nothing.
+    { "IDX_POS_ITEM_CATEGORY_CATEGORY",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ITEM_CATEGORY_CATEGORY ON POS_ITEM_CATEGORY "
+        "(CATEGORY_ID, (ORDER_INDEX IS NULL))" },
+    { "IDX_POS_ITEM_CATEGORY_ITEM",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ITEM_CATEGORY_ITEM ON POS_ITEM_CATEGORY (ITEM_ID)" },
+};
+
+// Rows that repeat a goods id, all but the newest (the one stored last) of each id.
+const char *const DELETE_DUPLICATE_GOODS
+    = "DELETE FROM POS_ITEM WHERE ID IS NOT NULL AND rowid NOT IN "
+      "(SELECT max(rowid) FROM POS_ITEM WHERE ID IS NOT NULL GROUP BY ID)";
+
+// Which file a path names: another file put in its place (a new database, a copy renamed over
+// it) is another file. On systems without inode numbers only the path tells.
+struct FileIdentity
+{
+    QString path;
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+
+    static FileIdentity of(const QString &path)
+    {
+        FileIdentity identity;
+        identity.path = path;
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
+            identity.exists = true;
+            identity.device = quint64(status.st_dev);
+            identity.inode = quint64(status.st_ino);
+        }
+        return identity;
+    }
+    bool operator==(const FileIdentity &other) const
+    {
+        return path == other.path && exists == other.exists && device == other.device
+            && inode == other.inode;
+    }
+};
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Codes after which the connection is not worth keeping: the next look-up opens a new one.
+bool connectionIsSpoilt(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The GUI thread's look-up connection with its prepared statements.
+class GoodsLookup
+{
+public:
+    static GoodsLookup &instance()
+    {
+        static GoodsLookup lookup;
+        return lookup;
+    }
+
+    // The connection on the current "pos.db"; null when it cannot be opened.
+    sqlite3 *connection()
+    {
+        const FileIdentity file = FileIdentity::of(posDbPath());
+        if (m_db && !(file == m_file))
+            close();
+        if (!m_db) {
+            m_db = openPosDbConnection();
+            if (!m_db)
+                return nullptr;
+            // A file that did not exist was just made by the open.
+            m_file = file.exists ? file : FileIdentity::of(posDbPath());
+            static bool closesAtExit = false;
+            if (!closesAtExit) {
+                qAddPostRoutine(closeGoodsLookups);
+                closesAtExit = true;
+            }
+        }
+        return m_db;
+    }
+
+    // The prepared statement of that text, kept for the next look-up; null when the prepare
+    // failed (*rc holds the code).
+    sqlite3_stmt *statement(const QString &sql, int *rc)
+    {
+        *rc = SQLITE_OK;
+        if (sqlite3_stmt *kept = m_statements.value(sql))
+            return kept;
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt *statement = nullptr;
+        *rc = sqlite3_prepare_v3(
+            m_db, text.constData(), text.size(), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+        if (*rc != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            return nullptr;
+        }
+        m_statements.insert(sql, statement);
+        return statement;
+    }
+
+    sqlite3 *current() const { return m_db; }
+
+    void close()
+    {
+        for (sqlite3_stmt *statement : qAsConst(m_statements))
+            sqlite3_finalize(statement);
+        m_statements.clear();
+        if (m_db)
+            sqlite3_close(m_db);
+        m_db = nullptr;
+        m_file = FileIdentity();
+    }
+
+private:
+    GoodsLookup() = default;
+
+    sqlite3 *m_db = nullptr;
+    FileIdentity m_file;
+    QHash<QString, sqlite3_stmt *> m_statements;
+};
+
+int bindAll(sqlite3_stmt *statement, const QVariantList &args)
+{
+    int rc = SQLITE_OK;
+    for (int i = 0; rc == SQLITE_OK && i < args.size(); ++i) {
+        const QVariant &value = args.at(i);
+        if (value.userType() == QMetaType::QString) {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(
+                statement, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        }
+    }
+    return rc;
+}
+
+// Steps the bound statement to its end, one row object per row.
+int readRows(sqlite3_stmt *statement, QJsonArray *rows)
+{
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        rows->append(rowToObject(statement));
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void logFailure(sqlite3 *db, int rc)
+{
+    POS_LOG(QStringLiteral("查询商品数据失败: [%1] %2")
+                .arg(rc)
+                .arg(QString::fromUtf8(databaseErrorMessage(db))));
+}
+
+QJsonArray selectRows(const QString &sql, const QVariantList &args)
 {
     QJsonArray rows;
+    if (onGuiThread()) {
+        GoodsLookup &lookup = GoodsLookup::instance();
+        sqlite3 *db = lookup.connection();
+        if (!db)
+            return rows;
+        int rc = SQLITE_OK;
+        sqlite3_stmt *statement = lookup.statement(sql, &rc);
+        if (statement) {
+            rc = bindAll(statement, args);
+            if (rc == SQLITE_OK)
+                rc = readRows(statement, &rows);
+            // Reset at once: a statement left open would keep the file's read lock.
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+        }
+        if (rc != SQLITE_OK) {
+            logFailure(db, rc);
+            if (connectionIsSpoilt(rc))
+                lookup.close();
+        }
+        return rows;
+    }
+
     sqlite3 *db = openPosDbConnection();
     if (!db)
         return rows;
     sqlite3_stmt *statement = nullptr;
     const QByteArray text = sql.toUtf8();
     int rc = sqlite3_prepare_v2(db, text.constData(), text.size(), &statement, nullptr);
-    for (int i = 0; rc == SQLITE_OK && i < args.size(); ++i)
-        rc = sqlite3_bind_int64(statement, i + 1, args.at(i));
-    if (rc == SQLITE_OK) {
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            rows.append(rowToObject(statement));
-    }
-    if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        POS_LOG(QStringLiteral("查询商品数据失败: [%1] %2")
-                    .arg(rc)
-                    .arg(QString::fromUtf8(databaseErrorMessage(db))));
+    if (rc == SQLITE_OK)
+        rc = bindAll(statement, args);
+    if (rc == SQLITE_OK)
+        rc = readRows(statement, &rows);
+    if (rc != SQLITE_OK)
+        logFailure(db, rc);
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;
@@ -54,29 +263,118 @@ QJsonArray getChildCategories(qint64 parentId)
 
 QJsonArray queryItemRows(qint64 categoryId, int offset, int count)
 {
-    return selectRows(ITEMS_BY_CATEGORY_SQL, { categoryId, offset, count });
+    return selectRows(ITEMS_BY_CATEGORY_SQL, { categoryId, qint64(offset), qint64(count) });
 }
 
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count)
 {
-    return selectRows(ITEMS_BY_PARENT_CATEGORY_SQL, { parentCategoryId, offset, count });
+    return selectRows(
+        ITEMS_BY_PARENT_CATEGORY_SQL, { parentCategoryId, qint64(offset), qint64(count) });
 }
 
 QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count)
 {
     QVector<ItemForRetail> records;
-    for (const QJsonValue &value : queryItemRows(categoryId, offset, count)) {
-        QJsonObject row = value.toObject();
-        row.remove(QStringLiteral("PRICING_METHOD"));
-        row.remove(QStringLiteral("PRICING_QOM"));
-        row.remove(QStringLiteral("PRICING_UOM"));
-        ItemForRetail item = itemFromRow(row);
-        const QString bottomDiscount = QStringLiteral("BOTTOM_DISCOUNT");
-        if (jsonHasValue(row, bottomDiscount))
-            item.setBottomDiscount(row.value(bottomDiscount).toString().toDouble());
-        records.append(item);
-    }
+    for (const QJsonValue &value : queryItemRows(categoryId, offset, count))
+        records.append(itemFromPageRow(value.toObject()));
     return records;
+}
+
+QString itemsByNumberSql()
+{
+    static const QString sql = [] {
+        QString text = QStringLiteral("SELECT ID AS ITEM_ID");
+        for (const GoodsColumn &column : goodsColumns())
+            text += QStringLiteral(", ") + QLatin1String(column.name);
+        return text + QStringLiteral(" FROM POS_ITEM WHERE NUMBER = ? COLLATE NOCASE");
+    }();
+    return sql;
+}
+
+QJsonArray findItemsByNumber(const QString &number)
+{
+    return selectRows(itemsByNumberSql(), { number });
+}
+
+void closeGoodsLookups()
+{
+    GoodsLookup::instance().close();
+}
+
+sqlite3 *goodsLookupConnection()
+{
+    return GoodsLookup::instance().current();
+}
+
+QStringList goodsIndexNames()
+{
+    QStringList names;
+    for (const GoodsIndex &index : GOODS_INDEXES)
+        names.append(QString::fromLatin1(index.name));
+    return names;
+}
+
+bool ensureGoodsIndexes(sqlite3 *db, QString *error)
+{
+    QString reason;
+    const auto failed = [&](const QString &what) {
+        reason = what + QStringLiteral(": ") + QString::fromUtf8(databaseErrorMessage(db));
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
+        if (error)
+            *error = reason;
+        return false;
+    };
+    SqlTransaction transaction(db);
+    // Immediate: no other writer may add a duplicate between the clean-up and the index.
+    if (!transaction.begin(SqlTransaction::Mode::Immediate, &reason)) {
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
+        if (error)
+            *error = reason;
+        return false;
+    }
+
+    sqlite3_stmt *check = nullptr;
+    int rc = sqlite3_prepare_v2(db,
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'IDX_POS_ITEM_ID'", -1,
+        &check, nullptr);
+    const bool haveUnique
+        = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW && sqlite3_column_int(check, 0) > 0;
+    sqlite3_finalize(check);
+    if (rc != SQLITE_OK)
+        return failed(QStringLiteral("sqlite_master"));
+
+    if (!haveUnique) {
+        if (sqlite3_exec(db, DELETE_DUPLICATE_GOODS, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failed(QStringLiteral("POS_ITEM"));
+        const int removed = sqlite3_changes(db);
+        if (removed > 0)
+            logCritical(logPrefix("goodsqueries", __LINE__)
+                + QStringLiteral("删除了%1行重复的商品(每个商品ID保留最新的一行)").arg(removed));
+    }
+    for (const GoodsIndex &index : GOODS_INDEXES) {
+        if (sqlite3_exec(db, index.statement, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failed(QString::fromLatin1(index.name));
+    }
+    if (!transaction.commit(&reason)) {
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}
+
+bool ensureGoodsIndexes()
+{
+    // The file may be another one than the look-up connection was opened on.
+    if (onGuiThread())
+        closeGoodsLookups();
+    sqlite3 *db = openPosDbConnection();
+    if (!db)
+        return false;
+    const bool made = ensureGoodsIndexes(db);
+    sqlite3_close(db);
+    return made;
 }
 
 const QString ITEMS_BY_PARENT_CATEGORY_SQL = QStringLiteral(

@@ -1,17 +1,27 @@
 // The read side of the local catalogue: categories for the category bar and the printer bindings,
-// and pages of a category's goods for the goods grid. Rows come back as JSON objects keyed by
-// column name with every value as text (see rowToObject in SqlTable.h). Categories and goods with
-// an ORDER_INDEX come before those without one; within each group the engine's order holds.
+// pages of a category's goods for the goods grid, and the goods of an item number for the scan.
+// Rows come back as JSON objects keyed by column name with every value as text (see rowToObject in
+// SqlTable.h). Categories and goods with an ORDER_INDEX come before those without one; within each
+// group the engine's order holds.
 //
-// Each call opens and closes its own connection. Nothing here throws: a missing or unreadable
-// database, or a failing statement, gives an empty array (or the rows read before the failure),
-// and the failure is logged.
+// On the GUI thread every look-up uses one long-lived connection with its prepared statements, so
+// that a look-up costs neither a key derivation nor a prepare. It is opened at the first look-up,
+// opened again when "pos.db" has been replaced by another file (or the application directory
+// changed), and closed when the application object goes (or by closeGoodsLookups). Other threads
+// get a connection of their own per call.
+//
+// Nothing here throws: a missing or unreadable database, or a failing statement, gives an empty
+// array (or the rows read before the failure), and the failure is logged.
 #pragma once
 
 #include "records/GoodsRecords.h"
 
 #include <QJsonArray>
+#include <QString>
+#include <QStringList>
 #include <QVector>
+
+struct sqlite3;
 
 // POS_CATEGORY rows without parent.
 QJsonArray getTopCategories();
@@ -25,6 +35,28 @@ QJsonArray queryItemRows(qint64 categoryId, int offset, int count);
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count);
 // queryItemRows as goods records. The pricing columns are not taken over; BOTTOM_DISCOUNT is.
 QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count);
+
+// Every goods row whose item number equals `number` ignoring the case of ASCII letters (ab12 finds
+// AB12; 00123 does not find 123), as ITEM_ID (the row's ID) followed by every goods column. No
+// row, one row, or several when the number is not unique.
+QJsonArray findItemsByNumber(const QString &number);
+// The statement findItemsByNumber runs; parameter: the number.
+QString itemsByNumberSql();
+
+// Closes the look-up connection of the GUI thread; the next look-up opens it again.
+void closeGoodsLookups();
+// The GUI thread's look-up connection as it stands, null when none is open (for tests).
+sqlite3 *goodsLookupConnection();
+
+// The indexes the goods queries and the goods synchronisation need, as their names.
+QStringList goodsIndexNames();
+// Creates the missing goods indexes, in one transaction on the given connection. Before the
+// unique index on the goods ids is made, rows that repeat an id are deleted, keeping the newest
+// row of each id (the one stored last); how many went is logged. False (logged, with the reason in
+// *error when given) when a statement failed; nothing is then changed.
+bool ensureGoodsIndexes(sqlite3 *db, QString *error = nullptr);
+// The same on "pos.db", on a connection of its own, at start.
+bool ensureGoodsIndexes();
 
 // The goods-page statements; parameters: category id (or parent category id), offset, count.
 extern const QString ITEMS_BY_PARENT_CATEGORY_SQL;

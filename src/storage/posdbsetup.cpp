@@ -8,6 +8,7 @@
 #include "storage/SqlTransaction.h"
 #include "storage/dbconnection.h"
 #include "storage/opendatabase.h"
+#include "storage/goodsqueries.h"
 #include "storage/storagelinks.h"
 
 #include <functional>
@@ -157,6 +158,7 @@ bool preparePosDatabase(QString *errorText)
     PosCategoryTable categories;
     PosItemCategoryTable itemCategories;
     PosGuadanTable heldOrders;
+    ensureGoodsIndexes(); // a failure is logged; the goods queries still work, only slower
     std::unique_ptr<SQL_Table2> table;
     attempt(QStringLiteral("打开数据库失败"),
         [&table] { table = std::make_unique<SQL_Table2>("POS_ORDER"); });

@@ -4,6 +4,8 @@
 // test, the terminal record's completeness, the network grade and the receipt QR picture.
 #include "config/GoodsSync.h"
 #include "goodssynctestsupport.h"
+#include "records/goodscolumns.h"
+#include "storage/goodsqueries.h"
 #include "storage/PosSettingTable.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
@@ -183,7 +185,7 @@ private slots:
 
         // Keys of the wrong JSON type: ids and numbers give 0, texts the empty text.
         QTest::newRow("wrong types") << QJsonObject {
-            { "id", 8003 },
+            { "id", "8003" },
             { "productId", "9x" },
             { "name", 5 },
             { "retailPrice", "6.5" },
@@ -200,7 +202,7 @@ private slots:
             { "memberPrice3", "2" },
             { "tagWord", QJsonArray {} },
         } << Columns {
-            { "ID", "0" },
+            { "ID", "8003" },
             { "PRODUCT_ID", "0" },
             { "NAME", "''" },
             { "UNIT_PRICE", "0.0" },
@@ -217,8 +219,8 @@ private slots:
             { "MEMBER_PRICE3", "0.0" },
             { "TAGWORD", "''" },
         };
-        QTest::newRow("an id that is not all digits") << QJsonObject { { "id", "80 01" },
-            { "productId", "+9001" } } << Columns { { "ID", "0" }, { "PRODUCT_ID", "0" } };
+        QTest::newRow("a product id that is not all digits") << QJsonObject { { "id", "8001" },
+            { "productId", "+9001" } } << Columns { { "ID", "8001" }, { "PRODUCT_ID", "0" } };
         QTest::newRow("an integer beyond 32 bits") << QJsonObject { { "id", "8004" },
             { "mixBuyPoint", 3e9 } } << Columns { { "MIX_BUY_POINT", "0.0" } };
 
@@ -280,13 +282,83 @@ private slots:
     void pictureIdsOfAPage()
     {
         QJsonArray page;
-        for (const QJsonValue &id :
+        int id = 1;
+        for (const QJsonValue &picture :
             { QJsonValue("11"), QJsonValue("0"), QJsonValue(""), QJsonValue(12),
                 QJsonValue(QJsonValue::Null), QJsonValue("a'b"), QJsonValue("11") })
-            page.append(QJsonObject { { "pictureId", id } });
-        page.append(QJsonObject());
+            page.append(QJsonObject { { "id", QString::number(id++) }, { "pictureId", picture } });
+        page.append(QJsonObject { { "id", "9" } });
+        // Goods that are not stored ask for no picture.
+        page.append(QJsonObject { { "id", 10 }, { "pictureId", "15" } });
         page.append(QStringLiteral("not an object"));
         QCOMPARE(GoodsSync::pictureIdsOf(page), QStringList({ "11", "a'b", "11" }));
+    }
+
+    // A page names a picture: every goods row with that picture id gets its address, also rows
+    // of earlier pages whose own lookup failed. Rows with other pictures are left alone.
+    void aPictureLookupMendsEarlierPages()
+    {
+        QString error;
+        QVERIFY(GoodsSync::storeGoodsPage(
+            QJsonArray { withKey(withKey(fullGood(), "id", "1"), "pictureId", "77"),
+                withKey(withKey(fullGood(), "id", "2"), "pictureId", "78") },
+            QJsonObject(), progressOf("1", 1, 600), &error));
+        QCOMPARE(m_storage->count("POS_ITEM WHERE PICTURE_URL IS NOT NULL"), 0);
+
+        QVERIFY2(GoodsSync::storeGoodsPage(
+                     QJsonArray { withKey(withKey(fullGood(), "id", "3"), "pictureId", "77") },
+                     QJsonObject { { "77", "http://pics/77.png" } }, progressOf("1", 2, 600),
+                     &error),
+            qPrintable(error));
+        QCOMPARE(m_storage->probe->column(
+                     "SELECT ID || '|' || quote(PICTURE_URL) FROM POS_ITEM ORDER BY ID"),
+            QStringList({ "1|'http://pics/77.png'", "2|NULL", "3|'http://pics/77.png'" }));
+    }
+
+    // Goods without a usable id and entries that are not objects are skipped and logged; the
+    // rest of the page and its progress are stored.
+    void goodsWithoutAUsableIdAreSkipped_data()
+    {
+        QTest::addColumn<QJsonValue>("entry");
+        QTest::newRow("id as a number") << QJsonValue(QJsonObject { { "id", 8003 } });
+        QTest::newRow("id with a blank") << QJsonValue(QJsonObject { { "id", "80 01" } });
+        QTest::newRow("id with a sign") << QJsonValue(QJsonObject { { "id", "+8001" } });
+        QTest::newRow("id 0") << QJsonValue(QJsonObject { { "id", "0" } });
+        QTest::newRow("empty id") << QJsonValue(QJsonObject { { "id", "" } });
+        QTest::newRow("no id") << QJsonValue(QJsonObject { { "name", "无编号" } });
+        QTest::newRow("id beyond 63 bits")
+            << QJsonValue(QJsonObject { { "id", "9223372036854775808" } });
+        QTest::newRow("a text") << QJsonValue("8001");
+        QTest::newRow("a number") << QJsonValue(8001);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("an array") << QJsonValue(QJsonArray { "8001" });
+    }
+    void goodsWithoutAUsableIdAreSkipped()
+    {
+        QFETCH(QJsonValue, entry);
+        QCOMPARE(GoodsSync::goodsIdOf(entry), qint64(0));
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(QJsonArray { entry, fullGood() }, QJsonObject(),
+                     progressOf("1", 4, 800), &error),
+            qPrintable(error));
+        QCOMPARE(m_storage->probe->column("SELECT ID FROM POS_ITEM"), QStringList({ "8001" }));
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("4"));
+        QVERIFY(m_storage->dir.logBytes().contains("第4页跳过1个无效商品: #1"));
+    }
+
+    void usableIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("small") << "1" << qint64(1);
+        QTest::newRow("leading zeros") << "007" << qint64(7);
+        QTest::newRow("largest") << "9223372036854775807" << qint64(9223372036854775807LL);
+    }
+    void usableIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(qint64, value);
+        QCOMPARE(GoodsSync::goodsIdOf(QJsonObject { { "id", id } }), value);
     }
 
     void pageAndProgressAreStoredTogether()
@@ -341,10 +413,33 @@ private slots:
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
     }
 
-    // A row the table refuses is skipped; the rest of the page and its progress are stored.
-    void aRefusedRowIsSkipped()
+    // The writer and the record reader go by the same column list: a good stored and read back
+    // through a goods page gives the record of the good, key for key.
+    void aStoredGoodReadsBackAsItsRecord()
     {
-        QVERIFY(m_storage->probe->run("CREATE UNIQUE INDEX item_id ON POS_ITEM (ID)"));
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(QJsonArray { fullGood() },
+                     QJsonObject { { "77", "http://pics/77.png" } }, progressOf("1", 1, 1), &error),
+            qPrintable(error));
+        QVERIFY(m_storage->probe->run(
+            "INSERT INTO POS_ITEM_CATEGORY (ID, ITEM_ID, CATEGORY_ID) VALUES (1, 8001, 5)"));
+        const QJsonArray rows = queryItemRows(5, 0, 10);
+        QCOMPARE(rows.size(), 1);
+
+        QJsonObject expected { { "id", "8001" }, { "categoryId", "5" },
+            { "pictureUrl", "http://pics/77.png" } };
+        const QJsonObject good = fullGood();
+        for (const GoodsColumn &column : goodsColumns()) {
+            if ((column.readers & RecordReader) && good.contains(column.key))
+                expected.insert(column.key, good.value(column.key));
+        }
+        QCOMPARE(itemFromRow(rows.at(0).toObject()).toJsonObject(), expected);
+    }
+
+    // A good stored again, on the same page or a later one, replaces its row whole: a good is
+    // never stored twice, and keys it no longer has take the column default again.
+    void aGoodStoredAgainReplacesItsRow()
+    {
         const QJsonObject good = FakeCatalogue::generatedGood(1);
         QString error;
         QVERIFY2(GoodsSync::storeGoodsPage(QJsonArray { good, withKey(good, "name", "重复"),
@@ -352,9 +447,80 @@ private slots:
                      QJsonObject(), progressOf("1", 1, 3), &error),
             qPrintable(error));
         QCOMPARE(m_storage->probe->column("SELECT NAME FROM POS_ITEM ORDER BY ID"),
-            QStringList({ good.value("name").toString(),
-                FakeCatalogue::generatedGood(2).value("name").toString() }));
+            QStringList({ "重复", FakeCatalogue::generatedGood(2).value("name").toString() }));
         QCOMPARE(m_storage->settingRow("sync_item").value("totalCount").toString(), QString("3"));
+
+        QVERIFY(GoodsSync::storeGoodsPage(
+            QJsonArray { withKey(withKey(good, "memberPrice1", QJsonValue::Undefined), "name",
+                "新名") },
+            QJsonObject(), progressOf("1", 2, 3), &error));
+        QCOMPARE(m_storage->probe->column("SELECT NAME || '|' || quote(MEMBER_PRICE1) FROM "
+                                          "POS_ITEM WHERE ID = 10001"),
+            QStringList({ "新名|NULL" }));
+        QCOMPARE(m_storage->count("POS_ITEM"), 2);
+    }
+
+    // A row the table refuses is skipped; the rest of the page and its progress are stored.
+    void aRefusedRowIsSkipped()
+    {
+        QVERIFY(m_storage->probe->run("CREATE TRIGGER refuse BEFORE INSERT ON POS_ITEM WHEN "
+                                      "NEW.NAME = '拒绝' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(
+                     QJsonArray { withKey(FakeCatalogue::generatedGood(1), "name", "拒绝"),
+                         FakeCatalogue::generatedGood(2) },
+                     QJsonObject(), progressOf("1", 1, 3), &error),
+            qPrintable(error));
+        QCOMPARE(m_storage->probe->column("SELECT ID FROM POS_ITEM"), QStringList({ "10002" }));
+        QCOMPARE(m_storage->settingRow("sync_item").value("totalCount").toString(), QString("3"));
+        QVERIFY(m_storage->dir.logBytes().contains("refused"));
+    }
+
+    // One store writes every page of a run on one connection; only goods it has not stored yet
+    // count as new.
+    void aRunWritesOnOneConnection()
+    {
+        int connections = 0;
+        GoodsSync::setConnectionHook([&connections](sqlite3 *) { ++connections; });
+        GoodsSync::GoodsStore store;
+        QString error;
+        QVERIFY(store.clearGoods(&error));
+        QVERIFY(store.storeCategories(QJsonArray(), QJsonArray(), &error));
+        const QJsonArray first = FakeCatalogue::generatedPage(1, 450);
+        const QJsonArray second = FakeCatalogue::generatedPage(2, 450);
+        QVERIFY(store.bringsNewGoods(first));
+        QVERIFY2(store.storePage(first, QJsonObject(), progressOf("1", 1, 450), &error),
+            qPrintable(error));
+        QVERIFY(!store.bringsNewGoods(first));
+        QVERIFY(!store.bringsNewGoods(QJsonArray()));
+        QVERIFY(!store.bringsNewGoods(QJsonArray { QJsonObject { { "id", 10001 } } }));
+        QVERIFY(store.bringsNewGoods(second));
+        QVERIFY(store.storePage(second, QJsonObject(), progressOf("1", 2, 450), &error));
+        QVERIFY(store.storePage(
+            FakeCatalogue::generatedPage(3, 450), QJsonObject(), progressOf("1", 3, 450), &error));
+        QCOMPARE(connections, 1);
+        QCOMPARE(m_storage->count("POS_ITEM"), 450);
+        QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 1);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("3"));
+
+        // A failed page is not counted as stored.
+        failWriterCommits();
+        GoodsSync::GoodsStore failing;
+        QVERIFY(!failing.storePage(first, QJsonObject(), progressOf("1", 1, 450), &error));
+        QVERIFY(failing.bringsNewGoods(first));
+    }
+
+    // Progress rows left twice by an older version become one.
+    void progressIsKeptInOneRow()
+    {
+        m_storage->saveProgress("1", 1, 450);
+        QVERIFY(m_storage->probe->run(
+            "INSERT INTO POS_SETTING (ID, KEY, VALUE) VALUES ('2', 'sync_item', '{}')"));
+        QString error;
+        QVERIFY(GoodsSync::storeGoodsPage(
+            FakeCatalogue::generatedPage(2, 450), QJsonObject(), progressOf("1", 2, 450), &error));
+        QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 1);
+        QCOMPARE(loadItemSyncProgress().value("pageNumber").toString(), QString("2"));
     }
 
     void clearGoodsTakesTheProgressWithIt()

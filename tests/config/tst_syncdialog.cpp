@@ -185,13 +185,17 @@ private slots:
         QTest::addColumn<bool>("oddTypes");
         QTest::addColumn<Pages>("pages");
         QTest::addColumn<QString>("savedTotal");
+        QTest::addColumn<int>("stored");
 
-        QTest::newRow("450") << 450 << QJsonValue(450) << false << Pages { 1, 2, 3 } << "450";
-        QTest::newRow("400") << 400 << QJsonValue(400) << false << Pages { 1, 2 } << "400";
+        QTest::newRow("450") << 450 << QJsonValue(450) << false << Pages { 1, 2, 3 } << "450"
+                             << 450;
+        QTest::newRow("400") << 400 << QJsonValue(400) << false << Pages { 1, 2 } << "400" << 400;
         QTest::newRow("absent") << 450 << QJsonValue(QJsonValue::Undefined) << false << Pages { 1 }
-                                << "0";
-        QTest::newRow("given as text") << 450 << QJsonValue("450") << false << Pages { 1 } << "0";
-        QTest::newRow("odd-typed goods") << 3 << QJsonValue(3) << true << Pages { 1 } << "3";
+                                << "0" << 200;
+        QTest::newRow("given as text")
+            << 450 << QJsonValue("450") << false << Pages { 1 } << "0" << 200;
+        // Their ids are numbers, not id texts: none is stored, none as a row of zeros either.
+        QTest::newRow("odd-typed goods") << 3 << QJsonValue(3) << true << Pages { 1 } << "3" << 0;
     }
     void pageSequence()
     {
@@ -200,6 +204,7 @@ private slots:
         QFETCH(bool, oddTypes);
         QFETCH(Pages, pages);
         QFETCH(QString, savedTotal);
+        QFETCH(int, stored);
         m_catalogue->setGoodsCount(goods);
         m_catalogue->setOddTypes(oddTypes);
         if (totalCount.isUndefined())
@@ -213,7 +218,7 @@ private slots:
             QCOMPARE(request.param("pageSize"), QString("200"));
             QVERIFY(!request.hasParam("dataVersion"));
         }
-        QCOMPARE(m_storage->count("POS_ITEM"), qMin(goods, pages.size() * 200));
+        QCOMPARE(m_storage->count("POS_ITEM"), stored);
         QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
         QCOMPARE(m_storage->settingRow("sync_item").value("totalCount").toString(), savedTotal);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(),
@@ -237,6 +242,87 @@ private slots:
         // Nothing more is asked for later.
         QTest::qWait(100);
         QCOMPARE(m_catalogue->pagesAsked().size(), 2);
+    }
+
+    // A reply whose count is never reached must not ask for pages without end: a page with no
+    // goods, or with none the run has not stored yet, ends the goods as failed, and the progress
+    // stays at the last page that brought goods.
+    void aPageWithoutNewGoodsEndsTheRun_data()
+    {
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<Pages>("pages");
+        QTest::addColumn<QString>("lastStoredPage");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("empty page") << false << Pages { 1, 2, 3 } << "2" << 250;
+        QTest::newRow("the same page again") << true << Pages { 1, 2 } << "1" << 200;
+    }
+    void aPageWithoutNewGoodsEndsTheRun()
+    {
+        QFETCH(bool, repeat);
+        QFETCH(Pages, pages);
+        QFETCH(QString, lastStoredPage);
+        QFETCH(int, stored);
+        m_catalogue->setGoodsCount(250);
+        m_catalogue->setTotalCount(2000000);
+        if (repeat)
+            m_catalogue->repeatFirstPage();
+
+        const auto dialog = runToEnd();
+        QVERIFY(runIsOver(*dialog));
+        QCOMPARE(m_catalogue->pagesAsked(), pages);
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
+        QCOMPARE(m_storage->count("POS_ITEM"), stored);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), lastStoredPage);
+        QVERIFY(m_storage->dir.logBytes().contains("没有新的商品"));
+    }
+
+    // Goods without a usable id are left out and logged; the rest of the page is stored.
+    void goodsWithoutIdAreSkipped()
+    {
+        QVector<QJsonObject> goods;
+        for (int n = 1; n <= 4; ++n)
+            goods.append(FakeCatalogue::generatedGood(n));
+        goods[1].insert("id", "");
+        goods[2].remove("id");
+        m_catalogue->setGoods(goods);
+
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+        QCOMPARE(m_storage->probe->column("SELECT ID FROM POS_ITEM ORDER BY ID"),
+            QStringList({ "10001", "10004" }));
+        QVERIFY(m_storage->dir.logBytes().contains("第1页跳过2个无效商品"));
+    }
+
+    // The run writes on one connection: its fresh start, its categories and every page.
+    void aRunOpensOneConnection()
+    {
+        int connections = 0;
+        GoodsSync::setConnectionHook([&connections](sqlite3 *) { ++connections; });
+        m_catalogue->setGoodsCount(450);
+        const auto dialog = runToEnd();
+        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3 }));
+        QCOMPARE(m_storage->count("POS_ITEM"), 450);
+        QCOMPARE(connections, 1);
+    }
+
+    // A picture whose lookup failed for its page is filled in by a later page that shows it.
+    void aFailedPictureLookupHealsLater()
+    {
+        QVector<QJsonObject> goods;
+        for (int n = 1; n <= 250; ++n)
+            goods.append(FakeCatalogue::generatedGood(n));
+        goods[0].insert("pictureId", "900");
+        goods[220].insert("pictureId", "900");
+        m_catalogue->setGoods(goods);
+        m_cloud->failWithErrors(FakeCatalogue::PICTURE_METHOD, "图片服务不可用", 1);
+
+        const auto dialog = runToEnd();
+        QCOMPARE(m_catalogue->pictureRequests(),
+            (QList<QStringList> { { "900" }, { "900" } }));
+        QCOMPARE(m_storage->probe->column(
+                     "SELECT ID || '|' || PICTURE_URL FROM POS_ITEM WHERE PICTURE_ID = 900"),
+            QStringList({ "10001|" + m_cloud->baseUrl() + "/pics/900.png",
+                "10221|" + m_cloud->baseUrl() + "/pics/900.png" }));
     }
 
     // A store that fails is marked on its row; the window goes on and nothing is half-stored.

@@ -1,4 +1,8 @@
+#include "config/GoodsSync.h"
+#include "core/logging.h"
+#include "records/goodscolumns.h"
 #include "storage/PosTables.h"
+#include "storage/dbconnection.h"
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
@@ -6,6 +10,10 @@
 #include "support/testsetup.h"
 
 #include <QtTest>
+
+#include <cstdio>
+#include <sqlite3.h>
+#include <thread>
 
 namespace {
 
@@ -15,6 +23,55 @@ QStringList column(const QJsonArray &rows, const QString &key)
     for (const QJsonValue &row : rows)
         values.append(row.toObject().value(key).toString());
     return values;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+QStringList names(const QVector<const char *> &columns)
+{
+    QStringList list;
+    for (const char *name : columns)
+        list.append(QString::fromLatin1(name));
+    return list;
+}
+
+// The result names of a SELECT's column list: the alias where there is one, otherwise the column
+// without its table prefix and brackets.
+QStringList selectedNames(const QString &sql)
+{
+    const int from = sql.indexOf(QLatin1String(" FROM "));
+    QStringList result;
+    for (QString entry : sql.mid(7, from - 7).split(QLatin1Char(','))) {
+        entry = entry.trimmed();
+        const int as = entry.indexOf(QLatin1String(" AS "));
+        if (as >= 0)
+            entry = entry.mid(as + 4);
+        entry = entry.section(QLatin1Char('.'), -1);
+        entry.remove(QLatin1Char('[')).remove(QLatin1Char(']'));
+        result.append(entry.trimmed());
+    }
+    return result;
+}
+
+// The plan SQLite makes for a statement on "pos.db", one line per step.
+QStringList queryPlan(const QString &sql)
+{
+    QStringList steps;
+    sqlite3 *db = openPosDbConnection();
+    sqlite3_stmt *statement = nullptr;
+    const QByteArray text = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        steps.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+    while (statement && sqlite3_step(statement) == SQLITE_ROW)
+        steps.append(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3))));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return steps;
 }
 
 // A prepared database with a small catalogue:
@@ -201,6 +258,191 @@ private slots:
         QCOMPARE(items.getItemIdsByIds("101) OR (1=1"), QStringList());
         QCOMPARE(items.getItemIdsByIds("103,x'"), QStringList({ "103" }));
         QCOMPARE(items.getItemIdsByIds(""), QStringList());
+    }
+
+    // The scan's look-up: the whole number, letter case ignored, values bound (a quote or a
+    // wildcard is a character like any other), every matching row.
+    void goodsByNumber_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("other case") << "ab12" << QStringList { "201" };
+        QTest::newRow("same case") << "AB12" << QStringList { "201" };
+        QTest::newRow("mixed case") << "aB12" << QStringList { "201" };
+        QTest::newRow("leading zeros count") << "00123" << QStringList { "202" };
+        QTest::newRow("without leading zeros") << "123" << QStringList { "203" };
+        QTest::newRow("a quote") << "a'b" << QStringList { "204" };
+        QTest::newRow("number on two goods") << "dup" << QStringList { "205", "206" };
+        QTest::newRow("part of a number") << "AB1" << QStringList();
+        QTest::newRow("wildcard") << "AB%" << QStringList();
+        QTest::newRow("trailing blank") << "AB12 " << QStringList();
+        QTest::newRow("SQL") << "x' OR '1'='1" << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+    void goodsByNumber()
+    {
+        QFETCH(QString, number);
+        QFETCH(QStringList, items);
+        Catalogue catalogue;
+        QVERIFY(catalogue.ok);
+        QVERIFY2(catalogue.probe.run(
+                     "INSERT INTO POS_ITEM (ID, NAME, NUMBER, PINYIN, UNIT_PRICE) VALUES "
+                     "(201, '扫码', 'AB12', 'SAOMA', 2.5), (202, 'b', '00123', '', 1), "
+                     "(203, 'c', '123', '', 1), (204, 'd', 'a''b', '', 1), "
+                     "(205, 'e', 'DUP', '', 1), (206, 'f', 'Dup', '', 1)"),
+            qPrintable(catalogue.probe.error));
+        const QJsonArray rows = findItemsByNumber(number);
+        QCOMPARE(sorted(column(rows, "ITEM_ID")), items);
+        if (number == "ab12") {
+            const QJsonObject row = rows.at(0).toObject();
+            QCOMPARE(row.value("ID").toString(), QString("201"));
+            QCOMPARE(row.value("NAME").toString(), QString("扫码"));
+            QCOMPARE(row.value("NUMBER").toString(), QString("AB12"));
+            QCOMPARE(row.value("PINYIN").toString(), QString("SAOMA"));
+            QCOMPARE(row.value("UNIT_PRICE").toString(), QString("2.50000"));
+        }
+    }
+
+    // The look-ups need no full read of the goods and no index built on the fly: the indexes
+    // made at start serve them.
+    void queriesUseTheIndexes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("table"); // the big table that must not be scanned
+        QTest::newRow("category page") << ITEMS_BY_CATEGORY_SQL << "I";
+        QTest::newRow("parent category page") << ITEMS_BY_PARENT_CATEGORY_SQL << "I";
+        QTest::newRow("goods by number") << itemsByNumberSql() << "POS_ITEM";
+        QTest::newRow("category of an item")
+            << "select * from POS_ITEM_CATEGORY where ITEM_ID = ?" << "POS_ITEM_CATEGORY";
+        QTest::newRow("picture address by picture id") << PICTURE_URL_BY_ID_SQL << "POS_ITEM";
+    }
+    void queriesUseTheIndexes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, table);
+        Catalogue catalogue;
+        QVERIFY(catalogue.ok);
+        const QStringList plan = queryPlan(sql);
+        const QString text = plan.join('\n');
+        QVERIFY2(!plan.isEmpty() && !text.startsWith("error"), qPrintable(text));
+        QVERIFY2(!text.contains("AUTOMATIC"), qPrintable(text));
+        for (const QString &step : plan)
+            QVERIFY2(!step.startsWith("SCAN " + table), qPrintable(text));
+        QVERIFY2(text.contains("USING INDEX") || text.contains("USING COVERING INDEX"),
+            qPrintable(text));
+        // A category's page is read in the index's order: nothing to sort.
+        if (sql == ITEMS_BY_CATEGORY_SQL)
+            QVERIFY2(!text.contains("TEMP B-TREE"), qPrintable(text));
+    }
+
+    // An older file may hold a goods id more than once. Start-up keeps the newest row of each id
+    // (the one stored last), logs what it removed, and from then on a second row for an id is
+    // refused.
+    void duplicateGoodsGoAtStart()
+    {
+        TempAppDir dir;
+        {
+            DbProbe installed(dir.appPath("pos.db"));
+            QVERIFY(installed.run(
+                "CREATE TABLE POS_ITEM (ID BIGINT, NAME TEXT, NUMBER TEXT); INSERT INTO POS_ITEM "
+                "(ID, NAME) VALUES (1, 'a'), (2, 'x'), (1, 'b'), (NULL, 'n1'), (NULL, 'n2'), "
+                "(1, 'c'), ('2', 'y'), (3, 'z')"));
+        }
+        QVERIFY(preparePosDatabase());
+        DbProbe probe(dir.appPath("pos.db"));
+        QCOMPARE(probe.column("SELECT NAME FROM POS_ITEM ORDER BY rowid"),
+            QStringList({ "n1", "n2", "c", "y", "z" }));
+        QVERIFY(dir.logBytes().contains("删除了3行重复的商品"));
+        QVERIFY(!probe.run("INSERT INTO POS_ITEM (ID, NAME) VALUES (3, 'again')"));
+        QVERIFY2(probe.error.contains("UNIQUE"), qPrintable(probe.error));
+        for (const QString &index : goodsIndexNames())
+            QCOMPARE(probe.number(
+                         "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+                             + index + "'"),
+                qint64(1));
+    }
+
+    // One connection serves the look-ups of the GUI thread until the file is replaced.
+    void lookupsKeepTheirConnection()
+    {
+        Catalogue catalogue;
+        QVERIFY(catalogue.ok);
+        QCOMPARE(column(queryItemRows(10, 0, 1), "NAME"), QStringList({ "可乐" }));
+        sqlite3 *first = goodsLookupConnection();
+        QVERIFY(first);
+        QCOMPARE(column(findItemsByNumber("a2"), "NAME"), QStringList({ "雪碧" }));
+        QCOMPARE(getTopCategories().size(), 4);
+        QCOMPARE(goodsLookupConnection(), first);
+
+        // Another thread has a connection of its own.
+        QJsonArray fromThread;
+        std::thread other([&fromThread] { fromThread = findItemsByNumber("A1"); });
+        other.join();
+        QCOMPARE(column(fromThread, "NAME"), QStringList({ "可乐" }));
+        QCOMPARE(goodsLookupConnection(), first);
+
+        // A copy with other goods is put in the file's place, as a restore would do.
+        const QString copy = catalogue.dir.appPath("pos.db.copy");
+        QVERIFY(QFile::copy(catalogue.dir.appPath("pos.db"), copy));
+        {
+            DbProbe changed(copy);
+            QVERIFY2(changed.run("UPDATE POS_ITEM SET NAME = '替换' WHERE ID = 101"),
+                qPrintable(changed.error));
+        }
+        QCOMPARE(std::rename(QFile::encodeName(copy).constData(),
+                     QFile::encodeName(catalogue.dir.appPath("pos.db")).constData()),
+            0);
+        QCOMPARE(column(queryItemRows(10, 0, 1), "NAME"), QStringList({ "替换" }));
+        QCOMPARE(column(findItemsByNumber("A1"), "NAME"), QStringList({ "替换" }));
+
+        closeGoodsLookups();
+        QVERIFY(!goodsLookupConnection());
+        QCOMPARE(column(findItemsByNumber("A1"), "NAME"), QStringList({ "替换" }));
+        QVERIFY(goodsLookupConnection());
+    }
+
+    // The goods column list drives the look-up's columns; the goods-page statements are fixed
+    // texts, so they are checked against it: the category page carries what both of its readers
+    // take, the parent-category page what the goods record takes.
+    void statementsSelectTheListedColumns()
+    {
+        QStringList page = selectedNames(ITEMS_BY_CATEGORY_SQL);
+        QCOMPARE(page.mid(0, 2), QStringList({ "ITEM_ID", "ITEM_CATEGORY_ID" }));
+        QCOMPARE(sorted(page.mid(2)),
+            sorted(names(goodsColumnsReadBy(RecordReader | PageRecordReader))));
+
+        QStringList parent = selectedNames(ITEMS_BY_PARENT_CATEGORY_SQL);
+        QCOMPARE(parent.mid(0, 3), QStringList({ "ITEM_ID", "ITEM_CATEGORY_ID", "PARENT_ID" }));
+        QCOMPARE(sorted(parent.mid(3)), sorted(names(goodsColumnsReadBy(RecordReader))));
+
+        QStringList all;
+        for (const GoodsColumn &column : goodsColumns())
+            all.append(column.name);
+        QCOMPARE(selectedNames(itemsByNumberSql()), QStringList({ "ITEM_ID" }) + all);
+    }
+
+    // A new file's goods table has exactly the listed columns, and each reader takes exactly the
+    // columns the list gives it.
+    void theColumnListMatchesTheTableAndTheReaders()
+    {
+        TempAppDir dir;
+        QVERIFY(preparePosDatabase());
+        DbProbe probe(dir.appPath("pos.db"));
+        QStringList all;
+        QJsonObject row { { "ITEM_ID", "1" } };
+        QStringList recordKeys { "id" };
+        QStringList pageKeys { "id" };
+        for (const GoodsColumn &column : goodsColumns()) {
+            all.append(column.name);
+            row.insert(column.name, "1");
+            if (column.readers & RecordReader)
+                recordKeys.append(column.key);
+            if (column.readers & PageRecordReader)
+                pageKeys.append(column.key);
+        }
+        QCOMPARE(sorted(probe.columnNames("POS_ITEM")), sorted(all));
+        QCOMPARE(sorted(itemFromRow(row).toJsonObject().keys()), sorted(recordKeys));
+        QCOMPARE(sorted(itemFromPageRow(row).toJsonObject().keys()), sorted(pageKeys));
     }
 
     void itemOperationsThrowOnAFailure()

@@ -32,6 +32,7 @@ struct FakeCatalogue::State
     QJsonValue totalCount;
     QHash<int, int> failingPages; // page -> remaining failures (-1: always)
     bool oddTypes = false;
+    bool repeatFirstPage = false;
     int pictureEvery = 0;
     std::function<QString(const QString &)> picturePath;
     QJsonArray categories;
@@ -87,7 +88,8 @@ FakeCatalogue::FakeCatalogue(FakeCloud &cloud, int goodsCount)
         int size = request.param(QStringLiteral("pageSize")).toInt(&sizeOk);
         if (!sizeOk || size <= 0)
             size = DEFAULT_PAGE_SIZE;
-        QJsonObject reply { { QStringLiteral("result"), state->page(number, size) } };
+        QJsonObject reply { { QStringLiteral("result"),
+            state->page(state->repeatFirstPage ? 1 : number, size) } };
         if (!state->omitTotalCount)
             reply.insert(QStringLiteral("totalCount"),
                 state->totalCountGiven ? state->totalCount : QJsonValue(state->count()));
@@ -201,6 +203,11 @@ void FakeCatalogue::setPictureEvery(int every)
 void FakeCatalogue::setPicturePath(std::function<QString(const QString &)> path)
 {
     m_state->picturePath = std::move(path);
+}
+
+void FakeCatalogue::repeatFirstPage()
+{
+    m_state->repeatFirstPage = true;
 }
 
 void FakeCatalogue::slowPages(int chunkBytes, int intervalMs)

@@ -15,8 +15,9 @@
 //     QCOMPARE(catalogue.pagesAsked(), (QList<int> { 1, 2 }));
 //
 // Knobs: the count of goods and the "totalCount" reported (or none, or a value of another
-// type), the goods themselves (generated or given), a page that fails, goods with odd-typed keys,
-// pictures on every n-th good with paths from a function, and slow reply bodies.
+// type), the goods themselves (generated or given), a page that fails, pages that all repeat the
+// first, goods with odd-typed keys, pictures on every n-th good with paths from a function, and
+// slow reply bodies.
 #pragma once
 
 #include "records/TerminalRecords.h"
@@ -68,6 +69,8 @@ public:
     // The path answered for a picture id; by default the cloud's "/pics/<id>.png". A null text
     // leaves the id out of the answer.
     void setPicturePath(std::function<QString(const QString &id)> path);
+    // Every page number is answered with the goods of page 1, as a broken service might.
+    void repeatFirstPage();
     // Goods pages are sent in pieces of chunkBytes every intervalMs.
     void slowPages(int chunkBytes, int intervalMs);
 

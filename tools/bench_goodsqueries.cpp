@@ -1,0 +1,212 @@
+// Times the goods look-ups of the sales screen on a catalogue of 100,000 goods (stored by the goods
+// synchronisation's own writer, 200 categories of 500 goods under 20 top categories):
+//   - a category page (queryItemRows, 24 goods at a random page of a random category);
+//   - a barcode look-up (findItemsByNumber of a random stored item number);
+// each on the encrypted "pos.db" and on a plain copy, with the goods indexes and without them,
+// both through the GUI thread's long-lived connection and with a connection per look-up (what
+// every look-up cost before: a call from another thread still opens its own). p50 and p99 per
+// case, in milliseconds.
+//
+//     bench_goodsqueries [goods]
+#include "config/GoodsSync.h"
+#include "core/logging.h"
+#include "platform/platform.h"
+#include "session/POS_App.h"
+#include "storage/dbconnection.h"
+#include "storage/goodsqueries.h"
+#include "storage/posdbsetup.h"
+#include "support/fakecatalogue.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <thread>
+
+namespace {
+
+const int CATEGORY_SIZE = 500;
+const int PAGE = 24;
+
+struct Figures
+{
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Figures percentiles(QVector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    Figures figures;
+    figures.p50 = ms.at(ms.size() / 2);
+    figures.p99 = ms.at(qMin(ms.size() - 1, ms.size() * 99 / 100));
+    return figures;
+}
+
+// Runs `look` n times (after a few unmeasured ones), on this thread or, with ownConnection, on
+// another thread, whose calls open a connection each.
+Figures measure(int n, bool ownConnection, const std::function<int(std::mt19937 &)> &look)
+{
+    QVector<double> ms;
+    int found = 0;
+    const auto run = [&] {
+        std::mt19937 random(7);
+        for (int i = 0; i < 5; ++i)
+            look(random);
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            found += look(random);
+            ms.append(timer.nsecsElapsed() / 1e6);
+        }
+    };
+    if (ownConnection) {
+        std::thread other(run);
+        other.join();
+    } else {
+        run();
+    }
+    if (found == 0)
+        qFatal("the look-ups found nothing");
+    return percentiles(ms);
+}
+
+bool fill(int goods, QTextStream &out)
+{
+    if (!preparePosDatabase())
+        return false;
+    GoodsSync::GoodsStore store;
+    QString error;
+    QJsonArray categories;
+    QJsonArray links;
+    const int categoryCount = (goods + CATEGORY_SIZE - 1) / CATEGORY_SIZE;
+    for (int top = 1; top <= 20; ++top)
+        categories.append(QJsonObject { { "id", QString::number(top) },
+            { "name", QStringLiteral("类别%1").arg(top) }, { "orderIndex", top } });
+    for (int c = 0; c < categoryCount; ++c)
+        categories.append(QJsonObject { { "id", QString::number(1000 + c) },
+            { "name", QStringLiteral("子类%1").arg(c) }, { "orderIndex", c },
+            { "parentId", QString::number(1 + c % 20) } });
+    for (int n = 1; n <= goods; ++n) {
+        QJsonObject link { { "id", QString::number(500000 + n) },
+            { "itemId", QString::number(10000 + n) },
+            { "categoryRetailId", QString::number(1000 + (n - 1) / CATEGORY_SIZE) } };
+        if (n % 7 != 0)
+            link.insert("orderIndex", n % CATEGORY_SIZE);
+        links.append(link);
+    }
+    if (!store.storeCategories(categories, links, &error)) {
+        out << "categories: " << error << '\n';
+        return false;
+    }
+    const int pages = (goods + 199) / 200;
+    for (int page = 1; page <= pages; ++page) {
+        GoodsSync::Progress progress;
+        progress.pageNumber = quint64(page);
+        progress.totalCount = quint64(goods);
+        if (!store.storePage(
+                FakeCatalogue::generatedPage(page, goods, 4), QJsonObject(), progress, &error)) {
+            out << "page " << page << ": " << error << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+bool plainCopy(const QString &target)
+{
+    sqlite3 *source = openPosDbConnection();
+    sqlite3 *copy = nullptr;
+    if (!source || openConnection(target, QByteArray(), &copy) != SQLITE_OK)
+        return false;
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    const bool ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    sqlite3_close(copy);
+    sqlite3_close(source);
+    return ok;
+}
+
+void dropIndexes()
+{
+    closeGoodsLookups();
+    sqlite3 *db = openPosDbConnection();
+    for (const QString &index : goodsIndexNames())
+        sqlite3_exec(
+            db, ("DROP INDEX IF EXISTS " + index).toUtf8().constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    POS_App app(argc, argv);
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    const int goods = argc > 1 ? qMax(1000, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    const int categories = (goods + CATEGORY_SIZE - 1) / CATEGORY_SIZE;
+
+    QTemporaryDir encrypted;
+    QTemporaryDir plain;
+    QDir(encrypted.path()).mkpath(QStringLiteral("log"));
+    QDir(plain.path()).mkpath(QStringLiteral("log"));
+    qInstallMessageHandler(logMessageHandler);
+    Platform::setExeDirectoryOverride(encrypted.path());
+    QElapsedTimer timer;
+    timer.start();
+    if (!fill(goods, out)) {
+        out << "cannot fill the database\n";
+        return 1;
+    }
+    out << "goods: " << goods << " in " << categories << " categories of " << CATEGORY_SIZE
+        << ", stored in " << timer.elapsed() / 1000.0 << " s; pages of " << PAGE << " goods\n";
+    closeGoodsLookups();
+    if (!plainCopy(plain.filePath(QStringLiteral("pos.db")))) {
+        out << "cannot make the plain copy\n";
+        return 1;
+    }
+
+    const auto page = [categories](std::mt19937 &random) {
+        const qint64 category = 1000 + qint64(random() % quint32(categories));
+        const int offset = int(random() % (CATEGORY_SIZE / PAGE)) * PAGE;
+        return queryItemRows(category, offset, PAGE).size();
+    };
+    const auto scan = [goods](std::mt19937 &random) {
+        const int n = 1 + int(random() % quint32(goods));
+        return findItemsByNumber(QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0'))).size();
+    };
+
+    out << "\n"
+        << QString::asprintf("%-10s %-8s %-22s %21s %21s\n", "file", "indexes", "connection",
+               "category page p50/p99", "barcode p50/p99");
+    for (const QTemporaryDir *dir : { &encrypted, &plain }) {
+        Platform::setExeDirectoryOverride(dir->path());
+        closeGoodsLookups();
+        const char *file = dir == &encrypted ? "encrypted" : "plain";
+        for (const bool indexes : { true, false }) {
+            if (!indexes)
+                dropIndexes();
+            // Without the indexes every look-up reads the whole table: fewer rounds.
+            const int n = indexes ? 2000 : 30;
+            for (const bool own : { false, true }) {
+                const int rounds = own && indexes ? 300 : n;
+                const Figures pages = measure(rounds, own, page);
+                const Figures scans = measure(rounds, own, scan);
+                out << QString::asprintf("%-10s %-8s %-22s %9.3f / %9.3f %9.3f / %9.3f\n", file,
+                    indexes ? "yes" : "no", own ? "one per look-up" : "kept (GUI thread)",
+                    pages.p50, pages.p99, scans.p50, scans.p99);
+                out.flush();
+            }
+        }
+    }
+    closeGoodsLookups();
+    Platform::setExeDirectoryOverride(QString());
+    return 0;
+}
