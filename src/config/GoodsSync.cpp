@@ -7,8 +7,8 @@
 #include "core/logging.h"
 #include "core/pinyin.h"
 #include "platform/platform.h"
-#include "storage/PosSettingTable.h"
 #include "records/goodscolumns.h"
+#include "storage/PosSettingTable.h"
 #include "storage/SqlTransaction.h"
 #include "storage/dbconnection.h"
 #include "storage/goodsqueries.h"
@@ -89,8 +89,8 @@ public:
             return SQLITE_CANTOPEN;
         sqlite3_stmt *statement = m_statements.value(sql);
         if (!statement) {
-            const int rc = sqlite3_prepare_v3(m_db, sql.constData(), sql.size(),
-                SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+            const int rc = sqlite3_prepare_v3(
+                m_db, sql.constData(), sql.size(), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
             if (rc != SQLITE_OK) {
                 sqlite3_finalize(statement);
                 return fail(rc);
@@ -255,8 +255,7 @@ Row goodsRow(const QJsonObject &good, qint64 id, qint64 creator, const QString &
         }
         case GoodsWrite::PinyinInitials: {
             const QString py = textOf(good, key);
-            row.add(
-                column.name, py.isEmpty() ? QString::fromUtf8(getPinyinInitials(name)) : py);
+            row.add(column.name, py.isEmpty() ? QString::fromUtf8(getPinyinInitials(name)) : py);
             break;
         }
         }
@@ -303,8 +302,7 @@ bool insertAll(RowWriter &writer, const QByteArray &table, const QJsonArray &ele
         if (!isRefusedRow(rc))
             return failWith(
                 error, QString::fromLatin1(table) + QLatin1Char(' ') + writer.lastError());
-        logCritical(logPrefix("GoodsSync", __LINE__) + QString::fromLatin1(table)
-            + QStringLiteral(" 行被拒绝: ") + writer.lastError());
+        POS_LOG(QString::fromLatin1(table) + QStringLiteral(" 行被拒绝: ") + writer.lastError());
     }
     return true;
 }
@@ -554,7 +552,7 @@ bool GoodsStore::storePage(
                     ? QStringLiteral("#%1 id=%2")
                           .arg(i + 1)
                           .arg(jsonToString(QJsonObject { { QStringLiteral("id"),
-                                                  good.toObject().value(QStringLiteral("id")) } }))
+                              good.toObject().value(QStringLiteral("id")) } }))
                     : QStringLiteral("#%1 不是对象").arg(i + 1));
             continue;
         }
@@ -566,12 +564,11 @@ bool GoodsStore::storePage(
         }
         if (!isRefusedRow(rc))
             return failWith(error, QStringLiteral("POS_ITEM ") + d->writer->lastError());
-        logCritical(logPrefix("GoodsSync", __LINE__) + QStringLiteral("POS_ITEM 行被拒绝: ")
-            + d->writer->lastError());
+        POS_LOG(QStringLiteral("POS_ITEM 行被拒绝: ") + d->writer->lastError());
     }
     if (!skipped.isEmpty())
-        logCritical(logPrefix("GoodsSync", __LINE__)
-            + QStringLiteral("第%1页跳过%2个无效商品: ").arg(progress.pageNumber).arg(skipped.size())
+        POS_LOG(
+            QStringLiteral("第%1页跳过%2个无效商品: ").arg(progress.pageNumber).arg(skipped.size())
             + skipped.mid(0, 10).join(QStringLiteral(", ")));
 
     // Every row with the picture id gets the address, not only this page's: a good whose

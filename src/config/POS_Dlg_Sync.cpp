@@ -28,11 +28,6 @@ PosDetail currentPosDetail()
     return app ? app->getPosDetail() : PosDetail();
 }
 
-void logFailure(int line, const QString &text)
-{
-    logCritical(logPrefix("POS_Dlg_Sync", line) + text);
-}
-
 } // namespace
 
 POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
@@ -51,13 +46,12 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
             QString error;
             goodsBlocked = !store->clearGoods(&error);
             if (goodsBlocked)
-                logFailure(__LINE__, QStringLiteral("清空商品失败:") + error);
+                POS_LOG(QStringLiteral("清空商品失败:") + error);
         }
     } catch (const CppSQLite3Exception &e) {
         // Without the saved progress the goods can be neither resumed nor safely restarted.
         goodsBlocked = true;
-        logFailure(__LINE__,
-            QStringLiteral("读取商品同步进度失败:") + QString::fromUtf8(e.errorMessage()));
+        POS_LOG(QStringLiteral("读取商品同步进度失败:") + QString::fromUtf8(e.errorMessage()));
     }
 
     ui->setupUi(this);
@@ -203,11 +197,11 @@ void POS_Dlg_Sync::slot_sync_return(int iRet, QString)
         else if (method == GoodsSync::GOODS_METHOD)
             storeGoodsReply(iRet, http, row);
     } catch (const CppSQLite3Exception &e) {
-        logFailure(__LINE__, method + QLatin1Char(':') + QString::fromUtf8(e.errorMessage()));
+        POS_LOG(method + QLatin1Char(':') + QString::fromUtf8(e.errorMessage()));
         if (row)
             row->setFailure();
     } catch (const std::exception &e) {
-        logFailure(__LINE__, method + QLatin1Char(':') + QString::fromUtf8(e.what()));
+        POS_LOG(method + QLatin1Char(':') + QString::fromUtf8(e.what()));
         if (row)
             row->setFailure();
     }
@@ -218,7 +212,7 @@ void POS_Dlg_Sync::slot_sync_return(int iRet, QString)
 void POS_Dlg_Sync::storeCategoryReply(int iRet, POS_Http *http, SyncItemWidget *row)
 {
     if (iRet != 0) {
-        logFailure(__LINE__, QStringLiteral("查询零售类别失败:") + http->errorMessage());
+        POS_LOG(QStringLiteral("查询零售类别失败:") + http->errorMessage());
         if (row)
             row->setFailure();
         return;
@@ -229,7 +223,7 @@ void POS_Dlg_Sync::storeCategoryReply(int iRet, POS_Http *http, SyncItemWidget *
         = saveSyncCategories(reply.value(QStringLiteral("categoryRetailList")).toArray(),
             reply.value(QStringLiteral("categoryRetailItemList")).toArray(), &error);
     if (!stored)
-        logFailure(__LINE__, QStringLiteral("保存零售类别失败:") + error);
+        POS_LOG(QStringLiteral("保存零售类别失败:") + error);
     if (row)
         stored ? row->setSuccess() : row->setFailure();
 }
@@ -250,18 +244,17 @@ void POS_Dlg_Sync::storeGoodsReply(int iRet, POS_Http *http, SyncItemWidget *row
     // (or sends none) under a count it never reaches would otherwise ask for pages without end.
     // The run ends as failed; the progress stays at the last page that brought goods.
     if (!complete && !store->bringsNewGoods(page)) {
-        logFailure(__LINE__,
-            QStringLiteral("第%1页没有新的商品(共%2个商品, 本页%3条), 停止同步")
-                .arg(pageNumber)
-                .arg(totalCount)
-                .arg(page.size()));
+        POS_LOG(QStringLiteral("第%1页没有新的商品(共%2个商品, 本页%3条), 停止同步")
+                    .arg(pageNumber)
+                    .arg(totalCount)
+                    .arg(page.size()));
         if (row)
             row->setFailure();
         return;
     }
     QString error;
     if (!saveSyncItems(page, &error)) {
-        logFailure(__LINE__, QStringLiteral("保存零售物品失败:") + error);
+        POS_LOG(QStringLiteral("保存零售物品失败:") + error);
         if (row)
             row->setFailure();
         return;
@@ -325,7 +318,7 @@ void POS_Dlg_Sync::finishRun()
         return;
     if (!PosSettingTable().setValue(
             QStringLiteral("posDetail"), detail.toJsonText(), loggedInUserId()))
-        logFailure(__LINE__, QStringLiteral("保存POS信息失败"));
+        POS_LOG(QStringLiteral("保存POS信息失败"));
 }
 
 void POS_Dlg_Sync::slot_download_state(qlonglong, qlonglong)

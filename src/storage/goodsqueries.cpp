@@ -314,24 +314,16 @@ QStringList goodsIndexNames()
     return names;
 }
 
-bool ensureGoodsIndexes(sqlite3 *db, QString *error)
+bool createGoodsIndexes(sqlite3 *db, QString *error)
 {
-    QString reason;
     const auto failed = [&](const QString &what) {
-        reason = what + QStringLiteral(": ") + QString::fromUtf8(databaseErrorMessage(db));
+        const QString reason
+            = what + QStringLiteral(": ") + QString::fromUtf8(databaseErrorMessage(db));
         POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
         if (error)
             *error = reason;
         return false;
     };
-    SqlTransaction transaction(db);
-    // Immediate: no other writer may add a duplicate between the clean-up and the index.
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, &reason)) {
-        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
-        if (error)
-            *error = reason;
-        return false;
-    }
 
     sqlite3_stmt *check = nullptr;
     int rc = sqlite3_prepare_v2(db,
@@ -348,32 +340,27 @@ bool ensureGoodsIndexes(sqlite3 *db, QString *error)
             return failed(QStringLiteral("POS_ITEM"));
         const int removed = sqlite3_changes(db);
         if (removed > 0)
-            logCritical(logPrefix("goodsqueries", __LINE__)
-                + QStringLiteral("删除了%1行重复的商品(每个商品ID保留最新的一行)").arg(removed));
+            POS_LOG(QStringLiteral("删除了%1行重复的商品(每个商品ID保留最新的一行)").arg(removed));
     }
     for (const GoodsIndex &index : GOODS_INDEXES) {
         if (sqlite3_exec(db, index.statement, nullptr, nullptr, nullptr) != SQLITE_OK)
             return failed(QString::fromLatin1(index.name));
     }
-    if (!transaction.commit(&reason)) {
-        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
-        if (error)
-            *error = reason;
-        return false;
-    }
     return true;
 }
 
-bool ensureGoodsIndexes()
+bool ensureGoodsIndexes(sqlite3 *db, QString *error)
 {
-    // The file may be another one than the look-up connection was opened on.
-    if (onGuiThread())
-        closeGoodsLookups();
-    sqlite3 *db = openPosDbConnection();
-    if (!db)
-        return false;
-    const bool made = ensureGoodsIndexes(db);
-    sqlite3_close(db);
+    QString reason;
+    SqlTransaction transaction(db);
+    // Immediate: no other writer may add a duplicate between the clean-up and the index.
+    const bool made = transaction.begin(SqlTransaction::Mode::Immediate, &reason)
+        && createGoodsIndexes(db, &reason) && transaction.commit(&reason);
+    if (!made) {
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
+        if (error)
+            *error = reason;
+    }
     return made;
 }
 

@@ -50,13 +50,13 @@ sqlite3 *goodsLookupConnection();
 
 // The indexes the goods queries and the goods synchronisation need, as their names.
 QStringList goodsIndexNames();
-// Creates the missing goods indexes, in one transaction on the given connection. Before the
-// unique index on the goods ids is made, rows that repeat an id are deleted, keeping the newest
-// row of each id (the one stored last); how many went is logged. False (logged, with the reason in
-// *error when given) when a statement failed; nothing is then changed.
+// Creates the missing goods indexes inside the caller's transaction (start-up prepares the whole
+// schema in one). Before the unique index on the goods ids is made, rows that repeat an id are
+// deleted, keeping the newest row of each id (the one stored last); how many went is logged. False
+// (logged, with the reason in *error when given) when a statement failed.
+bool createGoodsIndexes(sqlite3 *db, QString *error = nullptr);
+// The same in a transaction of its own on the given connection; nothing is changed when it fails.
 bool ensureGoodsIndexes(sqlite3 *db, QString *error = nullptr);
-// The same on "pos.db", on a connection of its own, at start.
-bool ensureGoodsIndexes();
 
 // The goods-page statements; parameters: category id (or parent category id), offset, count.
 extern const QString ITEMS_BY_PARENT_CATEGORY_SQL;

@@ -7,8 +7,8 @@
 #include "storage/SQL_Table2.h"
 #include "storage/SqlTransaction.h"
 #include "storage/dbconnection.h"
-#include "storage/opendatabase.h"
 #include "storage/goodsqueries.h"
+#include "storage/opendatabase.h"
 #include "storage/storagelinks.h"
 
 #include <functional>
@@ -50,7 +50,8 @@ bool runScript(sqlite3 *db, const char *sql, QString *error)
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
     if (rc != SQLITE_OK && error)
         *error = QStringLiteral("[%1] ").arg(rc)
-            + QString::fromUtf8(rc == SQLITE_NOTADB || !message ? databaseErrorMessage(db) : message);
+            + QString::fromUtf8(
+                rc == SQLITE_NOTADB || !message ? databaseErrorMessage(db) : message);
     sqlite3_free(message);
     return rc == SQLITE_OK;
 }
@@ -58,12 +59,24 @@ bool runScript(sqlite3 *db, const char *sql, QString *error)
 // Every table and column the till needs, in one transaction on `db`: the installed tables when
 // missing, the columns and the held-order table of the table objects, and AUTH of POS_USER.
 // Either all of it is stored or nothing (one commit, not one per column).
+// The goods indexes only make the goods queries fast: a goods table that cannot take them (a
+// layout the till does not know) still starts, without them, and the failure is logged.
+bool addGoodsIndexes(sqlite3 *db)
+{
+    if (sqlite3_exec(db, "SAVEPOINT goods_indexes;", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (!createGoodsIndexes(db))
+        sqlite3_exec(db, "ROLLBACK TO goods_indexes;", nullptr, nullptr, nullptr);
+    return sqlite3_exec(db, "RELEASE goods_indexes;", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 bool upgradeSchema(sqlite3 *db, QString *error)
 {
     QString reason;
     SqlTransaction transaction(db);
     const bool done = transaction.begin(SqlTransaction::Mode::Immediate, &reason)
         && runScript(db, INSTALLED_TABLES, &reason) && upgradePosTables(db, &reason)
+        && addGoodsIndexes(db)
         && addMissingColumns(db, QStringLiteral("POS_USER"),
             { { QStringLiteral("AUTH"),
                 QStringLiteral("alter table POS_USER add column [AUTH] CHAR(1024);") } },
@@ -82,8 +95,8 @@ bool checkIntegrity(sqlite3 *db, QString *error)
     int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
     QString verdict;
     if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        verdict = QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        verdict
+            = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
         rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK)
@@ -158,7 +171,6 @@ bool preparePosDatabase(QString *errorText)
     PosCategoryTable categories;
     PosItemCategoryTable itemCategories;
     PosGuadanTable heldOrders;
-    ensureGoodsIndexes(); // a failure is logged; the goods queries still work, only slower
     std::unique_ptr<SQL_Table2> table;
     attempt(QStringLiteral("打开数据库失败"),
         [&table] { table = std::make_unique<SQL_Table2>("POS_ORDER"); });

@@ -264,7 +264,7 @@ private slots:
         use.s("orderId", "880000000000000001", &U::setOrderId);
         use.s("couponUseList",
             QJsonArray { object({ { "memberId", "9001" }, { "couponEntityId", "77" } }) },
-            &U::setCouponUseList);
+            static_cast<void (U::*)(const QVector<CouponUse> &)>(&U::setCouponUseList));
         Rows<CouponUse> entry("CouponUse");
         entry.s("memberId", "9001", &CouponUse::setMemberId);
         entry.s("couponEntityId", "77", &CouponUse::setCouponEntityId);
