@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextCodec>
 #include <QTimer>
 #include <QUrl>
 
@@ -32,10 +33,12 @@ QString md5Upper(const QString &text)
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QString md5Lower(const QString &text)
+// The password digest the service keeps: MD5 of the password in the tills' GBK code page.
+QString passwordMd5(const QString &password)
 {
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
     return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+        QCryptographicHash::hash(gbk->fromUnicode(password), QCryptographicHash::Md5).toHex());
 }
 
 // A form field as a servlet decodes it: "+" is a blank, "%XX" a byte, the bytes are UTF-8.
@@ -412,7 +415,7 @@ const FakeCloud::Account *FakeCloud::findAccount(const Request &request) const
     for (const Account &account : m_accounts) {
         if (account.userAccount == request.param(QStringLiteral("userAccount"))
             && account.tenantNumber == request.param(QStringLiteral("tenantNumber"))
-            && md5Lower(account.password) == request.param(QStringLiteral("password")))
+            && passwordMd5(account.password) == request.param(QStringLiteral("password")))
             return &account;
     }
     return nullptr;
