@@ -25,16 +25,11 @@ struct ScriptedTries
     QList<QByteArray> bodies;
 };
 
-// The decoded form fields of a posted body.
+// A posted body as the cloud reads it.
 FakeCloud::Request formOf(const QByteArray &body)
 {
     FakeCloud::Request request;
-    for (const QByteArray &piece : body.split('&')) {
-        const int equals = piece.indexOf('=');
-        request.fields.append(
-            { QString::fromUtf8(QByteArray::fromPercentEncoding(piece.left(equals))),
-                QString::fromUtf8(QByteArray::fromPercentEncoding(piece.mid(equals + 1))) });
-    }
+    request.fields = FakeCloud::decodeForm(body);
     return request;
 }
 

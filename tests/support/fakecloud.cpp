@@ -48,7 +48,9 @@ QString decodeFormText(QByteArray text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
 }
 
-QList<QPair<QString, QString>> decodeForm(const QByteArray &body)
+} // namespace
+
+QList<QPair<QString, QString>> FakeCloud::decodeForm(const QByteArray &body)
 {
     QList<QPair<QString, QString>> fields;
     for (const QByteArray &piece : body.split('&')) {
@@ -61,6 +63,8 @@ QList<QPair<QString, QString>> decodeForm(const QByteArray &body)
     }
     return fields;
 }
+
+namespace {
 
 // The service's own signature: the secret, every field but "sign" as key+value sorted by UTF-16
 // code units, the secret; MD5 in upper-case hex.

@@ -169,6 +169,9 @@ public:
     Request lastRequest(const QString &methodOrPath = QString()) const;
     void clearRequests() { m_requests.clear(); }
 
+    // A form body's fields decoded as the service decodes them ("+" a blank, "%XX" a UTF-8 byte).
+    static QList<QPair<QString, QString>> decodeForm(const QByteArray &body);
+
     static QJsonObject errorsReply(
         const QString &message, const QString &code = QStringLiteral("ERROR"));
     static QJsonObject codeReply(const QString &code, const QString &message);
