@@ -11,6 +11,27 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+
+// The log without the platform's warnings (the offscreen platform warns when a frameless box
+// shows), so that a test sees the entries the box itself wrote.
+QByteArray withoutWarnings(const QByteArray &log)
+{
+    const QByteArray end("\n\r\n");
+    QByteArray kept;
+    for (int from = 0; from < log.size();) {
+        const int at = log.indexOf(end, from);
+        const int next = at < 0 ? log.size() : at + end.size();
+        const QByteArray entry = log.mid(from, next - from);
+        if (!entry.contains("\t:   warning"))
+            kept += entry;
+        from = next;
+    }
+    return kept;
+}
+
+} // namespace
+
 class TestMessage : public QObject
 {
     Q_OBJECT
@@ -113,7 +134,7 @@ private slots:
 
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         // The position is the logging statement's own, as the logging macro gives it.
-        const QString entry = QString::fromUtf8(logWhileShown);
+        const QString entry = QString::fromUtf8(withoutWarnings(logWhileShown));
         const QString head = QStringLiteral("10:00:00\t:     ") + version;
         const QString tail = text + QStringLiteral("\n\r\n");
         QVERIFY2(entry.startsWith(head) && entry.endsWith(tail), qPrintable(entry));
@@ -133,7 +154,7 @@ private slots:
         QVERIFY(answer->ok());
         QVERIFY(answer->visibleButtons.contains(QStringLiteral("btn_yes")));
         QVERIFY(answer->visibleButtons.contains(QStringLiteral("btn_no")));
-        QVERIFY(dir.logBytes().isEmpty());
+        QVERIFY(withoutWarnings(dir.logBytes()).isEmpty());
     }
 
     void showWithoutWaitingReturnsZeroAndStaysOpen()

@@ -9,6 +9,7 @@
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,8 +59,13 @@ private slots:
     {
         m_dir.reset(new TempAppDir);
         QVERIFY(preparePosDatabase());
-        for (const QString &account : QStringList { "demo@1001", "o'brien@1001", "a&b@1001" })
+        // Newest first: each account saved a minute later than the next one, whatever the time
+        // the saves take.
+        TestClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        for (const QString &account : QStringList { "a&b@1001", "o'brien@1001", "demo@1001" }) {
             QVERIFY(saveLoginUser("1", account, "甲", "e10adc3949ba59abbe56e057f20f883e", "[]"));
+            clock.advanceMSecs(60 * 1000);
+        }
 
         // The login window's arrangement: the drop-down beside the password field.
         m_window.reset(new QWidget);
