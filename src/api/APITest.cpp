@@ -16,25 +16,39 @@ namespace {
 QMutex tryFunctionMutex;
 APITest::TryFunction injectedTry;
 
+// How often a transfer in flight looks whether its thread was asked to stop.
+const int STOP_CHECK_MS = 50;
+
 size_t appendReply(char *data, size_t size, size_t count, void *userData)
 {
     static_cast<QByteArray *>(userData)->append(data, int(size * count));
     return size * count;
 }
 
-// One libcurl handle for all tries of a run, so that later tries may reuse the connection.
+// The body of "api.pos.test", signed now with the session of this moment.
+QByteArray signedTestBody()
+{
+    POS_Http call(QStringLiteral("api.pos.test"), QJsonObject());
+    return call.signedBody().toUtf8();
+}
+
+// One libcurl transfer handle for all tries of a run, driven through a multi handle so that a
+// try in flight can be given up the moment the thread is asked to stop. The multi handle keeps
+// the connection, so later tries may reuse it.
 class CurlPoster
 {
 public:
     CurlPoster(const QByteArray &url, const QByteArray &body, int timeoutMs, QByteArray *reply)
         : m_handle(curl_easy_init())
+        , m_multi(curl_multi_init())
         , m_url(url)
+        , m_body(body)
     {
         if (!m_handle)
             return;
         curl_easy_setopt(m_handle, CURLOPT_URL, m_url.constData());
-        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, body.constData());
-        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, long(body.size()));
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.constData());
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, long(m_body.size()));
         curl_easy_setopt(m_handle, CURLOPT_TIMEOUT_MS, long(timeoutMs));
         curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, appendReply);
@@ -42,18 +56,39 @@ public:
     }
     ~CurlPoster()
     {
+        if (m_multi)
+            curl_multi_cleanup(m_multi);
         if (m_handle)
             curl_easy_cleanup(m_handle);
     }
     CurlPoster(const CurlPoster &) = delete;
     CurlPoster &operator=(const CurlPoster &) = delete;
 
-    APITest::Try perform()
+    APITest::Try perform(const QThread &thread)
     {
         APITest::Try result;
-        if (!m_handle)
+        if (!m_handle || !m_multi || curl_multi_add_handle(m_multi, m_handle) != CURLM_OK)
             return result;
-        result.answered = curl_easy_perform(m_handle) == CURLE_OK;
+        int running = 1;
+        bool stopped = false;
+        while (curl_multi_perform(m_multi, &running) == CURLM_OK && running > 0) {
+            if (thread.isInterruptionRequested()) {
+                stopped = true;
+                break;
+            }
+            curl_multi_poll(m_multi, nullptr, 0, STOP_CHECK_MS, nullptr);
+        }
+        CURLcode code = CURLE_RECV_ERROR;
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE)
+                code = message->data.result;
+        }
+        curl_multi_remove_handle(m_multi, m_handle);
+
+        long status = 0;
+        curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
+        result.answered = !stopped && code == CURLE_OK && status >= 200 && status < 300;
         curl_off_t microseconds = 0;
         curl_easy_getinfo(m_handle, CURLINFO_TOTAL_TIME_T, &microseconds);
         result.microseconds = qint64(microseconds);
@@ -62,7 +97,9 @@ public:
 
 private:
     CURL *m_handle;
+    CURLM *m_multi;
     QByteArray m_url;
+    QByteArray m_body; // libcurl reads the post data from here
 };
 
 } // namespace
@@ -96,12 +133,11 @@ APITest::APITest()
     // libcurl's global set-up is not thread-safe: do it here, on the GUI thread.
     static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     Q_UNUSED(curlReady)
-    POS_Http call(QStringLiteral("api.pos.test"), QJsonObject());
-    body = call.signedBody().toUtf8();
 }
 
 APITest::~APITest()
 {
+    requestInterruption();
     wait();
 }
 
@@ -113,16 +149,17 @@ void APITest::run()
         tryOnce = injectedTry;
     }
     const QByteArray url = API_ROUTER_URL.toUtf8();
+    // The cloud judges a call by its timestamp and session: an old signature is no test.
+    const QByteArray body = signedTestBody();
     QByteArray reply;
     std::unique_ptr<CurlPoster> curl;
     if (!tryOnce)
         curl.reset(new CurlPoster(url, body, TimeLimitMs, &reply));
 
     QVector<qint64> times;
-    // An owner that goes away asks the thread to stop; it then ends after the try in flight.
     for (int i = 0; i < count && !isInterruptionRequested(); ++i) {
         reply.clear();
-        const Try done = tryOnce ? tryOnce(url, body, TimeLimitMs, &reply) : curl->perform();
+        const Try done = tryOnce ? tryOnce(url, body, TimeLimitMs, &reply) : curl->perform(*this);
         if (done.answered) {
             text = QString::fromUtf8(reply);
             times.append(done.microseconds);

@@ -1,8 +1,14 @@
-// The network quality test: off the GUI thread, posts a prepared signed "api.pos.test" call to the
-// router address a number of times (10 by default), each try limited to 1000 ms, and reports the
-// trimmed mean round trip of the tries that got an answer, in whole milliseconds, through
-// sign_test_result. A result of 0 or less means the cloud is not reachable: a try that failed or
-// ran into the time limit is no measurement, and a run without any answer gives the smallest int.
+// The network quality test: off the GUI thread, posts a signed "api.pos.test" call to the router
+// address a number of times (10 by default), each try limited to 1000 ms, and reports the trimmed
+// mean round trip of the tries the cloud answered, in whole milliseconds, through
+// sign_test_result. A result of 0 or less means the cloud is not reachable: only a reply with a
+// success status is a measurement, a try that failed, was refused with an error status or ran into
+// the time limit is none, and a run without any answer gives the smallest int.
+//
+// Each run signs its call anew (the timestamp and session of that moment); the tries of one run
+// post the same bytes. A run stops early when its thread is asked to (requestInterruption), also
+// in the middle of a try, and so does the destructor: an owner that goes never waits for a whole
+// run.
 //
 // Construct, setCount and read result()/getText() on the GUI thread, before the thread starts or
 // after it has finished (runAndWait, or the slot that receives sign_test_result).
@@ -20,7 +26,7 @@ class APITest : public QThread
 
 public:
     // One timed try: posts body to url within timeoutMs, appends the reply body to *reply, and
-    // tells whether an answer arrived and how long the try took.
+    // tells whether the cloud answered with a success status and how long the try took.
     struct Try
     {
         bool answered = false;
@@ -40,6 +46,7 @@ public:
     static const int TimeLimitMs = 1000;
 
     APITest();
+    // Asks a running test to stop and waits for it: at most the time a transfer takes to notice.
     ~APITest() override;
 
     void setCount(int n) { count = n; }
@@ -56,7 +63,6 @@ protected:
 private:
     int count = 10;
     int m_result = 0;
-    QByteArray body;
     QString text;
 };
 

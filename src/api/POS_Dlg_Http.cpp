@@ -12,7 +12,7 @@ POS_Dlg_Http::POS_Dlg_Http(const QString &method, const QJsonObject &params, con
     , closable(closable)
     , ui(new Ui::POS_Dlg_Http_Class)
 {
-    connect(http, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
+    connect(http.get(), QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
         &POS_Dlg_Http::slot_http_request_done);
     ui->setupUi(this);
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
@@ -20,17 +20,17 @@ POS_Dlg_Http::POS_Dlg_Http(const QString &method, const QJsonObject &params, con
     setWindowState(Qt::WindowFullScreen);
     setModal(true);
     ui->lbl_msg->setText(message);
-    movie = new QMovie(QStringLiteral(":/POS/Resource/wait.gif"));
-    ui->lbl_wait->setMovie(movie);
+    movie.reset(new QMovie(QStringLiteral(":/POS/Resource/wait.gif")));
+    ui->lbl_wait->setMovie(movie.get());
     movie->start();
 }
 
 POS_Dlg_Http::~POS_Dlg_Http()
 {
-    // A reply still on its way must not reach the dialog any more.
+    // A reply still on its way must not reach the dialog any more; the call itself goes with the
+    // members.
     http->disconnect(this);
-    http->deleteLater();
-    movie->deleteLater();
+    ui->lbl_wait->setMovie(nullptr);
 }
 
 int POS_Dlg_Http::execPost(int mode)

@@ -6,7 +6,8 @@
 // Mode 0 ends the dialog on every reply. Mode 1 keeps it open after a failure, showing the
 // server's message and "请关闭重试！" until the close button is pressed (result -1). The keyboard
 // and the window system cannot end it; only a closable dialog's close button can end it early,
-// with -1, and a reply that arrives after that is ignored.
+// with -1, and a reply that arrives after that is ignored. The dialog owns its call: when the
+// dialog goes, a call still running is aborted and freed with it.
 #pragma once
 
 #include <QDialog>
@@ -34,7 +35,7 @@ public:
     int execPost(int mode);
     // The same with the parameters posted as bare JSON (see POS_Http::postJson).
     int execPostJson(int mode);
-    POS_Http *getHttp() const { return http; }
+    POS_Http *getHttp() const { return http.get(); }
 
 public slots:
     void slot_http_request_done(int iRet, QString response);
@@ -47,8 +48,9 @@ private:
     int runCall(int mode, bool json);
     void finish(int result);
 
-    POS_Http *http = nullptr;
-    QMovie *movie = nullptr;
+    // Owned here: they go with the dialog, a call still running is aborted then.
+    std::unique_ptr<POS_Http> http;
+    std::unique_ptr<QMovie> movie;
     quint8 mode = 0;
     bool closable = false;
     bool waiting = false;

@@ -1,7 +1,9 @@
 #include "api/POS_Http.h"
 
 #include "api/ApiEnvironment.h"
+#include "api/LoginReply.h"
 #include "core/clock.h"
+#include "core/deploy.h"
 #include "core/logging.h"
 #include "records/LoginRecords.h"
 #include "session/POS_App.h"
@@ -10,17 +12,21 @@
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSet>
 #include <QStringList>
-#include <QtDebug>
+#include <QThreadStorage>
+#include <QTimer>
 
 #include <algorithm>
 
 namespace {
 
+// Written on the GUI thread (login, re-login); read by every call's constructor, the network
+// test's among them, which runs on its own thread.
+QMutex sessionMutex;
 QString currentSession;
 // A login that itself meets an expired session must not start another one.
 bool loginAgainRunning = false;
@@ -37,21 +43,51 @@ bool debugOutputOn()
     return app && app->getDebug();
 }
 
-void debugOutput(const QString &text)
-{
-    qDebug().noquote() << text;
-}
-
 const QString hiddenValue = QStringLiteral("***");
 
-bool isSecretKey(const QString &key)
+// The marker of a reply given up because the call ran out of time.
+const char *const timedOutProperty = "posTimedOut";
+
+// Each thread's network manager, made on first use and deleted when the thread ends (the GUI
+// thread's when the application object goes). The managers keep their connections open between
+// calls; a call never owns one.
+QThreadStorage<QNetworkAccessManager *> threadManagers;
+
+// The body of a post, readable once and never rewound. Qt's HTTP layer sends a request again by
+// itself when the connection closes before the reply (it assumes a kept-alive connection that the
+// server had closed); a body it cannot rewind turns that into a failure of the call instead, so a
+// post that may have reached the cloud (an order, a coupon, a recharge) is never repeated unless
+// the caller posts again.
+class OneShotBody : public QIODevice
 {
-    static const QSet<QString> keys = { QStringLiteral("password"),
-        QStringLiteral("transactionPassword"), QStringLiteral("session"), QStringLiteral("sign"),
-        QStringLiteral("token"), QStringLiteral("appKey"), QStringLiteral("app_key"),
-        QStringLiteral("appSecret"), QStringLiteral("app_secret") };
-    return keys.contains(key);
-}
+public:
+    explicit OneShotBody(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override
+    {
+        return m_bytes.size() - m_read + QIODevice::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin<qint64>(maxSize, m_bytes.size() - m_read);
+        std::copy_n(m_bytes.constData() + m_read, count, data);
+        m_read += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_read = 0;
+};
 
 // A copy of the JSON value with every secret replaced; the passport's "id" is the session.
 QJsonValue redacted(const QJsonValue &value, const QString &ownerKey = QString())
@@ -182,14 +218,14 @@ POS_Http::POS_Http(const QString &method, const QJsonObject &params, QObject *pa
     , m_method(method)
     , m_appSecret(apiAppSecret())
     , m_apiUrl(API_ROUTER_URL)
-    , m_manager(new QNetworkAccessManager(this))
 {
     m_params.insert(QStringLiteral("app_key"), apiAppKey());
     m_params.insert(QStringLiteral("format"), QStringLiteral("json"));
     m_params.insert(QStringLiteral("sign_method"), QStringLiteral("md5"));
     m_params.insert(QStringLiteral("v"), QStringLiteral("1.0"));
-    if (!currentSession.isEmpty())
-        m_params.insert(QStringLiteral("session"), currentSession);
+    const QString session = POS_Http::session();
+    if (!session.isEmpty())
+        m_params.insert(QStringLiteral("session"), session);
     m_params.insert(QStringLiteral("method"), method);
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         m_params.insert(it.key(), it.value());
@@ -199,17 +235,34 @@ POS_Http::POS_Http(const QString &url, QObject *parent)
     : QObject(parent)
     , m_url(url)
     , m_appSecret(apiAppSecret())
-    , m_manager(new QNetworkAccessManager(this))
 { }
 
 POS_Http::~POS_Http()
 {
-    // Replies still running are aborted with the manager; none may reach this half-destroyed
-    // object.
-    const auto replies = m_manager->findChildren<QNetworkReply *>();
-    for (QNetworkReply *reply : replies)
+    // A reply still running is aborted and goes with this object; it must not reach this
+    // half-destroyed object first.
+    const auto replies = findChildren<QNetworkReply *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QNetworkReply *reply : replies) {
         reply->disconnect(this);
-    delete m_manager;
+        reply->abort();
+    }
+}
+
+QNetworkAccessManager *POS_Http::threadManager()
+{
+    if (!threadManagers.hasLocalData())
+        threadManagers.setLocalData(new QNetworkAccessManager);
+    return threadManagers.localData();
+}
+
+int POS_Http::timeoutMs()
+{
+    bool ok = false;
+    const double seconds
+        = Deploy::value(QStringLiteral("api/timeoutSeconds")).trimmed().toDouble(&ok);
+    if (!ok || !(seconds > 0) || seconds > 24 * 3600)
+        return 30 * 1000;
+    return qMax(1, int(seconds * 1000));
 }
 
 QNetworkRequest POS_Http::formRequest(const QByteArray &body) const
@@ -219,23 +272,39 @@ QNetworkRequest POS_Http::formRequest(const QByteArray &body) const
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    // A post is sent once (see OneShotBody): streamed, not buffered for a second sending; over
+    // HTTP/1.1 only; on a connection that closes after the reply, so that no later post is put on
+    // a kept-alive connection the server may be closing at that moment.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
+    request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     return request;
+}
+
+QNetworkReply *POS_Http::postOnce(const QByteArray &body)
+{
+    auto *device = new OneShotBody(body);
+    QNetworkReply *reply = threadManager()->post(formRequest(body), device);
+    device->setParent(reply);
+    return reply;
 }
 
 int POS_Http::post(bool sync)
 {
     const QByteArray body = buildSignedBody().toUtf8();
     if (debugOutputOn())
-        debugOutput(QLatin1Char('\n') + formBody(m_params, QString(), true) + QLatin1Char('\n'));
-    return send(m_manager->post(formRequest(body), body), sync);
+        writeDebugOutput(
+            QLatin1Char('\n') + formBody(m_params, QString(), true) + QLatin1Char('\n'));
+    return send(postOnce(body), sync);
 }
 
 int POS_Http::postJson(bool sync)
 {
     const QByteArray body = QJsonDocument(m_params).toJson(QJsonDocument::Compact);
     if (debugOutputOn())
-        debugOutput(QLatin1Char('\n') + redactedText(body, true) + QLatin1Char('\n'));
-    return send(m_manager->post(formRequest(body), body), sync);
+        writeDebugOutput(QLatin1Char('\n') + redactedText(body, true) + QLatin1Char('\n'));
+    return send(postOnce(body), sync);
 }
 
 int POS_Http::download(bool sync, const QString &address)
@@ -243,7 +312,7 @@ int POS_Http::download(bool sync, const QString &address)
     const QString target = address.isEmpty() ? m_url : address;
     if (target.isEmpty())
         return 0;
-    return send(m_manager->get(QNetworkRequest(QUrl(target))), sync);
+    return send(threadManager()->get(QNetworkRequest(QUrl(target))), sync);
 }
 
 QString POS_Http::signedBody()
@@ -260,7 +329,22 @@ QString POS_Http::buildSignedBody()
 
 int POS_Http::send(QNetworkReply *reply, bool sync)
 {
+    // The reply belongs to this call; the one before it, when it is done, goes now.
+    if (m_reply && m_reply->isFinished())
+        m_reply->deleteLater();
+    reply->setParent(this);
     m_reply = reply;
+
+    // Every call has a time limit; running out of time is a network failure like any other.
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(timedOutProperty, true);
+        reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    timer->start(timeoutMs());
+
     connect(reply, &QNetworkReply::downloadProgress, this, &POS_Http::slot_downloadProgress);
     if (!sync) {
         connect(reply, &QNetworkReply::finished, this, &POS_Http::slot_networkReply_finished);
@@ -303,11 +387,13 @@ QString POS_Http::replyText() const
 
 QString POS_Http::session()
 {
+    QMutexLocker lock(&sessionMutex);
     return currentSession;
 }
 
 void POS_Http::setSession(const QString &session)
 {
+    QMutexLocker lock(&sessionMutex);
     currentSession = session;
 }
 
@@ -324,16 +410,21 @@ void POS_Http::slot_downloadProgress(qlonglong bytesReceived, qlonglong bytesTot
 
 int POS_Http::handleReply(QNetworkReply *reply)
 {
-    const QByteArray raw = reply->readAll();
+    // An aborted reply (out of time, or its call going) is closed and has nothing to read.
+    const QByteArray raw = reply->isOpen() ? reply->readAll() : QByteArray();
     m_replyBytes = raw;
     const QJsonObject top = QJsonDocument::fromJson(raw).object();
     const QJsonValue body = top.value(QStringLiteral("body"));
     if (!body.isNull() && !body.isUndefined())
         m_replyBytes = body.toString().toUtf8();
     if (debugOutputOn())
-        debugOutput(redactedText(raw, true) + QLatin1Char('\n'));
+        writeDebugOutput(redactedText(raw, true) + QLatin1Char('\n'));
 
     int code = reply->error();
+    if (reply->property(timedOutProperty).toBool())
+        code = QNetworkReply::TimeoutError;
+    else if (code == QNetworkReply::ContentReSendError)
+        code = QNetworkReply::RemoteHostClosedError; // cut before the reply; not sent again
     if (code == QNetworkReply::NoError)
         code = parseReponse(m_replyBytes);
 
@@ -369,8 +460,7 @@ int POS_Http::parseReponse(const QByteArray &bytes)
         m_errorMessage
             = errorText(errors.toArray().at(0).toObject().value(QStringLiteral("message")));
     }
-    logCritical(logPrefix("POS_Http", __LINE__) + redactedText(bytes, false), __FILE__, __LINE__,
-        Q_FUNC_INFO);
+    POS_LOG(redactedText(bytes, false));
     return -1;
 }
 
@@ -389,16 +479,15 @@ void POS_Http::loginAgain()
     request.setUserAccount(old.getAccount());
     request.setTenantNumber(old.getTenantNumber());
 
-    auto *login = new POS_Http(request.method, request.toJsonObject());
-    if (login->post(true) == 0) {
-        const QJsonObject reply = login->response();
-        Passport renewed(reply.value(QStringLiteral("passport")).toObject());
+    POS_Http login(request.method, request.toJsonObject());
+    Passport renewed;
+    if (login.post(true) == 0 && usableLoginPassport(login.response(), &renewed)) {
+        const QJsonObject reply = login.response();
         renewed.setPassword(old.getPassword());
         renewed.setAccount(old.getAccount());
         app->setPassport(renewed);
         app->setRights(JsonField::textList(reply, QStringLiteral("authList")));
         setSession(renewed.getId());
     }
-    login->deleteLater();
     loginAgainRunning = false;
 }

@@ -10,18 +10,24 @@
 // An API reply that says the session expired makes the client log in again in the background with
 // the saved account, so that the next call carries a valid session. The call itself still fails.
 //
-// All of it runs on the GUI thread. One object serves one call; a synchronous call spins a nested
-// event loop until its reply is in. There is no time-out of its own.
+// A call runs on the thread of its object (the GUI thread, or a worker thread with an event loop);
+// all calls of one thread share that thread's network manager. One object serves one call and owns
+// its network reply; a synchronous call spins a nested event loop until its reply is in. Every call
+// is given up after the installation's "api/timeoutSeconds" (default 30 s) with the result code
+// QNetworkReply::TimeoutError. A post is sent exactly once: when the connection is cut before the
+// reply, the call fails (RemoteHostClosedError) and the network layer does not send it again, as it
+// would on its own; whether the cloud applied it is for the caller to find out.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QNetworkRequest;
 
 class POS_Http : public QObject
@@ -60,6 +66,13 @@ public:
     // The network reply of the latest request; null before the first one. Owned by this object.
     QNetworkReply *getReply() const { return m_reply; }
 
+    // The calling thread's network manager: made on first use, deleted when the thread ends (the
+    // GUI thread's with the application object).
+    static QNetworkAccessManager *threadManager();
+    // The time limit of one call in milliseconds ("api/timeoutSeconds"; 30 s when the setting is
+    // missing, not a number or not above 0).
+    static int timeoutMs();
+
     // The whole reply object of the latest success; empty until then.
     QJsonObject response() const { return m_response; }
     // The "result" array of response(); empty when it is absent or not an array.
@@ -73,7 +86,8 @@ public:
     // Entries in the latest judged reply's "errors" array.
     int errorCount() const { return m_errorCount; }
 
-    // The process-wide API session, sent as "session" with every later call.
+    // The process-wide API session, sent as "session" with every later call. Written on the GUI
+    // thread; read on any.
     static QString session();
     static void setSession(const QString &session);
 
@@ -94,9 +108,10 @@ private:
     int parseReponse(const QByteArray &bytes);
     void loginAgain();
     QNetworkRequest formRequest(const QByteArray &body) const;
+    QNetworkReply *postOnce(const QByteArray &body);
 
     QString m_url;
-    QNetworkReply *m_reply = nullptr;
+    QPointer<QNetworkReply> m_reply;
     int m_errorCount = 0;
     QByteArray m_replyBytes;
     QString m_method;
@@ -104,6 +119,5 @@ private:
     QJsonObject m_params;
     QString m_apiUrl;
     QString m_errorMessage;
-    QNetworkAccessManager *m_manager = nullptr;
     QJsonObject m_response;
 };

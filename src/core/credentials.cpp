@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QStringList>
+#include <QTextCodec>
+
+#include <algorithm>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -38,6 +41,16 @@ bool isLowerHex(const QString &text)
     return true;
 }
 
+QString md5Hex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+bool isAscii(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 bool equalBytes(const QByteArray &a, const QByteArray &b)
 {
     return a.size() == b.size() && !a.isEmpty()
@@ -56,8 +69,15 @@ AccountParts splitAccount(const QString &account)
 
 QString passwordDigest(const QString &password)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+    // The cloud's tills run with the GBK code page; a character GBK lacks becomes "?" there too.
+    static QTextCodec *const gbk = QTextCodec::codecForName("GBK");
+    Q_ASSERT(gbk);
+    return md5Hex(gbk ? gbk->fromUnicode(password) : password.toUtf8());
+}
+
+QString utf8PasswordDigest(const QString &password)
+{
+    return md5Hex(password.toUtf8());
 }
 
 OfflineVerifier makeOfflineVerifier(const QString &digest)
@@ -98,4 +118,19 @@ OfflineCheck checkOfflinePassword(
         && equalBytes(storedPassword.toLatin1(), digest.toLatin1()))
         return OfflineCheck::LegacyMatch;
     return OfflineCheck::Mismatch;
+}
+
+OfflineCheck checkOfflineLogin(
+    const QString &storedPassword, const QString &storedSalt, const QString &password)
+{
+    const OfflineCheck check
+        = checkOfflinePassword(storedPassword, storedSalt, passwordDigest(password));
+    if (check != OfflineCheck::Mismatch || isAscii(password))
+        return check;
+    // A row kept by an earlier version, whose digest took the UTF-8 bytes: the same password
+    // still opens it, once; the caller gives the row a verifier of the cloud's digest.
+    return checkOfflinePassword(storedPassword, storedSalt, utf8PasswordDigest(password))
+            == OfflineCheck::Mismatch
+        ? OfflineCheck::Mismatch
+        : OfflineCheck::LegacyMatch;
 }

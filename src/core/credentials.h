@@ -17,9 +17,14 @@ struct AccountParts
 };
 AccountParts splitAccount(const QString &account);
 
-// The credential the cloud checks: MD5 of the password's UTF-8 bytes, 32 lower-case hexadecimal
-// digits. Online login, offline login and every supervisor check use this one digest.
+// The credential the cloud checks: MD5 of the password's bytes in the GBK code page (the code page
+// of the tills the cloud serves; ASCII passwords give the same bytes as any other encoding), 32
+// lower-case hexadecimal digits. Online login, offline login and every supervisor check use this
+// one digest.
 QString passwordDigest(const QString &password);
+// MD5 of the password's UTF-8 bytes: the digest earlier versions of the till kept verifiers of.
+// Only checkOfflineLogin still looks at it.
+QString utf8PasswordDigest(const QString &password);
 
 // The two POS_USER columns that let offline login check a password.
 struct OfflineVerifier
@@ -45,3 +50,10 @@ enum class OfflineCheck {
 // LOGIN_PASSWORD (compared exactly); new rows hold a verifier.
 OfflineCheck checkOfflinePassword(
     const QString &storedPassword, const QString &storedSalt, const QString &digest);
+
+// Checks a typed password against a POS_USER row, by its digest (passwordDigest). A password with
+// characters outside ASCII also matches a verifier that an earlier version made from its UTF-8
+// digest; that match, like an old bare digest, is a LegacyMatch: the row should get a verifier of
+// the current digest now (makeOfflineVerifier(passwordDigest(password))).
+OfflineCheck checkOfflineLogin(
+    const QString &storedPassword, const QString &storedSalt, const QString &password);

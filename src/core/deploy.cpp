@@ -1,6 +1,9 @@
 #include "core/deploy.h"
 
+#include "core/logging.h"
 #include "platform/platform.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +29,9 @@ const QHash<QString, QString> &defaults()
         { QStringLiteral("api/host/dev"), QStringLiteral("api-dev.pos.example.com") },
         { QStringLiteral("api/host/test"), QStringLiteral("api-test.pos.example.com") },
         { QStringLiteral("api/routerUrl"), QString() },
+        // The longest a cloud call (a post or a download) may take, in seconds, before it is
+        // given up as failed.
+        { QStringLiteral("api/timeoutSeconds"), QStringLiteral("30") },
         // Update check: the maker's download server (scheme, host and optional port; the manifest
         // path is fixed) and the updater's file name in the application directory. The manifest
         // is read over https only; plain http is accepted for a loopback test server.
@@ -61,6 +67,24 @@ const QHash<QString, QString> &defaults()
 
 QMutex deployMutex;
 QHash<QString, QString> overrides;
+QString problem; // what was wrong with the file at the latest load
+
+// Why the file at path cannot serve as the settings; empty when it can.
+QString fileProblem(const QString &path, const QSettings &ini)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取(%1)").arg(file.errorString());
+    switch (ini.status()) {
+    case QSettings::NoError:
+        return QString();
+    case QSettings::AccessError:
+        return QStringLiteral("无法读取");
+    case QSettings::FormatError:
+        return QStringLiteral("格式错误");
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -72,18 +96,36 @@ void load()
 {
     const QString path = Platform::exeDirectory() + QStringLiteral("/pos.ini");
     QHash<QString, QString> read;
+    QString found;
     if (QFileInfo::exists(path)) {
         QSettings ini(path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         const QStringList keys = ini.allKeys();
         for (const QString &key : keys)
             read.insert(key, ini.value(key).toString());
+        found = fileProblem(path, ini);
     }
     {
         QMutexLocker lock(&deployMutex);
         overrides = read;
+        problem = found.isEmpty()
+            ? QString()
+            : QStringLiteral("安装设置文件\"%1\"%2,未读到的设置使用内置默认值").arg(path, found);
     }
     POS_DB_KEY = value(QStringLiteral("database/key"));
+}
+
+QString loadProblem()
+{
+    QMutexLocker lock(&deployMutex);
+    return problem;
+}
+
+void logLoadProblem()
+{
+    const QString text = loadProblem();
+    if (!text.isEmpty())
+        POS_LOG(text);
 }
 
 QString value(const QString &key)
@@ -110,6 +152,7 @@ void reset()
     {
         QMutexLocker lock(&deployMutex);
         overrides.clear();
+        problem.clear();
     }
     POS_DB_KEY = value(QStringLiteral("database/key"));
 }

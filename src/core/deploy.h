@@ -9,8 +9,17 @@
 namespace Deploy {
 
 // Reads "pos.ini" from the application directory. A missing file leaves every default; a key that
-// is absent from the file keeps its default. Called once at start, before the database is opened.
+// is absent from the file keeps its default. A file that cannot be read or is not INI also leaves
+// every default, and loadProblem() says so. Called once at start, before the database is opened
+// and before the daily log is set up.
 void load();
+
+// What was wrong with "pos.ini" at the latest load: one line naming the file and the fault; empty
+// when the file was read or there is none.
+QString loadProblem();
+// Writes loadProblem() to the daily log when there is one. Start-up calls it once the log handler
+// is installed.
+void logLoadProblem();
 
 // The value of a key, e.g. "database/key"; the default when the file does not set it.
 QString value(const QString &key);

@@ -1,16 +1,28 @@
 #include "dialogs/CToolTip.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
+
 CToolTip *sharedTip = nullptr;
+
+// Run by the application object as it goes: the tip is a window of its own, with no parent to
+// take it along.
+void freeSharedTip()
+{
+    delete sharedTip;
 }
+
+} // namespace
 
 CToolTip *CToolTip::instance()
 {
-    if (!sharedTip)
+    if (!sharedTip) {
         new CToolTip;
+        qAddPostRoutine(freeSharedTip);
+    }
     return sharedTip;
 }
 

@@ -12,7 +12,8 @@ class CToolTip : public QWidget
     Q_OBJECT
 
 public:
-    // The shared tip, created without a parent on the first call; it lives until the process ends.
+    // The shared tip, created without a parent on the first call; the application object frees it
+    // when it goes.
     static CToolTip *instance();
     ~CToolTip() override;
 

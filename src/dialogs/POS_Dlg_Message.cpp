@@ -38,9 +38,8 @@ POS_Dlg_Message::~POS_Dlg_Message() = default;
 
 int POS_Dlg_Message::show(int buttons, bool modal)
 {
-    // Every text a cashier was shown can be traced in the daily log. The source position in the
-    // prefix is a fixed name, so the log reads the same whatever the build layout.
-    logCritical(logPrefix("POS_Dlg_Message", 48) + ui->lbl_content->text());
+    // Every text a cashier was shown can be traced in the daily log.
+    POS_LOG(ui->lbl_content->text());
 
     if (buttons == Yes || buttons == Ok) {
         ui->btn_no->hide();

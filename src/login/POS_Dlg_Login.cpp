@@ -1,6 +1,7 @@
 #include "login/POS_Dlg_Login.h"
 
 #include "api/ApiEnvironment.h"
+#include "api/LoginReply.h"
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
 #include "config/GoodsSync.h"
@@ -40,6 +41,7 @@ const QString TEST_PAGE_TEXT = QStringLiteral("this is a test page");
 const QString ROUTER_ANSWER_TEXT = QStringLiteral("缺少appKey参数");
 const QString MISSING_POS_DATA = QStringLiteral("缺少必要的POS数据,请在线同步相关数据后使用!");
 const QString QUERYING_POS = QStringLiteral("POS信息查询中……");
+const QString INVALID_LOGIN_REPLY = QStringLiteral("登录失败:云端未返回有效的登录信息,请重试!");
 // The picture behind the window's left half is this wide and high.
 const int BACKGROUND_WIDTH = 1610;
 const int BACKGROUND_HEIGHT = 762;
@@ -304,9 +306,15 @@ void POS_Dlg_Login::loginOnline()
         showMessage(QStringLiteral("登录错误"), login.error);
         return;
     }
+    // Only a reply with the user's passport is a login the cloud accepted; anything else would
+    // go on without a user and keep the typed, unchecked password for offline use.
+    Passport passport;
+    if (!usableLoginPassport(login.response, &passport)) {
+        showMessage(QStringLiteral("登录错误"), INVALID_LOGIN_REPLY);
+        return;
+    }
 
     // The digest stays in memory only, for the client's silent new login.
-    Passport passport(login.response.value(QStringLiteral("passport")).toObject());
     passport.setPassword(digest);
     passport.setAccount(parts.userAccount);
     app->setPassport(passport);
@@ -354,8 +362,8 @@ void POS_Dlg_Login::loginOffline()
     }
     const QString digest = passwordDigest(ui->ledt_pwd->text());
     const OfflineCheck check
-        = checkOfflinePassword(row.value(QStringLiteral("LOGIN_PASSWORD")).toString(),
-            row.value(QStringLiteral("LOGIN_SALT")).toString(), digest);
+        = checkOfflineLogin(row.value(QStringLiteral("LOGIN_PASSWORD")).toString(),
+            row.value(QStringLiteral("LOGIN_SALT")).toString(), ui->ledt_pwd->text());
     if (check == OfflineCheck::Mismatch) {
         showMessage(QStringLiteral("登录错误"), QStringLiteral("密码错误!"));
         return;
@@ -403,7 +411,9 @@ void POS_Dlg_Login::completeLogin(bool online)
         showMessage(QStringLiteral("错误"), MISSING_POS_DATA);
         return;
     }
+    // The window owns itself: whatever closes it frees it.
     auto *salesScreen = new POS_Dlg_Main2(app->getShiftType());
+    salesScreen->setAttribute(Qt::WA_DeleteOnClose);
     salesScreen->show();
     done(-1);
 }

@@ -1,5 +1,6 @@
 #include "login/UpdateCheck.h"
 
+#include "api/POS_Http.h"
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "core/version.h"
@@ -12,7 +13,6 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -141,7 +141,6 @@ UpdateCheck::Outcome UpdateCheck::checkVersion()
         return NoUpdate;
     }
 
-    QNetworkAccessManager manager;
     QTimer timer;
     timer.setSingleShot(true);
     QNetworkRequest request(url);
@@ -152,7 +151,7 @@ UpdateCheck::Outcome UpdateCheck::checkVersion()
     request.setSslConfiguration(tls);
 
     m_aborted = false;
-    const std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    const std::unique_ptr<QNetworkReply> reply(POS_Http::threadManager()->get(request));
     m_reply = reply.get();
     QEventLoop loop;
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);

@@ -320,25 +320,9 @@ OrderHeadCreateRequest orderHeadFromJson(QJsonObject stored)
     const QString summary = text(stored, QStringLiteral("summary"));
     if (!summary.isEmpty())
         head.setSummary(summary);
-
-    // The rest of what the content carries, so that a reprint or a return builds the same order.
-    copyKeys(head, stored, Kind::Text, { QStringLiteral("salesPersonId") });
-    const bool hasMember = std::any_of(localMemberKeys.begin(), localMemberKeys.end(),
-        [&stored](const QString &key) { return present(stored, key); });
-    if (hasMember) {
-        NativeMember member;
-        member.setCardNumber(text(stored, QStringLiteral("memberNumber")));
-        member.setPoint(jsonNumber(stored, QStringLiteral("memberRemainingPoint")));
-        member.setBalance(jsonNumber(stored, QStringLiteral("memberBalance")));
-        head.setMember(member);
-    }
-    copyPresentKeys(head, stored, Kind::Text,
-        { QStringLiteral("originalOrderTime"), QStringLiteral("channelId"),
-            QStringLiteral("channelName"), QStringLiteral("promotionObjectId"),
-            QStringLiteral("promotionObjectType"), QStringLiteral("promotionObjectName") });
-    copyPresentKeys(head, stored, Kind::Number,
-        { QStringLiteral("originalRevenueAmount"), QStringLiteral("totalPoint"),
-            QStringLiteral("revenuePoint"), QStringLiteral("promotionObjectAmount") });
+    // Nothing else: the member block, channel, promotion, points, sales person and the original
+    // order belong to the sale itself. A return built from this head must not carry the sale's
+    // points or promotion to the cloud a second time.
     return head;
 }
 
@@ -397,8 +381,7 @@ PaymentLineCreateRequest paymentLineFromJson(QJsonObject stored)
             QStringLiteral("paymentOrderId") });
     copyPresentKeys(line, stored, Kind::Number, { QStringLiteral("pointUsed") });
     copyPresentKeys(line, stored, Kind::Flag, { QStringLiteral("isReturn") });
-    // The builder writes "0" for a line that had no refund; such a line gets none again.
-    if (stored.value(QStringLiteral("returnAmount")) != QJsonValue(QStringLiteral("0")))
-        copyPresentKeys(line, stored, Kind::Number, { QStringLiteral("returnAmount") });
+    // Always set: 0 for a line that had no refund.
+    line.setReturnAmount(jsonNumber(stored, QStringLiteral("returnAmount")));
     return line;
 }

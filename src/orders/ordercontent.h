@@ -7,8 +7,14 @@
 //   F0/F2/F3/F5  fixed decimals, correctly rounded, ties to even ("12.50000");
 //   MS           "orderTime" as milliseconds since the epoch of the local "yyyy-MM-dd hh:mm:ss";
 // with "promotionObjectAmount" the only number and the flags JSON booleans. Any other key of the
-// records stays out. The rebuilders read every key the builders write, so building a rebuilt
-// order again gives the same content. Two things the content cannot carry come back changed:
+// records stays out.
+//
+// The rebuilders serve reprints, the day turnover and returns. The order head comes back with its
+// own facts only (ids, number, time, type, cashier, amounts, discount rate, member id and name,
+// shift, summary, return type): the member block, channel, promotion, point, sales-person and
+// original-order keys belong to the sale, and a return built from the head must not upload the
+// sale's points and promotion again. A payment line always has "returnAmount" (0 when none was
+// stored). Lines keep what the content carries, with two changes:
 //   - a line's pricing method is not stored; a line whose quantity was written with decimals
 //     comes back as "WEIGHT", any other as "QUANTITY";
 //   - a line discount rate from 0.995 up to 0.999 is stored as "1.00" and comes back as 1

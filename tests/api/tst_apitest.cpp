@@ -1,10 +1,13 @@
-// The network quality test: the trimmed mean over scripted try times, and real timed posts to the
-// fake cloud, a closed port and a cloud that answers too late.
+// The network quality test: the trimmed mean over scripted try times, signing per run, and real
+// timed posts to the fake cloud, a closed port, a cloud that answers too late or with an error
+// status, and a test whose owner goes while it runs.
 #include "api/APITest.h"
 #include "api/ApiEnvironment.h"
+#include "api/POS_Http.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "support/testclock.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -22,6 +25,14 @@ struct ScriptedTries
     int next = 0;
     QList<QByteArray> bodies;
 };
+
+// A posted body as the cloud reads it.
+FakeCloud::Request formOf(const QByteArray &body)
+{
+    FakeCloud::Request request;
+    request.fields = FakeCloud::decodeForm(body);
+    return request;
+}
 
 } // namespace
 
@@ -101,7 +112,7 @@ private slots:
         runAndWait(&test);
         QCOMPARE(test.result(), 31);
         QCOMPARE(test.getText(), QStringLiteral("reply 3"));
-        // Every try of every run posts the bytes prepared at construction.
+        // The tries of one run post the same bytes.
         QCOMPARE(state->bodies.size(), 3);
         QCOMPARE(state->bodies.count(state->bodies.first()), 3);
 
@@ -116,6 +127,77 @@ private slots:
         runAndWait(&test);
         QCOMPARE(test.result(), INT_MIN);
         QCOMPARE(state->next, 0); // nothing was sent
+    }
+
+    // Each run signs its call when it starts: a later run carries the time and session of then,
+    // not those of the test's construction.
+    void eachRunSignsAnew()
+    {
+        TestClock clock(QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+        POS_Http::setSession(QStringLiteral("880000000000000001"));
+        APITest test;
+        test.setCount(2);
+
+        clock.advanceMSecs(60 * 1000);
+        auto state = script({ 30, 31 });
+        runAndWait(&test);
+        const FakeCloud::Request first = formOf(state->bodies.at(0));
+
+        clock.advanceMSecs(60 * 1000);
+        POS_Http::setSession(QStringLiteral("880000000000000002"));
+        state = script({ 30, 31 });
+        runAndWait(&test);
+        const FakeCloud::Request second = formOf(state->bodies.at(0));
+        POS_Http::setSession(QString());
+
+        const qint64 start = QDateTime(QDate(2024, 3, 1), QTime(9, 0)).toMSecsSinceEpoch();
+        QCOMPARE(first.param("timestamp"), QString::number(start + 60 * 1000));
+        QCOMPARE(first.param("session"), QStringLiteral("880000000000000001"));
+        QCOMPARE(second.param("timestamp"), QString::number(start + 120 * 1000));
+        QCOMPARE(second.param("session"), QStringLiteral("880000000000000002"));
+        QCOMPARE(second.param("method"), QStringLiteral("api.pos.test"));
+        QVERIFY(!second.param("sign").isEmpty());
+        QVERIFY(first.param("sign") != second.param("sign"));
+    }
+
+    // An owner that goes while its test runs does not wait for the run, nor for the try in flight.
+    void destroyingARunningTestStopsIt()
+    {
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
+        cloud.useAsRouter();
+        cloud.delayReply(QStringLiteral("api.pos.test"), 60000);
+        auto test = std::make_unique<APITest>();
+        test->setCount(10);
+        QSignalSpy finished(test.get(), &QThread::finished);
+        test->start();
+        QTRY_COMPARE(cloud.requests(QStringLiteral("api.pos.test")).size(), 1);
+
+        QElapsedTimer clock;
+        clock.start();
+        test.reset();
+        // Ten tries of up to a second each before; a fraction of one try now.
+        QVERIFY2(clock.elapsed() < APITest::TimeLimitMs - 100,
+            qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(cloud.requests(QStringLiteral("api.pos.test")).size(), 1);
+    }
+
+    // A reply with an error status says the cloud is not working: no measurement.
+    void errorStatusIsNoMeasurement()
+    {
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
+        cloud.useAsRouter();
+        cloud.failWithHttpStatus(QStringLiteral("api.pos.test"), 503);
+        APITest test;
+        test.setCount(2);
+        runAndWait(&test);
+        QCOMPARE(test.result(), INT_MIN);
+        QCOMPARE(cloud.requests(QStringLiteral("api.pos.test")).size(), 2);
+
+        cloud.clearFailures();
+        runAndWait(&test);
+        QVERIFY2(test.result() >= 1, qPrintable(QString::number(test.result())));
     }
 
     // Real timed posts through libcurl.

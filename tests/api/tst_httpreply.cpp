@@ -2,10 +2,13 @@
 // JSON posts, against the fake cloud.
 #include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
+#include "core/deploy.h"
+#include "core/logging.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
@@ -40,6 +43,7 @@ private slots:
     }
     void init()
     {
+        Deploy::reset();
         m_cloud.useAsRouter();
         m_cloud.clearFailures();
         m_cloud.clearRequests();
@@ -155,7 +159,7 @@ private slots:
         const QByteArray log = newLog();
         if (logged) {
             QCOMPARE(log.count('\n') / 2, 1);
-            QVERIFY2(log.contains(" POS_Http:"), log.constData());
+            QVERIFY2(log.contains(" POS_Http.cpp:"), log.constData());
             QVERIFY2(log.contains(replyBytes), log.constData());
         } else {
             QVERIFY2(log.isEmpty(), log.constData());
@@ -181,6 +185,144 @@ private slots:
         QCOMPARE(http.post(true), int(QNetworkReply::ServiceUnavailableError));
         QCOMPARE(http.result(), QJsonArray { 1 }); // the latest success stays
         QCOMPARE(m_cloud.requests(demoMethod).size(), 3);
+    }
+
+    // A post the cloud took but never answered (the connection cut after the request) is not
+    // sent again behind the caller's back, as the network layer would do by itself: the cloud has
+    // it once, and the caller learns of a failure and decides.
+    void postCutBeforeTheReplyIsSentOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("form post, waiting") << "sync";
+        QTest::newRow("form post, not waiting") << "async";
+        QTest::newRow("JSON post") << "json";
+        QTest::newRow("form post, cut every time") << "always";
+    }
+    void postCutBeforeTheReplyIsSentOnce()
+    {
+        QFETCH(QString, how);
+        const QString upload = QStringLiteral("api.pos.retail.posSyncOrder.create");
+        const QString wallet = QStringLiteral("/wallet/pay");
+        const QString key = how == "json" ? wallet : upload;
+        m_cloud.setHandler(upload, [](const FakeCloud::Request &) { return QJsonObject(); });
+        m_cloud.setPathHandler(wallet, [](const FakeCloud::Request &) { return QJsonObject(); });
+        // Only the first copy is cut: a second one would be answered and taken as a success.
+        m_cloud.dropConnection(key, how == "always" ? -1 : 1);
+
+        POS_Http http(upload, QJsonObject { { "data", "{}" }, { "referenceId", "7" } });
+        int code = 0;
+        if (how == "async") {
+            QSignalSpy done(&http, SIGNAL(signal_request_done(int, QString)));
+            QCOMPARE(http.post(false), 0);
+            QTRY_COMPARE(done.count(), 1);
+            code = done.at(0).at(0).toInt();
+        } else if (how == "json") {
+            http.setApiUrl(m_cloud.baseUrl() + wallet);
+            http.setParams(QJsonObject { { "amount", "10.00" } });
+            code = http.postJson(true);
+        } else {
+            code = http.post(true);
+        }
+        QCOMPARE(code, int(QNetworkReply::RemoteHostClosedError));
+        QCOMPARE(m_cloud.requests(key).size(), 1);
+        QVERIFY(http.response().isEmpty());
+    }
+
+    // Every call has a time limit: a reply that does not come in time is a network failure.
+    void callRunsOutOfTime_data()
+    {
+        QTest::addColumn<bool>("sync");
+        QTest::newRow("waiting") << true;
+        QTest::newRow("not waiting") << false;
+    }
+    void callRunsOutOfTime()
+    {
+        QFETCH(bool, sync);
+        Deploy::setValue(QStringLiteral("api/timeoutSeconds"), QStringLiteral("0.3"));
+        m_cloud.setHandler(demoMethod, [](const FakeCloud::Request &) { return QJsonObject(); });
+        m_cloud.delayReply(demoMethod, 20000);
+
+        POS_Http http(demoMethod, QJsonObject());
+        QSignalSpy done(&http, SIGNAL(signal_request_done(int, QString)));
+        QElapsedTimer clock;
+        clock.start();
+        if (sync) {
+            QCOMPARE(http.post(true), int(QNetworkReply::TimeoutError));
+        } else {
+            QCOMPARE(http.post(false), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 15000);
+        }
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(done.at(0).at(0).toInt(), int(QNetworkReply::TimeoutError));
+        QCOMPARE(m_cloud.requests(demoMethod).size(), 1);
+        QVERIFY2(newLog().isEmpty(), newLog().constData());
+
+        // A download has the same limit.
+        m_cloud.setStatic(QStringLiteral("/slow.png"), "png");
+        m_cloud.delayReply(QStringLiteral("/slow.png"), 20000);
+        POS_Http picture(m_cloud.baseUrl() + QStringLiteral("/slow.png"));
+        QCOMPARE(picture.download(true), int(QNetworkReply::TimeoutError));
+    }
+
+    void timeLimitSetting_data()
+    {
+        QTest::addColumn<QString>("setting"); // "-": not set
+        QTest::addColumn<int>("ms");
+        QTest::newRow("not set") << "-" << 30000;
+        QTest::newRow("seconds") << "45" << 45000;
+        QTest::newRow("fraction") << " 2.5 " << 2500;
+        QTest::newRow("empty") << "" << 30000;
+        QTest::newRow("zero") << "0" << 30000;
+        QTest::newRow("negative") << "-5" << 30000;
+        QTest::newRow("not a number") << "abc" << 30000;
+    }
+    void timeLimitSetting()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, ms);
+        if (setting != "-")
+            Deploy::setValue(QStringLiteral("api/timeoutSeconds"), setting);
+        QCOMPARE(POS_Http::timeoutMs(), ms);
+    }
+
+    // Calls of one thread share that thread's network manager; another thread has its own, which
+    // goes when that thread ends. A reply belongs to its call and goes with it.
+    void oneNetworkManagerPerThread()
+    {
+        m_cloud.setHandler(demoMethod, [](const FakeCloud::Request &) {
+            return QJsonObject { { "result", QJsonArray { 1 } } };
+        });
+        QNetworkAccessManager *mine = POS_Http::threadManager();
+        QVERIFY(mine);
+        QCOMPARE(POS_Http::threadManager(), mine);
+
+        QNetworkAccessManager *theirs = nullptr;
+        QPointer<QNetworkAccessManager> theirsAlive;
+        int code = -99;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            theirs = POS_Http::threadManager();
+            theirsAlive = theirs;
+            POS_Http http(demoMethod, QJsonObject());
+            code = http.post(true);
+        }));
+        worker->start();
+        QTRY_VERIFY(worker->isFinished());
+        QVERIFY(worker->wait(5000));
+        QCOMPARE(code, 0);
+        QVERIFY(theirs && theirs != mine);
+        QVERIFY(theirsAlive.isNull());
+        QCOMPARE(POS_Http::threadManager(), mine);
+
+        m_cloud.delayReply(demoMethod, 5000);
+        auto *http = new POS_Http(demoMethod, QJsonObject());
+        http->post(false);
+        QPointer<QNetworkReply> reply = http->getReply();
+        QVERIFY(reply);
+        QTRY_COMPARE(m_cloud.requests(demoMethod).size(), 2);
+        delete http;
+        QVERIFY(reply.isNull());
+        QVERIFY(mine->findChildren<QNetworkReply *>().isEmpty());
     }
 
     void connectionRefused()

@@ -1,8 +1,9 @@
 // What the API client does with the logged-in session: the silent new login after an expired
-// session, the remote log, the online check and the debugger output. Runs inside a POS_App.
+// session, the remote log, the online check and the debug output. Runs inside a POS_App.
 #include "api/POS_Http.h"
 #include "api/ServerLog.h"
 #include "core/deploy.h"
+#include "core/logging.h"
 #include "core/version.h"
 #include "dialogs/OnlineCheck.h"
 #include "records/LoginRecords.h"
@@ -10,6 +11,7 @@
 #include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
+#include "support/stderrcapture.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
@@ -54,13 +56,6 @@ Passport loggedInUser(const QString &session)
     passport.setAccount(QStringLiteral("zhang"));
     passport.setPassword(md5Lower(QStringLiteral("secret-pw")));
     return passport;
-}
-
-QStringList debugLines;
-void captureDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtDebugMsg)
-        debugLines.append(message);
 }
 
 } // namespace
@@ -178,9 +173,11 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::addColumn<int>("sends"); // login requests per attempt
         QTest::newRow("password changed") << 0 << 1;
-        // Qt sends a request again once when the connection closes before any reply.
-        QTest::newRow("no connection") << 1 << 2;
+        // A post cut before its reply is not sent again.
+        QTest::newRow("no connection") << 1 << 1;
         QTest::newRow("login meets an expired session too") << 2 << 1;
+        QTest::newRow("a reply without a passport") << 3 << 1;
+        QTest::newRow("a passport without its session id") << 4 << 1;
     }
     void failedLoginChangesNothing()
     {
@@ -194,8 +191,13 @@ private slots:
             application()->setPassport(changed);
         } else if (failure == 1) {
             m_cloud.dropConnection(loginMethod);
-        } else {
+        } else if (failure == 2) {
             m_cloud.failWithCode(loginMethod, "isv.invalid-session", "Invalid Session");
+        } else if (failure == 3) {
+            m_cloud.failWithText(loginMethod, "{}");
+        } else {
+            m_cloud.failWithText(
+                loginMethod, R"({"passport":{"userId":"10002","userName":"张三"},"authList":[]})");
         }
         const Passport held = application()->getPassport();
 
@@ -282,35 +284,45 @@ private slots:
         }
     }
 
-    // Bodies reach the debugger output only with the debug flag, and never with a secret in them.
+    // Bodies reach standard error only with the debug flag, never with a secret in them, and
+    // never through the daily log's handler, which would drop them.
     void debugOutputHidesSecrets()
     {
         const QString session = m_cloud.openSession();
         loginAs(session);
-        const QtMessageHandler previous = qInstallMessageHandler(captureDebug);
-        debugLines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(logMessageHandler);
+        const QByteArray logBefore = m_appDir.logBytes();
 
         const QJsonObject params { { "userAccount", "zhang" },
             { "password", md5Lower(QStringLiteral("secret-pw")) }, { "tenantNumber", "1001" } };
-        POS_Http quiet(loginMethod, params);
-        QCOMPARE(quiet.post(true), 0);
-        QVERIFY(debugLines.isEmpty());
+        QString quietOutput;
+        QString output;
+        QString renewed;
+        {
+            StderrCapture capture;
+            QVERIFY(capture.isValid());
+            POS_Http quiet(loginMethod, params);
+            QCOMPARE(quiet.post(true), 0);
+            quietOutput = QString::fromUtf8(capture.text());
 
-        application()->setDebug(true);
-        POS_Http loud(loginMethod, params);
-        QCOMPARE(loud.post(true), 0);
+            application()->setDebug(true);
+            POS_Http loud(loginMethod, params);
+            QCOMPARE(loud.post(true), 0);
+            output = QString::fromUtf8(capture.text()).mid(quietOutput.size());
+            renewed = loud.response().value("passport").toObject().value("id").toString();
+        }
         qInstallMessageHandler(previous);
 
-        const QString output = debugLines.join(QStringLiteral("\n"));
+        QVERIFY2(!quietOutput.contains(QStringLiteral("userAccount")), qPrintable(quietOutput));
         QVERIFY2(output.contains(QStringLiteral("userAccount=zhang")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("password=***")), qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("\"userName\":\"张三\"")), qPrintable(output));
-        const QString renewed = loud.response().value("passport").toObject().value("id").toString();
         QVERIFY(!renewed.isEmpty());
         for (const QString &secret : { md5Lower(QStringLiteral("secret-pw")), session, renewed,
                  Deploy::value(QStringLiteral("api/appKey")),
                  Deploy::value(QStringLiteral("api/appSecret")) })
             QVERIFY2(!output.contains(secret), qPrintable(secret));
+        QCOMPARE(m_appDir.logBytes(), logBefore);
     }
 };
 

@@ -179,20 +179,31 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
-    // A dialog that ends before the reply releases its call; the reply reaches nothing.
+    // A dialog that ends before the reply frees its call with it, at once: the request is
+    // aborted and the reply reaches nothing.
     void destroyedBeforeTheReply()
     {
         m_cloud.delayReply(demoMethod, 100);
         QPointer<POS_Http> http;
+        QPointer<QNetworkReply> reply;
+        QPointer<QMovie> movie;
         {
             POS_Dlg_Http dialog(demoMethod, QJsonObject(), QStringLiteral("等待"), true);
             http = dialog.getHttp();
+            movie = dialog.findChild<QLabel *>("lbl_wait")->movie();
             whenReady(
                 &dialog, [&] { return m_cloud.requests(demoMethod).size() == 1; },
-                [&] { dialog.findChild<QPushButton *>("btn_close")->click(); });
+                [&] {
+                    reply = dialog.getHttp()->getReply();
+                    dialog.findChild<QPushButton *>("btn_close")->click();
+                });
             QCOMPARE(dialog.execPost(1), -1);
+            QVERIFY(reply && !reply->isFinished());
         }
-        QTRY_VERIFY(http.isNull());
+        // No event loop has run since: nothing waits for a deferred delete.
+        QVERIFY(http.isNull());
+        QVERIFY(reply.isNull());
+        QVERIFY(movie.isNull());
         m_cloud.clearFailures();
         POS_Dlg_Http next(
             demoMethod, QJsonObject { { "keyword", "1" } }, QStringLiteral("等待"), true);

@@ -1,5 +1,7 @@
+#include "core/deploy.h"
 #include "core/logging.h"
 #include "core/version.h"
+#include "support/stderrcapture.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
@@ -42,13 +44,120 @@ private slots:
         QCOMPARE(dir.logBytes(), QByteArray("00:00:01\t:   new day\n\r\n"));
     }
 
-    void debugAndWarningAreNotWritten()
+    void debugAndInfoAreNotWritten()
     {
         TempAppDir dir;
         qDebug("debug text");
-        qWarning("warning text");
         qInfo("info text");
         QVERIFY(QDir(dir.logDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Warnings, Qt's own among them, reach the log marked as such; what they hold of a secret
+    // does not.
+    void warningsAreWrittenWithoutSecrets_data()
+    {
+        QTest::addColumn<QString>("category"); // empty: the default category
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << ""
+                               << "QIODevice::read: device not open"
+                               << "warning: QIODevice::read: device not open";
+        QTest::newRow("category") << "qt.network.ssl"
+                                  << "handshake failed"
+                                  << "warning (qt.network.ssl): handshake failed";
+        QTest::newRow("form secrets")
+            << ""
+            << "retry of app_key=ABC&password=e10adc39&sign=99AA&v=1.0"
+            << "warning: retry of app_key=***&password=***&sign=***&v=1.0";
+        QTest::newRow("JSON secrets")
+            << ""
+            << R"(bad reply {"passport":{"session":"8801","token":7}})"
+            << R"(warning: bad reply {"passport":{"session":"***","token":***}})";
+        QTest::newRow("installation secrets")
+            << ""
+            << "key 0D6501B4B0FF5164BEF436EC671A6CFF or tok-123 seen"
+            << "warning: key *** or *** seen";
+    }
+    void warningsAreWrittenWithoutSecrets()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, message);
+        QFETCH(QString, written);
+        TempAppDir dir;
+        TestClock clock(QDateTime(QDate(2026, 5, 4), QTime(10, 0, 0)));
+        Deploy::setValue(QStringLiteral("terminal/token"), QStringLiteral("tok-123"));
+        const QByteArray name = category.toLatin1();
+        if (category.isEmpty())
+            qWarning("%s", qPrintable(message));
+        else
+            QMessageLogger(nullptr, 0, nullptr, name.constData())
+                .warning("%s", qPrintable(message));
+        Deploy::reset();
+        QCOMPARE(QString::fromUtf8(dir.logBytes()),
+            QStringLiteral("10:00:00\t:   ") + written + QStringLiteral("\n\r\n"));
+    }
+
+    // The debug switch's output goes to standard error, secrets hidden, and never to the log.
+    void debugOutputGoesToStandardError()
+    {
+        TempAppDir dir;
+        QByteArray written;
+        {
+            StderrCapture capture;
+            QVERIFY(capture.isValid());
+            writeDebugOutput(QStringLiteral("sign=AB12&method=api.pos.test&名称=测试"));
+            written = capture.text();
+        }
+        QCOMPARE(
+            QString::fromUtf8(written), QStringLiteral("sign=***&method=api.pos.test&名称=测试\n"));
+        QVERIFY(QDir(dir.logDir()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A "pos.ini" that cannot be used is named in one log line with what was wrong with it.
+    void unusableSettingsFileIsLogged_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder in the file's place
+        QTest::addColumn<QString>("problem"); // empty: none
+        QTest::addColumn<QString>("appKey"); // what the file left of its settings
+        QTest::newRow("good") << QByteArray("[api]\nappKey=ABC\n") << ""
+                              << "ABC";
+        QTest::newRow("unterminated section") << QByteArray("[api\nappKey=ABC\n") << "格式错误"
+                                              << "ABC";
+        QTest::newRow("line without a value")
+            << QByteArray("[api]\nappKey=ABC\nrouterUrl\n") << "格式错误"
+            << "ABC";
+        QTest::newRow("not a file") << QByteArray() << "无法读取"
+                                    << "E203F2D9902CD483B1B1F2E9144C841F";
+    }
+    void unusableSettingsFileIsLogged()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, problem);
+        QFETCH(QString, appKey);
+        TempAppDir dir;
+        const QString path = dir.appPath(QStringLiteral("pos.ini"));
+        if (content.isEmpty()) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        Deploy::load();
+        const QString found = Deploy::loadProblem();
+        QCOMPARE(Deploy::value(QStringLiteral("api/appKey")), appKey);
+        QVERIFY(dir.logBytes().isEmpty()); // the log is not set up yet when the file is read
+        Deploy::logLoadProblem();
+        const QString log = QString::fromUtf8(dir.logBytes());
+        Deploy::reset();
+        if (problem.isEmpty()) {
+            QVERIFY2(found.isEmpty(), qPrintable(found));
+            QVERIFY2(log.isEmpty(), qPrintable(log));
+            return;
+        }
+        QVERIFY2(found.contains(path) && found.contains(problem), qPrintable(found));
+        QCOMPARE(log.count(QStringLiteral("\n\r\n")), 1);
+        QVERIFY2(log.contains(found), qPrintable(log));
     }
 
     void percentSignsAndChineseAreWrittenVerbatim()

@@ -10,6 +10,27 @@
 #include <QPushButton>
 #include <QtTest>
 
+namespace {
+
+// The log without the platform's warnings (the offscreen platform warns when a frameless box
+// shows), so that a test sees the entries the box itself wrote.
+QByteArray withoutWarnings(const QByteArray &log)
+{
+    const QByteArray end("\n\r\n");
+    QByteArray kept;
+    for (int from = 0; from < log.size();) {
+        const int at = log.indexOf(end, from);
+        const int next = at < 0 ? log.size() : at + end.size();
+        const QByteArray entry = log.mid(from, next - from);
+        if (!entry.contains("\t:   warning"))
+            kept += entry;
+        from = next;
+    }
+    return kept;
+}
+
+} // namespace
+
 class TestMessage : public QObject
 {
     Q_OBJECT
@@ -85,21 +106,16 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("prefix");
-        QTest::newRow("with version")
-            << "1.2.3" << QString::fromUtf8("上传失败:%1 100% %s") << "  1.2.3 POS_Dlg_Message:48 ";
-        QTest::newRow("before login sets the version")
-            << "" << QString::fromUtf8("网络异常") << "   POS_Dlg_Message:48 ";
+        QTest::newRow("with version") << "1.2.3" << QString::fromUtf8("上传失败:%1 100% %s");
+        QTest::newRow("before login sets the version") << "" << QString::fromUtf8("网络异常");
         QTest::newRow("html as its source") << "1.0.0"
-                                            << "<p>充值<span style=\"color:red\">100</span></p>"
-                                            << "  1.0.0 POS_Dlg_Message:48 ";
+                                            << "<p>充值<span style=\"color:red\">100</span></p>";
     }
 
     void textIsLoggedVerbatimBeforeTheBoxShows()
     {
         QFETCH(QString, version);
         QFETCH(QString, text);
-        QFETCH(QString, prefix);
         TempAppDir dir;
         TestClock clock(QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0)));
         APP_VERSION = version;
@@ -114,8 +130,16 @@ private slots:
         box.show(0x4000, true);
 
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
-        QCOMPARE(QString::fromUtf8(logWhileShown),
-            QStringLiteral("10:00:00\t:   ") + prefix + text + QStringLiteral("\n\r\n"));
+        // The position is the logging statement's own, as the logging macro gives it.
+        const QString entry = QString::fromUtf8(withoutWarnings(logWhileShown));
+        const QString head = QStringLiteral("10:00:00\t:     ") + version;
+        const QString tail = text + QStringLiteral("\n\r\n");
+        QVERIFY2(entry.startsWith(head) && entry.endsWith(tail), qPrintable(entry));
+        const QString position = entry.mid(head.size(), entry.size() - head.size() - tail.size());
+        QVERIFY2(QRegularExpression(QStringLiteral("^ POS_Dlg_Message\\.cpp:[1-9][0-9]* $"))
+                     .match(position)
+                     .hasMatch(),
+            qPrintable(position));
     }
 
     void execDirectlyShowsBothButtonsAndLogsNothing()
@@ -127,7 +151,7 @@ private slots:
         QVERIFY(answer->ok());
         QVERIFY(answer->visibleButtons.contains(QStringLiteral("btn_yes")));
         QVERIFY(answer->visibleButtons.contains(QStringLiteral("btn_no")));
-        QVERIFY(dir.logBytes().isEmpty());
+        QVERIFY(withoutWarnings(dir.logBytes()).isEmpty());
     }
 
     void showWithoutWaitingReturnsZeroAndStaysOpen()

@@ -10,6 +10,7 @@
 #include "support/testclock.h"
 #include "support/testsetup.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 #include <memory>
 
@@ -104,10 +105,60 @@ private slots:
 
     void passwordDigestIsTheCloudsMd5()
     {
+        // ASCII passwords give the digest they always gave.
         QCOMPARE(passwordDigest("123456"), DIGEST_123456);
-        // Non-ASCII passwords are hashed from UTF-8, the same bytes for online and offline use.
+        // Others are hashed from their GBK bytes (密 = C3DC, 码 = C2EB), the code page of the
+        // tills the cloud serves, online and offline alike.
         QCOMPARE(passwordDigest(QStringLiteral("密码")),
+            QString::fromLatin1(
+                QCryptographicHash::hash(QByteArray::fromHex("c3dcc2eb"), QCryptographicHash::Md5)
+                    .toHex()));
+        QCOMPARE(passwordDigest(QStringLiteral("密码")),
+            QStringLiteral("d2293e30f0c964c5f6242486aa8a483c"));
+        QCOMPARE(utf8PasswordDigest(QStringLiteral("密码")),
             QStringLiteral("a8105204604a0b11e916f3879aae3b0b"));
+        QCOMPARE(utf8PasswordDigest("123456"), DIGEST_123456);
+    }
+
+    // What a typed password opens: the verifier of its digest; a row an older version kept (the
+    // bare digest, or a verifier of the UTF-8 digest of a non-ASCII password) once, as a legacy
+    // match that asks for a new verifier.
+    void offlineLoginChecksTheTypedPassword_data()
+    {
+        QTest::addColumn<QString>("kept"); // how the row was made
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("check");
+        const QString chinese = QStringLiteral("密码Ab1");
+        QTest::newRow("verifier, ASCII") << "verifier:123456"
+                                         << "123456" << int(OfflineCheck::Match);
+        QTest::newRow("verifier, Chinese")
+            << "verifier:" + chinese << chinese << int(OfflineCheck::Match);
+        QTest::newRow("verifier, wrong password")
+            << "verifier:" + chinese << "密码Ab2" << int(OfflineCheck::Mismatch);
+        QTest::newRow("UTF-8 verifier of an older version")
+            << "utf8:" + chinese << chinese << int(OfflineCheck::LegacyMatch);
+        QTest::newRow("UTF-8 verifier, wrong password")
+            << "utf8:" + chinese << "密码Ab2" << int(OfflineCheck::Mismatch);
+        QTest::newRow("bare digest") << "bare:123456"
+                                     << "123456" << int(OfflineCheck::LegacyMatch);
+        QTest::newRow("bare digest, wrong password") << "bare:123456"
+                                                     << "1234567" << int(OfflineCheck::Mismatch);
+    }
+    void offlineLoginChecksTheTypedPassword()
+    {
+        QFETCH(QString, kept);
+        QFETCH(QString, typed);
+        QFETCH(int, check);
+        const QString kind = kept.section(':', 0, 0);
+        const QString password = kept.section(':', 1);
+        OfflineVerifier row;
+        if (kind == "verifier")
+            row = makeOfflineVerifier(passwordDigest(password));
+        else if (kind == "utf8")
+            row = makeOfflineVerifier(utf8PasswordDigest(password));
+        else
+            row.password = passwordDigest(password);
+        QCOMPARE(int(checkOfflineLogin(row.password, row.salt, typed)), check);
     }
 
     void verifierChecksTheDigest()

@@ -36,9 +36,11 @@
 #include "support/testclock.h"
 #include "support/testsetup.h"
 
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCodec>
 #include <QtTest>
 #include <memory>
 
@@ -491,6 +493,65 @@ private slots:
         QCOMPARE(again->text, text);
     }
 
+    // Only a reply with the user's passport is a login: anything else the cloud answers is a
+    // failure with the login-failure message, and neither the user, the session nor the kept
+    // account (with its offline verifier) changes.
+    void loginReplyWithoutAUsablePassport_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("empty object") << QByteArray("{}");
+        QTest::newRow("array") << QByteArray("[1,2,3]");
+        QTest::newRow("null body") << QByteArray(R"({"body":null})");
+        QTest::newRow("passport not an object")
+            << QByteArray(R"({"passport":"880000000000000001","authList":[]})");
+        QTest::newRow("passport without id")
+            << QByteArray(R"({"passport":{"userId":"10001","userName":"甲"},"authList":["x"]})");
+        QTest::newRow("passport without userId")
+            << QByteArray(R"({"passport":{"id":"880000000000000001"},"authList":["x"]})");
+        QTest::newRow("empty ids")
+            << QByteArray(R"({"passport":{"id":"","userId":" "},"authList":["x"]})");
+        QTest::newRow("ids not texts")
+            << QByteArray(R"({"passport":{"id":880000000000000001,"userId":10001}})");
+    }
+    void loginReplyWithoutAUsablePassport()
+    {
+        QFETCH(QByteArray, reply);
+        synchronisedBefore();
+        QVERIFY(saveLoginUser(FakeShop::USER_ID, FakeShop::ACCOUNT, FakeShop::USER_NAME,
+            passwordDigest(FakeShop::PASSWORD), "[]"));
+        const QJsonObject keptBefore = userRow(FakeShop::ACCOUNT);
+        m_cloud->failWithText("api.pos.pos.login", reply);
+        openLogin();
+
+        verifyRefused(FakeShop::ACCOUNT, "typed-but-unchecked", "登录错误",
+            "登录失败:云端未返回有效的登录信息,请重试!");
+        QCOMPARE(m_cloud->requests("api.pos.pos.login").size(), 1);
+        QVERIFY(m_cloud->requests(FakeShop::DETAIL_METHOD).isEmpty());
+        QVERIFY(app()->getPassport().toJsonObject().isEmpty());
+        QVERIFY(POS_Http::session().isEmpty());
+        QVERIFY(app()->getRights().isEmpty());
+        const QJsonObject kept = userRow(FakeShop::ACCOUNT);
+        QCOMPARE(kept, keptBefore);
+        QCOMPARE(checkOfflinePassword(kept.value("LOGIN_PASSWORD").toString(),
+                     kept.value("LOGIN_SALT").toString(), passwordDigest("typed-but-unchecked")),
+            OfflineCheck::Mismatch);
+    }
+
+    // The sales screen the login opens owns itself: closing it frees it.
+    void salesScreenIsFreedWhenClosed()
+    {
+        synchronisedBefore();
+        openLogin();
+        logIn(FakeShop::ACCOUNT, FakeShop::PASSWORD);
+        verifyLoggedIn();
+        QPointer<POS_Dlg_Main2> sales = salesScreen();
+        QSignalSpy destroyed(sales.data(), &QObject::destroyed);
+        sales->close();
+        QTRY_COMPARE(destroyed.count(), 1);
+        QVERIFY(sales.isNull());
+        QVERIFY(!POS_Dlg_Main2::mainWindow());
+    }
+
     // A till installed before the token became a setting keeps it in the settings table.
     void tokenOfAnOlderInstallation()
     {
@@ -811,6 +872,11 @@ private slots:
         verifyLoggedIn();
         QCOMPARE(
             m_cloud->lastRequest("api.pos.pos.login").param("userAccount"), QStringLiteral("李四"));
+        // The cloud takes the digest of the password's GBK bytes.
+        QCOMPARE(m_cloud->lastRequest("api.pos.pos.login").param("password"),
+            QString::fromLatin1(QCryptographicHash::hash(
+                QTextCodec::codecForName("GBK")->fromUnicode(password), QCryptographicHash::Md5)
+                                    .toHex()));
 
         delete salesScreen();
         routerUnreachable();
@@ -822,6 +888,34 @@ private slots:
         QVERIFY2(notice->ok(), qPrintable(notice->failure));
         verifyLoggedIn();
         QCOMPARE(app()->getPassport().getUserName(), QStringLiteral("李四"));
+    }
+
+    // An account an earlier version kept with a verifier of the UTF-8 digest still opens offline
+    // with its non-ASCII password, once: the row then holds a verifier of the cloud's digest.
+    void offlineLoginUpgradesAnOlderNonAsciiRow()
+    {
+        const QString password = QStringLiteral("密码Ab1");
+        const OfflineVerifier old = makeOfflineVerifier(utf8PasswordDigest(password));
+        QVERIFY(m_probe->run(QStringLiteral("INSERT INTO POS_USER (ID, ACCOUNT, LOGIN_PASSWORD, "
+                                            "LOGIN_SALT, NAME, AUTH) VALUES ('10001', '%1', "
+                                            "'%2', '%3', '离线收银员', '[]')")
+                                 .arg(FakeShop::ACCOUNT, old.password, old.salt)));
+        cacheTerminal(m_shop->terminal());
+        routerUnreachable();
+        openLogin();
+        auto notice = DialogDriver::answerMessage();
+        logIn(FakeShop::ACCOUNT, password);
+        QVERIFY2(notice->ok(), qPrintable(notice->failure));
+        verifyLoggedIn();
+        QCOMPARE(app()->getPassport().getPassword(), passwordDigest(password));
+
+        const QJsonObject row = userRow(FakeShop::ACCOUNT);
+        QCOMPARE(checkOfflinePassword(row.value("LOGIN_PASSWORD").toString(),
+                     row.value("LOGIN_SALT").toString(), passwordDigest(password)),
+            OfflineCheck::Match);
+        QCOMPARE(checkOfflinePassword(row.value("LOGIN_PASSWORD").toString(),
+                     row.value("LOGIN_SALT").toString(), utf8PasswordDigest(password)),
+            OfflineCheck::Mismatch);
     }
 
     // The spare settings writer stamps the row with the logged-in user; raw keyboard input is a

@@ -643,15 +643,37 @@ private slots:
         COMPARE_JSON(orderContentForUpload(bare), bare);
     }
 
-    // Build, store as text, rebuild, build: the same content, the weighed line's 1.5 kg included.
-    // Only a discount rate that its two decimals round up to "1.00" cannot come back: the second
-    // build writes that line as not discounted, and from then on the content stays the same.
+    // Build, store as text, rebuild, build. The head comes back with its own facts only: the
+    // sale's member block, channel, points, promotion and sales person stay with the sale. Every
+    // payment line has its "returnAmount". The lines come back whole, the weighed line's 1.5 kg
+    // included; only a discount rate that its two decimals round up to "1.00" cannot come back:
+    // the second build writes that line as not discounted. From then on the content stays the same.
     void storedOrderBuildsAgainTheSame()
     {
         const QJsonObject first = saleContent();
         const QJsonObject second = rebuiltContent(jsonToString(first));
 
         QJsonObject expected = first;
+        QJsonObject head = expected.value("orderHeadCreateRequest").toObject();
+        for (const char *key :
+            { "channelId", "channelName", "totalPoint", "revenuePoint", "promotionObjectId",
+                "promotionObjectType", "promotionObjectName", "promotionObjectAmount" })
+            QVERIFY2(head.take(QLatin1String(key)) != QJsonValue::Undefined, key);
+        head.insert("salesPersonId", "");
+        // The member id is the order's own; the card, points and balance were the sale's.
+        QCOMPARE(head.value("memberId"), QJsonValue("880001"));
+        head.insert("memberNumber", "");
+        head.insert("memberRemainingPoint", "0.00");
+        head.insert("memberBalance", "0.00");
+        expected.insert("orderHeadCreateRequest", head);
+        QJsonArray payments = expected.value("paymentLineCreateRequestList").toArray();
+        for (int i = 0; i < payments.size(); ++i) {
+            QJsonObject payment = payments.at(i).toObject();
+            QCOMPARE(payment.value("returnAmount"), QJsonValue("0"));
+            payment.insert("returnAmount", "0.00");
+            payments.replace(i, payment);
+        }
+        expected.insert("paymentLineCreateRequestList", payments);
         QJsonArray lines = expected.value("orderLineCreateRequestList").toArray();
         QJsonObject rounded = lines.at(3).toObject();
         QCOMPARE(rounded.value("discountRate"), QJsonValue("1.00"));
@@ -667,33 +689,59 @@ private slots:
         QCOMPARE(weighed.value("quantity"), QJsonValue("1.50"));
     }
 
+    // A whole-order return starts from the head rebuilt from the sale: what it uploads carries
+    // the return's own amounts, never the sale's points, promotion or channel a second time.
+    void returnHeadFromARebuiltSale()
+    {
+        const QJsonObject stored = stringToJson(jsonToString(saleContent()));
+        OrderHeadCreateRequest head
+            = orderHeadFromJson(stored.value("orderHeadCreateRequest").toObject());
+        head.setType(QStringLiteral("RETURN"));
+        head.setReturnType(QStringLiteral("WHOLE"));
+        head.setTotalAmount(-128.5);
+        head.setRevenueAmount(-115.65);
+        QVector<OrderLineCreateRequest> lines;
+        for (const QJsonValue &line : stored.value("orderLineCreateRequestList").toArray())
+            lines.append(orderLineFromJson(line.toObject()));
+
+        const QJsonObject content = orderContentForUpload(buildOrderPayload(head, lines));
+        const QJsonObject uploaded = content.value("orderHeadCreateRequest").toObject();
+        COMPARE_JSON(uploaded,
+            QJsonObject({ { "orderNumber", "2024030500012" }, { "type", "RETURN" },
+                { "orderTime", "1709605800000" }, { "dateId", "20240305" }, { "posId", "7001" },
+                { "shopId", "31" }, { "cashierUserId", "10002" }, { "salesPersonId", "" },
+                { "memberId", "880001" }, { "memberName", "王五" }, { "discountRate", "0.900" },
+                { "totalAmount", "-128.50" }, { "revenueAmount", "-115.65" }, { "totalCount", "6" },
+                { "referenceId", "9001" }, { "returnType", "WHOLE" }, { "isPaid", true },
+                { "shiftType", "EARLY" }, { "summary", " 少冰 " } }));
+    }
+
+    // Exactly the head's own keys; the rest of what the stored head holds is not read.
     void orderHeadFromStoredJson()
     {
         const QJsonObject stored = saleContent().value("orderHeadCreateRequest").toObject();
         const OrderHeadCreateRequest head = orderHeadFromJson(stored);
-        QCOMPARE(head.getOrderTime(), QStringLiteral("1709605800000"));
-        QCOMPARE(head.getDiscountRate(), 0.9);
-        QCOMPARE(head.getRevenueAmount(), 115.65);
-        QCOMPARE(head.getTotalCount(), 6.0);
-        QCOMPARE(head.getSummary(), QStringLiteral(" 少冰 "));
-        QCOMPARE(head.getMember().getBalance(), 12345.67);
-        QCOMPARE(head.getMember().getCardNumber(), QStringLiteral("C0001"));
-        QCOMPARE(head.getPromotionObjectAmount(), 10.0);
-        QCOMPARE(head.getChannelName(), QStringLiteral("美团"));
-        QVERIFY(!head.getIsMember()); // the content does not carry it
+        COMPARE_JSON(head.toJsonObject(),
+            QJsonObject({ { "cashierUserId", "10002" }, { "dateId", "20240305" },
+                { "discountRate", 0.9 }, { "isMember", false }, { "isPaid", true },
+                { "memberId", "880001" }, { "memberName", "王五" },
+                { "orderNumber", "2024030500012" }, { "posId", "7001" },
+                { "orderTime", "1709605800000" }, { "referenceId", "9001" },
+                { "revenueAmount", 115.65 }, { "shiftType", "EARLY" }, { "shopId", "31" },
+                { "type", "STANDARD" }, { "totalAmount", 128.5 }, { "summary", " 少冰 " },
+                { "totalCount", 6 }, { "returnType", "" } }));
+        QVERIFY(!head.hasMember());
+        QVERIFY(!head.hasSalesPersonId());
+        QVERIFY(!head.hasChannelId());
+        QVERIFY(!head.hasPromotionObjectAmount());
+        QVERIFY(!head.hasTotalPoint());
         QCOMPARE(head.method, QStringLiteral("api.retail.orderHead.create"));
-        QVERIFY(!head.hasSalesPersonName());
-        QVERIFY(!head.hasCouponDefinition());
 
         const OrderHeadCreateRequest sparse = orderHeadFromJson(QJsonObject {
             { "discountRate", "0.850" }, { "totalAmount", 12.5 }, { "summary", "" } });
         QCOMPARE(sparse.getDiscountRate(), 0.85);
         QCOMPARE(sparse.getTotalAmount(), 12.5);
         QVERIFY(!sparse.hasSummary());
-        QVERIFY(!sparse.hasMember());
-        QVERIFY(!sparse.hasChannelId());
-        QVERIFY(!sparse.hasPromotionObjectAmount());
-        QVERIFY(!sparse.hasTotalPoint());
         QCOMPARE(sparse.getReturnType(), QString());
 
         const OrderHeadCreateRequest bare = orderHeadFromJson(QJsonObject());
@@ -762,10 +810,12 @@ private slots:
                 stored.insert("returnAmount", value);
             return paymentLineFromJson(stored);
         };
+        // Always set, 0 when the stored line had none.
         QCOMPARE(returnOf(QJsonValue(QJsonValue::Undefined)).getReturnAmount(), 0.0);
-        QVERIFY(!returnOf(QJsonValue(QJsonValue::Undefined)).hasReturnAmount());
+        QVERIFY(returnOf(QJsonValue(QJsonValue::Undefined)).hasReturnAmount());
         QCOMPARE(returnOf(QJsonValue("0")).getReturnAmount(), 0.0);
-        QVERIFY(!returnOf(QJsonValue("0")).hasReturnAmount());
+        QVERIFY(returnOf(QJsonValue("0")).hasReturnAmount());
+        QCOMPARE(returnOf(QJsonValue("x")).getReturnAmount(), 0.0);
         QCOMPARE(returnOf(QJsonValue("5.00")).getReturnAmount(), 5.0);
         QCOMPARE(returnOf(QJsonValue("0.00")).getReturnAmount(), 0.0);
         QVERIFY(returnOf(QJsonValue("0.00")).hasReturnAmount());

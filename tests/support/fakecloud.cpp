@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTextCodec>
 #include <QTimer>
 #include <QUrl>
 
@@ -32,10 +33,12 @@ QString md5Upper(const QString &text)
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QString md5Lower(const QString &text)
+// The password digest the service keeps: MD5 of the password in the tills' GBK code page.
+QString passwordMd5(const QString &password)
 {
+    QTextCodec *gbk = QTextCodec::codecForName("GBK");
     return QString::fromLatin1(
-        QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+        QCryptographicHash::hash(gbk->fromUnicode(password), QCryptographicHash::Md5).toHex());
 }
 
 // A form field as a servlet decodes it: "+" is a blank, "%XX" a byte, the bytes are UTF-8.
@@ -45,7 +48,9 @@ QString decodeFormText(QByteArray text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
 }
 
-QList<QPair<QString, QString>> decodeForm(const QByteArray &body)
+} // namespace
+
+QList<QPair<QString, QString>> FakeCloud::decodeForm(const QByteArray &body)
 {
     QList<QPair<QString, QString>> fields;
     for (const QByteArray &piece : body.split('&')) {
@@ -58,6 +63,8 @@ QList<QPair<QString, QString>> decodeForm(const QByteArray &body)
     }
     return fields;
 }
+
+namespace {
 
 // The service's own signature: the secret, every field but "sign" as key+value sorted by UTF-16
 // code units, the secret; MD5 in upper-case hex.
@@ -412,7 +419,7 @@ const FakeCloud::Account *FakeCloud::findAccount(const Request &request) const
     for (const Account &account : m_accounts) {
         if (account.userAccount == request.param(QStringLiteral("userAccount"))
             && account.tenantNumber == request.param(QStringLiteral("tenantNumber"))
-            && md5Lower(account.password) == request.param(QStringLiteral("password")))
+            && passwordMd5(account.password) == request.param(QStringLiteral("password")))
             return &account;
     }
     return nullptr;

@@ -29,11 +29,11 @@
 //   failWithErrors      {"errors": [{"code": "ERROR", "message": ...}]}, not applied;
 //   failWithCode        {"code": ..., "message": ...} (e.g. "Invalid Session"), not applied;
 //   failWithText        a 200 reply whose bytes are not JSON, not applied;
-//   dropConnection      the request is applied (the handler runs), then the connection is cut
-//                       without a reply. Qt's network layer then sends the same request once
-//                       more on a new connection, so with times = 1 the second copy is answered
-//                       normally and the request is applied twice; with every time, twice and
-//                       the client sees RemoteHostClosedError;
+//   dropConnection      apply, then cut: the request is applied (recorded, the handler runs),
+//                       then the connection is cut without a reply, as when the network fails
+//                       after the cloud took a post. The till's posts are never sent again by
+//                       the network layer, so the client sees one request applied and
+//                       RemoteHostClosedError; a GET may be sent again by Qt on its own;
 //   delayReply          the request is applied at once and its reply sent after the delay, so a
 //                       client that gives up first loses a reply to a request that took effect.
 //   slowBody            the request is applied at once and its reply sent in pieces of
@@ -103,7 +103,7 @@ public:
 
     using Handler = std::function<QJsonValue(const Request &request)>;
 
-    // A login account. The password is kept as the MD5 digest the client sends.
+    // A login account. The service checks the MD5 digest of the password's GBK bytes.
     struct Account
     {
         QString userAccount; // before the "@"
@@ -171,6 +171,9 @@ public:
     // Replies held back by delayReply whose delay has not yet run out: a client that gave up
     // before its reply came finds its reply still here.
     int delayedRepliesPending() const { return m_delayedRepliesPending; }
+
+    // A form body's fields decoded as the service decodes them ("+" a blank, "%XX" a UTF-8 byte).
+    static QList<QPair<QString, QString>> decodeForm(const QByteArray &body);
 
     static QJsonObject errorsReply(
         const QString &message, const QString &code = QStringLiteral("ERROR"));
