@@ -1,9 +1,11 @@
 #include "devices/CCaptureVideoFrame.h"
+#include "printing/QrEncoder.h"
 
 #include <QPainter>
 #include <QSignalSpy>
 #include <QVideoSurfaceFormat>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -51,6 +53,41 @@ QImage ean13(const QString &digits, int moduleWidth = 3, int height = 90)
     return image;
 }
 
+// A QR symbol of the text (UTF-8, level M) drawn by the till's own encoder: 4 pixels per module,
+// a quiet zone of 4 modules, black on white.
+QImage qrCode(const QString &text)
+{
+    const QByteArray data = text.toUtf8();
+    auto encoder = std::make_unique<QrEncoder>();
+    if (!encoder->encode(1, 0, true, -1, data.constData(), data.size()))
+        return QImage();
+    const int scale = 4;
+    const int quiet = 4;
+    const int side = (encoder->symbolSize + 2 * quiet) * scale;
+    QImage image(side, side, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int x = 0; x < encoder->symbolSize; ++x) {
+        for (int y = 0; y < encoder->symbolSize; ++y) {
+            if (encoder->modules[x][y])
+                painter.fillRect((quiet + x) * scale, (quiet + y) * scale, scale, scale, Qt::black);
+        }
+    }
+    return image;
+}
+
+// Two pictures side by side on white.
+QImage sideBySide(const QImage &left, const QImage &right)
+{
+    QImage image(left.width() + right.width() + 40, qMax(left.height(), right.height()),
+        QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, left);
+    painter.drawImage(left.width() + 40, 0, right);
+    return image;
+}
+
 // A busy picture with no code in it.
 QImage noCode()
 {
@@ -79,6 +116,14 @@ private slots:
     {
         QTest::addColumn<QImage>("image");
         QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("付款码:134567890123456789 会员卡");
+        const QImage qr = qrCode(text);
+        QVERIFY(!qr.isNull());
+        QTest::newRow("QR with Chinese text") << qr << text;
+        QTest::newRow("QR, 24-bit") << qr.convertToFormat(QImage::Format_RGB888) << text;
+        QTest::newRow("QR, indexed") << qr.convertToFormat(QImage::Format_Indexed8) << text;
+        const QString payCode = QStringLiteral("134567890123456789");
+        QTest::newRow("QR payment code") << qrCode(payCode) << payCode;
         const QString ean = withCheckDigit(QStringLiteral("690123456789"));
         QTest::newRow("EAN-13") << ean13(ean) << ean;
         QTest::newRow("EAN-13, 24-bit") << ean13(ean).convertToFormat(QImage::Format_RGB888) << ean;
@@ -99,6 +144,14 @@ private slots:
         QFETCH(QImage, image);
         QFETCH(QString, text);
         QCOMPARE(decodeBarcodeImage(image), text);
+    }
+
+    void twoCodesGiveOneOfThem()
+    {
+        const QString ean = withCheckDigit(QStringLiteral("690123456789"));
+        const QString payCode = QStringLiteral("134567890123456789");
+        const QString found = decodeBarcodeImage(sideBySide(qrCode(payCode), ean13(ean)));
+        QVERIFY2(found == ean || found == payCode, qPrintable(found));
     }
 
     void presentHandsTheFrameOnUnchanged()
