@@ -3,6 +3,7 @@
 #include "config/DeviceConfig.h"
 #include "core/logging.h"
 #include "devices/BankAmount.h"
+#include "devices/DeviceWaitLook.h"
 #include "devices/NewLandApi.h"
 #include "devices/TlApi.h"
 #include "storage/PosBankTable.h"
@@ -10,7 +11,6 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
-#include <QMovie>
 #include <QTextCodec>
 
 namespace {
@@ -66,13 +66,7 @@ POS_Dlg_Bank_Universal::POS_Dlg_Bank_Universal(
     , autoClose(autoCloseDialog)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowState(Qt::WindowFullScreen);
-
-    waitMovie = new QMovie(QStringLiteral(":/POS/Resource/wait.gif"), QByteArray(), this);
-    ui->lbl_wait->setMovie(waitMovie);
-    waitMovie->start();
+    waitMovie = setUpDeviceWait(this, ui->lbl_wait);
 
     payType = bankPayType.isEmpty() ? ::bankPayType() : bankPayType;
     ui->lbl_msg->setText(QStringLiteral("正在等待操作命令..."));

@@ -1,11 +1,11 @@
 #include "devices/POS_Dlg_CardReader_Universal.h"
 
+#include "devices/DeviceWaitLook.h"
 #include "devices/MifareReader.h"
 #include "devices/POS_CardReader_Universal.h"
 #include "ui_POS_Dlg_CardReader_Universal.h"
 
 #include <QCoreApplication>
-#include <QMovie>
 
 namespace {
 
@@ -22,12 +22,7 @@ POS_Dlg_CardReader_Universal::POS_Dlg_CardReader_Universal(QWidget *parent)
     , ui(new Ui::POS_Dlg_CardReader_Universal)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowState(Qt::WindowFullScreen);
-    waitMovie = new QMovie(QStringLiteral(":/POS/Resource/wait.gif"), QByteArray(), this);
-    ui->lbl_wait->setMovie(waitMovie);
-    waitMovie->start();
+    waitMovie = setUpDeviceWait(this, ui->lbl_wait);
 }
 
 POS_Dlg_CardReader_Universal::~POS_Dlg_CardReader_Universal()
