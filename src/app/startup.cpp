@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/resources.h"
 #include "core/version.h"
+#include "devices/POS_CardReader_Universal.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "login/POS_Dlg_Login.h"
 #include "platform/platform.h"
@@ -110,6 +111,8 @@ StartupState prepareProcess(const QStringList &arguments)
     Platform::installCrashHandler(APP_VERSION);
     // The installation settings hold the database key and the cloud's addresses.
     Deploy::load();
+    // The log exists by now: a pos.ini that could not be read is named there.
+    Deploy::logLoadProblem();
 
     StartupState state;
     state.switches = parseStartupSwitches(arguments);
@@ -148,6 +151,8 @@ bool prepareApplication(POS_App &app, const StartupState &state)
     }
 
     loadConfig();
+    // The member-card pad reads cards through the configured reader.
+    installMemberCardReader();
     return true;
 }
 

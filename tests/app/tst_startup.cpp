@@ -188,6 +188,25 @@ private slots:
         Deploy::reset();
     }
 
+    // Start-up reads pos.ini before anything else; once its log exists, a file it could not use is
+    // named there.
+    void brokenSettingsFileIsNamedInTheLog()
+    {
+        TempAppDir dir;
+        QFile ini(dir.appPath(QStringLiteral("pos.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[api\nappKey=ABC\n");
+        ini.close();
+        const StartupState state = prepareProcess({ QStringLiteral("pos") });
+        qInstallMessageHandler(nullptr);
+        Deploy::reset();
+        QVERIFY(state.databaseReady);
+        const QByteArray log = dir.logBytes();
+        QVERIFY2(log.contains(QDir::toNativeSeparators(ini.fileName()).toUtf8())
+                || log.contains(ini.fileName().toUtf8()),
+            log.constData());
+    }
+
     void startsWithEachKindOfDatabase_data()
     {
         QTest::addColumn<QString>("kind");

@@ -1,0 +1,84 @@
+// The "通联支付" terminal's library: Trans_Str answers each request with the reply the test set for
+// its transaction type (field 5: "2" sale, "3" refund, "14" settlement, "127" port check), or with
+// the reply set for every type; no reply set answers the empty text.
+#include "devices/VendorEntryPoints.h"
+#include "fakedevice.h"
+
+#include <map>
+#include <type_traits>
+
+namespace {
+
+std::mutex stateMutex;
+std::map<std::string, std::string> replies; // by transaction type; "" for any
+std::string answer;
+FakeJournal journal;
+FakeGate gate;
+
+std::string transType(const std::string &request)
+{
+    size_t start = 0;
+    for (int field = 1; field < 5; ++field) {
+        start = request.find('^', start);
+        if (start == std::string::npos)
+            return std::string();
+        ++start;
+    }
+    return request.substr(start, request.find('^', start) - start);
+}
+
+} // namespace
+
+FAKE_EXPORT const char *Trans_Str(const char *request)
+{
+    const std::string text = request ? request : "";
+    journal.add("Trans_Str(" + text + ")");
+    gate.pass();
+    std::lock_guard<std::mutex> lock(stateMutex);
+    auto reply = replies.find(transType(text));
+    if (reply == replies.end())
+        reply = replies.find(std::string());
+    answer = reply == replies.end() ? std::string() : reply->second;
+    return answer.c_str();
+}
+static_assert(std::is_same<decltype(&Trans_Str), TlTransStrFn>::value, "Trans_Str");
+
+// Forgets replies and calls; lets held calls go.
+FAKE_EXPORT void fake_tl_reset()
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        replies.clear();
+    }
+    journal.clear();
+    gate.setHeld(false);
+}
+
+// The reply to requests of one transaction type ("" for every type without a reply of its own).
+FAKE_EXPORT void fake_tl_set_reply(const char *transactionType, const char *reply)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    replies[transactionType ? transactionType : ""] = reply ? reply : "";
+}
+
+FAKE_EXPORT const char *fake_tl_journal()
+{
+    return journal.text();
+}
+
+// While on, calls wait inside Trans_Str, as for a cardholder (see fake_tl_release).
+FAKE_EXPORT void fake_tl_hold(int on)
+{
+    gate.setHeld(on != 0);
+}
+
+// The calls waiting now go on; later calls wait while holding is on.
+FAKE_EXPORT void fake_tl_release()
+{
+    gate.releaseWaiting();
+}
+
+FAKE_EXPORT int fake_tl_waiting()
+{
+    return gate.waiting();
+}
