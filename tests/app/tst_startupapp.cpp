@@ -7,6 +7,7 @@
 #include "storage/storagetest.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QLockFile>
 #include <QtTest>
@@ -75,16 +76,11 @@ private slots:
         const StartupState state = prepareProcess({ "pos" });
         QVERIFY(prepareApplication(*POS_App::instance(), state));
         QCOMPARE(QLocale().language(), QLocale::Chinese);
-        QCOMPARE(QLocale().toString(QDate(2024, 3, 6), QStringLiteral("ddd")),
-            QStringLiteral("周三"));
+        QCOMPARE(
+            QLocale().toString(QDate(2024, 3, 6), QStringLiteral("ddd")), QStringLiteral("周三"));
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestStartupApp test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestStartupApp)
 
 #include "tst_startupapp.moc"

@@ -6,6 +6,7 @@
 #include "core/resources.h"
 #include "session/POS_App.h"
 #include "support/dialogdriver.h"
+#include "support/testsetup.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -297,12 +298,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    posInitResources();
-    TestSelect test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestSelect)
 
 #include "tst_select.moc"

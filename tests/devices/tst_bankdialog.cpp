@@ -6,6 +6,7 @@
 #include "storage/dbprobe.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -537,5 +538,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBankDialog)
+POS_TEST_MAIN(TestBankDialog)
 #include "tst_bankdialog.moc"

@@ -1,5 +1,6 @@
 #include "devices/CCaptureVideoFrame.h"
 #include "printing/QrEncoder.h"
+#include "support/testsetup.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -188,5 +189,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCamera)
+POS_TEST_MAIN(TestCamera)
 #include "tst_camera.moc"

@@ -7,6 +7,7 @@
 #include "fakelibraries.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -287,5 +288,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMemberCard)
+POS_TEST_MAIN(TestMemberCard)
 #include "tst_membercard.moc"

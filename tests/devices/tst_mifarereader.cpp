@@ -2,6 +2,7 @@
 #include "devices/POS_CardReader.h"
 #include "fakelibraries.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -295,5 +296,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMifareReader)
+POS_TEST_GUILESS_MAIN(TestMifareReader)
 #include "tst_mifarereader.moc"

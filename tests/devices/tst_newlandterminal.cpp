@@ -2,6 +2,7 @@
 #include "devices/NewLandApi.h"
 #include "fakelibraries.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNewlandTerminal)
+POS_TEST_GUILESS_MAIN(TestNewlandTerminal)
 #include "tst_newlandterminal.moc"

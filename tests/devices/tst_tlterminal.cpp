@@ -1,6 +1,7 @@
 #include "devices/TlApi.h"
 #include "fakelibraries.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -206,5 +207,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTlTerminal)
+POS_TEST_GUILESS_MAIN(TestTlTerminal)
 #include "tst_tlterminal.moc"

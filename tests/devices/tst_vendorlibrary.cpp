@@ -2,6 +2,7 @@
 #include "devices/VendorLibrary.h"
 #include "platform/vendorlibrary.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -71,5 +72,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVendorLibrary)
+POS_TEST_GUILESS_MAIN(TestVendorLibrary)
 #include "tst_vendorlibrary.moc"

@@ -1,6 +1,7 @@
 // The shared tip window has an owner: the application object frees it when it goes. Checked in a
 // helper run of this program (chosen by an argument) that builds and ends its own application.
 #include "dialogs/CToolTip.h"
+#include "support/testsetup.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -58,9 +59,7 @@ int main(int argc, char *argv[])
 {
     if (argc > 1 && std::strcmp(argv[1], lifetimeArgument) == 0)
         return tooltipLifetime(argc, argv);
-    QApplication app(argc, argv);
-    TestToolTip test;
-    return QTest::qExec(&test, argc, argv);
+    return TestSetup::run<QApplication, TestToolTip>(argc, argv);
 }
 
 #include "tst_tooltip.moc"

@@ -1,6 +1,7 @@
 // The shop's cash rounding of an amount due: the amount to pay, the amount rounded away and the
 // digit pair for the label.
 #include "orders/cashrounding.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -138,5 +139,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCashRounding)
+POS_TEST_GUILESS_MAIN(TestCashRounding)
 #include "tst_cashrounding.moc"

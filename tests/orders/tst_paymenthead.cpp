@@ -1,6 +1,7 @@
 // The checkout's payment aggregate: what is still due, the head totals per kind, the points a
 // member earns, and which lines the payment actions find and remove.
 #include "orders/PaymentHeadCreateRequest.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -486,5 +487,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaymentHead)
+POS_TEST_GUILESS_MAIN(TestPaymentHead)
 #include "tst_paymenthead.moc"

@@ -7,6 +7,7 @@
 #include "session/POS_App.h"
 #include "support/dialogdriver.h"
 #include "support/paymentfixtures.h"
+#include "support/testsetup.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -572,11 +573,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestAccountPayment test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestAccountPayment)
 
 #include "tst_accountpayment.moc"

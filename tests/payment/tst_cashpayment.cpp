@@ -5,6 +5,7 @@
 #include "payment/cashamounts.h"
 #include "session/POS_App.h"
 #include "support/paymentfixtures.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -235,11 +236,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestCashPayment test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestCashPayment)
 
 #include "tst_cashpayment.moc"

@@ -4,6 +4,7 @@
 #include "payment/POS_Dlg_Payment_Mall.h"
 #include "session/POS_App.h"
 #include "support/paymentfixtures.h"
+#include "support/testsetup.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -187,11 +188,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestMallPayment test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestMallPayment)
 
 #include "tst_mallpayment.moc"

@@ -1,6 +1,7 @@
 // The frame the keypad payment dialogs share, without widgets: the keypad routine on each entry
 // pattern, Backspace, the patterns themselves, money texts in whole fen and the amount cap.
 #include "payment/PaymentFrame.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -275,6 +276,6 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPaymentFrame)
+POS_TEST_GUILESS_MAIN(TestPaymentFrame)
 
 #include "tst_paymentframe.moc"

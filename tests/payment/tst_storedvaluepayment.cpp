@@ -5,6 +5,7 @@
 #include "session/POS_App.h"
 #include "support/dialogdriver.h"
 #include "support/paymentfixtures.h"
+#include "support/testsetup.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -168,11 +169,6 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    TestStoredValuePayment test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestStoredValuePayment)
 
 #include "tst_storedvaluepayment.moc"

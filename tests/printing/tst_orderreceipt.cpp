@@ -13,6 +13,7 @@
 #include "support/recordingslipprinting.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -112,6 +113,9 @@ class TestOrderReceipt : public QObject
     Q_OBJECT
 
 private slots:
+    // The receipts use the till's fonts, as at start.
+    void initTestCase() { installApplicationFont(*qApp); }
+
     void init()
     {
         m_dir.reset(new TempAppDir);
@@ -598,12 +602,6 @@ private:
     std::unique_ptr<TestClock> m_clock;
 };
 
-int main(int argc, char *argv[])
-{
-    POS_App app(argc, argv);
-    installApplicationFont(app);
-    TestOrderReceipt test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_APP_MAIN(TestOrderReceipt)
 
 #include "tst_orderreceipt.moc"

@@ -6,6 +6,7 @@
 #include "printing/PrintFrame.h"
 #include "support/pdfprinttarget.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -29,6 +30,9 @@ class TestPrintFrame : public QObject
     Q_OBJECT
 
 private slots:
+    // The receipts use the till's fonts, as at start.
+    void initTestCase() { installApplicationFont(*qApp); }
+
     void paperWidth_data()
     {
         QTest::addColumn<QString>("printer");
@@ -302,12 +306,6 @@ private:
     std::unique_ptr<TempAppDir> m_dir;
 };
 
-int main(int argc, char *argv[])
-{
-    QApplication app(argc, argv);
-    installApplicationFont(app);
-    TestPrintFrame test;
-    return QTest::qExec(&test, argc, argv);
-}
+POS_TEST_MAIN(TestPrintFrame)
 
 #include "tst_printframe.moc"

@@ -2,6 +2,7 @@
 // and what it hands back after 保存 or 取消.
 #include "printing/POS_Dlg_Setting_Print.h"
 #include "support/dialogdriver.h"
+#include "support/testsetup.h"
 
 #include <QComboBox>
 #include <QFontComboBox>
@@ -210,6 +211,6 @@ private:
     }
 };
 
-QTEST_MAIN(TestPrintSettingsDialog)
+POS_TEST_MAIN(TestPrintSettingsDialog)
 
 #include "tst_printsettingsdialog.moc"

@@ -3,6 +3,7 @@
 // independent decoder: every symbol here that should carry data is rendered with a quiet zone and
 // read back with zbar.
 #include "printing/QrEncoder.h"
+#include "support/testsetup.h"
 
 #include <QTextCodec>
 #include <QtTest>
@@ -700,5 +701,5 @@ void TestQrEncoder::roundTrip()
     QCOMPARE(decode(*qr), QList<QByteArray> { expected });
 }
 
-QTEST_GUILESS_MAIN(TestQrEncoder)
+POS_TEST_GUILESS_MAIN(TestQrEncoder)
 #include "tst_qrencoder.moc"

@@ -5,6 +5,7 @@
 #include "printing/RawPrinter.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QFile>
 #include <QtTest>
@@ -228,6 +229,6 @@ private:
     QVector<RawCall> m_calls;
 };
 
-QTEST_GUILESS_MAIN(TestRawPrinter)
+POS_TEST_GUILESS_MAIN(TestRawPrinter)
 
 #include "tst_rawprinter.moc"

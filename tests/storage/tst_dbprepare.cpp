@@ -10,6 +10,7 @@
 #include "storage/posdbsetup.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
+#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -72,9 +73,8 @@ private slots:
     {
         SpyVfs::install();
         QVERIFY(registerCodecVfs());
-        m_previousHandler = qInstallMessageHandler(logMessageHandler);
+        TestSetup::logToDailyFile();
     }
-    void cleanupTestCase() { qInstallMessageHandler(m_previousHandler); }
 
     void cleanup() { SpyVfs::hook = nullptr; }
 
@@ -84,9 +84,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("a view named like a table") << "view" << "创建数据表失败";
-        QTest::newRow("a damaged file") << "damaged" << "创建数据表失败";
-        QTest::newRow("disk full while encrypting") << "full" << "数据库加密失败";
+        QTest::newRow("a view named like a table") << "view"
+                                                   << "创建数据表失败";
+        QTest::newRow("a damaged file") << "damaged"
+                                        << "创建数据表失败";
+        QTest::newRow("disk full while encrypting") << "full"
+                                                    << "数据库加密失败";
     }
     void refusedPlainFileStaysAsItWas()
     {
@@ -102,7 +105,7 @@ private slots:
             SpyVfs::hook = [writes = 0](const SpyEvent &event) mutable {
                 const bool copy = event.name.endsWith("/pos.db.encrypting");
                 return copy && event.op == SpyEvent::Write && ++writes > 20 ? SQLITE_FULL
-                                                                             : SQLITE_OK;
+                                                                            : SQLITE_OK;
             };
         }
         const QByteArray before = fileBytes(posDbPath());
@@ -195,9 +198,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("read-only file") << "file" << "数据库文件不可写";
-        QTest::newRow("read-only folder") << "folder" << "数据库所在文件夹不可写";
-        QTest::newRow("journal name taken by a folder") << "journal" << "无法创建数据库日志文件";
+        QTest::newRow("read-only file") << "file"
+                                        << "数据库文件不可写";
+        QTest::newRow("read-only folder") << "folder"
+                                          << "数据库所在文件夹不可写";
+        QTest::newRow("journal name taken by a folder") << "journal"
+                                                        << "无法创建数据库日志文件";
     }
     void unwritableFileOrFolderIsRefused()
     {
@@ -213,8 +219,8 @@ private slots:
         if (kind == "journal") {
             QVERIFY(QDir().mkdir(posDbPath() + "-journal"));
         } else {
-            QVERIFY(QFile::setPermissions(target,
-                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
+            QVERIFY(QFile::setPermissions(
+                target, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup));
             if (!permissionsApply(kind == "file" ? posDbPath() : dir.appPath("probe")))
                 QSKIP("permission bits do not apply to this user (root)");
         }
@@ -226,8 +232,7 @@ private slots:
     }
 
 private:
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
-QTEST_GUILESS_MAIN(TestDbPrepare)
+POS_TEST_GUILESS_MAIN(TestDbPrepare)
 #include "tst_dbprepare.moc"
