@@ -7,7 +7,12 @@ CapitalAccount findPaymentMethod(const QString &type, const QString &code)
     const POS_App *app = POS_App::instance();
     if (!app)
         return CapitalAccount();
-    const QVector<CapitalAccount> accounts = app->getPosDetail().getShopAccountList();
+    return findPaymentMethod(app->getPosDetail(), type, code);
+}
+
+CapitalAccount findPaymentMethod(const PosDetail &detail, const QString &type, const QString &code)
+{
+    const QVector<CapitalAccount> accounts = detail.getShopAccountList();
     for (const CapitalAccount &account : accounts) {
         if (account.getCapitalAccountType() != type)
             continue;

@@ -8,3 +8,6 @@
 // when code is not empty, whose bank "code" is code (both exact, case-sensitive); an empty record
 // when none matches.
 CapitalAccount findPaymentMethod(const QString &type, const QString &code = QString());
+// The same over the given terminal record.
+CapitalAccount findPaymentMethod(
+    const PosDetail &detail, const QString &type, const QString &code = QString());

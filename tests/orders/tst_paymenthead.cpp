@@ -1,34 +1,15 @@
 // The checkout's payment aggregate: what is still due, the head totals per kind, the points a
 // member earns, and which lines the payment actions find and remove.
 #include "orders/PaymentHeadCreateRequest.h"
+#include "support/checkoutfixtures.h"
 #include "support/testsetup.h"
 
 #include <QtTest>
 
+using CheckoutFixtures::addLines;
+using CheckoutFixtures::makeLine;
+
 namespace {
-
-// One payment line as "TYPE:METHOD:amount[:returnAmount[:pointUsed]]"; an empty method is left
-// out of the record.
-PaymentLineCreateRequest *makeLine(const QString &spec)
-{
-    const QStringList fields = spec.split(QLatin1Char(':'));
-    auto *line = new PaymentLineCreateRequest;
-    line->setType(fields.value(0));
-    if (!fields.value(1).isEmpty())
-        line->setPaymentMethod(fields.value(1));
-    line->setAmount(fields.value(2).toDouble());
-    if (fields.size() > 3)
-        line->setReturnAmount(fields.at(3).toDouble());
-    if (fields.size() > 4)
-        line->setPointUsed(fields.at(4).toDouble());
-    return line;
-}
-
-void addLines(PaymentHeadCreateRequest &payment, const QStringList &specs)
-{
-    for (const QString &spec : specs)
-        payment.addPaymentLine(makeLine(spec));
-}
 
 // Every key the totals write, 0 unless overridden.
 QJsonObject totals(const QJsonObject &overrides = QJsonObject())

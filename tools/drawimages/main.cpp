@@ -1,7 +1,8 @@
 // Draws the till's own pictures: those of the login window and the shift dialog into
-// <images>/login, the sales screen's small pictures into <images>/sales, and those of the payment
-// dialogs (member card, chosen-tile mark, takeaway platform logos) into <images>/payment. The PNGs
-// are checked in under src/resources/images; to draw them again:
+// <images>/login, the sales screen's small pictures into <images>/sales, those of the payment
+// dialogs (member card, chosen-tile mark, takeaway platform logos) into <images>/payment, and the
+// checkout's (discount rows, payment kinds, bottom buttons, print switch) into <images>/checkout.
+// The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
 #include <QGuiApplication>
@@ -515,6 +516,150 @@ bool drawPaymentImages()
     return ok;
 }
 
+// Checkout dialog.
+
+const QColor CHECKED_BLUE(2, 178, 236);
+const QColor ROW_GREY(160, 160, 160);
+
+// A discount row's icon: a disc with a mark of the row (the amount discount's percent sign, the
+// voucher's notched ticket, the points' star).
+void discountIcon(QPainter &p, int kind, const QColor &color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(4, 7, 36, 36));
+    p.setPen(pen(Qt::white, 2.5));
+    p.setBrush(Qt::NoBrush);
+    switch (kind) {
+    case 0:
+        p.drawLine(QPointF(15, 33), QPointF(29, 17));
+        p.drawEllipse(QPointF(16, 19), 3, 3);
+        p.drawEllipse(QPointF(28, 31), 3, 3);
+        break;
+    case 1: {
+        QPainterPath ticket;
+        ticket.addRoundedRect(QRectF(11, 17, 22, 16), 2, 2);
+        QPainterPath notches;
+        notches.addEllipse(QPointF(11, 25), 3, 3);
+        notches.addEllipse(QPointF(33, 25), 3, 3);
+        p.drawPath(ticket.subtracted(notches));
+        p.drawLine(QPointF(22, 19), QPointF(22, 31));
+        break;
+    }
+    default: {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal radius = i % 2 ? 5 : 11;
+            const qreal angle = M_PI / 2 + i * M_PI / 5;
+            star << QPointF(22 + radius * std::cos(angle), 25 - radius * std::sin(angle));
+        }
+        p.setBrush(Qt::white);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(star);
+        break;
+    }
+    }
+}
+
+// A payment kind's tile picture: the kind's disc with its initial and the kind's name; the chosen
+// state draws the name in red.
+void kindPicture(
+    QPainter &p, const QColor &color, const QString &initial, const QString &name, bool chosen)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawEllipse(QRectF(14, 12, 46, 46));
+    p.setPen(Qt::white);
+    p.setFont(cjkFont(22, true));
+    p.drawText(QRectF(14, 12, 46, 46), Qt::AlignCenter, initial);
+    p.setPen(chosen ? QColor(230, 30, 40) : QColor(90, 90, 90));
+    p.setFont(cjkFont(18, chosen));
+    p.drawText(QRectF(68, 12, 100, 46), Qt::AlignVCenter | Qt::AlignLeft, name);
+    if (chosen) {
+        p.setPen(pen(QColor(230, 30, 40), 3));
+        p.drawLine(QPointF(68, 54), QPointF(68 + 18 * name.size(), 54));
+    }
+}
+
+// A small printer: paper coming out of a box, grey when off, blue with a tick when on.
+void printerIcon(QPainter &p, bool on)
+{
+    const QColor color = on ? CHECKED_BLUE : ROW_GREY;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setPen(pen(color, 1.5));
+    p.drawRect(QRectF(9, 3, 14, 10));
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(3, 11, 26, 12), 3, 3);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    p.setPen(pen(color, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(9, 19, 14, 10));
+    if (on)
+        p.drawPolyline(QPolygonF({ QPointF(12, 24), QPointF(15, 27), QPointF(21, 21) }));
+}
+
+bool drawCheckoutImages()
+{
+    bool ok = true;
+    const char *rows[] = { "discount", "ticket", "point" };
+    for (int kind = 0; kind < 3; ++kind) {
+        for (bool checked : { false, true }) {
+            const QByteArray file
+                = QByteArray(rows[kind]) + (checked ? "_checked.png" : "_unchecked.png");
+            ok &= draw(file.constData(), 44, 50, [kind, checked](QPainter &p) {
+                discountIcon(p, kind, checked ? CHECKED_BLUE : ROW_GREY);
+            });
+        }
+    }
+    const struct
+    {
+        const char *file;
+        QColor color;
+        const char *initial;
+        const char *name;
+    } kinds[] = {
+        { "kind_bank", QColor(30, 90, 170), "银", "银行卡" },
+        { "kind_cash", QColor(240, 140, 20), "¥", "现金" },
+        { "kind_card", QColor(140, 80, 200), "充", "充值卡" },
+        { "kind_takeout", QColor(250, 190, 20), "外", "外卖平台" },
+        { "kind_alipay", QColor(0, 150, 230), "支", "支付宝" },
+        { "kind_wechat", QColor(30, 180, 60), "微", "微信" },
+        { "kind_mall", QColor(0, 160, 150), "商", "商城卡" },
+        { "kind_other", QColor(130, 130, 140), "其", "其他支付" },
+    };
+    for (const auto &kind : kinds) {
+        for (bool chosen : { false, true }) {
+            const QByteArray file = QByteArray(kind.file) + (chosen ? "_2.png" : "_1.png");
+            ok &= draw(file.constData(), 170, 70, [&kind, chosen](QPainter &p) {
+                kindPicture(p, kind.color, QString::fromUtf8(kind.initial),
+                    QString::fromUtf8(kind.name), chosen);
+            });
+        }
+    }
+    // Whole-order cancel: a cross in a ring; pay again: a circling arrow. White, drawn over the
+    // upper part of the round buttons, above their key letter.
+    ok &= draw("order_cancel.png", 92, 50, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 3));
+        p.drawEllipse(QRectF(32, 16, 28, 28));
+        p.drawLine(QPointF(40, 24), QPointF(52, 36));
+        p.drawLine(QPointF(52, 24), QPointF(40, 36));
+    });
+    ok &= draw("repay.png", 92, 50, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 3));
+        p.drawArc(QRectF(33, 17, 26, 26), 60 * 16, 290 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF({ QPointF(48, 13), QPointF(57, 19), QPointF(47, 23) }));
+    });
+    ok &= draw("print_unchecked.png", 32, 32, [](QPainter &p) { printerIcon(p, false); });
+    ok &= draw("print_checked.png", 32, 32, [](QPainter &p) { printerIcon(p, true); });
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -532,5 +677,7 @@ int main(int argc, char **argv)
     ok &= QDir().mkpath(outputFolder) && drawSalesImages();
     outputFolder = images + QStringLiteral("/payment");
     ok &= QDir().mkpath(outputFolder) && drawPaymentImages();
+    outputFolder = images + QStringLiteral("/checkout");
+    ok &= QDir().mkpath(outputFolder) && drawCheckoutImages();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,122 @@
+// The checkout dialog of a sale: full screen over the sales screen, it collects payment lines in
+// its payment aggregate until the order is paid. It offers the payment kinds of the shop's capital
+// accounts, the discount-like actions that must come before any money (amount discount,
+// group-buying vouchers, member points, cash rounding), paying again, leaving, cancelling the whole
+// order, the order channel, the cash drawer, the number slip or take-away and the receipt switch.
+//
+// Built with copies of the cart lines, the order head (its "revenueAmount" is the amount due) and
+// the member, run with exec(): 1 finished, 0 left, 2 the whole order cancelled. The results are
+// read through the POS_Order getters and getMember().
+//
+// The 22 slots are public, virtual and declared in a fixed order; the refund checkout derives from
+// this class and overrides them. Every connection is made while this class is built (by object
+// name, and to the transparent buttons laid over the payment buttons), and each reaches the
+// overriding function. A head with a negative "revenueAmount" (a refund) stops the set-up after
+// the window itself: the deriving dialog sets up the rest with the protected helpers below.
+//
+// The decisions live in CheckoutRules; the slots hand their work to it and show the answers.
+#pragma once
+
+#include "checkout/CheckoutRules.h"
+#include "checkout/PaymentDialogs.h"
+#include "orders/PaymentHeadCreateRequest.h"
+#include "records/OrderRecords.h"
+#include "records/TerminalRecords.h"
+
+#include <QDialog>
+#include <memory>
+
+class DimmingLayer;
+class QPushButton;
+
+namespace Ui {
+class POS_Dlg_Jiesuan_Class;
+}
+
+class POS_Dlg_Jiesuan : public QDialog, public POS_Order
+{
+    Q_OBJECT
+
+public:
+    POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHeadCreateRequest head,
+        NativeMember member, QWidget *parent = nullptr);
+    ~POS_Dlg_Jiesuan() override;
+
+    // A copy of the sale's member; empty when the sale has none.
+    NativeMember getMember() const { return member; }
+    // The shop rounds automatically: "isAutoRound" and "enableRound" are both true.
+    bool isAutoRoundEnabled() const;
+    // The style sheet of a discount row's button with its picture, blue text when checked.
+    static QString discountButtonStyle(const QString &imageName, bool checked);
+    // Redraws what is still due, the payment-kind buttons, the earned points and the order
+    // channel from the payment lines, then activates the dialog's window.
+    void refreshPaymentView();
+
+    // Escape and the window's close request ask the leave question (through btn_exit).
+    void reject() override;
+
+public slots:
+    virtual void slot_confirm(QString str);
+    virtual void on_btn_exit_clicked();
+    virtual void on_btn_finish_clicked();
+    virtual void slot_btn_cash_clicked();
+    virtual void slot_btn_alipay_clicked();
+    virtual void slot_btn_wechat_clicked();
+    virtual void slot_btn_takeout_pay_clicked();
+    virtual void slot_btn_other_clicked();
+    virtual void slot_btn_bank_clicked();
+    virtual void slot_btn_mall_clicked();
+    virtual void slot_btn_card_clicked();
+    virtual void on_btn_groupon_clicked();
+    virtual void on_btn_point_clicked();
+    virtual void on_btn_discount_clicked();
+    virtual void on_btn_revoke_clicked();
+    virtual void on_btn_order_cancel_clicked();
+    virtual void on_btn_wipe_clicked();
+    virtual void on_btn_open_box_clicked();
+    virtual void on_btn_number_slip_clicked();
+    virtual void on_btn_takeout_clicked();
+    virtual void on_cbx_print_toggled(bool checked);
+    virtual void slot_btn_orderChannel_clicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+    // Set-up steps, in the order the constructor runs them; the refund checkout runs its own
+    // selection of them.
+    // Lays the transparent button over btn_orderChannel that reaches slot_btn_orderChannel_clicked.
+    void layOrderChannelOverlay();
+    // Writes the member bar, or hides the top bar when the sale has no member.
+    void setUpMemberBar();
+    // Hides the payment-kind buttons and lays over each the transparent button that reaches its
+    // slot.
+    void layPaymentOverlays();
+    // Puts the named payment-kind buttons into the grid, in order, row by row, and shows them
+    // (btn_card, when named, is put in but its visibility left as it is).
+    void placePaymentButtons(const QStringList &objectNames);
+    QPushButton *paymentButton(const QString &objectName) const;
+
+    // A notice titled "提示" with one button; the layer covers the dialog first when the refusal
+    // asks for it.
+    void showRefusal(const CheckoutRules::Refusal &refusal, DimmingLayer &dimming);
+    // A question with yes and no; true on yes.
+    static bool ask(const QString &title, const QString &text);
+    // The leaving guard of leave, pay again and cancel: false, after its message, while a wallet
+    // payment or a terminal card payment is not refunded.
+    bool leavingAllowed();
+    // After a discount-like booking: the rounding goes, what is due without it is shown, and
+    // automatic rounding works it out again.
+    void reapplyRounding();
+    // The shop's rounding set-up: automatic rounding applied at once, the button for manual
+    // rounding, or neither.
+    void setUpRounding();
+
+    std::unique_ptr<Ui::POS_Dlg_Jiesuan_Class> ui;
+    PosSetting setting; // the shop's switches, as the terminal record had them when built
+    quint64 paymentOrderId = 0; // every payment line carries it; the order's reference id
+    PaymentHeadCreateRequest payment;
+    CheckoutRules rules;
+    std::unique_ptr<PaymentDialogs> paymentDialogs;
+};

@@ -1,0 +1,231 @@
+#include "support/checkoutfixtures.h"
+
+#include "checkout/DimmingLayer.h"
+#include "config/DeviceConfig.h"
+#include "config/PosConfig.h"
+#include "core/helpers.h"
+#include "session/POS_App.h"
+#include "support/dialogdriver.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QWidget>
+
+namespace CheckoutFixtures {
+
+PaymentLineCreateRequest *makeLine(const QString &spec)
+{
+    const QStringList fields = spec.split(QLatin1Char(':'));
+    auto *line = new PaymentLineCreateRequest;
+    line->setType(fields.value(0));
+    if (!fields.value(1).isEmpty())
+        line->setPaymentMethod(fields.value(1));
+    line->setAmount(fields.value(2).toDouble());
+    if (fields.size() > 3)
+        line->setReturnAmount(fields.at(3).toDouble());
+    if (fields.size() > 4)
+        line->setPointUsed(fields.at(4).toDouble());
+    return line;
+}
+
+void addLines(PaymentHeadCreateRequest &payment, const QStringList &specs)
+{
+    for (const QString &spec : specs)
+        payment.addPaymentLine(makeLine(spec));
+}
+
+QStringList lineSummary(const PaymentHeadCreateRequest &payment)
+{
+    QStringList summary;
+    for (const PaymentLineCreateRequest &line : payment.getPaymentLines())
+        summary.append(line.getType() + QLatin1Char(':') + formatMoney(line.getAmount()));
+    return summary;
+}
+
+QJsonObject account(const QString &id, const QString &type, const QString &bankCode,
+    const QString &integrationAccountId)
+{
+    QJsonObject object { { "id", id }, { "capitalAccountId", id }, { "capitalAccountType", type },
+        { "capitalAccountName", type + id } };
+    if (!bankCode.isEmpty())
+        object.insert(QStringLiteral("bank"), QJsonObject { { "code", bankCode } });
+    if (!integrationAccountId.isEmpty())
+        object.insert(QStringLiteral("integrationAccountId"), integrationAccountId);
+    return object;
+}
+
+QJsonArray accounts(const QStringList &specs)
+{
+    QJsonArray list;
+    int id = 9001;
+    for (const QString &spec : specs) {
+        const QStringList fields = spec.split(QLatin1Char(':'));
+        list.append(
+            account(QString::number(id++), fields.value(0), fields.value(1), fields.value(2)));
+    }
+    return list;
+}
+
+QJsonObject terminal(const QJsonArray &shopAccounts, const QJsonObject &setting,
+    const QStringList &integrationIds, const QJsonArray &orderChannels)
+{
+    QJsonArray integrations;
+    for (const QString &id : integrationIds)
+        integrations.append(QJsonObject { { "id", id }, { "appKey", "key" + id },
+            { "appSecret", "secret" + id }, { "storeCode", "store" + id } });
+    return QJsonObject { { "pos", QJsonObject { { "id", "3" }, { "shopId", "7" } } },
+        { "setting", setting }, { "shopAccountList", shopAccounts },
+        { "integrationAccountList", integrations }, { "orderChannelList", orderChannels } };
+}
+
+void useTerminal(const QJsonObject &terminal)
+{
+    POS_App::instance()->setPosDetail(PosDetail(terminal));
+}
+
+OrderHeadCreateRequest head(double revenueAmount, std::optional<double> revenuePoint)
+{
+    OrderHeadCreateRequest orderHead;
+    orderHead.setRevenueAmount(revenueAmount);
+    orderHead.setTotalAmount(revenueAmount);
+    if (revenuePoint)
+        orderHead.setRevenuePoint(*revenuePoint);
+    return orderHead;
+}
+
+NativeMember member(const QString &id, double point, const QString &ruleType)
+{
+    QJsonObject object { { "id", id }, { "name", "张三" }, { "balance", 88.5 }, { "point", point },
+        { "couponEntityList",
+            QJsonArray { QJsonObject { { "id", "1" } }, QJsonObject { { "id", "2" } } } } };
+    if (!ruleType.isEmpty()) {
+        object.insert(QStringLiteral("level"),
+            QJsonObject { { "ruleType", ruleType }, { "amount", 10.0 }, { "point", 2.0 } });
+        object.insert(QStringLiteral("pointRule"),
+            QJsonObject { { "point", 100.0 }, { "amount", 1.0 }, { "maxPercent", 50 } });
+    }
+    return NativeMember(object);
+}
+
+namespace {
+
+class ScriptedPaymentDialogs : public PaymentDialogs
+{
+public:
+    explicit ScriptedPaymentDialogs(std::shared_ptr<PaymentScript> script)
+        : script(std::move(script))
+    { }
+
+    std::optional<Vouchers> payGroup(const QString &amountDue) override
+    {
+        opened(QStringLiteral("group ") + amountDue);
+        return script->vouchers;
+    }
+    std::optional<Points> payPoint(const QString &freePoints, const QString &amountDue,
+        const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent) override
+    {
+        opened(QStringList {
+            QStringLiteral("point"), freePoints, amountDue, ruleAmount, rulePoints, maxPercent }
+                   .join(QLatin1Char(' ')));
+        return script->points;
+    }
+
+private:
+    void opened(const QString &entry)
+    {
+        script->offered.append(entry);
+        script->dimmed.append(checkoutDimmed());
+    }
+
+    std::shared_ptr<PaymentScript> script;
+};
+
+} // namespace
+
+std::shared_ptr<PaymentScript> scriptPaymentDialogs()
+{
+    auto script = std::make_shared<PaymentScript>();
+    PaymentDialogs::setFactory(
+        [script]() { return std::make_unique<ScriptedPaymentDialogs>(script); });
+    return script;
+}
+
+void reset()
+{
+    PaymentDialogs::setFactory(nullptr);
+}
+
+PaymentDialogs::Vouchers vouchers(const QStringList &amounts)
+{
+    PaymentDialogs::Vouchers result;
+    qint64 total = 0;
+    for (int i = 0; i < amounts.size(); ++i) {
+        const QString n = QString::number(i + 1);
+        result.groupCodes.append(QJsonObject { { "code", "V" + n }, { "amount", amounts.at(i) },
+            { "summary", QStringLiteral("券") + n }, { "id", n } });
+        total += toFen(amounts.at(i).toDouble());
+    }
+    result.groupAmount = formatMoney(double(total) / 100.0);
+    return result;
+}
+
+bool checkoutDimmed()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (!window->inherits("POS_Dlg_Jiesuan"))
+            continue;
+        const auto *layer = window->findChild<QLabel *>(QLatin1String(DimmingLayer::OBJECT_NAME));
+        if (layer && layer->isVisibleTo(window))
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+void writeOrRemove(const QString &fileName, const QJsonObject &config)
+{
+    QFile file(fileName);
+    if (config.isEmpty()) {
+        file.remove();
+        return;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(config).toJson()) < 0)
+        qFatal("cannot write %s", qPrintable(fileName));
+}
+
+} // namespace
+
+void useDeviceConfig(const QJsonObject &config)
+{
+    writeOrRemove(QStringLiteral("pos.config"), config);
+    loadConfig();
+}
+
+void usePosConfig(const QJsonObject &config)
+{
+    writeOrRemove(QStringLiteral("pos2.config"), config);
+    PosConfig loaded;
+    loadPosConfig(loaded);
+}
+
+CheckoutEnvironment::CheckoutEnvironment()
+{
+    useDeviceConfig(QJsonObject());
+    usePosConfig(QJsonObject());
+    useTerminal(terminal());
+    isPrintReceipt = true;
+}
+
+CheckoutEnvironment::~CheckoutEnvironment()
+{
+    DialogDriver::reset();
+    reset();
+    POS_App::instance()->setPosDetail(PosDetail());
+}
+
+} // namespace CheckoutFixtures
