@@ -122,10 +122,16 @@ private slots:
         QCOMPARE(pty.read(43), ledDisplayBytes(QStringLiteral("3.00"), QStringLiteral("21.00")));
     }
 
+    // A port that cannot be opened is passed over; the next refresh that finds the port writes
+    // as usual.
     void missingPortIsPassedOver()
     {
         showOnLedDisplay(
             QStringLiteral("/nonexistent/ttyLED"), QStringLiteral("1"), QStringLiteral("1.00"));
+        PtyPair pty;
+        QVERIFY(pty.ok());
+        showOnLedDisplay(pty.slaveName, QStringLiteral("1"), QStringLiteral("1.00"));
+        QCOMPARE(pty.read(43), ledDisplayBytes(QStringLiteral("1"), QStringLiteral("1.00")));
     }
 
     void outputCanBeReplaced()
