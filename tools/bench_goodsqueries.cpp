@@ -8,14 +8,12 @@
 // case, in milliseconds.
 //
 //     bench_goodsqueries [goods]
-#include "config/GoodsSync.h"
 #include "core/logging.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
 #include "storage/dbconnection.h"
 #include "storage/goodsqueries.h"
-#include "storage/posdbsetup.h"
-#include "support/fakecatalogue.h"
+#include "support/benchcatalogue.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,7 +28,7 @@
 
 namespace {
 
-const int CATEGORY_SIZE = 500;
+const int CATEGORY_SIZE = BENCH_CATEGORY_SIZE;
 const int PAGE = 24;
 
 struct Figures
@@ -76,48 +74,6 @@ Figures measure(int n, bool ownConnection, const std::function<int(std::mt19937 
     return percentiles(ms);
 }
 
-bool fill(int goods, QTextStream &out)
-{
-    if (!preparePosDatabase())
-        return false;
-    GoodsSync::GoodsStore store;
-    QString error;
-    QJsonArray categories;
-    QJsonArray links;
-    const int categoryCount = (goods + CATEGORY_SIZE - 1) / CATEGORY_SIZE;
-    for (int top = 1; top <= 20; ++top)
-        categories.append(QJsonObject { { "id", QString::number(top) },
-            { "name", QStringLiteral("类别%1").arg(top) }, { "orderIndex", top } });
-    for (int c = 0; c < categoryCount; ++c)
-        categories.append(QJsonObject { { "id", QString::number(1000 + c) },
-            { "name", QStringLiteral("子类%1").arg(c) }, { "orderIndex", c },
-            { "parentId", QString::number(1 + c % 20) } });
-    for (int n = 1; n <= goods; ++n) {
-        QJsonObject link { { "id", QString::number(500000 + n) },
-            { "itemId", QString::number(10000 + n) },
-            { "categoryRetailId", QString::number(1000 + (n - 1) / CATEGORY_SIZE) } };
-        if (n % 7 != 0)
-            link.insert("orderIndex", n % CATEGORY_SIZE);
-        links.append(link);
-    }
-    if (!store.storeCategories(categories, links, &error)) {
-        out << "categories: " << error << '\n';
-        return false;
-    }
-    const int pages = (goods + 199) / 200;
-    for (int page = 1; page <= pages; ++page) {
-        GoodsSync::Progress progress;
-        progress.pageNumber = quint64(page);
-        progress.totalCount = quint64(goods);
-        if (!store.storePage(
-                FakeCatalogue::generatedPage(page, goods, 4), QJsonObject(), progress, &error)) {
-            out << "page " << page << ": " << error << '\n';
-            return false;
-        }
-    }
-    return true;
-}
-
 bool plainCopy(const QString &target)
 {
     sqlite3 *source = openPosDbConnection();
@@ -161,8 +117,9 @@ int main(int argc, char *argv[])
     Platform::setExeDirectoryOverride(encrypted.path());
     QElapsedTimer timer;
     timer.start();
-    if (!fill(goods, out)) {
-        out << "cannot fill the database\n";
+    QString error;
+    if (!fillBenchCatalogue(goods, &error)) {
+        out << "cannot fill the database: " << error << '\n';
         return 1;
     }
     out << "goods: " << goods << " in " << categories << " categories of " << CATEGORY_SIZE

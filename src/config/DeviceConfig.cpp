@@ -180,6 +180,9 @@ QSerialPortInfo ledDisplayPort()
 QString ledDisplayPortName()
 {
     const QString name = JsonField::text(settings(Reload::WhenEmpty), LED_PORT);
+    // Asked at every refresh of the cart's totals: no port list is read for a till without one.
+    if (name.isEmpty())
+        return QString();
     return DeviceCatalog::current().serialPortNames().contains(name) ? name : QString();
 }
 

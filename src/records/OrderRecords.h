@@ -123,6 +123,8 @@ public:
     POS_TEXT_FIELD(SeparateOrderLineId, "separateOrderLineId")
     POS_TEXT_FIELD(ErrorCode, "errorCode") // why the line was refused; empty for a valid line
     POS_BOOL_FIELD(IsPrinted, "isPrinted")
+    // The till's own mark of a line whose amount was read from a scale label; never uploaded.
+    POS_BOOL_FIELD(AmountFromLabel, "amountFromLabel")
     POS_RECORD_FIELD(ItemForRetail, ItemForRetail, "itemForRetail")
     POS_TEXT_LIST_FIELD(RfIdDeviceIds, "rfIdDeviceIds")
 

@@ -6,7 +6,9 @@
 #include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "platform/platform.h"
+#include "sales/CartView.h"
 #include "sales/CustomTableItemWidget2.h"
+#include "sales/ItemScanner.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
 #include "session/session.h"
@@ -93,6 +95,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     , ui(new Ui::POS_Dlg_Main2_Class())
     , m_member(QString())
     , m_clerk(QString())
+    , m_scanner(std::make_unique<ItemScanner>(m_cart))
 {
     mainWindowPointer = this;
     m_services = std::make_unique<MainWindowServices>(this);
@@ -164,6 +167,9 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     ui->stackedWidget->setCurrentWidget(ui->page);
     ui->treeWidget->clear();
+    m_cartView
+        = new CartView(ui->treeWidget, &m_cart, this, [this] { return m_member.getLevel(); });
+    m_cart.setSplitOrdersEnabled(config.getIsEnableSeparateLine());
     ui->btn_parent_left->hide();
     ui->btn_parent_right->hide();
     ui->btn_subclass_left->hide();
@@ -332,24 +338,6 @@ void POS_Dlg_Main2::narrowGoodsArea()
 void POS_Dlg_Main2::timerEvent(QTimerEvent *)
 {
     refreshClock();
-}
-
-// Keys that belong to the window itself; the other function keys and typing into the input line
-// are not handled yet.
-void POS_Dlg_Main2::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_F12:
-        ui->btn_input->setChecked(!ui->btn_input->isChecked());
-        on_btn_input_clicked();
-        break;
-    case Qt::Key_Escape:
-        ui->btn_close->click();
-        break;
-    default:
-        break;
-    }
 }
 
 void POS_Dlg_Main2::focusInEvent(QFocusEvent *) { }
@@ -576,24 +564,16 @@ void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
     const QJsonObject row = item->data(ROW_ROLE).toJsonObject();
     if (row.isEmpty())
         return; // an empty tile
-    if (orderUsesCoupon()) {
-        POS_Dlg_Message(QStringLiteral("提示"),
-            QStringLiteral("订单已经使用优惠券，无法编辑，请进行结账或者清空重新生成订单！"))
-            .show(POS_Dlg_Message::Yes, true);
+    if (refuseCartEdit())
         return;
-    }
     addGoodsRow(row);
 }
 
-// Turning a goods row into a cart line is not part of this program yet: a touched tile adds
-// nothing.
-void POS_Dlg_Main2::addGoodsRow(const QJsonObject &) { }
-
-// Behaviour of the cart, member, clerk, checkout, menu, upload and tag-reader parts of the screen
-// is not part of this program yet; until then these do nothing.
-void POS_Dlg_Main2::on_treeWidget_itemClicked(QTreeWidgetItem *, int) { }
+// A change of the cart's current row needs nothing: keys act on the selected row.
 void POS_Dlg_Main2::on_treeWidget_currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *) { }
-void POS_Dlg_Main2::on_treeWidget_itemSelectionChanged() { }
+
+// Behaviour of the member, clerk, checkout, menu, upload and tag-reader parts of the screen is
+// not part of this program yet; until then these do nothing.
 void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
 void POS_Dlg_Main2::on_btn_member_login_clicked() { }
 void POS_Dlg_Main2::on_btn_member_create_clicked() { }
@@ -603,9 +583,6 @@ void POS_Dlg_Main2::on_btn_jiezhang_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
 void POS_Dlg_Main2::on_btn_more_clicked() { }
-void POS_Dlg_Main2::on_ldt_input_textChanged(QString) { }
-void POS_Dlg_Main2::on_ldt_input_returnPressed() { }
 void POS_Dlg_Main2::slot_OrderSyncStatus() { }
 void POS_Dlg_Main2::slot_api_test_result(int) { }
-void POS_Dlg_Main2::on_btn_separate_clicked() { }
 void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/APITest.h"
+#include "orders/CartModel.h"
 #include "records/LoginRecords.h"
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
@@ -15,6 +16,8 @@
 #include <QTimer>
 #include <memory>
 
+class CartView;
+class ItemScanner;
 class QListWidget;
 class SalesScreenServices;
 class QListWidgetItem;
@@ -52,6 +55,32 @@ public:
     // The orders waiting to be uploaded (POS_ORDER rows).
     QJsonArray uploadQueue() const { return m_syncOrders; }
 
+    // The head of the order being rung up (a "promotionObjectId" locks the cart) and the member
+    // logged in to it (an empty record for none), as the order and member operations set them.
+    OrderHeadCreateRequest orderHead() const { return m_orderHead; }
+    void setOrderHead(const OrderHeadCreateRequest &head) { m_orderHead = head; }
+    NativeMember member() const { return m_member; }
+    void setMember(const NativeMember &member) { m_member = member; }
+
+    // The cart: its model owns the order lines; the cart tree only shows them.
+    CartModel &cart() { return m_cart; }
+    // Adds a line to the cart (merged into an equal row unless newRow), refreshes the totals and
+    // selects the line's row when select is set; the input line returns to scan mode, empty.
+    void refreshOrderTree(OrderLineCreateRequest line, bool newRow, bool select);
+    // Stores a changed line in its cart row (lowest discount price applied) and redraws the row.
+    void refreshOrderLine(QTreeWidgetItem *item, OrderLineCreateRequest line);
+    // Recomputes and shows the totals and mirrors them on the customer and LED displays.
+    void refreshOrderAmount();
+    // Member points the cart's lines already use.
+    double usedPointsTotal() const;
+
+    // Goods search (search mode) and scan (scan mode) of the input line.
+    void searchItems(const QString &text);
+    void scanItem(const QString &code);
+    static bool checkEan13(const QString &code);
+    // The cart line of a goods row for the current member, or a refused line with its reason.
+    OrderLineCreateRequest addOrderLine(const QJsonObject &row) const;
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -67,6 +96,7 @@ protected slots:
     void on_treeWidget_currentItemChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     void on_treeWidget_itemSelectionChanged();
     void slot_tablewg_item_Clicked(QTableWidgetItem *item);
+    void slot_order_line_deleted();
     void on_btn_edit_order_clicked();
     void on_btn_member_login_clicked();
     void on_btn_member_create_clicked();
@@ -109,6 +139,19 @@ private:
     bool orderUsesCoupon() const;
     void addGoodsRow(const QJsonObject &row);
 
+    // Cart keys, input line and scan results (POS_Dlg_Main2_cart.cpp).
+    // Shows the coupon message and returns true when the order's coupon forbids changing it.
+    bool refuseCartEdit();
+    void editLineQuantity(int row);
+    void editLinePrice(int row);
+    void editLineDiscount(int row);
+    void removeCartLine(int row);
+    void moveCartRow(bool down);
+    void feedInputLine(const QString &keyText);
+    void setInputTextColour(const QColor &colour);
+    // Split orders follow the POS settings as they are now.
+    bool splitOrdersEnabled();
+
     OrderHeadCreateRequest m_orderHead;
     int m_categoryCapacity = 0;
     bool m_narrowingPending = false;
@@ -125,4 +168,7 @@ private:
     Clerk m_clerk;
     // The services this window offers to the parts below it, registered while it lives.
     std::unique_ptr<SalesScreenServices> m_services;
+    CartModel m_cart;
+    CartView *m_cartView = nullptr; // a child of the cart tree
+    std::unique_ptr<ItemScanner> m_scanner;
 };

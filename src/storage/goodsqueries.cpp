@@ -9,6 +9,7 @@
 #include "storage/dbconnection.h"
 #include "storage/posdb.h"
 
+#include <QByteArrayMatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QVariant>
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -99,6 +101,29 @@ bool connectionIsSpoilt(int rc)
     }
 }
 
+// The texts the search looks through, of every goods row in stored order: item number, full
+// pinyin and initials with their ASCII letters upper-cased, each followed by a 0 byte (a missing
+// value is an empty text). A LIKE '%text%' over three columns of every row costs about 20 ms on
+// 100,000 goods; looking through these few megabytes costs a tenth of that.
+struct SearchTexts
+{
+    bool loaded = false;
+    qint64 dataVersion = 0; // of the connection when loaded
+    QByteArray texts;
+    QVector<qint64> rowids;
+    QVector<int> ends; // where each row's texts end in `texts`
+};
+
+// ASCII letters upper-cased, as LIKE compares them; every other byte as it is.
+QByteArray asciiUpper(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    }
+    return bytes;
+}
+
 // The GUI thread's look-up connection with its prepared statements.
 class GoodsLookup
 {
@@ -151,6 +176,50 @@ public:
 
     sqlite3 *current() const { return m_db; }
 
+    // The search texts as the database holds them now: read again when another connection has
+    // changed the database since (the goods synchronisation, a new file). Null when they cannot
+    // be read (*rc holds the code).
+    const SearchTexts *searchTexts(int *rc)
+    {
+        *rc = SQLITE_OK;
+        sqlite3_stmt *version = statement(QStringLiteral("PRAGMA data_version"), rc);
+        if (!version)
+            return nullptr;
+        const bool stepped = (*rc = sqlite3_step(version)) == SQLITE_ROW;
+        const qint64 dataVersion = stepped ? sqlite3_column_int64(version, 0) : 0;
+        sqlite3_reset(version);
+        if (!stepped)
+            return nullptr;
+        *rc = SQLITE_OK;
+        if (m_search.loaded && m_search.dataVersion == dataVersion)
+            return &m_search;
+
+        m_search = SearchTexts();
+        sqlite3_stmt *rows = statement(
+            QStringLiteral("SELECT rowid, NUMBER, PINYIN, PY FROM POS_ITEM ORDER BY rowid"), rc);
+        if (!rows)
+            return nullptr;
+        while ((*rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            m_search.rowids.append(sqlite3_column_int64(rows, 0));
+            for (int column = 1; column <= 3; ++column) {
+                const auto *text
+                    = reinterpret_cast<const char *>(sqlite3_column_text(rows, column));
+                m_search.texts.append(asciiUpper(QByteArray(text ? text : "")));
+                m_search.texts.append('\0');
+            }
+            m_search.ends.append(m_search.texts.size());
+        }
+        sqlite3_reset(rows);
+        if (*rc != SQLITE_DONE) {
+            m_search = SearchTexts();
+            return nullptr;
+        }
+        *rc = SQLITE_OK;
+        m_search.loaded = true;
+        m_search.dataVersion = dataVersion;
+        return &m_search;
+    }
+
     void close()
     {
         for (sqlite3_stmt *statement : qAsConst(m_statements))
@@ -160,6 +229,7 @@ public:
             sqlite3_close(m_db);
         m_db = nullptr;
         m_file = FileIdentity();
+        m_search = SearchTexts();
     }
 
 private:
@@ -168,6 +238,7 @@ private:
     sqlite3 *m_db = nullptr;
     FileIdentity m_file;
     QHash<QString, sqlite3_stmt *> m_statements;
+    SearchTexts m_search;
 };
 
 int bindAll(sqlite3_stmt *statement, const QVariantList &args)
@@ -280,15 +351,99 @@ QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count
     return records;
 }
 
+namespace {
+
+// The select list of the scan and search look-ups: the item's id as ITEM_ID, then every column.
+QString goodsSelectList()
+{
+    QString text = QStringLiteral("SELECT ID AS ITEM_ID");
+    for (const GoodsColumn &column : goodsColumns())
+        text += QStringLiteral(", ") + QLatin1String(column.name);
+    return text;
+}
+
+} // namespace
+
 QString itemsByNumberSql()
 {
-    static const QString sql = [] {
-        QString text = QStringLiteral("SELECT ID AS ITEM_ID");
-        for (const GoodsColumn &column : goodsColumns())
-            text += QStringLiteral(", ") + QLatin1String(column.name);
-        return text + QStringLiteral(" FROM POS_ITEM WHERE NUMBER = ? COLLATE NOCASE");
-    }();
+    static const QString sql
+        = goodsSelectList() + QStringLiteral(" FROM POS_ITEM WHERE NUMBER = ? COLLATE NOCASE");
     return sql;
+}
+
+QString itemsByTextSql()
+{
+    static const QString sql = goodsSelectList()
+        + QStringLiteral(" FROM POS_ITEM WHERE NUMBER LIKE ?1 ESCAPE '\\' OR PINYIN LIKE ?1 "
+                         "ESCAPE '\\' OR PY LIKE ?1 ESCAPE '\\' LIMIT ?2");
+    return sql;
+}
+
+QString containsPattern(const QString &text)
+{
+    QString pattern = QStringLiteral("%");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            pattern += QLatin1Char('\\');
+        pattern += c;
+    }
+    return pattern + QLatin1Char('%');
+}
+
+namespace {
+
+// The rowids of the first `limit` goods, in stored order, whose number, pinyin or initials
+// contain `text` as LIKE would find it; false when the search texts could not be read.
+bool findInSearchTexts(const QByteArray &text, int limit, QVector<qint64> *rowids)
+{
+    GoodsLookup &lookup = GoodsLookup::instance();
+    sqlite3 *db = lookup.connection();
+    if (!db)
+        return false;
+    int rc = SQLITE_OK;
+    const SearchTexts *search = lookup.searchTexts(&rc);
+    if (!search) {
+        logFailure(db, rc);
+        if (connectionIsSpoilt(rc))
+            lookup.close();
+        return false;
+    }
+    // The text holds no 0 byte, so a match never runs from one value into the next.
+    const QByteArrayMatcher matcher(asciiUpper(text));
+    const char *texts = search->texts.constData();
+    int from = 0;
+    while (rowids->size() < limit) {
+        const int at = matcher.indexIn(texts, search->texts.size(), from);
+        if (at < 0)
+            break;
+        const int row = int(
+            std::upper_bound(search->ends.begin(), search->ends.end(), at) - search->ends.begin());
+        rowids->append(search->rowids.at(row));
+        from = search->ends.at(row);
+    }
+    return true;
+}
+
+} // namespace
+
+QJsonArray searchItemsByText(const QString &text, int limit)
+{
+    if (limit < 1)
+        return QJsonArray();
+    const QByteArray bytes = text.toUtf8();
+    QVector<qint64> rowids;
+    if (onGuiThread() && !bytes.isEmpty() && !bytes.contains('\0')
+        && findInSearchTexts(bytes, limit, &rowids)) {
+        static const QString byRowid
+            = goodsSelectList() + QStringLiteral(" FROM POS_ITEM WHERE rowid = ?");
+        QJsonArray rows;
+        for (const qint64 rowid : qAsConst(rowids)) {
+            for (const QJsonValue &row : selectRows(byRowid, { rowid }))
+                rows.append(row);
+        }
+        return rows;
+    }
+    return selectRows(itemsByTextSql(), { containsPattern(text), qint64(limit) });
 }
 
 QJsonArray findItemsByNumber(const QString &number)

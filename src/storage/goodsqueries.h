@@ -43,6 +43,17 @@ QJsonArray findItemsByNumber(const QString &number);
 // The statement findItemsByNumber runs; parameter: the number.
 QString itemsByNumberSql();
 
+// The goods whose item number, full pinyin (PINYIN) or pinyin initials (PY) contain `text`,
+// ignoring the case of ASCII letters, as findItemsByNumber delivers them: at most `limit` rows, in
+// stored order. The text is matched as it stands: "%", "_", "\" and quotes in it are plain
+// characters. A limit below 1 finds nothing.
+QJsonArray searchItemsByText(const QString &text, int limit);
+// The statement searchItemsByText runs; parameters: the LIKE pattern (escaped with "\") and the
+// limit.
+QString itemsByTextSql();
+// The LIKE pattern that finds `text` anywhere in a value, its wildcards escaped with "\".
+QString containsPattern(const QString &text);
+
 // Closes the look-up connection of the GUI thread; the next look-up opens it again.
 void closeGoodsLookups();
 // The GUI thread's look-up connection as it stands, null when none is open (for tests).

@@ -191,6 +191,7 @@ private slots:
         r.gsh(
             "errorCode", "该商品不能购买！", &L::getErrorCode, &L::setErrorCode, &L::hasErrorCode);
         r.gsh("isPrinted", true, &L::getIsPrinted, &L::setIsPrinted, &L::hasIsPrinted);
+        r.gs("amountFromLabel", true, &L::getAmountFromLabel, &L::setAmountFromLabel);
         r.gsh("itemForRetail", object({ { "id", "10001" }, { "name", "矿泉水" } }),
             &L::getItemForRetail, &L::setItemForRetail, &L::hasItemForRetail);
         r.gsh("rfIdDeviceIds", QJsonArray { "E2001", "E2002" }, &L::getRfIdDeviceIds,

@@ -9,8 +9,7 @@
 #include "session/SalesScreenServices.h"
 #include "session/session.h"
 #include "support/dialogdriver.h"
-#include "support/seededcatalogue.h"
-#include "support/tempappdir.h"
+#include "support/salesscreenfixture.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
 
@@ -31,112 +30,7 @@
 
 namespace {
 
-POS_App *application()
-{
-    return POS_App::instance();
-}
-
-void setSession(bool salesPerson)
-{
-    application()->setPosDetail(PosDetail(
-        QJsonObject { { "pos", QJsonObject { { "id", "12" }, { "posNumber", "0000000042" } } },
-            { "shop", QJsonObject { { "id", "31" }, { "name", "人民路店" } } },
-            { "setting", QJsonObject { { "enableSalesPerson", salesPerson } } } }));
-    application()->setPassport(Passport(QJsonObject { { "userName", "张三" } }));
-}
-
-// Lets the layout, the posted resizes and the queued narrowing of the goods area run to their end.
-void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-template<class T = QWidget> T *child(const QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QString::fromLatin1(name));
-    if (!widget)
-        qWarning("no widget %s", name);
-    return widget;
-}
-
-// A sales screen over a prepared database, with the local settings given.
-class Screen
-{
-public:
-    explicit Screen(const QJsonObject &settings = QJsonObject(), bool salesPerson = false)
-    {
-        POS_SETTINGS_OBJECT = settings;
-        setSession(salesPerson);
-    }
-    ~Screen()
-    {
-        window.reset();
-        POS_SETTINGS_OBJECT = QJsonObject();
-    }
-
-    POS_Dlg_Main2 *open(const QString &shift = QStringLiteral("EARLY"))
-    {
-        window = std::make_unique<POS_Dlg_Main2>(shift);
-        settle();
-        return window.get();
-    }
-    // The window as a normal window of the given size.
-    POS_Dlg_Main2 *openAt(const QSize &size)
-    {
-        open();
-        window->showNormal();
-        window->resize(size);
-        settle();
-        return window.get();
-    }
-
-    template<class T = QWidget> T *get(const char *name) const
-    {
-        return child<T>(window.get(), name);
-    }
-    QListWidget *strip(const char *name) const { return get<QListWidget>(name); }
-    QTableWidget *grid() const { return get<QTableWidget>("tableWidget"); }
-    QStringList texts(const char *stripName) const
-    {
-        QStringList list;
-        const QListWidget *list_ = strip(stripName);
-        for (int i = 0; i < list_->count(); ++i)
-            list << list_->item(i)->text();
-        return list;
-    }
-    QString selected(const char *stripName) const
-    {
-        const QList<QListWidgetItem *> items = strip(stripName)->selectedItems();
-        return items.isEmpty() ? QString() : items.first()->text();
-    }
-    // The goods names on the grid's tiles, in cell order, up to the last filled one.
-    QStringList tileNames() const
-    {
-        QStringList names;
-        const QTableWidget *table = grid();
-        for (int k = 0; k < table->rowCount() * table->columnCount(); ++k) {
-            const auto *tile = qobject_cast<CustomTableItemWidget2 *>(
-                table->cellWidget(k / table->columnCount(), k % table->columnCount()));
-            if (tile && !tile->itemInfo().isEmpty())
-                names << tile->itemInfo().value(QStringLiteral("NAME")).toString();
-        }
-        return names;
-    }
-    QPushButton *pageButton(const char *name) const
-    {
-        const QTableWidget *table = grid();
-        QWidget *last = table->cellWidget(table->rowCount() - 1, table->columnCount() - 1);
-        return last ? last->findChild<QPushButton *>(QString::fromLatin1(name)) : nullptr;
-    }
-    int pageIndex() const { return grid()->property("property_page_index").toInt(); }
-
-    TempAppDir dir;
-    SeededCatalogue catalogue;
-    std::unique_ptr<POS_Dlg_Main2> window;
-};
+using Screen = SalesScreenFixture;
 
 QStringList numbered(const QString &prefix, int first, int last)
 {
@@ -294,8 +188,8 @@ private slots:
             label->text().startsWith(QStringLiteral("03-05 09:07 ")), qPrintable(label->text()));
         clock.advanceMSecs(24 * 3600 * 1000 + 60 * 1000);
         QTRY_VERIFY_WITH_TIMEOUT(label->text().startsWith(QStringLiteral("03-06 09:08 ")), 3000);
-        QCOMPARE(label->text().section(QLatin1Char(' '), 2),
-            QLocale().dayName(3, QLocale::ShortFormat));
+        QCOMPARE(
+            label->text().section(QLatin1Char(' '), 2), QLocale().dayName(3, QLocale::ShortFormat));
     }
 
     void windowIsReachableWhileItExists()

@@ -354,17 +354,42 @@ bool drawSalesImages()
         p.setBrush(QColor(250, 190, 40));
         p.drawPolygon(star);
     });
-    ok &= draw("price_member.png", 58, 36, [](QPainter &p) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(230, 120, 30));
-        p.drawRoundedRect(QRectF(1, 1, 56, 34), 6, 6);
-        QFont font(QStringLiteral("WenQuanYi Zen Hei"));
-        font.setPixelSize(16);
-        font.setBold(true);
-        p.setFont(font);
-        p.setPen(Qt::white);
-        p.drawText(QRectF(0, 0, 58, 36), Qt::AlignCenter, QString::fromUtf8("会员价"));
-    });
+    // The price marks of a cart row: member price, coupon.
+    const auto priceMark = [](const QColor &colour, const char *text) {
+        return [colour, text](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawRoundedRect(QRectF(1, 1, 56, 34), 6, 6);
+            QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+            font.setPixelSize(16);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.drawText(QRectF(0, 0, 58, 36), Qt::AlignCenter, QString::fromUtf8(text));
+        };
+    };
+    ok &= draw("price_member.png", 58, 36, priceMark(QColor(230, 120, 30), "会员价"));
+    ok &= draw("price_coupon.png", 58, 36, priceMark(QColor(217, 60, 60), "券"));
+    // The cart row's delete button: a bin, and the armed bin (pressed once, press again to delete).
+    for (const bool armed : { false, true }) {
+        ok &= draw(armed ? "delete_2.png" : "delete_1.png", 28, 28, [armed](QPainter &p) {
+            if (armed) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(217, 60, 60));
+                p.drawEllipse(QRectF(0.5, 0.5, 27, 27));
+            }
+            p.setPen(pen(Qt::white, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawLine(QPointF(7, 8.5), QPointF(21, 8.5));
+            p.drawLine(QPointF(11.5, 8.5), QPointF(12, 6));
+            p.drawLine(QPointF(12, 6), QPointF(16, 6));
+            p.drawLine(QPointF(16, 6), QPointF(16.5, 8.5));
+            p.drawPolyline(
+                QPolygonF({ QPointF(9, 9), QPointF(10, 22), QPointF(18, 22), QPointF(19, 9) }));
+            p.drawLine(QPointF(12.5, 12), QPointF(12.5, 19));
+            p.drawLine(QPointF(15.5, 12), QPointF(15.5, 19));
+        });
+    }
     ok &= draw("more1.png", 27, 20, [](QPainter &p) {
         p.setPen(pen(Qt::white, 2.5));
         for (int y : { 4, 10, 16 })

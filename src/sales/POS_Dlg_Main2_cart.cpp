@@ -1,0 +1,390 @@
+// The sales screen's cart side: the cart view's operations and slots, the function keys and the
+// input line with its search and scan. Each hands the work to the cart model, its view or the
+// item scanner; what is left here is showing their results.
+#include "sales/POS_Dlg_Main2.h"
+
+#include "config/DeviceConfig.h"
+#include "config/PosConfig.h"
+#include "core/helpers.h"
+#include "core/ids.h"
+#include "devices/CustomerDisplay.h"
+#include "devices/LedDisplay.h"
+#include "dialogs/POS_Dlg_Keyboard2.h"
+#include "dialogs/POS_Dlg_Message.h"
+#include "sales/CartView.h"
+#include "sales/ItemScanner.h"
+#include "ui_POS_Dlg_Main2.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace {
+
+const QString HINT_TITLE = QStringLiteral("提示");
+
+void showHint(const QString &text)
+{
+    POS_Dlg_Message(HINT_TITLE, text).show(POS_Dlg_Message::Yes, true);
+}
+
+// Runs a number pad for a line key (mode, then its caption lines and prompt); the entry when the
+// cashier confirmed it. The window takes the keyboard back afterwards.
+std::optional<QString> padEntry(QWidget *window, int mode, const QStringList &texts)
+{
+    POS_Dlg_Keyboard2 pad(
+        mode, nullptr, texts.value(0), texts.value(1), texts.value(2), texts.value(3));
+    const int result = pad.exec();
+    window->activateWindow();
+    if (result != 1)
+        return std::nullopt;
+    return pad.text();
+}
+
+// The captions of the price and discount pads: the goods, the list price, the question.
+QStringList linePadCaptions(const OrderLineCreateRequest &line, const QString &question)
+{
+    return { QStringLiteral("商品:   ") + line.getItemName(),
+        QStringLiteral("原价:   ") + formatMoney(line.getListPrice()), question };
+}
+
+} // namespace
+
+bool POS_Dlg_Main2::splitOrdersEnabled()
+{
+    m_cart.setSplitOrdersEnabled(getPosConfig().getIsEnableSeparateLine());
+    return m_cart.splitOrdersEnabled();
+}
+
+void POS_Dlg_Main2::refreshOrderTree(OrderLineCreateRequest line, bool newRow, bool select)
+{
+    ui->btn_input->setChecked(false);
+    on_btn_input_clicked();
+    splitOrdersEnabled();
+    const int row = m_cart.refreshOrderTree(line, newRow, m_cartView->selection());
+    if (row >= 0) {
+        m_cartView->scrollTo(row);
+        if (select)
+            m_cartView->select(row);
+    }
+    refreshOrderAmount();
+    ui->treeWidget->expandAll();
+}
+
+void POS_Dlg_Main2::refreshOrderLine(QTreeWidgetItem *item, OrderLineCreateRequest line)
+{
+    m_cart.refreshOrderLine(m_cartView->indexOf(item), line);
+}
+
+void POS_Dlg_Main2::refreshOrderAmount()
+{
+    const CartTotals totals = m_cart.totals();
+    const QString amount = formatMoney(totals.amountFen / 100.0);
+    ui->lbl_total_amount_value->setText(amount);
+    ui->lbl_revenue_amount_value->setText(amount);
+    // A member level that discounts shows the list total struck through beside the amount.
+    const MemberLevel level = m_member.getLevel();
+    if (idValue(m_member.getId()) != 0 && level.hasDiscountRate()
+        && level.getPricingMethod() == QLatin1String("DISCOUNT_RATE")) {
+        ui->lbl_total_amount_value->setText(formatMoney(totals.listFen / 100.0));
+        ui->lbl_total_amount_value->show();
+        ui->lbl_member_amount_flag->show();
+    }
+    ui->lbl_total_count_value->setText(decimalText(totals.count, 2));
+
+    const QString countText = ui->lbl_total_count_value->text();
+    const QString amountText = ui->lbl_revenue_amount_value->text();
+    if (isSecondDisplayEnabled()) {
+        if (CustomerDisplay *display = customerDisplay())
+            display->updateOrderList(ui->treeWidget, countText, amountText);
+    }
+    const QString ledPort = ledDisplayPortName();
+    if (!ledPort.isEmpty())
+        showOnLedDisplay(ledPort, countText, amountText);
+
+    if (splitOrdersEnabled()) {
+        m_cart.refreshSplitSubtotals();
+        if (!ui->btn_rfid_scan->text().contains(QStringLiteral("停止扫描")))
+            ui->btn_rfid_scan->setText(QStringLiteral("扫描[%1]").arg(m_cart.rfidTagCount()));
+    }
+}
+
+double POS_Dlg_Main2::usedPointsTotal() const
+{
+    return m_cart.usedPointsTotal();
+}
+
+OrderLineCreateRequest POS_Dlg_Main2::addOrderLine(const QJsonObject &row) const
+{
+    return m_scanner->addOrderLine(row, m_member);
+}
+
+bool POS_Dlg_Main2::checkEan13(const QString &code)
+{
+    return ItemScanner::checkEan13(code);
+}
+
+bool POS_Dlg_Main2::refuseCartEdit()
+{
+    if (!orderUsesCoupon())
+        return false;
+    showHint(SalesTexts::couponLocked);
+    activateWindow();
+    return true;
+}
+
+// A touched goods tile.
+void POS_Dlg_Main2::addGoodsRow(const QJsonObject &row)
+{
+    const OrderLineCreateRequest line = addOrderLine(row);
+    if (idValue(line.getItemId()) == 0) {
+        showHint(line.getErrorCode());
+        activateWindow();
+        return;
+    }
+    refreshOrderTree(line, false, true);
+}
+
+void POS_Dlg_Main2::on_treeWidget_itemSelectionChanged()
+{
+    // Every click leaves at most one row selected, though the cart toggles rows.
+    if (ui->treeWidget->selectedItems().size() <= 1)
+        return;
+    ui->treeWidget->clearSelection();
+    if (QTreeWidgetItem *current = ui->treeWidget->currentItem())
+        current->setSelected(true);
+}
+
+void POS_Dlg_Main2::on_treeWidget_itemClicked(QTreeWidgetItem *pItem, int column)
+{
+    if (column != 0 || !pItem || pItem->parent())
+        return;
+    if (refuseCartEdit())
+        return;
+    // The order-line editor is not part of this program yet.
+    ui->treeWidget->clearSelection();
+    pItem->setSelected(true);
+}
+
+void POS_Dlg_Main2::slot_order_line_deleted()
+{
+    auto *button = qobject_cast<QPushButton *>(sender());
+    if (refuseCartEdit()) {
+        if (button)
+            button->setChecked(false);
+        return;
+    }
+    if (m_cartView->pressDelete(button))
+        refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::on_btn_separate_clicked()
+{
+    splitOrdersEnabled();
+    if (m_cart.splitOrder(newId()))
+        ui->treeWidget->expandAll();
+}
+
+void POS_Dlg_Main2::keyPressEvent(QKeyEvent *event)
+{
+    const int row = m_cartView->selectedRow();
+    switch (event->key()) {
+    case Qt::Key_Space:
+        ui->btn_jiezhang->click();
+        return;
+    case Qt::Key_F9:
+        if (ui->btn_rfid_scan->isVisible()) {
+            ui->btn_rfid_scan->click();
+            return;
+        }
+        break;
+    case Qt::Key_F11:
+        if (ui->btn_separate->isVisible()) {
+            ui->btn_separate->click();
+            return;
+        }
+        break;
+    case Qt::Key_F1:
+        if (row >= 0)
+            editLineQuantity(row);
+        return;
+    case Qt::Key_F2:
+        if (row >= 0)
+            removeCartLine(row);
+        return;
+    case Qt::Key_F3:
+        if (row >= 0)
+            editLinePrice(row);
+        return;
+    case Qt::Key_F4:
+        if (row >= 0)
+            editLineDiscount(row);
+        return;
+    case Qt::Key_F5:
+    case Qt::Key_F6:
+        // The whole-order discount and holding come with the order keys.
+        return;
+    case Qt::Key_F7:
+        ui->btn_member_login->click();
+        return;
+    case Qt::Key_F10:
+        if (ui->wg_clerk->isVisible()) {
+            ui->btn_clerk_login->click();
+            return;
+        }
+        break;
+    case Qt::Key_Backspace: {
+        QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+        QApplication::sendEvent(ui->ldt_input, &copy);
+        return;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        emit ui->ldt_input->returnPressed();
+        return;
+    case Qt::Key_Tab:
+    case Qt::Key_F12:
+        ui->btn_input->setChecked(!ui->btn_input->isChecked());
+        on_btn_input_clicked();
+        return;
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (m_cart.count() > 0)
+            moveCartRow(event->key() == Qt::Key_Down);
+        return;
+    case Qt::Key_Escape:
+        ui->btn_close->click();
+        return;
+    default:
+        break;
+    }
+    feedInputLine(event->text());
+}
+
+void POS_Dlg_Main2::editLineQuantity(int row)
+{
+    if (refuseCartEdit())
+        return;
+    const std::optional<QString> entry = padEntry(this, 2, { QStringLiteral("请输入数量") });
+    if (!entry || *entry == QLatin1String("0"))
+        return;
+    m_cart.setLineQuantity(row, entry->toDouble());
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::editLinePrice(int row)
+{
+    if (refuseCartEdit())
+        return;
+    const std::optional<QString> entry
+        = padEntry(this, 3, linePadCaptions(m_cart.line(row), QStringLiteral("请输入价格")));
+    if (!entry)
+        return;
+    m_cart.setLinePrice(row, entry->toDouble());
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::editLineDiscount(int row)
+{
+    if (refuseCartEdit())
+        return;
+    const std::optional<QString> entry = padEntry(this, 5,
+        linePadCaptions(m_cart.line(row), QStringLiteral("请输入折扣"))
+            << QStringLiteral("输入1-99之间的整数"));
+    if (!entry || *entry == QLatin1String("0"))
+        return;
+    m_cart.setLineDiscount(row, entry->toInt());
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::removeCartLine(int row)
+{
+    if (refuseCartEdit())
+        return;
+    m_cart.removeLine(row);
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::moveCartRow(bool down)
+{
+    const int count = m_cart.count();
+    const int selected = qMax(0, m_cartView->selectedRow());
+    m_cartView->select(down ? (selected + 1) % count : (count + selected - 1) % count);
+}
+
+void POS_Dlg_Main2::setInputTextColour(const QColor &colour)
+{
+    QPalette palette = ui->ldt_input->palette();
+    palette.setColor(QPalette::All, QPalette::Text, colour);
+    ui->ldt_input->setPalette(palette);
+}
+
+// Typed and scanned characters go to the input line; a status text (anything but plain
+// characters) gives way to the first key.
+void POS_Dlg_Main2::feedInputLine(const QString &keyText)
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[\\x20-\\x7F]*")));
+    QLineEdit *line = ui->ldt_input;
+    if (!plain.match(line->text()).hasMatch()) {
+        setInputTextColour(Qt::black);
+        line->setText(keyText);
+    } else {
+        line->setText(line->text() + keyText);
+    }
+}
+
+void POS_Dlg_Main2::on_ldt_input_textChanged(QString text)
+{
+    if (text.isEmpty())
+        setInputTextColour(Qt::black);
+    else if (ui->btn_input->isChecked())
+        searchItems(text);
+}
+
+void POS_Dlg_Main2::on_ldt_input_returnPressed()
+{
+    if (!ui->btn_input->isChecked())
+        scanItem(ui->ldt_input->text());
+}
+
+void POS_Dlg_Main2::searchItems(const QString &text)
+{
+    const QJsonArray rows = m_scanner->searchItems(text, goodsPerPage());
+    if (rows.isEmpty()) {
+        ui->ldt_input->setText(SalesTexts::noSearchMatch);
+        return;
+    }
+    // Search results are no page of a sub-category, so the page buttons leave them alone.
+    const QList<QListWidgetItem *> selected = ui->listWidget_subclass->selectedItems();
+    if (!selected.isEmpty())
+        selected.first()->setSelected(false);
+    showItemPage(rows);
+}
+
+void POS_Dlg_Main2::scanItem(const QString &code)
+{
+    const ScanResult result = m_scanner->scanItem(code, m_member, orderUsesCoupon());
+    switch (result.outcome) {
+    case ScanResult::CouponLocked:
+    case ScanResult::Refused:
+        showHint(result.text);
+        activateWindow();
+        return;
+    case ScanResult::NotFound:
+        ui->ldt_input->setText(result.text);
+        setInputTextColour(Qt::red);
+        return;
+    case ScanResult::Duplicate:
+        ui->ldt_input->setPalette(QPalette(QColor(0, 0, 6), Qt::red));
+        setInputTextColour(Qt::red);
+        ui->ldt_input->setText(result.text);
+        return;
+    case ScanResult::Accepted:
+        refreshOrderTree(result.line, false, true);
+        ui->ldt_input->setText(result.text);
+        return;
+    }
+}
