@@ -59,6 +59,8 @@ public:
     QJsonArray uploadQueue() const { return m_uploads.rows(); }
     OrderUploadQueue &orderUploads() { return m_uploads; }
     BackgroundDuties &backgroundDuties() { return m_duties; }
+    // The upload counter's animation ("同步中") is running.
+    bool isUploadAnimating() const { return m_syncStatusTimer.isActive(); }
 
 protected:
     bool event(QEvent *event) override;
