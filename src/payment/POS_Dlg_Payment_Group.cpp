@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <limits>
 
 using namespace PaymentFrame;
 
@@ -57,9 +58,16 @@ QString POS_Dlg_Payment_Group::getGroupAmount() const
 
 qint64 POS_Dlg_Payment_Group::totalFen() const
 {
+    // Face values are typed without a digit limit: the sum is held at the largest value rather
+    // than wrapping to a negative total.
     qint64 total = 0;
-    for (int row = 0; row < ui->listWidget->count(); ++row)
-        total += moneyFen(voucherOf(ui->listWidget->item(row)).value("amount").toString());
+    for (int row = 0; row < ui->listWidget->count(); ++row) {
+        const qint64 fen
+            = moneyFen(voucherOf(ui->listWidget->item(row)).value("amount").toString());
+        total = fen > std::numeric_limits<qint64>::max() - total
+            ? std::numeric_limits<qint64>::max()
+            : total + fen;
+    }
     return total;
 }
 

@@ -330,6 +330,11 @@ private slots:
                    "0 . 1", "0 . 1" }
             << "1.00"
             << "1.00";
+        // Two face values of 90,000,000,000,000,000 yuan would wrap 64 bits; the total holds.
+        const QString huge = QStringLiteral("9") + QStringLiteral(" 0").repeated(16);
+        QTest::newRow("total beyond 64 bits")
+            << "120.00" << QStringList { huge, huge } << "92233720368547758.07"
+            << "120.00";
     }
     void groupAmount()
     {
