@@ -1,7 +1,6 @@
 #include "payment/POS_Dlg_Payment_Card.h"
 
 #include "core/placement.h"
-#include "dialogs/POS_Dlg_Message.h"
 #include "payment/PaymentFrame.h"
 #include "ui_POS_Dlg_Payment_Card.h"
 
@@ -20,12 +19,6 @@ QString prefillAmount(const QString &balance, const QString &due)
     if (balanceFen < 0)
         return fenText(0);
     return balanceFen - moneyFen(due) > 1 ? due : balance;
-}
-
-void showNotice(const QString &text)
-{
-    POS_Dlg_Message box(QStringLiteral("提示"), text);
-    box.show(POS_Dlg_Message::Ok, true);
 }
 
 } // namespace

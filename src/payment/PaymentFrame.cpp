@@ -1,10 +1,12 @@
 #include "payment/PaymentFrame.h"
 
 #include "core/helpers.h"
+#include "dialogs/POS_Dlg_Message.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRegularExpression>
 
 namespace PaymentFrame {
@@ -121,13 +123,17 @@ QString cappedAmount(const QString &entered, const QString &due)
 
 void setUpKeypadDialog(QDialog *dialog, std::initializer_list<QWidget *> fields)
 {
-    dialog->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    setUpKeypadWindow(dialog);
     // There is no input context to detach on this platform; with the attribute cleared an active
     // input method never composes, so digits reach the key map as plain keys.
     dialog->setAttribute(Qt::WA_InputMethodEnabled, false);
     for (QWidget *field : fields)
         field->setAttribute(Qt::WA_InputMethodEnabled, false);
+}
 
+void setUpKeypadWindow(QDialog *dialog)
+{
+    dialog->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     static const QStringList keypadButtons = [] {
         QStringList names { QStringLiteral("btn_num00"), QStringLiteral("btn_dot"),
             QStringLiteral("btn_Backspace"), QStringLiteral("btn_reset"),
@@ -141,6 +147,48 @@ void setUpKeypadDialog(QDialog *dialog, std::initializer_list<QWidget *> fields)
         if (QAbstractButton *button = dialog->findChild<QAbstractButton *>(name))
             button->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+void placeKeypadPanel(QDialog *dialog, QWidget *panel, QWidget *field)
+{
+    panel->hide();
+    panel->move(field->x(), field->y() + field->height() + 1);
+    panel->raise();
+    field->installEventFilter(dialog);
+}
+
+FocusChange keypadPanelFollowsFocus(
+    QWidget *panel, const QWidget *field, const QObject *watched, const QEvent *event)
+{
+    if (watched != field)
+        return FocusChange::None;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        panel->show();
+        return FocusChange::Gained;
+    case QEvent::FocusOut:
+        panel->hide();
+        return FocusChange::Lost;
+    default:
+        return FocusChange::None;
+    }
+}
+
+void showNotice(const QString &text)
+{
+    POS_Dlg_Message box(QStringLiteral("提示"), text);
+    box.show(POS_Dlg_Message::Ok, true);
+}
+
+void showNoticeUnderCover(QDialog *dialog, const QString &text)
+{
+    QLabel cover(dialog);
+    cover.setObjectName(QStringLiteral("lbl_cover"));
+    cover.setStyleSheet(QStringLiteral("background-color: rgba(50, 50, 50,50);"));
+    cover.setGeometry(dialog->rect());
+    cover.show();
+    cover.raise();
+    showNotice(text);
 }
 
 void connectKeypadKeys(QDialog *dialog, std::function<void(const QString &key)> input)

@@ -17,7 +17,11 @@
 //  - Backspace and 清零 use backspaceText() and resetText();
 //  - keyPressEvent: `if (!handleKeypadKey(this, event, ui->btn_enter, ui->btn_cancel))
 //    QDialog::keyPressEvent(event);`
-//  - getters that book an amount against the amount due use cappedAmount() or excessFen().
+//  - getters that book an amount against the amount due use cappedAmount() or excessFen();
+//  - a refused entry is told with showNotice(), or showNoticeUnderCover() where the dialog covers
+//    itself while the message is open;
+//  - the points and voucher dialogs, whose keypad shows only while its field has the focus, use
+//    setUpKeypadWindow() (input method kept on), placeKeypadPanel() and keypadPanelFollowsFocus().
 //
 // The pure functions need no widgets and are safe on any thread; the widget functions run on the
 // GUI thread.
@@ -30,7 +34,9 @@
 
 class QAbstractButton;
 class QDialog;
+class QEvent;
 class QKeyEvent;
+class QObject;
 class QWidget;
 
 namespace PaymentFrame {
@@ -119,6 +125,28 @@ QString cappedAmount(const QString &entered, const QString &due);
 // and every keypad button (btn_num0..9, btn_num00, btn_dot, btn_Backspace, btn_reset, btn_cancel,
 // btn_cancel_2, btn_enter, where present) without keyboard focus.
 void setUpKeypadDialog(QDialog *dialog, std::initializer_list<QWidget *> fields);
+// The same without touching the input method, for the dialogs whose text fields (voucher code,
+// remark) take typed Chinese.
+void setUpKeypadWindow(QDialog *dialog);
+
+// The keypad panel of the points and voucher dialogs: a child widget that is shown only while its
+// field has the focus. placeKeypadPanel lays it directly below the field (same x, one pixel below
+// its bottom edge), hidden and raised, and installs the dialog as the field's event filter; the
+// dialog's eventFilter passes every event to keypadPanelFollowsFocus, which shows the panel when
+// the field gains the focus and hides it when the field loses it, and tells which happened. The
+// event itself is never consumed.
+enum class FocusChange { None, Gained, Lost };
+void placeKeypadPanel(QDialog *dialog, QWidget *panel, QWidget *field);
+FocusChange keypadPanelFollowsFocus(
+    QWidget *panel, const QWidget *field, const QObject *watched, const QEvent *event);
+
+// A notice of the dialog's own checks: a message box titled "提示" with one button, run modally;
+// the dialog stays open afterwards.
+void showNotice(const QString &text);
+// The same while a translucent cover (a child label named "lbl_cover", styled
+// "background-color: rgba(50, 50, 50,50);") lies over the whole dialog; the cover is removed once
+// the notice is answered.
+void showNoticeUnderCover(QDialog *dialog, const QString &text);
 
 // Connects the clicked() signal of every key button the form has (btn_num0..9 give "0".."9",
 // btn_num00 "00", btn_dot ".") to input, with the key's text.

@@ -13,15 +13,6 @@
 
 using namespace PaymentFixtures;
 
-namespace {
-
-QString labelText(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
-}
-
-} // namespace
-
 class TestMallPayment : public QObject
 {
     Q_OBJECT

@@ -11,12 +11,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+using namespace PaymentFixtures;
 
-QString labelText(QWidget *dialog, const char *name)
-{
-    return dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
-}
+namespace {
 
 const QString BALANCE_SHORT = QStringLiteral("储值金额不够,请重新输入!");
 const QString ABOVE_DUE = QStringLiteral("使用的储值金额大于剩余应付金额，请重新输入!");

@@ -1,7 +1,10 @@
 #include "support/paymentfixtures.h"
 
+#include "dialogs/POS_Dlg_Message.h"
 #include "session/POS_App.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
@@ -31,6 +34,35 @@ QJsonObject shopDetail()
 void useDetail(const QJsonObject &detail)
 {
     POS_App::instance()->setPosDetail(PosDetail(detail));
+}
+
+QString labelText(const QWidget *dialog, const char *name)
+{
+    return dialog->findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+void clickChild(QWidget *dialog, const char *name)
+{
+    auto *widget = dialog->findChild<QWidget *>(QString::fromLatin1(name));
+    QVERIFY2(widget, name);
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+CoveredMessage answerMessageUnderCover(QWidget *dialog)
+{
+    CoveredMessage message;
+    message.covered = std::make_shared<bool>(false);
+    QPointer<QWidget> owner(dialog);
+    message.answer = DialogDriver::onModal<POS_Dlg_Message>(
+        [owner, covered = message.covered](POS_Dlg_Message *box, DialogDriver::Answer &answer) {
+            const auto *cover = owner ? owner->findChild<QLabel *>("lbl_cover") : nullptr;
+            *covered = cover && cover->isVisible() && cover->geometry() == owner->rect()
+                && cover->styleSheet() == "background-color: rgba(50, 50, 50,50);";
+            answer.title = box->findChild<QLabel *>("lbl_title")->text();
+            answer.text = box->findChild<QLabel *>("lbl_content")->text();
+            DialogDriver::clickButton(box, "btn_yes", answer);
+        });
+    return message;
 }
 
 void pressKeys(QWidget *dialog, const QString &script)

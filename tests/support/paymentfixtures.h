@@ -3,10 +3,12 @@
 #pragma once
 
 #include "records/TerminalRecords.h"
+#include "support/dialogdriver.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -24,6 +26,24 @@ QJsonObject shopDetail();
 
 // Puts the record in place on the application object (a POS_App must exist).
 void useDetail(const QJsonObject &detail);
+
+// A message box answered with its one button while the dialog that showed it is looked at.
+struct CoveredMessage
+{
+    DialogDriver::AnswerPtr answer; // title and text as shown, as DialogDriver::answerMessage
+    // The dialog lay under its translucent cover while the box was open: a visible child label
+    // "lbl_cover" over the whole dialog, styled "background-color: rgba(50, 50, 50,50);".
+    std::shared_ptr<bool> covered;
+};
+// Schedules the answer ("btn_yes") to the next message box that dialog shows.
+CoveredMessage answerMessageUnderCover(QWidget *dialog);
+
+// The text of the dialog's label with that object name (which must exist).
+QString labelText(const QWidget *dialog, const char *name);
+
+// Clicks the dialog's child widget with that object name with the mouse, as a cashier would (a
+// field clicked takes the focus when it accepts it). A missing child fails the calling test.
+void clickChild(QWidget *dialog, const char *name);
 
 // Presses keypad buttons for a space-separated script, with the mouse, as a cashier would:
 // "0".."9", "00", "." and "<" (退格), "C" (清零), "E" (确定), "X" (取消). A name that is not a

@@ -1,7 +1,8 @@
 // Draws the till's own pictures: those of the login window and the shift dialog into
 // <images>/login, the sales screen's small pictures into <images>/sales, those of the payment
-// dialogs (member card, chosen-tile mark, takeaway platform logos) into <images>/payment, and the
-// checkout's (discount rows, payment kinds, bottom buttons, print switch) into <images>/checkout.
+// dialogs (member card, chosen-tile mark, takeaway platform logos, the points and voucher headings
+// and their field panel) into <images>/payment, and the checkout's (discount rows, payment kinds,
+// bottom buttons, print switch) into <images>/checkout.
 // The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
@@ -516,6 +517,40 @@ bool drawPaymentImages()
         p.drawPolygon(QPolygonF({ QPointF(0, 0), QPointF(34, 0), QPointF(34, 34) }));
         p.setPen(pen(Qt::white, 2.5));
         p.drawPolyline(QPolygonF({ QPointF(18, 8), QPointF(22, 12), QPointF(29, 5) }));
+    });
+    // Headings of the points and voucher dialogs: a coin with a star, a ticket with a torn line.
+    ok &= draw("point_unchecked.png", 28, 28, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 150, 150));
+        p.drawEllipse(QRectF(1, 1, 26, 26));
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const qreal r = (i % 2 == 0) ? 9.0 : 3.8;
+            const qreal a = -M_PI_2 + i * M_PI / 5;
+            star << QPointF(14 + r * std::cos(a), 14.5 + r * std::sin(a));
+        }
+        p.setBrush(Qt::white);
+        p.drawPolygon(star);
+    });
+    ok &= draw("ticket_unchecked.png", 28, 28, [](QPainter &p) {
+        QPainterPath ticket;
+        ticket.addRoundedRect(QRectF(1, 6, 26, 16), 3, 3);
+        QPainterPath notches;
+        notches.addEllipse(QPointF(1, 14), 3.5, 3.5);
+        notches.addEllipse(QPointF(27, 14), 3.5, 3.5);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 150, 150));
+        p.drawPath(ticket.subtracted(notches));
+        QPen dashes = pen(Qt::white, 1.5);
+        dashes.setStyle(Qt::DashLine);
+        p.setPen(dashes);
+        p.drawLine(QPointF(19, 8), QPointF(19, 20));
+    });
+    // The light panel behind the fields of the points and voucher dialogs (scaled to fit).
+    ok &= draw("group_bg.png", 200, 100, [](QPainter &p) {
+        p.setPen(pen(QColor(230, 230, 230), 1));
+        p.setBrush(QColor(248, 248, 248));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 199, 99), 4, 4);
     });
     const struct
     {

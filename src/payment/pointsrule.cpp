@@ -1,0 +1,64 @@
+#include "payment/pointsrule.h"
+
+#include "payment/PaymentFrame.h"
+
+#include <limits>
+
+namespace {
+
+const qint64 MAX = std::numeric_limits<qint64>::max();
+
+// a x b for a, b >= 0, held at the largest value instead of wrapping. A held product only ever
+// meets a cap (the share of the amount due), so it never shows.
+qint64 product(qint64 a, qint64 b)
+{
+    if (a != 0 && b > MAX / a)
+        return MAX;
+    return a * b;
+}
+
+} // namespace
+
+PointsRule readPointsRule(
+    const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent)
+{
+    PointsRule rule;
+    rule.unitFen = PaymentFrame::moneyFen(ruleAmount);
+    rule.points = readPoints(rulePoints);
+    rule.maxPercent = qBound<qint64>(0, readPoints(maxPercent), 100);
+    return rule;
+}
+
+qint64 readPoints(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+PointsCap pointsCap(const PointsRule &rule, qint64 dueFen, qint64 balance)
+{
+    PointsCap cap;
+    if (!rule.isValid())
+        return cap;
+    const qint64 due = qMax<qint64>(0, dueFen);
+    cap.unitFen = rule.unitFen;
+    // maxPercent is at most 100, so neither share can exceed the amount due or wrap.
+    cap.cappedFen = due / 100 * rule.maxPercent;
+    cap.maxAmountFen = cap.cappedFen + due % 100 * rule.maxPercent / 100;
+
+    // Units needed to reach C, rounded up (without forming C + U - 1, which could wrap), but no
+    // more than the balance pays in whole units; so maxPoints never exceeds the balance.
+    const qint64 needed = cap.cappedFen / rule.unitFen + (cap.cappedFen % rule.unitFen > 0 ? 1 : 0);
+    const qint64 units = qMin(needed, qMax<qint64>(0, balance) / rule.points);
+    cap.maxPoints = units * rule.points;
+    cap.amountFen = pointsValueFen(rule, cap.maxPoints, cap.maxAmountFen);
+    return cap;
+}
+
+qint64 pointsValueFen(const PointsRule &rule, qint64 points, qint64 maxAmountFen)
+{
+    if (!rule.isValid() || points <= 0)
+        return 0;
+    return qMin(product(points / rule.points, rule.unitFen), maxAmountFen);
+}
