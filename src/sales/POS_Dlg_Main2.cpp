@@ -1,5 +1,6 @@
 #include "sales/POS_Dlg_Main2.h"
 
+#include "api/POS_Http.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "core/clock.h"
@@ -12,6 +13,8 @@
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
 #include "session/session.h"
+#include "storage/PosSettingTable.h"
+#include "storage/PosTables.h"
 #include "storage/SqlTable.h"
 #include "storage/goodsqueries.h"
 #include "ui_POS_Dlg_Main2.h"
@@ -20,6 +23,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
@@ -33,6 +37,7 @@ const int ROW_ROLE = Qt::UserRole + 1; // top-category entries and grid cells: t
 
 const char *const PAGE_INDEX_PROPERTY = "property_page_index";
 const char *const TIMER_TIME_PROPERTY = "property_timer_time";
+const char *const HELD_BADGE_NAME = "lbl_edit_order";
 
 const QString SCAN_PLACEHOLDER = QStringLiteral("扫码商品...按TAB可切换搜索模式");
 const QString SEARCH_PLACEHOLDER = QStringLiteral("搜索商品...按TAB可切换扫码模式");
@@ -83,6 +88,9 @@ public:
         : window(window)
     { }
     QWidget *mainWindow() override { return window; }
+    void syncNextOrder() override { window->syncNextOrder(); }
+    void uploadPendingOrders() override { window->orderUploads().uploadPendingWhenIdle(); }
+    void countUnsyncOrders() override { window->countUnsyncOrders(); }
 
 private:
     POS_Dlg_Main2 *window;
@@ -92,6 +100,7 @@ private:
 
 POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     : QDialog(nullptr)
+    , m_duties([this](BackgroundDuties::Duty duty) { runDuty(duty); })
     , ui(new Ui::POS_Dlg_Main2_Class())
     , m_member(QString())
     , m_clerk(QString())
@@ -133,6 +142,12 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, 0);
     connect(&m_syncStatusTimer, &QTimer::timeout, this, &POS_Dlg_Main2::slot_OrderSyncStatus);
     connect(&m_apiTest, &APITest::sign_test_result, this, &POS_Dlg_Main2::slot_api_test_result);
+    connect(&m_uploads, &OrderUploadQueue::networkTested, this, &POS_Dlg_Main2::showNetworkIcon);
+    connect(&m_uploads, &OrderUploadQueue::counterChanged, this, &POS_Dlg_Main2::showUploadCounter);
+    m_uploads.setReplyRoute([this](POS_Http *request) {
+        connect(request, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
+            &POS_Dlg_Main2::slot_syncOrder_Response);
+    });
 
     // Scanner and keyboard input arrive as plain key presses, never through an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -230,11 +245,24 @@ void POS_Dlg_Main2::connectTakeawayBridge()
     POS_LOG(QStringLiteral("外卖对接已启用,但本版本不含外卖对接"));
 }
 
-// The menu of further functions; its entries come with the functions behind them.
+// The menu of further functions; its other entries come with the functions behind them.
 void POS_Dlg_Main2::buildMoreMenu()
 {
     m_moreMenu = new QMenu(this);
     m_moreMenu->setObjectName(QStringLiteral("menu_more"));
+    m_moreMenu->addAction(QStringLiteral("同步订单"), this, &POS_Dlg_Main2::slot_menu_sync_order);
+    m_moreMenu->addAction(QStringLiteral("同步数据"), this, &POS_Dlg_Main2::slot_menu_sync_data);
+    m_moreMenu->adjustSize();
+}
+
+// The menu stands directly above btn_more, right edges aligned; it runs until an entry is chosen
+// or it is dismissed.
+void POS_Dlg_Main2::on_btn_more_clicked()
+{
+    const QPoint corner = mapFromGlobal(ui->wg_bottom2->mapToGlobal(ui->btn_more->pos()));
+    const QSize size = m_moreMenu->sizeHint();
+    m_moreMenu->exec(
+        QPoint(corner.x() + ui->btn_more->width() - size.width(), corner.y() - size.height()));
 }
 
 // The market layout has no goods area: the bottom bar with the input line joins the checkout row.
@@ -337,7 +365,78 @@ void POS_Dlg_Main2::narrowGoodsArea()
 
 void POS_Dlg_Main2::timerEvent(QTimerEvent *)
 {
-    refreshClock();
+    m_duties.tick();
+}
+
+void POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
+{
+    switch (duty) {
+    case BackgroundDuties::HeldOrders: {
+        const POS_App *app = POS_App::instance();
+        const QString userId = app ? app->getPassport().getUserId() : QString();
+        showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
+        break;
+    }
+    case BackgroundDuties::Clock:
+        refreshClock();
+        break;
+    case BackgroundDuties::UploadLoad:
+        m_uploads.scheduledUpload();
+        break;
+    case BackgroundDuties::NetworkTest:
+        quickNetworkTest();
+        break;
+    }
+}
+
+// A failed quick test shows at once; a passed one lets the ten-request test judge the icon.
+void POS_Dlg_Main2::quickNetworkTest()
+{
+    const int milliseconds = OrderUploadQueue::runNetworkTest().milliseconds;
+    if (!OrderUploadQueue::isNetworkUp(milliseconds)) {
+        showNetworkIcon(milliseconds);
+        NETWORK_UP = false;
+        return;
+    }
+    NETWORK_UP = true;
+    if (!m_apiTest.isRunning())
+        m_apiTest.start();
+}
+
+void POS_Dlg_Main2::slot_api_test_result(int milliseconds)
+{
+    NETWORK_UP = OrderUploadQueue::isNetworkUp(milliseconds);
+    showNetworkIcon(milliseconds);
+}
+
+void POS_Dlg_Main2::showNetworkIcon(int milliseconds)
+{
+    const char *icon = milliseconds <= 0 ? ":/POS/Resource/network3.png"
+        : milliseconds <= 300            ? ":/POS/Resource/network1.png"
+                                         : ":/POS/Resource/network2.png";
+    ui->lbl_network->setPixmap(QPixmap(QString::fromLatin1(icon)));
+}
+
+void POS_Dlg_Main2::showHeldOrderCount(int count)
+{
+    auto *badge = ui->btn_edit_order->window()->findChild<QLabel *>(HELD_BADGE_NAME);
+    if (!badge) {
+        badge = new QLabel(this);
+        badge->setObjectName(HELD_BADGE_NAME);
+        const QPoint buttonCorner = ui->btn_edit_order->mapTo(this, QPoint(0, 0));
+        badge->setGeometry(
+            buttonCorner.x() + ui->btn_edit_order->width() - 13, buttonCorner.y() - 14, 28, 28);
+        badge->setToolTip(QStringLiteral("挂单数"));
+        badge->setPixmap(QPixmap(QStringLiteral(":/POS/Resource/number.png")));
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setStyleSheet(QStringLiteral("QLabel#%1\n{\n\t\n\tfont: 12pt '微软雅黑';\n\tcolor: "
+                                            "rgb(255, 255, 255);\n\tbackground-image: "
+                                            "url(:/POS/Resource/number.png);\n}")
+                                 .arg(QLatin1String(HELD_BADGE_NAME)));
+        badge->show();
+    }
+    badge->setText(QString::number(count));
+    badge->setVisible(count != 0);
 }
 
 void POS_Dlg_Main2::focusInEvent(QFocusEvent *) { }
@@ -373,8 +472,7 @@ void POS_Dlg_Main2::on_btn_close_clicked()
         POS_Dlg_Message question(QStringLiteral("提示"),
             QStringLiteral("有%1笔订单未同步,请进行手工同步!\n确定退出？").arg(pending.size()));
         if (question.show(POS_Dlg_Message::YesNo, true) == POS_Dlg_Message::No) {
-            m_syncOrders = pending;
-            syncNextOrder();
+            m_uploads.uploadRows(pending);
             return;
         }
         Platform::exitProcess(0);
@@ -386,8 +484,67 @@ void POS_Dlg_Main2::on_btn_close_clicked()
         Platform::exitProcess(0);
 }
 
-// The upload of stored orders is not part of this program yet: the queue stays as it was filled.
-void POS_Dlg_Main2::syncNextOrder() { }
+void POS_Dlg_Main2::syncNextOrder()
+{
+    m_uploads.syncNextOrder();
+}
+
+void POS_Dlg_Main2::slot_syncOrder_Response(int iRet, QString strResponse)
+{
+    m_uploads.handleReply(qobject_cast<POS_Http *>(sender()), iRet, strResponse);
+}
+
+void POS_Dlg_Main2::countUnsyncOrders()
+{
+    m_uploads.countUnsyncOrders();
+}
+
+void POS_Dlg_Main2::showUploadCounter(bool uploading, int pendingCount)
+{
+    if (uploading) {
+        if (!m_syncStatusTimer.isActive()) {
+            m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, 0);
+            m_syncStatusTimer.start(500);
+        }
+        return;
+    }
+    ui->lbl_order_sync_status->setText(QStringLiteral("笔订单未同步"));
+    m_syncStatusTimer.stop();
+    if (pendingCount >= 0) // a count that failed is logged; the last one shown stays
+        ui->lbl_order_sync_count->setText(QString::number(pendingCount));
+}
+
+void POS_Dlg_Main2::slot_OrderSyncStatus()
+{
+    const int step = m_syncStatusTimer.property(TIMER_TIME_PROPERTY).toInt();
+    ui->lbl_order_sync_status->setText(QStringLiteral("同步中") + QString(step % 4, QChar(0x3002)));
+    ui->lbl_order_sync_count->setText(QString::number(m_uploads.size()));
+    m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, step + 1);
+}
+
+// Rows that failed three times are sent too: a person asked for it.
+void POS_Dlg_Main2::slot_menu_sync_order()
+{
+    m_uploads.uploadAllPending();
+}
+
+// The goods are downloaded again from the start at the next login.
+void POS_Dlg_Main2::slot_menu_sync_data()
+{
+    POS_Dlg_Message question(
+        QStringLiteral("同步数据"), QStringLiteral("同步数据需要退出重新登录,是否继续？"));
+    if (question.show(POS_Dlg_Message::YesNo, true) != POS_Dlg_Message::Yes)
+        return;
+    PosSettingTable settings;
+    if (settings.deleteWhere(QStringLiteral("key = 'sync_item'")) < 0) {
+        // Ending now would keep the old progress, and the next login would not download again.
+        POS_Dlg_Message(QStringLiteral("同步数据"),
+            QStringLiteral("清除商品同步记录失败,请重试!\n") + settings.lastErrorMessage())
+            .show(POS_Dlg_Message::Yes, true);
+        return;
+    }
+    Platform::exitProcess(0);
+}
 
 void POS_Dlg_Main2::pageStrip(QListWidget *strip, int direction)
 {
@@ -572,7 +729,7 @@ void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
 // A change of the cart's current row needs nothing: keys act on the selected row.
 void POS_Dlg_Main2::on_treeWidget_currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *) { }
 
-// Behaviour of the member, clerk, checkout, menu, upload and tag-reader parts of the screen is
+// Behaviour of the member, clerk, checkout and tag-reader parts of the screen is
 // not part of this program yet; until then these do nothing.
 void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
 void POS_Dlg_Main2::on_btn_member_login_clicked() { }
@@ -582,7 +739,4 @@ void POS_Dlg_Main2::on_btn_member_recharge_clicked() { }
 void POS_Dlg_Main2::on_btn_jiezhang_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
-void POS_Dlg_Main2::on_btn_more_clicked() { }
-void POS_Dlg_Main2::slot_OrderSyncStatus() { }
-void POS_Dlg_Main2::slot_api_test_result(int) { }
 void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }

@@ -10,6 +10,8 @@
 #include "records/LoginRecords.h"
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
+#include "sales/BackgroundDuties.h"
+#include "sales/OrderUploadQueue.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -41,8 +43,12 @@ public:
     // The sales screen, or null while there is none.
     static POS_Dlg_Main2 *mainWindow();
 
-    // Uploads the next order of the upload queue.
+    // Tests the network, then uploads the next order of the upload queue (see OrderUploadQueue).
     void syncNextOrder();
+    // Refreshes the upload counter: the animation while uploading, else the pending orders.
+    void countUnsyncOrders();
+    // The held-order badge over btn_edit_order, made on first use; hidden for 0.
+    void showHeldOrderCount(int count);
 
     // Shows the rows (goods rows as the goods queries return them) as one page of the goods grid.
     void showItemPage(const QJsonArray &rows);
@@ -53,7 +59,11 @@ public:
     int gridColumns() const { return m_gridColumns; }
     int categoryCapacity() const { return m_categoryCapacity; }
     // The orders waiting to be uploaded (POS_ORDER rows).
-    QJsonArray uploadQueue() const { return m_syncOrders; }
+    QJsonArray uploadQueue() const { return m_uploads.rows(); }
+    OrderUploadQueue &orderUploads() { return m_uploads; }
+    BackgroundDuties &backgroundDuties() { return m_duties; }
+    // The upload counter's animation ("同步中") is running.
+    bool isUploadAnimating() const { return m_syncStatusTimer.isActive(); }
 
     // The head of the order being rung up (a "promotionObjectId" locks the cart) and the member
     // logged in to it (an empty record for none), as the order and member operations set them.
@@ -111,8 +121,11 @@ protected slots:
     void on_ldt_input_returnPressed();
     void on_btn_minimum_clicked();
     void on_btn_close_clicked();
+    void slot_syncOrder_Response(int iRet, QString strResponse);
     void slot_OrderSyncStatus();
     void slot_api_test_result(int milliseconds);
+    void slot_menu_sync_order();
+    void slot_menu_sync_data();
     void on_btn_member_recharge_clicked();
     void on_btn_input_clicked();
     void on_btn_parent_left_clicked();
@@ -130,6 +143,10 @@ private:
     void connectTakeawayBridge();
     void useMarketLayout();
     void refreshClock();
+    void runDuty(BackgroundDuties::Duty duty);
+    void quickNetworkTest();
+    void showNetworkIcon(int milliseconds);
+    void showUploadCounter(bool uploading, int pendingCount);
     void narrowGoodsArea();
     void pageStrip(QListWidget *strip, int direction);
     void turnGoodsPage(int direction);
@@ -158,7 +175,8 @@ private:
     QMenu *m_moreMenu = nullptr;
     QTimer m_syncStatusTimer;
     APITest m_apiTest; // the network quality test of the background duties
-    QJsonArray m_syncOrders;
+    OrderUploadQueue m_uploads;
+    BackgroundDuties m_duties;
     std::unique_ptr<Ui::POS_Dlg_Main2_Class> ui;
     int m_gridRows = 0;
     int m_gridColumns = 0;

@@ -13,6 +13,18 @@ public:
     // The sales screen's window: dialogs that end while it is open activate it again so that it
     // takes the keyboard back.
     virtual QWidget *mainWindow() = 0;
+
+    // The order upload queue (see sales/OrderUploadQueue.h).
+    // Tests the network and uploads the next queued order; loads nothing. A part that stored an
+    // order outside the queue's loads (the takeaway bridge, a whole-order return) calls it: the
+    // round that runs picks the order up at its next load, and the call refreshes the network
+    // state and the counter.
+    virtual void syncNextOrder() = 0;
+    // When the queue is idle, loads the pending orders (fewer than three failed attempts) and
+    // starts uploading them; a queue at work is left alone. After a sale or a return was stored.
+    virtual void uploadPendingOrders() = 0;
+    // Refreshes the counter of orders not yet uploaded.
+    virtual void countUnsyncOrders() = 0;
 };
 
 // Registers the sales screen's services; null unregisters. Only the registered object is ever

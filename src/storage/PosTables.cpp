@@ -173,6 +173,15 @@ PosGuadanTable::PosGuadanTable()
     upgradeInConstructor(*this, guadanUpgrades());
 }
 
+int PosGuadanTable::countHeld(const QString &shiftType, const QString &userId)
+{
+    const QJsonArray rows = sqlSelect(QStringLiteral("COUNT(*) AS HELD"),
+        QStringLiteral("SHIFT_TYPE = ? and LOGIN_USER_NAME = ?"), { shiftType, userId });
+    if (rows.isEmpty())
+        return -1;
+    return rows.first().toObject().value(QStringLiteral("HELD")).toString().toInt();
+}
+
 PosSalesPersonTable::PosSalesPersonTable()
     : SqlTable(QStringLiteral("POS_SALES_PERSON"))
 { }

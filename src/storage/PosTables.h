@@ -83,6 +83,10 @@ class PosGuadanTable : public SqlTable
 {
 public:
     PosGuadanTable();
+
+    // The orders held in a shift by a cashier (LOGIN_USER_NAME holds the user id); -1 when they
+    // could not be counted.
+    int countHeld(const QString &shiftType, const QString &userId);
 };
 
 class PosSalesPersonTable : public SqlTable

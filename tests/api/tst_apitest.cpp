@@ -210,7 +210,7 @@ private slots:
         test.setCount(2);
         runAndWait(&test);
         QVERIFY2(test.result() >= 1, qPrintable(QString::number(test.result())));
-        QCOMPARE(test.getText(), QStringLiteral(R"({"result":"ok"})"));
+        QCOMPARE(test.getText(), QStringLiteral(R"("success")"));
 
         const auto tries = cloud.requests(QStringLiteral("api.pos.test"));
         QCOMPARE(tries.size(), 2);

@@ -24,8 +24,8 @@ QString md5(const QString &text, bool upper)
     return QString::fromLatin1(upper ? hex.toUpper() : hex);
 }
 
-// Posts a form written by hand and returns the reply object.
-QJsonObject postForm(const QString &url, const QByteArray &body)
+// Posts a form written by hand and returns the reply's bytes.
+QByteArray postFormBytes(const QString &url, const QByteArray &body)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request { QUrl(url) };
@@ -34,7 +34,13 @@ QJsonObject postForm(const QString &url, const QByteArray &body)
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
-    return QJsonDocument::fromJson(reply->readAll()).object();
+    return reply->readAll();
+}
+
+// The same, for a reply object.
+QJsonObject postForm(const QString &url, const QByteArray &body)
+{
+    return QJsonDocument::fromJson(postFormBytes(url, body)).object();
 }
 
 } // namespace
@@ -72,7 +78,7 @@ private slots:
         const QByteArray form = "sign=" + sign.toLatin1() + "&app_key=" + key.toLatin1()
             + "&method=api.pos.test&note=a+b%26c";
 
-        QCOMPARE(postForm(m_cloud->routerUrl(), form), QJsonObject({ { "result", "ok" } }));
+        QCOMPARE(postFormBytes(m_cloud->routerUrl(), form), QByteArray(R"("success")"));
         QVERIFY(m_cloud->lastRequest().signatureValid);
         QCOMPARE(m_cloud->lastRequest().param("note"), QStringLiteral("a b&c"));
 
@@ -132,7 +138,8 @@ private slots:
         QCOMPARE(missing.errorMessage(), QStringLiteral("missing Session"));
 
         POS_Http test(QStringLiteral("api.pos.test"), QJsonObject());
-        QCOMPARE(test.post(true), 0); // the network test needs no session
+        test.post(true); // the network test needs no session
+        QCOMPARE(test.replyText(), QStringLiteral(R"("success")"));
 
         const QString session = m_cloud->openSession();
         QVERIFY(idValue(session) != 0);

@@ -9,7 +9,10 @@
 #include "session/SalesScreenServices.h"
 #include "session/session.h"
 #include "support/dialogdriver.h"
+#include "support/fakecloud.h"
 #include "support/salesscreenfixture.h"
+#include "support/seededcatalogue.h"
+#include "support/tempappdir.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
 
@@ -249,8 +252,8 @@ private slots:
         POS_Dlg_Main2 *window = screen.open();
         auto *menu = window->findChild<QMenu *>(QStringLiteral("menu_more"));
         QVERIFY(menu);
-        QAction *first = menu->addAction(QStringLiteral("会员查询"));
-        menu->addAction(QStringLiteral("同步订单"));
+        QVERIFY(menu->actions().size() >= 2);
+        QAction *first = menu->actions().first();
         menu->popup(window->geometry().center());
         QVERIFY(QTest::qWaitForWindowExposed(menu));
 
@@ -523,6 +526,9 @@ private slots:
         for (int i = 0; i < pending; ++i)
             QVERIFY(screen.catalogue.addOrder(500 + i, false, i == 0 ? 5 : 0));
         QVERIFY(screen.catalogue.addOrder(600, true));
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
+        cloud.useAsRouter();
         POS_Dlg_Main2 *window = screen.open();
         QList<int> exits;
         Platform::setExitProcessFunction([&exits](int code) { exits << code; });
@@ -537,8 +543,14 @@ private slots:
         QCOMPARE(box->text, text);
         QCOMPARE(exits, ends ? QList<int> { 0 } : QList<int>());
         QVERIFY(window->isVisible());
-        // Declining with orders pending queues every one of them, whatever its failed attempts.
-        QCOMPARE(window->uploadQueue().size(), pending > 0 && !ends ? pending : 0);
+        // Declining with orders pending uploads every one of them, whatever its failed attempts,
+        // from the end of the queue; ending uploads nothing.
+        QVERIFY(QTest::qWaitFor([window] { return window->orderUploads().isIdle(); }, 20000));
+        QStringList uploaded;
+        for (const FakeCloud::Request &request :
+            cloud.requests(QStringLiteral("api.pos.retail.posSyncOrder.create")))
+            uploaded << request.param(QStringLiteral("referenceId"));
+        QCOMPARE(uploaded, pending > 0 && !ends ? QStringList({ "501", "500" }) : QStringList());
     }
 };
 

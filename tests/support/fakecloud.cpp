@@ -24,6 +24,7 @@ namespace {
 const QString routerPath = QStringLiteral("/router");
 const QString loginMethod = QStringLiteral("api.pos.pos.login");
 const QString testMethod = QStringLiteral("api.pos.test");
+const QString syncOrderMethod = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QByteArray jsonType = QByteArrayLiteral("application/json;charset=UTF-8");
 const int maxRequestBytes = 64 * 1024 * 1024;
 
@@ -253,9 +254,10 @@ bool FakeCloud::takeFault(const QString &key, Fault *fault)
     return true;
 }
 
-void FakeCloud::failWithHttpStatus(const QString &methodOrPath, int status, int times)
+void FakeCloud::failWithHttpStatus(
+    const QString &methodOrPath, int status, int times, const QByteArray &body)
 {
-    addFault(methodOrPath, { FaultKind::HttpStatus, times, status });
+    addFault(methodOrPath, { FaultKind::HttpStatus, times, status, QString(), QString(), body });
 }
 
 void FakeCloud::failWithErrors(const QString &methodOrPath, const QString &message, int times)
@@ -406,12 +408,44 @@ void FakeCloud::installBuiltIns()
     setHandler(loginMethod, [this](const Request &request) { return login(request); });
     setHandler(QStringLiteral("api.pos.authListByLogin.get"),
         [this](const Request &request) { return rightsOf(request); });
-    setHandler(testMethod, [](const Request &) {
-        return QJsonObject { { QStringLiteral("result"), QStringLiteral("ok") } };
-    });
+    setHandler(testMethod, [](const Request &) { return QJsonValue(QStringLiteral("success")); });
     setHandler(QStringLiteral("api.pos.log.create"), [this](const Request &) {
         return QJsonObject { { QStringLiteral("id"), QString::number(m_requests.size()) } };
     });
+    setHandler(syncOrderMethod, [this](const Request &request) { return syncOrder(request); });
+}
+
+QJsonValue FakeCloud::syncOrder(const Request &request)
+{
+    const QString referenceId = request.param(QStringLiteral("referenceId"));
+    if (referenceId.isEmpty())
+        return errorsReply(QStringLiteral("referenceId不能为空"));
+    if (m_syncedOrders.contains(referenceId))
+        return errorsReply(QStringLiteral("数据已经同步完成"));
+    const QString data = request.param(QStringLiteral("data"));
+    if (!QJsonDocument::fromJson(data.toUtf8()).isObject())
+        return errorsReply(QStringLiteral("订单数据格式错误"));
+    m_syncedOrders.insert(referenceId, data);
+    QJsonObject reply;
+    if (m_orderReplyId.isNull())
+        reply.insert(QStringLiteral("id"), QString::number(m_nextOrderId++));
+    else if (!m_orderReplyId.isUndefined())
+        reply.insert(QStringLiteral("id"), m_orderReplyId);
+    return reply;
+}
+
+int FakeCloud::orderUploadsOf(const QString &referenceId) const
+{
+    return int(
+        std::count_if(m_requests.begin(), m_requests.end(), [&referenceId](const Request &r) {
+            return r.method == syncOrderMethod
+                && r.param(QStringLiteral("referenceId")) == referenceId;
+        }));
+}
+
+void FakeCloud::setOrderReplyId(const QJsonValue &id)
+{
+    m_orderReplyId = id;
 }
 
 const FakeCloud::Account *FakeCloud::findAccount(const Request &request) const
@@ -586,8 +620,8 @@ FakeCloud::Reply FakeCloud::answer(Request &request)
         case FaultKind::HttpStatus: {
             Reply reply;
             reply.status = fault.number;
-            reply.contentType = QByteArrayLiteral("text/plain");
-            reply.body = reasonPhrase(fault.number);
+            reply.contentType = fault.bytes.isEmpty() ? QByteArrayLiteral("text/plain") : jsonType;
+            reply.body = fault.bytes.isEmpty() ? reasonPhrase(fault.number) : fault.bytes;
             return reply;
         }
         case FaultKind::Errors:
@@ -670,9 +704,16 @@ FakeCloud::Reply FakeCloud::answerRouter(Request &request)
 
 FakeCloud::Reply FakeCloud::jsonReply(const QJsonValue &value, const QString &method) const
 {
-    const QByteArray text = value.isArray()
-        ? QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact)
-        : QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    QByteArray text;
+    if (value.isArray()) {
+        text = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    } else if (value.isObject()) {
+        text = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    } else {
+        // A bare JSON value (a string, a number): written as the one element of an array is.
+        text = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+        text = text.mid(1, text.size() - 2);
+    }
     Reply reply;
     reply.contentType = jsonType;
     reply.body = text;

@@ -18,7 +18,7 @@
 //     QCOMPARE(cloud.requests("api.pos.member.find").size(), 1);
 //     QCOMPARE(cloud.lastRequest("api.pos.member.find").param("keyword"), "138");
 //
-// A handler returns the reply JSON (an object, or an array for a top-level array reply); it may
+// A handler returns the reply JSON (an object, an array, or a bare value such as a string); it may
 // keep state in its captures (what was uploaded, which ids it has seen). FakeCloud::errorsReply
 // and FakeCloud::codeReply build the two kinds of error reply for handlers that refuse.
 // setWrapInBody(true) sends every reply as {"body": "<reply JSON text>"} (also per method).
@@ -46,12 +46,24 @@
 // ("missing Session" / "Invalid Session" code replies otherwise); expireSessions() closes all of
 // them. openSession() opens one without a login.
 //
-// Built in: "api.pos.pos.login", "api.pos.authListByLogin.get", "api.pos.test",
-// "api.pos.log.create" (setHandler replaces any of them), and a GET of the router path without
+// Built in: "api.pos.pos.login", "api.pos.authListByLogin.get", "api.pos.test" (answers the JSON
+// text "success", quotation marks included), "api.pos.log.create",
+// "api.pos.retail.posSyncOrder.create" (below; setHandler replaces any of them), and a GET of the
+// router path without
 // parameters, answered as the real router does with a "缺少appKey参数" error reply (the till's
 // reachability check; failures are arranged for it under the path "/router"). Other paths:
 // setPathHandler for posts outside the router (the body parsed as JSON in Request::json), setStatic
 // for plain GETs (pictures, reachability pages); an unknown path gets 404.
+//
+// Order uploads ("api.pos.retail.posSyncOrder.create"): the cloud keeps one order per
+// "referenceId". The first upload of a referenceId is applied (syncedOrders() holds its "data"
+// text) and answered {"id": "<a new 18-digit id>"}; every later upload of it is not applied and is
+// answered with the errors reply "数据已经同步完成". An upload without referenceId, or whose "data"
+// is not a JSON object, is refused with an errors reply. setOrderReplyId makes the replies to new
+// uploads carry another "id" (a short text, a number, "000000"; an undefined value leaves it out,
+// QJsonValue::Null restores the default); the upload is applied all the same. To lose a reply to an
+// applied upload use dropConnection or delayReply on the method; failWithText (an HTML page) and
+// failWithHttpStatus (502) answer without applying.
 //
 // loadFolder reads a data folder: "accounts.json" (an array of accounts, see Account::fromJson),
 // "<method>.json" (a fixed reply for that method) and "static/..." (served as GET /...).
@@ -142,7 +154,9 @@ public:
     // Wraps replies in {"body": text}: every method when method is empty, else only that one.
     void setWrapInBody(bool wrap, const QString &method = QString());
 
-    void failWithHttpStatus(const QString &methodOrPath, int status, int times = -1);
+    // The body is the status's reason phrase unless one is given.
+    void failWithHttpStatus(const QString &methodOrPath, int status, int times = -1,
+        const QByteArray &body = QByteArray());
     void failWithErrors(const QString &methodOrPath, const QString &message, int times = -1);
     void failWithCode(
         const QString &methodOrPath, const QString &code, const QString &message, int times = -1);
@@ -152,6 +166,12 @@ public:
     void slowBody(const QString &methodOrPath, int chunkBytes, int intervalMs, int times = -1);
     // Forgets the arranged failures of one method or path, or of all when empty.
     void clearFailures(const QString &methodOrPath = QString());
+
+    // The orders applied by "api.pos.retail.posSyncOrder.create": referenceId -> "data" text.
+    QHash<QString, QString> syncedOrders() const { return m_syncedOrders; }
+    // Uploads received for one referenceId, applied or not (failures included).
+    int orderUploadsOf(const QString &referenceId) const;
+    void setOrderReplyId(const QJsonValue &id);
 
     void addAccount(const Account &account);
     void setSessionCheck(bool on);
@@ -231,6 +251,7 @@ private:
     QJsonValue rightsOf(const Request &request) const;
     const Account *findAccount(const Request &request) const;
     void installBuiltIns();
+    QJsonValue syncOrder(const Request &request);
 
     QTcpServer *m_server = nullptr;
     QHash<QTcpSocket *, QByteArray> m_buffers;
@@ -248,4 +269,7 @@ private:
     quint64 m_nextSession = 880000000000000001ULL;
     QVector<Request> m_requests;
     int m_delayedRepliesPending = 0;
+    QHash<QString, QString> m_syncedOrders;
+    QJsonValue m_orderReplyId = QJsonValue::Null; // Null: a new id per order
+    quint64 m_nextOrderId = 760000000000000001ULL;
 };

@@ -1,0 +1,25 @@
+#include "sales/BackgroundDuties.h"
+
+QVector<BackgroundDuties::Duty> BackgroundDuties::dutiesOf(quint64 tick)
+{
+    QVector<Duty> duties;
+    if (tick % 60 == 0)
+        duties << HeldOrders;
+    duties << Clock;
+    if (tick % 600 == 0)
+        duties << UploadLoad;
+    if (tick % 60 == 0)
+        duties << NetworkTest;
+    return duties;
+}
+
+void BackgroundDuties::tick()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    for (const Duty duty : dutiesOf(m_tick))
+        m_runner(duty);
+    ++m_tick;
+    m_running = false;
+}

@@ -1,0 +1,349 @@
+#include "sales/OrderUploadQueue.h"
+
+#include "api/APITest.h"
+#include "api/POS_Http.h"
+#include "api/ServerLog.h"
+#include "core/logging.h"
+#include "orders/OrderUploadInFlight.h"
+#include "orders/ordercontent.h"
+#include "session/session.h"
+#include "storage/SqlTable.h"
+
+#include <QJsonDocument>
+#include <QSet>
+#include <QVariantList>
+
+namespace {
+
+const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
+const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
+const QString FAILED = QStringLiteral("订单同步失败:");
+const char *const ORDER_PROPERTY = "property_order";
+
+const QString ORDER_TABLE = QStringLiteral("POS_ORDER");
+const QString ID = QStringLiteral("ID");
+const QString ORDER_CONTENT = QStringLiteral("ORDER_CONTENT");
+const QString HEAD = QStringLiteral("orderHeadCreateRequest");
+
+QString idOf(const QJsonObject &row)
+{
+    return row.value(ID).toString();
+}
+
+// The row id as the database compares it: a number when it reads as one.
+QVariant idValue(const QString &id)
+{
+    bool ok = false;
+    const qlonglong number = id.toLongLong(&ok);
+    return ok ? QVariant(number) : QVariant(id);
+}
+
+QJsonArray selectOrders(const QString &condition)
+{
+    SqlTable orders(ORDER_TABLE);
+    return orders.sqlSelect(QString(), condition);
+}
+
+void markUploaded(const QString &id)
+{
+    SqlTable orders(ORDER_TABLE);
+    orders.setInt(QStringLiteral("IS_SYNC"), 1);
+    if (orders.update(QStringLiteral("ID = ?"), { idValue(id) }) < 0)
+        POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(id) + orders.lastErrorMessage());
+}
+
+// The cloud refused the order: the reply is kept and the attempt counted.
+void recordRefusal(const QString &id, const QString &reply)
+{
+    SqlTable orders(ORDER_TABLE);
+    if (orders.exec(
+            QStringLiteral("UPDATE POS_ORDER SET SYNC_ERROR = ?, SYNC_COUNT = SYNC_COUNT + 1 "
+                           "WHERE ID = ?"),
+            { reply, idValue(id) })
+        < 0)
+        POS_LOG(QStringLiteral("订单%1同步失败记录未保存:").arg(id) + orders.lastErrorMessage());
+}
+
+// No usable answer: what happened is kept, the attempt is not counted.
+void recordNoAnswer(const QString &id, const QString &what)
+{
+    SqlTable orders(ORDER_TABLE);
+    orders.setText(QStringLiteral("SYNC_ERROR"), what);
+    if (orders.update(QStringLiteral("ID = ?"), { idValue(id) }) < 0)
+        POS_LOG(QStringLiteral("订单%1同步失败记录未保存:").arg(id) + orders.lastErrorMessage());
+}
+
+} // namespace
+
+OrderUploadQueue::NetworkTest OrderUploadQueue::runNetworkTest()
+{
+    APITest test;
+    test.setCount(1);
+    runAndWait(&test);
+    return { test.result(), test.getText() };
+}
+
+bool OrderUploadQueue::testAllowsUpload(const NetworkTest &test)
+{
+    return isNetworkUp(test.milliseconds) && test.text == QLatin1String("\"success\"");
+}
+
+QJsonObject OrderUploadQueue::uploadParams(const QJsonObject &row)
+{
+    QJsonObject content
+        = QJsonDocument::fromJson(row.value(ORDER_CONTENT).toString().toUtf8()).object();
+    content.insert(HEAD, content.value(HEAD).toObject()); // an empty head when there is none
+    const QByteArray data
+        = QJsonDocument(orderContentForUpload(content)).toJson(QJsonDocument::Compact);
+    return QJsonObject { { QStringLiteral("referenceId"), idOf(row) },
+        { QStringLiteral("data"), QString::fromUtf8(data) } };
+}
+
+QJsonObject OrderUploadQueue::uploadedRow(const QJsonObject &row)
+{
+    QJsonObject copy = row;
+    copy.insert(ORDER_CONTENT, uploadParams(row).value(QStringLiteral("data")));
+    return copy;
+}
+
+bool OrderUploadQueue::isUsableOrderId(const QJsonValue &id)
+{
+    if (!id.isString())
+        return false;
+    const QString text = id.toString();
+    bool ok = false;
+    const qulonglong number = text.toULongLong(&ok);
+    return text.size() >= 6 && ok && number != 0;
+}
+
+int OrderUploadQueue::countPendingOrders()
+{
+    SqlTable orders(ORDER_TABLE);
+    const QJsonArray rows
+        = orders.sqlSelect(QStringLiteral("COUNT(*) AS PENDING"), QStringLiteral("IS_SYNC = 0"));
+    if (rows.isEmpty())
+        return -1;
+    return rows.first().toObject().value(QStringLiteral("PENDING")).toString().toInt();
+}
+
+OrderUploadQueue::OrderUploadQueue(QObject *parent)
+    : QObject(parent)
+{ }
+
+OrderUploadQueue::~OrderUploadQueue()
+{
+    if (m_request) {
+        // The row stays pending; the cloud answers "already synced" if it took it.
+        OrderUploadInFlight::release(m_inFlightId);
+        delete m_request.data();
+    }
+}
+
+void OrderUploadQueue::setReplyRoute(std::function<void(POS_Http *)> connectReply)
+{
+    m_connectReply = std::move(connectReply);
+}
+
+int OrderUploadQueue::loadPending()
+{
+    return merge(
+        selectOrders(QStringLiteral("IS_SYNC = 0 and SYNC_COUNT < %1").arg(MaxAutomaticAttempts)));
+}
+
+int OrderUploadQueue::loadAllPending()
+{
+    return merge(selectOrders(QStringLiteral("IS_SYNC = 0")));
+}
+
+int OrderUploadQueue::merge(const QJsonArray &rows)
+{
+    QSet<QString> queued;
+    for (const QJsonValue &row : qAsConst(m_rows))
+        queued.insert(idOf(row.toObject()));
+    QJsonArray joining;
+    for (const QJsonValue &row : rows) {
+        const QString id = idOf(row.toObject());
+        if (queued.contains(id))
+            continue;
+        queued.insert(id);
+        joining.append(row);
+    }
+    // Rows are sent from the end: those already waiting keep their turn.
+    for (const QJsonValue &row : qAsConst(m_rows))
+        joining.append(row);
+    const int joined = joining.size() - m_rows.size();
+    m_rows = joining;
+    return joined;
+}
+
+void OrderUploadQueue::scheduledUpload()
+{
+    if (!isIdle() || !NETWORK_UP)
+        return;
+    loadPending();
+    syncNextOrder();
+}
+
+void OrderUploadQueue::uploadPendingWhenIdle()
+{
+    if (!isIdle())
+        return;
+    loadPending();
+    if (!m_rows.isEmpty())
+        syncNextOrder();
+}
+
+void OrderUploadQueue::uploadAllPending()
+{
+    loadAllPending();
+    if (!m_rows.isEmpty())
+        syncNextOrder();
+}
+
+void OrderUploadQueue::uploadRows(const QJsonArray &rows)
+{
+    merge(rows);
+    syncNextOrder();
+}
+
+void OrderUploadQueue::syncNextOrder()
+{
+    if (m_testing)
+        return; // a round is waiting for its network test and goes on with the queue as it is then
+    if (m_request) {
+        countUnsyncOrders(); // the row in flight goes on; its reply continues the round
+        return;
+    }
+
+    m_testing = true;
+    const NetworkTest test = runNetworkTest();
+    m_testing = false;
+    NETWORK_UP = isNetworkUp(test.milliseconds);
+    emit networkTested(test.milliseconds);
+
+    QJsonObject row;
+    if (testAllowsUpload(test) && takeNextRow(&row))
+        post(row);
+    else
+        m_rows = QJsonArray();
+    countUnsyncOrders();
+}
+
+bool OrderUploadQueue::takeNextRow(QJsonObject *row)
+{
+    while (!m_rows.isEmpty()) {
+        const QJsonObject last = m_rows.last().toObject();
+        const QString id = idOf(last);
+        if (!id.isEmpty() && !OrderUploadInFlight::isInFlight(id)) {
+            *row = last;
+            return true;
+        }
+        // Another part of the till is uploading that row now; what it learns decides.
+        m_rows.removeLast();
+    }
+    return false;
+}
+
+void OrderUploadQueue::post(const QJsonObject &row)
+{
+    const QString id = idOf(row);
+    OrderUploadInFlight::claim(id);
+    auto *request = new POS_Http(UPLOAD_METHOD, uploadParams(row));
+    request->setProperty(ORDER_PROPERTY, uploadedRow(row));
+    m_request = request;
+    m_inFlightId = id;
+    if (m_connectReply)
+        m_connectReply(request);
+    else
+        connect(request, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
+            &OrderUploadQueue::slot_syncOrder_Response);
+    request->post(false);
+}
+
+void OrderUploadQueue::slot_syncOrder_Response(int iRet, QString strResponse)
+{
+    handleReply(qobject_cast<POS_Http *>(sender()), iRet, strResponse);
+}
+
+void OrderUploadQueue::finishRequest(POS_Http *request)
+{
+    request->deleteLater();
+    if (request != m_request)
+        return;
+    OrderUploadInFlight::release(m_inFlightId);
+    m_request.clear();
+    m_inFlightId.clear();
+}
+
+void OrderUploadQueue::handleReply(POS_Http *request, int iRet, const QString &reply)
+{
+    if (!request || request != m_request) {
+        if (request)
+            request->deleteLater();
+        return; // not this queue's upload
+    }
+    const QJsonObject row = request->property(ORDER_PROPERTY).toJsonObject();
+    const QString id = idOf(row);
+    finishRequest(request);
+
+    // A failed transfer, an HTTP error status or text that is not JSON is no answer of the
+    // cloud's: the order may or may not have been taken, and nothing is counted against it.
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &parseError);
+    const bool transferFailed = iRet > 0; // POS_Http: a QNetworkReply error of the transfer
+    if (transferFailed || parseError.error != QJsonParseError::NoError || document.isNull()) {
+        POS_LOG(FAILED + (reply.isEmpty() ? QStringLiteral("无应答(%1)").arg(iRet) : reply));
+        recordNoAnswer(id, reply.isEmpty() ? QStringLiteral("网络错误:%1").arg(iRet) : reply);
+        endRound();
+        return;
+    }
+
+    const QJsonObject answer = document.object();
+    const QJsonArray errors = answer.value(QStringLiteral("errors")).toArray();
+    if (!errors.isEmpty()) {
+        if (errors.first().toObject().value(QStringLiteral("message")).toString()
+            == ALREADY_SYNCED) {
+            markUploaded(id);
+        } else {
+            POS_LOG(FAILED + reply);
+            recordRefusal(id, reply);
+        }
+    } else if (isUsableOrderId(answer.value(QStringLiteral("id")))) {
+        markUploaded(id);
+    } else {
+        POS_LOG(FAILED + reply);
+        postServerLog(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)),
+            QStringLiteral("ORDER"));
+        recordRefusal(id, reply);
+    }
+    removeRow(id);
+    countUnsyncOrders();
+    syncNextOrder();
+}
+
+void OrderUploadQueue::endRound()
+{
+    m_rows = QJsonArray();
+    countUnsyncOrders();
+}
+
+bool OrderUploadQueue::removeRow(const QString &id)
+{
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (idOf(m_rows.at(i).toObject()) == id) {
+            m_rows.removeAt(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void OrderUploadQueue::countUnsyncOrders()
+{
+    if (isIdle() || !NETWORK_UP) {
+        m_rows = QJsonArray();
+        emit counterChanged(false, countPendingOrders());
+        return;
+    }
+    emit counterChanged(true, 0);
+}
