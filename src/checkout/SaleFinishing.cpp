@@ -362,9 +362,8 @@ bool SaleFinishing::store(Prepared &order, QString *error)
     return transaction.commit(error);
 }
 
-SaleFinishing::Upload SaleFinishing::upload(const Prepared &order, QString *detail)
+SaleFinishing::Upload SaleFinishing::upload(QString *detail)
 {
-    Q_UNUSED(order)
     PosOrderTable orders;
     const QJsonArray rows = orders.sqlSelect(QStringLiteral("ORDER_CONTENT, IS_SYNC"),
         QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) });
@@ -383,11 +382,6 @@ SaleFinishing::Upload SaleFinishing::upload(const Prepared &order, QString *deta
     const QJsonObject params { { QStringLiteral("referenceId"), m_referenceId },
         { QStringLiteral("data"), compact(orderContentForUpload(content)) } };
 
-    OrderUploadClaim claim(m_referenceId);
-    if (!claim.owns()) {
-        *detail = QStringLiteral("订单正在上传中");
-        return Upload::Unknown;
-    }
     const CallResult result = m_screen.callCloud(
         UPLOAD_METHOD, params, QStringLiteral("订单提交中……"), g_callTimeoutMs);
     Upload outcome = Upload::Unknown;
@@ -431,7 +425,7 @@ SaleFinishing::Upload SaleFinishing::upload(const Prepared &order, QString *deta
 SaleFinishing::Outcome SaleFinishing::uploadStored(const Prepared &order)
 {
     QString detail;
-    switch (upload(order, &detail)) {
+    switch (upload(&detail)) {
     case Upload::Accepted:
         m_kept.reset();
         return Outcome::Finished;
@@ -451,6 +445,12 @@ SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
     m_payment = sale.payment;
     if (m_kept) {
         const Prepared kept = *m_kept;
+        OrderUploadClaim claim(m_referenceId);
+        if (!claim.owns()) {
+            // The upload queue is sending the row right now; its reply decides.
+            notify(UPLOAD_FAILED + QStringLiteral("订单正在上传中"));
+            return Outcome::Open;
+        }
         if (uploadStored(kept) == Outcome::Open)
             return Outcome::Open;
         return complete(kept, sale);
@@ -471,12 +471,8 @@ SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
         notify(QStringLiteral("订单保存失败, 请稍后再次点击结账完成！\n") + error);
         return Outcome::Open;
     }
-    if (hasMemberId(order->member)) {
-        // The upload takes its own claim.
-        OrderUploadInFlight::release(m_referenceId);
-        if (uploadStored(*order) == Outcome::Open)
-            return Outcome::Open;
-    }
+    if (hasMemberId(order->member) && uploadStored(*order) == Outcome::Open)
+        return Outcome::Open;
     return complete(*order, sale);
 }
 

@@ -150,7 +150,8 @@ private:
     std::optional<Prepared> prepare(const Sale &sale);
     bool useCoupons(const Sale &sale);
     bool store(Prepared &order, QString *error);
-    Upload upload(const Prepared &order, QString *detail);
+    // Sends the stored row; the caller holds its claim in the upload registry.
+    Upload upload(QString *detail);
     Outcome uploadStored(const Prepared &order);
     Outcome complete(const Prepared &order, const Sale &sale);
     void reportPromotion(const OrderHeadCreateRequest &head) const;

@@ -387,6 +387,12 @@ private slots:
     {
         auto sale = memberSale();
         showAndWait(sale.get());
+        // While finishing waits for the cloud, the upload queue must leave the row alone.
+        QList<bool> inFlight;
+        connect(cloud.get(), &FakeCloud::requestReceived, this, [&](const QString &method) {
+            if (method == UPLOAD)
+                inFlight << OrderUploadInFlight::isInFlight(sale->referenceId());
+        });
         sale->pressFinish();
         QTRY_VERIFY(!sale->isVisible());
         QCOMPARE(sale->result(), 1);
@@ -398,6 +404,7 @@ private slots:
         QCOMPARE(row.value("MEMBER_ID").toString(), QStringLiteral("1001"));
         QCOMPARE(row.value("MEMBER_NAME").toString(), QStringLiteral("张三"));
         QCOMPARE(cloud->syncedOrders().size(), 1);
+        QCOMPARE(inFlight, QList<bool> { true });
         QVERIFY(!OrderUploadInFlight::isInFlight(sale->referenceId()));
 
         // The member's figures stay on the till.
@@ -478,6 +485,15 @@ private slots:
         QVERIFY2(fixed->ok(), qPrintable(fixed->failure));
         QCOMPARE(fixed->text, SaleFinishing::ORDER_FIXED_TEXT);
         QCOMPARE(sale->aggregate().getPaymentLines().size(), 1);
+
+        // While the upload queue sends the row, finishing does not send it too.
+        QVERIFY(OrderUploadInFlight::claim(sale->referenceId()));
+        auto busy = DialogDriver::answerMessage();
+        sale->pressFinish();
+        QVERIFY2(busy->ok(), qPrintable(busy->failure));
+        QVERIFY(sale->isVisible());
+        QCOMPARE(cloud->orderUploadsOf(sale->referenceId()), 1);
+        OrderUploadInFlight::release(sale->referenceId());
 
         sale->pressFinish();
         QTRY_VERIFY(!sale->isVisible());
