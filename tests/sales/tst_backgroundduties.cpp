@@ -332,6 +332,29 @@ private slots:
         QCOMPARE(m_exits, ends ? QList<int> { 0 } : QList<int>());
         QCOMPARE(loadItemSyncProgress().isEmpty(), ends);
     }
+
+    // When the progress cannot be forgotten the program stays: ending would look like success while
+    // the next login would not download the goods again.
+    void syncDataEntryWhenTheDeleteFails()
+    {
+        saveItemSyncProgress(100, 3, 50, QStringLiteral("v1"));
+        SqlTable settings(QStringLiteral("POS_SETTING"));
+        QVERIFY(
+            settings.exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON "
+                                         "POS_SETTING BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+            >= 0);
+        window();
+
+        auto question = DialogDriver::answerMessage("btn_yes");
+        auto failure = DialogDriver::answerMessage("btn_yes");
+        QVERIFY(QMetaObject::invokeMethod(window(), "slot_menu_sync_data"));
+        QVERIFY2(question->ok(), qPrintable(question->failure));
+        QVERIFY2(failure->ok(), qPrintable(failure->failure));
+        QVERIFY2(failure->text.startsWith(QStringLiteral("清除商品同步记录失败")),
+            qPrintable(failure->text));
+        QCOMPARE(m_exits, QList<int>());
+        QVERIFY(!loadItemSyncProgress().isEmpty());
+    }
 };
 
 POS_TEST_APP_MAIN(TestBackgroundDuties)
