@@ -90,10 +90,10 @@ bool fillOrders(int days, int perDay, QString *error)
         lines.append(QJsonObject { { "itemId", QString::number(10001 + n) },
             { "itemName", QStringLiteral("商品%1").arg(n) }, { "quantity", "1" },
             { "listPrice", "6.00000" }, { "amount", "6.00" } });
-    const QString content = QString::fromUtf8(
-        QJsonDocument(QJsonObject { { "orderHeadCreateRequest", QJsonObject { { "type", "STANDARD" } } },
-                          { "orderLineCreateRequestList", lines } })
-            .toJson(QJsonDocument::Compact));
+    const QString content = QString::fromUtf8(QJsonDocument(
+        QJsonObject { { "orderHeadCreateRequest", QJsonObject { { "type", "STANDARD" } } },
+            { "orderLineCreateRequestList",
+                lines } }).toJson(QJsonDocument::Compact));
     const QDate today = PosClock::now().date();
     qint64 id = 1;
     for (int day = days; day >= 1; --day) {
@@ -140,7 +140,8 @@ int main(int argc, char *argv[])
         out << "cannot fill the database: " << error << '\n';
         return 1;
     }
-    app.setPosDetail(PosDetail(QJsonObject { { "pos", QJsonObject { { "id", "3" }, { "shopId", "7" } } } }));
+    app.setPosDetail(
+        PosDetail(QJsonObject { { "pos", QJsonObject { { "id", "3" }, { "shopId", "7" } } } }));
     app.setPassport(Passport(QJsonObject { { "userId", "501" } }));
     PosConfig config = getPosConfig();
     config.setIsEnableMainPrint(true);
@@ -169,8 +170,8 @@ int main(int argc, char *argv[])
         QElapsedTimer timer;
         timer.start();
         {
-            POS_Dlg_Order_Detail summary(head, lines, payment.paymentHead,
-                payment.getPaymentLines(), NativeMember());
+            POS_Dlg_Order_Detail summary(
+                head, lines, payment.paymentHead, payment.getPaymentLines(), NativeMember());
         }
         summaries << timer.nsecsElapsed() / 1e6;
 

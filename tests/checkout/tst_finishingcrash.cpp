@@ -71,8 +71,8 @@ int crashChild(int argc, char *argv[])
     Platform::setExeDirectoryOverride(arguments.value(0));
     API_ROUTER_URL = arguments.value(1);
     const int stopAtWrite = arguments.value(2).toInt();
-    app.setPosDetail(PosDetail(
-        QJsonObject { { "pos", QJsonObject { { "id", "3" }, { "shopId", "7" } } } }));
+    app.setPosDetail(
+        PosDetail(QJsonObject { { "pos", QJsonObject { { "id", "3" }, { "shopId", "7" } } } }));
     app.setPassport(Passport(QJsonObject { { "userId", "501" } }));
     SpyVfs::install();
     if (stopAtWrite > 0) {
@@ -107,8 +107,8 @@ int crashChild(int argc, char *argv[])
     SaleFinishing::Sale sale;
     sale.head = head;
     sale.lines = { line };
-    sale.member = NativeMember(QJsonObject { { "id", "1001" }, { "name", "张三" },
-        { "point", 100 }, { "balance", 50 } });
+    sale.member = NativeMember(
+        QJsonObject { { "id", "1001" }, { "name", "张三" }, { "point", 100 }, { "balance", 50 } });
     sale.payment = &payment;
     sale.remainingText = QStringLiteral("0.00");
     return finishing.finish(sale) == SaleFinishing::Outcome::Finished ? 0 : 1;
@@ -230,8 +230,8 @@ private slots:
         queue.loadPending();
         queue.syncNextOrder();
         QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 60000));
-        QCOMPARE(storedOrders().first().toObject().value("IS_SYNC").toString(),
-            QStringLiteral("1"));
+        QCOMPARE(
+            storedOrders().first().toObject().value("IS_SYNC").toString(), QStringLiteral("1"));
         QCOMPARE(cloud.syncedOrders().size(), 1);
     }
 };
