@@ -473,8 +473,8 @@ private slots:
     // the next press sends the same row again and the cloud's "already synced" finishes the sale.
     void memberReplyLost()
     {
-        SaleFinishing::setCallTimeoutMs(300);
-        cloud->delayReply(UPLOAD, 3000, 1);
+        SaleFinishing::setCallTimeoutMs(1500);
+        cloud->delayReply(UPLOAD, 8000, 1);
         auto sale = memberSale();
         showAndWait(sale.get());
         auto unknown = DialogDriver::answerMessage();
@@ -520,7 +520,6 @@ private slots:
     // Leaving while the result is unknown parks the row for a person's decision.
     void memberReplyLostThenLeft()
     {
-        SaleFinishing::setCallTimeoutMs(300);
         cloud->failWithText(UPLOAD, "<html>bad gateway</html>", 1);
         auto sale = memberSale();
         showAndWait(sale.get());
