@@ -67,23 +67,10 @@ public:
     void slot_btn_orderChannel_clicked() override { calls << "slot_btn_orderChannel_clicked"; }
 };
 
-void touch(QWidget *widget)
-{
-    QVERIFY2(widget, "no such widget");
-    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " is not shown"));
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
 // The transparent button a payment-kind button is touched through.
 QPushButton *overlay(const CheckoutProbe &dialog, const QString &button)
 {
     return dialog.widget<QPushButton>(button + QStringLiteral("_overlay"));
-}
-
-void showAndWait(QWidget *dialog)
-{
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
 }
 
 QString cellOf(const CheckoutProbe &dialog, const QString &name)
@@ -117,27 +104,6 @@ DialogDriver::AnswerPtr typeOnPad(const QString &entry)
         }
         DialogDriver::clickButton(pad, QStringLiteral("btn_enter"), answer);
     });
-}
-
-// Answers the next message box with the button, noting its texts and whether the checkout was
-// dimmed behind it.
-struct NoticeAnswer
-{
-    DialogDriver::AnswerPtr answer;
-    std::shared_ptr<bool> dimmed = std::make_shared<bool>(false);
-};
-NoticeAnswer answerNotice(const QString &button = QStringLiteral("btn_yes"))
-{
-    NoticeAnswer notice;
-    const std::shared_ptr<bool> dimmed = notice.dimmed;
-    notice.answer = DialogDriver::onModal<POS_Dlg_Message>(
-        [button, dimmed](POS_Dlg_Message *box, DialogDriver::Answer &answer) {
-            *dimmed = checkoutDimmed();
-            answer.title = box->findChild<QLabel *>(QStringLiteral("lbl_title"))->text();
-            answer.text = box->findChild<QLabel *>(QStringLiteral("lbl_content"))->text();
-            DialogDriver::clickButton(box, button, answer);
-        });
-    return notice;
 }
 
 const QJsonObject AUTO_YUAN { { "enableRound", true }, { "isAutoRound", true },
