@@ -25,12 +25,14 @@ public:
     // 1 Alipay, 2 WeChat.
     void wallet(int payWay);
 
+    // Gives the sales screen's window the keyboard back, when there is one.
+    static void activateSalesScreen();
+    // The terminal record the accounts come from (empty without an application object).
+    static PosDetail terminalDetail();
+
 private:
     void refundOnTerminal(MoneyPayments &money);
     void refundWallet(MoneyPayments &money, int payWay);
-    // Gives the sales screen's window the keyboard back, when there is one.
-    static void activateSalesScreen();
-    static PosDetail terminalDetail();
 
     POS_Dlg_Jiesuan &d;
 };

@@ -73,17 +73,6 @@ QPushButton *overlay(const CheckoutProbe &dialog, const QString &button)
     return dialog.widget<QPushButton>(button + QStringLiteral("_overlay"));
 }
 
-QString cellOf(const CheckoutProbe &dialog, const QString &name)
-{
-    auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gl_layout"));
-    const int index = grid->indexOf(dialog.widget(name));
-    if (index < 0)
-        return QStringLiteral("none");
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    return QStringLiteral("%1,%2").arg(row).arg(column);
-}
-
 // Types the entry on the number pad as a cashier would and confirms. A minus sign has no key on
 // the pad; such an entry is put into its display the way a keyboard would.
 DialogDriver::AnswerPtr typeOnPad(const QString &entry)
@@ -214,9 +203,9 @@ private slots:
             QVERIFY(overlay(dialog, name));
             QCOMPARE(overlay(dialog, name)->size(), button->size());
             if (button->isVisibleTo(&dialog))
-                shown.append(name + QLatin1Char('=') + cellOf(dialog, name));
+                shown.append(name + QLatin1Char('=') + gridCell(dialog, name));
             else
-                QCOMPARE(cellOf(dialog, name), QStringLiteral("none"));
+                QCOMPARE(gridCell(dialog, name), QStringLiteral("none"));
         }
         shown.sort();
         cells.sort();
@@ -383,7 +372,7 @@ private slots:
             QVERIFY(dialog.widget(name)->isVisibleTo(&dialog));
             QVERIFY(!overlay(dialog, name));
         }
-        QCOMPARE(cellOf(dialog, "btn_alipay"), QStringLiteral("1,0"));
+        QCOMPARE(gridCell(dialog, "btn_alipay"), QStringLiteral("1,0"));
         QCOMPARE(lineSummary(dialog.aggregate()), QStringList());
         QCOMPARE(dialog.aggregate().receivableAmount, 0.0);
     }

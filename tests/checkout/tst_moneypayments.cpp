@@ -92,19 +92,6 @@ PaymentLineCreateRequest *walletLine(const QString &method, const QString &amoun
     return line;
 }
 
-PaymentLineCreateRequest accountLine(
-    const QString &type, const QString &accountId, double amount, const QString &summary)
-{
-    PaymentLineCreateRequest line;
-    line.setType(type);
-    line.setPaymentMethod(type);
-    if (!accountId.isNull())
-        line.setCapitalAccountId(accountId);
-    line.setAmount(amount);
-    line.setSummary(summary);
-    return line;
-}
-
 QString surplus(const CheckoutProbe &dialog)
 {
     return dialog.widget<QLineEdit>("ldt_surplus")->text();

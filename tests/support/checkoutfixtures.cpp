@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QWidget>
@@ -267,6 +268,31 @@ bool checkoutDimmed()
             return true;
     }
     return false;
+}
+
+PaymentLineCreateRequest accountLine(
+    const QString &type, const QString &accountId, double amount, const QString &summary)
+{
+    PaymentLineCreateRequest line;
+    line.setType(type);
+    line.setPaymentMethod(type);
+    if (!accountId.isNull())
+        line.setCapitalAccountId(accountId);
+    line.setAmount(amount);
+    if (!summary.isNull())
+        line.setSummary(summary);
+    return line;
+}
+
+QString gridCell(const QWidget &dialog, const QString &name)
+{
+    auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gl_layout"));
+    const int index = grid->indexOf(dialog.findChild<QWidget *>(name));
+    if (index < 0)
+        return QStringLiteral("none");
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return QStringLiteral("%1,%2").arg(row).arg(column);
 }
 
 void showAndWait(QWidget *dialog)

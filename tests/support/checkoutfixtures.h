@@ -87,6 +87,14 @@ void reset();
 // n-th amount text, and the total of the amounts.
 PaymentDialogs::Vouchers vouchers(const QStringList &amounts);
 
+// A line of an account kind ("OTHER", "TAKEOUT") as its dialog builds it; a null account id is
+// left out of the record.
+PaymentLineCreateRequest accountLine(const QString &type, const QString &accountId, double amount,
+    const QString &summary = QString());
+
+// The cell "row,column" of the named widget in the checkout's payment grid, or "none".
+QString gridCell(const QWidget &dialog, const QString &name);
+
 // Whether a checkout (a top-level POS_Dlg_Jiesuan) is covered by its dimming layer now.
 bool checkoutDimmed();
 
