@@ -1,6 +1,7 @@
 #include "checkout/POS_Dlg_Jiesuan.h"
 
 #include "checkout/CashDrawer.h"
+#include "checkout/CheckoutMoneyActions.h"
 #include "checkout/DimmingLayer.h"
 #include "checkout/FinishingScreen.h"
 #include "checkout/POS_Dlg_Select_OrderChannel.h"
@@ -235,39 +236,60 @@ void POS_Dlg_Jiesuan::on_btn_finish_clicked()
     done(1);
 }
 
-// The money payments are not part of this dialog yet: their buttons and keys reach these slots,
-// which change nothing but refuse while the order is fixed.
 void POS_Dlg_Jiesuan::slot_btn_cash_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).cash();
 }
+
 void POS_Dlg_Jiesuan::slot_btn_alipay_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).wallet(1);
 }
+
 void POS_Dlg_Jiesuan::slot_btn_wechat_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).wallet(2);
 }
+
 void POS_Dlg_Jiesuan::slot_btn_takeout_pay_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).accountPayment(QStringLiteral("TAKEOUT"));
 }
+
 void POS_Dlg_Jiesuan::slot_btn_other_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).accountPayment(QStringLiteral("OTHER"));
 }
+
 void POS_Dlg_Jiesuan::slot_btn_bank_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).bank();
 }
+
 void POS_Dlg_Jiesuan::slot_btn_mall_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).mall();
 }
+
 void POS_Dlg_Jiesuan::slot_btn_card_clicked()
 {
-    refusedWhileUploadUnknown();
+    if (refusedWhileUploadUnknown())
+        return;
+    CheckoutMoneyActions(*this).storedValue();
 }
 
 void POS_Dlg_Jiesuan::on_btn_groupon_clicked()

@@ -27,6 +27,7 @@
 #include <QDialog>
 #include <memory>
 
+class CheckoutMoneyActions;
 class DimmingLayer;
 class FinishingScreen;
 class QPushButton;
@@ -87,6 +88,9 @@ public slots:
     virtual void slot_btn_orderChannel_clicked();
 
 protected:
+    // The money actions run on the dialog's state from a class of their own.
+    friend class CheckoutMoneyActions;
+
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
