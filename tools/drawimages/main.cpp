@@ -2,8 +2,8 @@
 // <images>/login, the sales screen's small pictures into <images>/sales, those of the payment
 // dialogs (member card, chosen-tile mark, takeaway platform logos, the points and voucher
 // dialogs' field panel, the wallet dialog's pay-code picture and title mark) into
-// <images>/payment, and the checkout's (discount rows, payment kinds, bottom buttons, print switch)
-// into <images>/checkout.
+// <images>/payment, and the checkout's and its bill summary's (discount rows, payment kinds, bottom
+// buttons, print switch, the summary's finish button) into <images>/checkout.
 // The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
@@ -732,6 +732,18 @@ bool drawCheckoutImages()
     });
     ok &= draw("print_unchecked.png", 32, 32, [](QPainter &p) { printerIcon(p, false); });
     ok &= draw("print_checked.png", 32, 32, [](QPainter &p) { printerIcon(p, true); });
+    // The bill summary's round finish button (darker while pressed); its print switch shows the
+    // checkout's print pictures.
+    for (bool pressed : { false, true }) {
+        ok &= draw(pressed ? "finish_pressed.png" : "finish.png", 78, 78, [pressed](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(pressed ? QColor(0, 110, 180) : QColor(0, 150, 230));
+            p.drawEllipse(QRectF(1, 1, 76, 76));
+            p.setFont(cjkFont(17, true));
+            p.setPen(Qt::white);
+            p.drawText(QRectF(0, 0, 78, 78), Qt::AlignCenter, QString::fromUtf8("完成"));
+        });
+    }
     return ok;
 }
 
