@@ -301,10 +301,8 @@ CheckoutRules::Rounding CheckoutRules::applyRounding()
     Rounding rounding;
     const QString quote = QStringLiteral("\"");
     if (result.contains(QStringLiteral("roundfrom")) && m_setting.hasRoundUnit()) {
-        rounding.label = QStringLiteral("已使用%1取整为%2抹零规则,抹零单位")
-                             .arg(red(result.value(QStringLiteral("roundfrom")).toString()),
-                                 red(result.value(QStringLiteral("roundto")).toString()))
-            + quote + red(unit) + quote;
+        rounding.label = roundingRuleLabel(result.value(QStringLiteral("roundfrom")).toString(),
+            result.value(QStringLiteral("roundto")).toString(), m_setting.getRoundUnit());
     } else if (roundFen >= 1) {
         rounding.label = QStringLiteral("已使用抹零规则,抹零单位") + quote + red(unit) + quote;
     }
@@ -341,6 +339,14 @@ QString CheckoutRules::earnedPointsText(qint64 points)
     if (points <= 0)
         return QString();
     return QStringLiteral("获赠积分：<span style='color:red'>%1</span>").arg(points);
+}
+
+QString CheckoutRules::roundingRuleLabel(
+    const QString &roundFrom, const QString &roundTo, const QString &roundUnit)
+{
+    const QString quote = QStringLiteral("\"");
+    return QStringLiteral("已使用%1取整为%2抹零规则,抹零单位").arg(red(roundFrom), red(roundTo))
+        + quote + red(unitName(roundUnit)) + quote;
 }
 
 CheckoutRules::PaymentView CheckoutRules::paymentView() const

@@ -157,6 +157,10 @@ public:
 
     // The rich text of the earned-points label; empty when nothing is earned.
     static QString earnedPointsText(qint64 points);
+    // The rounding label of a rule: the digit rounded from, the digit it became and the unit
+    // ("YUAN", "JIAO" or "FEN").
+    static QString roundingRuleLabel(
+        const QString &roundFrom, const QString &roundTo, const QString &roundUnit);
 
 private:
     PaymentHeadCreateRequest &m_payment;

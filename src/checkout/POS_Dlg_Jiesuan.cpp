@@ -1,6 +1,7 @@
 #include "checkout/POS_Dlg_Jiesuan.h"
 
 #include "checkout/CashDrawer.h"
+#include "checkout/CheckoutMoneyActions.h"
 #include "checkout/DimmingLayer.h"
 #include "checkout/POS_Dlg_Select_OrderChannel.h"
 #include "config/DeviceConfig.h"
@@ -196,17 +197,49 @@ void POS_Dlg_Jiesuan::on_btn_exit_clicked()
         done(0);
 }
 
-// Finishing a sale and the money payments are not part of this dialog yet: their buttons and
-// keys reach these slots, which change nothing.
+// Finishing a sale is not part of this dialog yet: its button and keys reach this slot, which
+// changes nothing.
 void POS_Dlg_Jiesuan::on_btn_finish_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_cash_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_alipay_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_wechat_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_takeout_pay_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_other_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_bank_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_mall_clicked() { }
-void POS_Dlg_Jiesuan::slot_btn_card_clicked() { }
+
+void POS_Dlg_Jiesuan::slot_btn_cash_clicked()
+{
+    CheckoutMoneyActions(*this).cash();
+}
+
+void POS_Dlg_Jiesuan::slot_btn_alipay_clicked()
+{
+    CheckoutMoneyActions(*this).wallet(1);
+}
+
+void POS_Dlg_Jiesuan::slot_btn_wechat_clicked()
+{
+    CheckoutMoneyActions(*this).wallet(2);
+}
+
+void POS_Dlg_Jiesuan::slot_btn_takeout_pay_clicked()
+{
+    CheckoutMoneyActions(*this).accountPayment(QStringLiteral("TAKEOUT"));
+}
+
+void POS_Dlg_Jiesuan::slot_btn_other_clicked()
+{
+    CheckoutMoneyActions(*this).accountPayment(QStringLiteral("OTHER"));
+}
+
+void POS_Dlg_Jiesuan::slot_btn_bank_clicked()
+{
+    CheckoutMoneyActions(*this).bank();
+}
+
+void POS_Dlg_Jiesuan::slot_btn_mall_clicked()
+{
+    CheckoutMoneyActions(*this).mall();
+}
+
+void POS_Dlg_Jiesuan::slot_btn_card_clicked()
+{
+    CheckoutMoneyActions(*this).storedValue();
+}
 
 void POS_Dlg_Jiesuan::on_btn_groupon_clicked()
 {

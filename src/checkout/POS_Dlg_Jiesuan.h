@@ -26,6 +26,7 @@
 #include <QDialog>
 #include <memory>
 
+class CheckoutMoneyActions;
 class DimmingLayer;
 class QPushButton;
 
@@ -80,6 +81,9 @@ public slots:
     virtual void slot_btn_orderChannel_clicked();
 
 protected:
+    // The money actions run on the dialog's state from a class of their own.
+    friend class CheckoutMoneyActions;
+
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,16 @@
 #include "checkout/PaymentDialogs.h"
 
+#include "api/POS_Dlg_Http.h"
+#include "devices/POS_Dlg_Bank_Universal.h"
+#include "payment/POS_Dlg_Payment_Bank.h"
+#include "payment/POS_Dlg_Payment_Card.h"
+#include "payment/POS_Dlg_Payment_Cash.h"
+#include "payment/POS_Dlg_Payment_Mall.h"
+#include "payment/POS_Dlg_Payment_Other.h"
+#include "payment/POS_Dlg_Payment_Other_WOSAI.h"
+#include "payment/POS_Dlg_Payment_Takeout.h"
+#include "payment/WOSAIApi.h"
+
 namespace {
 
 PaymentDialogs::Factory &installedFactory()
@@ -28,6 +39,144 @@ std::optional<PaymentDialogs::Points> PaymentDialogs::payPoint(const QString &fr
     Q_UNUSED(rulePoints)
     Q_UNUSED(maxPercent)
     return std::nullopt;
+}
+
+namespace {
+
+std::optional<PaymentDialogs::Cash> runCash(const QString &amountDue, bool refund)
+{
+    POS_Dlg_Payment_Cash dialog(amountDue, nullptr);
+    if (refund)
+        dialog.setRefundMode();
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return PaymentDialogs::Cash { dialog.getPayAmount(), dialog.getChangeAmount(),
+        dialog.getReceivedAmount() };
+}
+
+std::optional<PaymentDialogs::Bank> runBank(
+    const QString &orderId, const QString &amountDue, bool refund)
+{
+    POS_Dlg_Payment_Bank dialog(orderId, amountDue, nullptr);
+    if (refund)
+        dialog.setRefundMode();
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return PaymentDialogs::Bank { dialog.getPayAmount(), dialog.getReferenceNumber(),
+        dialog.getBankPayType(), dialog.getBankCardText() };
+}
+
+std::optional<PaymentDialogs::Mall> runMall(const QString &amountDue, bool refund)
+{
+    POS_Dlg_Payment_Mall dialog(amountDue, nullptr);
+    if (refund)
+        dialog.setRefundMode();
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return PaymentDialogs::Mall { dialog.getPayAmount(), dialog.getCapitalAccountId() };
+}
+
+} // namespace
+
+std::optional<PaymentDialogs::Cash> PaymentDialogs::payCash(const QString &amountDue)
+{
+    return runCash(amountDue, false);
+}
+
+std::optional<PaymentDialogs::Bank> PaymentDialogs::payBank(
+    const QString &orderId, const QString &amountDue)
+{
+    return runBank(orderId, amountDue, false);
+}
+
+std::optional<PaymentDialogs::Cash> PaymentDialogs::refundCash(const QString &amountDue)
+{
+    return runCash(amountDue, true);
+}
+
+std::optional<PaymentDialogs::Bank> PaymentDialogs::refundBank(
+    const QString &orderId, const QString &amountDue)
+{
+    return runBank(orderId, amountDue, true);
+}
+
+std::optional<PaymentDialogs::Mall> PaymentDialogs::refundMall(const QString &amountDue)
+{
+    return runMall(amountDue, true);
+}
+
+std::optional<PaymentDialogs::TerminalRefund> PaymentDialogs::refundOnTerminal(
+    const QString &orderId, const QString &amount, const QString &traceNumber)
+{
+    POS_Dlg_Bank_Universal dialog(QString(), false, nullptr);
+    dialog.refund(orderId, amount, traceNumber);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return TerminalRefund { dialog.getPosTraceNumber(), dialog.getBankPayType() };
+}
+
+std::optional<QString> PaymentDialogs::payCard(const QString &balance, const QString &amountDue,
+    const QString &name, const QString &cardNumber, const QString &mobilePhone,
+    const QString &birthday)
+{
+    POS_Dlg_Payment_Card dialog(
+        balance, amountDue, name, cardNumber, mobilePhone, birthday, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return dialog.getPayAmount();
+}
+
+std::optional<PaymentDialogs::Mall> PaymentDialogs::payMall(const QString &amountDue)
+{
+    return runMall(amountDue, false);
+}
+
+std::optional<PaymentLineCreateRequest> PaymentDialogs::payOther(
+    const PaymentLineCreateRequest &templateLine)
+{
+    POS_Dlg_Payment_Other dialog(templateLine, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return dialog.createPaymentLine();
+}
+
+std::optional<PaymentLineCreateRequest> PaymentDialogs::payTakeout(
+    const PaymentLineCreateRequest &templateLine)
+{
+    POS_Dlg_Payment_Takeout dialog(templateLine, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return dialog.createPaymentLine();
+}
+
+std::optional<PaymentDialogs::Wallet> PaymentDialogs::payWallet(
+    quint64 orderId, const QString &amountDue, int payWay, bool switchAllowed)
+{
+    POS_Dlg_Payment_Other_WOSAI dialog(orderId, amountDue, payWay, switchAllowed, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return Wallet { dialog.getPayWay(), dialog.getPayAmount(), dialog.getOrderSn() };
+}
+
+void PaymentDialogs::loadWalletCredentials(
+    const QString &appId, const QString &appKey, const QString &storeId)
+{
+    WOSAIApi::setWosaiAppId(appId);
+    WOSAIApi::setAppKey(appKey);
+    WOSAIApi::setWosaiStoreId(storeId);
+}
+
+PaymentDialogs::WalletRefund PaymentDialogs::refundWallet(
+    const QString &orderSn, const QString &totalFee, const QString &payMethod)
+{
+    // Only a waiting window: no cloud call is made through it.
+    POS_Dlg_Http waiting(QString(), QJsonObject(), QStringLiteral("退款处理中……"), false, nullptr);
+    waiting.show();
+    // Empty credentials keep those in force. How long the wait may take is the client's affair.
+    WOSAIApi api(nullptr, QString(), QString(), QString());
+    api.refund(orderSn, totalFee, payMethod, true);
+    waiting.hide();
+    return WalletRefund { api.getResultCode(), api.getRefundId(), api.formatSdkError() };
 }
 
 std::unique_ptr<PaymentDialogs> PaymentDialogs::create()

@@ -7,6 +7,8 @@
 // subclass answering from a script. The checkout makes one object when it is built (create()).
 #pragma once
 
+#include "records/PaymentRecords.h"
+
 #include <QJsonArray>
 #include <QString>
 #include <functional>
@@ -32,6 +34,50 @@ public:
         QString pointAmount;
     };
 
+    // The cash dialog's answer, each as the dialog shows it.
+    struct Cash
+    {
+        QString payAmount; // received minus change: the amount to book
+        QString changeAmount; // "0" when there is none
+        QString receivedAmount;
+    };
+    // The bank-card dialog's answer. referenceNumber and bankPayType come from a terminal sale;
+    // cardNumber is the card number typed on the dialog's keypad.
+    struct Bank
+    {
+        QString payAmount;
+        QString referenceNumber;
+        QString bankPayType;
+        QString cardNumber;
+    };
+    // A refund the card terminal confirmed: its trace number and the terminal type.
+    struct TerminalRefund
+    {
+        QString traceNumber;
+        QString bankPayType;
+    };
+    struct Mall
+    {
+        QString payAmount;
+        QString capitalAccountId;
+    };
+    // A wallet payment: the wallet used ("ALIPAY" or "WECHAT"), the amount paid and the service's
+    // order number.
+    struct Wallet
+    {
+        QString payWay;
+        QString payAmount;
+        QString orderSn;
+    };
+    // The wallet service's answer to a refund: its result code (4 refunded), the refund reference
+    // and the error details of the reply (may be empty).
+    struct WalletRefund
+    {
+        int resultCode = 0;
+        QString refundId;
+        QString errorDetails;
+    };
+
     virtual ~PaymentDialogs();
 
     // The voucher dialog POS_Dlg_Payment_Group(amount due).
@@ -40,6 +86,45 @@ public:
     // largest share in percent).
     virtual std::optional<Points> payPoint(const QString &freePoints, const QString &amountDue,
         const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent);
+
+    // POS_Dlg_Payment_Cash(amount due).
+    virtual std::optional<Cash> payCash(const QString &amountDue);
+    // POS_Dlg_Payment_Bank(order id, amount due).
+    virtual std::optional<Bank> payBank(const QString &orderId, const QString &amountDue);
+    // The configured terminal's refund: POS_Dlg_Bank_Universal(configured type, no automatic
+    // close) with refund(order id, amount, trace number of the payment given back).
+    virtual std::optional<TerminalRefund> refundOnTerminal(
+        const QString &orderId, const QString &amount, const QString &traceNumber);
+    // The cash, bank-card and mall dialogs switched to their refund captions (setRefundMode)
+    // before they run; the amount due is what is still to be paid back, positive.
+    virtual std::optional<Cash> refundCash(const QString &amountDue);
+    virtual std::optional<Bank> refundBank(const QString &orderId, const QString &amountDue);
+    virtual std::optional<Mall> refundMall(const QString &amountDue);
+    // POS_Dlg_Payment_Card(balance, amount due, name, card number, mobile phone, birthday): the
+    // amount to take from the stored value.
+    virtual std::optional<QString> payCard(const QString &balance, const QString &amountDue,
+        const QString &name, const QString &cardNumber, const QString &mobilePhone,
+        const QString &birthday);
+    // POS_Dlg_Payment_Mall(amount due).
+    virtual std::optional<Mall> payMall(const QString &amountDue);
+    // POS_Dlg_Payment_Other(template) and POS_Dlg_Payment_Takeout(template): the line the dialog
+    // builds.
+    virtual std::optional<PaymentLineCreateRequest> payOther(
+        const PaymentLineCreateRequest &templateLine);
+    virtual std::optional<PaymentLineCreateRequest> payTakeout(
+        const PaymentLineCreateRequest &templateLine);
+    // POS_Dlg_Payment_Other_WOSAI(order id, amount due, wallet 1 Alipay or 2 WeChat, whether the
+    // other wallet may be chosen).
+    virtual std::optional<Wallet> payWallet(
+        quint64 orderId, const QString &amountDue, int payWay, bool switchAllowed);
+    // The wallet client's process-wide credentials for the next wallet call. Secrets: never
+    // logged or shown.
+    virtual void loadWalletCredentials(
+        const QString &appId, const QString &appKey, const QString &storeId);
+    // Refunds a wallet payment through the wallet client (with the credentials in force), the
+    // waiting window "退款处理中……" shown while the service answers. totalFee in fen.
+    virtual WalletRefund refundWallet(
+        const QString &orderSn, const QString &totalFee, const QString &payMethod);
 
     // The dialogs for one checkout: the factory's, or the production form when none is set.
     static std::unique_ptr<PaymentDialogs> create();

@@ -1,6 +1,7 @@
 #include "payment/POS_Dlg_Payment_Mall.h"
 
 #include "payment/PaymentFrame.h"
+#include "payment/amountcardkeypad.h"
 #include "payment/paymentaccounts.h"
 #include "ui_POS_Dlg_Payment_Mall.h"
 
@@ -14,7 +15,8 @@ POS_Dlg_Payment_Mall::POS_Dlg_Payment_Mall(const QString &dueText, QWidget *pare
 {
     ui->setupUi(this);
     setUpKeypadDialog(this, { ui->ledt_amount, ui->ledt_bank_card });
-    connectKeypadKeys(this, [this](const QString &key) { inputKey(key); });
+    keypad = std::make_unique<AmountCardKeypad>(this, ui->ledt_amount, ui->ledt_bank_card);
+    connectKeypadKeys(this, [this](const QString &key) { keypad->inputKey(key); });
 
     ui->lbl_pay->setText(dueText);
     ui->ledt_amount->setText(dueText);
@@ -45,23 +47,6 @@ QString POS_Dlg_Payment_Mall::getPayAmount() const
     return cappedAmount(ui->ledt_amount->text(), ui->lbl_pay->text());
 }
 
-void POS_Dlg_Payment_Mall::inputKey(const QString &key)
-{
-    // The keypad types into whichever field has the focus, and nowhere when neither has it.
-    const QWidget *focused = focusWidget();
-    if (focused == ui->ledt_amount) {
-        const KeyResult result = PaymentFrame::inputKey(
-            ui->ledt_amount->text(), key, amountReplaceOnNextKey, EntryPattern::Money);
-        amountReplaceOnNextKey = result.replaceOnNextKey;
-        ui->ledt_amount->setText(result.text);
-    } else if (focused == ui->ledt_bank_card) {
-        const KeyResult result = PaymentFrame::inputKey(
-            ui->ledt_bank_card->text(), key, cardReplaceOnNextKey, EntryPattern::CardNumber);
-        cardReplaceOnNextKey = result.replaceOnNextKey;
-        ui->ledt_bank_card->setText(result.text);
-    }
-}
-
 void POS_Dlg_Payment_Mall::on_btn_cancel_clicked()
 {
     done(Cancelled);
@@ -69,24 +54,12 @@ void POS_Dlg_Payment_Mall::on_btn_cancel_clicked()
 
 void POS_Dlg_Payment_Mall::on_btn_reset_clicked()
 {
-    const QWidget *focused = focusWidget();
-    if (focused == ui->ledt_amount)
-        ui->ledt_amount->setText(resetText());
-    else if (focused == ui->ledt_bank_card)
-        ui->ledt_bank_card->setText(resetText());
-    cardReplaceOnNextKey = true;
+    keypad->reset();
 }
 
 void POS_Dlg_Payment_Mall::on_btn_Backspace_clicked()
 {
-    const QWidget *focused = focusWidget();
-    if (focused == ui->ledt_amount) {
-        if (ui->ledt_amount->text().size() <= 1) // it empties and shows "0"
-            cardReplaceOnNextKey = true;
-        ui->ledt_amount->setText(backspaceText(ui->ledt_amount->text()));
-    } else if (focused == ui->ledt_bank_card) {
-        ui->ledt_bank_card->setText(backspaceText(ui->ledt_bank_card->text()));
-    }
+    keypad->backspace();
 }
 
 void POS_Dlg_Payment_Mall::on_btn_enter_clicked()

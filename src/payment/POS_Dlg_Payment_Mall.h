@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <memory>
 
+class AmountCardKeypad;
+
 namespace Ui {
 class POS_Dlg_Payment_Mall_Class;
 }
@@ -38,9 +40,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void inputKey(const QString &key);
-
-    bool amountReplaceOnNextKey = true;
-    bool cardReplaceOnNextKey = true;
     std::unique_ptr<Ui::POS_Dlg_Payment_Mall_Class> ui;
+    std::unique_ptr<AmountCardKeypad> keypad;
 };

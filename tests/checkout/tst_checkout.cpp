@@ -67,34 +67,10 @@ public:
     void slot_btn_orderChannel_clicked() override { calls << "slot_btn_orderChannel_clicked"; }
 };
 
-void touch(QWidget *widget)
-{
-    QVERIFY2(widget, "no such widget");
-    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " is not shown"));
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
-
 // The transparent button a payment-kind button is touched through.
 QPushButton *overlay(const CheckoutProbe &dialog, const QString &button)
 {
     return dialog.widget<QPushButton>(button + QStringLiteral("_overlay"));
-}
-
-void showAndWait(QWidget *dialog)
-{
-    dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-}
-
-QString cellOf(const CheckoutProbe &dialog, const QString &name)
-{
-    auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gl_layout"));
-    const int index = grid->indexOf(dialog.widget(name));
-    if (index < 0)
-        return QStringLiteral("none");
-    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    return QStringLiteral("%1,%2").arg(row).arg(column);
 }
 
 // Types the entry on the number pad as a cashier would and confirms. A minus sign has no key on
@@ -117,27 +93,6 @@ DialogDriver::AnswerPtr typeOnPad(const QString &entry)
         }
         DialogDriver::clickButton(pad, QStringLiteral("btn_enter"), answer);
     });
-}
-
-// Answers the next message box with the button, noting its texts and whether the checkout was
-// dimmed behind it.
-struct NoticeAnswer
-{
-    DialogDriver::AnswerPtr answer;
-    std::shared_ptr<bool> dimmed = std::make_shared<bool>(false);
-};
-NoticeAnswer answerNotice(const QString &button = QStringLiteral("btn_yes"))
-{
-    NoticeAnswer notice;
-    const std::shared_ptr<bool> dimmed = notice.dimmed;
-    notice.answer = DialogDriver::onModal<POS_Dlg_Message>(
-        [button, dimmed](POS_Dlg_Message *box, DialogDriver::Answer &answer) {
-            *dimmed = checkoutDimmed();
-            answer.title = box->findChild<QLabel *>(QStringLiteral("lbl_title"))->text();
-            answer.text = box->findChild<QLabel *>(QStringLiteral("lbl_content"))->text();
-            DialogDriver::clickButton(box, button, answer);
-        });
-    return notice;
 }
 
 const QJsonObject AUTO_YUAN { { "enableRound", true }, { "isAutoRound", true },
@@ -248,9 +203,9 @@ private slots:
             QVERIFY(overlay(dialog, name));
             QCOMPARE(overlay(dialog, name)->size(), button->size());
             if (button->isVisibleTo(&dialog))
-                shown.append(name + QLatin1Char('=') + cellOf(dialog, name));
+                shown.append(name + QLatin1Char('=') + gridCell(dialog, name));
             else
-                QCOMPARE(cellOf(dialog, name), QStringLiteral("none"));
+                QCOMPARE(gridCell(dialog, name), QStringLiteral("none"));
         }
         shown.sort();
         cells.sort();
@@ -417,7 +372,7 @@ private slots:
             QVERIFY(dialog.widget(name)->isVisibleTo(&dialog));
             QVERIFY(!overlay(dialog, name));
         }
-        QCOMPARE(cellOf(dialog, "btn_alipay"), QStringLiteral("1,0"));
+        QCOMPARE(gridCell(dialog, "btn_alipay"), QStringLiteral("1,0"));
         QCOMPARE(lineSummary(dialog.aggregate()), QStringList());
         QCOMPARE(dialog.aggregate().receivableAmount, 0.0);
     }

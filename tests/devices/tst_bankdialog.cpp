@@ -1,3 +1,4 @@
+#include "bankterminal.h"
 #include "config/DeviceConfig.h"
 #include "core/logging.h"
 #include "devices/POS_Dlg_Bank_Universal.h"
@@ -24,112 +25,15 @@ const QString NEWLAND = QStringLiteral("新大陆");
 const QByteArray CARD = "6222020200112233445";
 const QString MASKED_CARD = QStringLiteral("***************3445");
 
-void configureTerminal(const QString &type)
-{
-    const QJsonObject bankPay { { QStringLiteral("bank_pay_type"), type },
-        { QStringLiteral("bank_pay_port"), QStringLiteral("COM3") } };
-    QFile file(QStringLiteral("pos.config"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject { { QStringLiteral("bank_pay"), bankPay } }).toJson());
-    file.close();
-    loadConfig();
-}
-
 QByteArray gbk(const QString &text)
 {
     return QTextCodec::codecForName("GBK")->fromUnicode(text);
-}
-
-// A TL response: the result code, explanation, trace number and card number in their fields.
-QByteArray tlReply(const QByteArray &code, const QByteArray &explanation = QByteArray(),
-    const QByteArray &trace = QByteArray(), const QByteArray &card = QByteArray())
-{
-    QList<QByteArray> fields;
-    for (int i = 0; i < 37; ++i)
-        fields.append(QByteArray());
-    fields[5] = card;
-    fields[17] = trace;
-    fields[20] = code;
-    fields[21] = explanation;
-    return fields.join('^');
 }
 
 QByteArray newlandAnswer(const QByteArray &trace, const QByteArray &card = CARD)
 {
     return "00" + trace + QByteArray(44, '1') + card + QByteArray(14, '2');
 }
-
-// What one run (one show) of the dialog showed.
-struct Run
-{
-    QString waitingText; // while the terminal worked
-    QStringList buttonsWhileWaiting;
-    bool escIgnored = false;
-    QString outcome; // when it ended
-    bool okPressed = false;
-};
-
-// A cashier at the bank dialog, for as long as the object lives: while the (held) terminal
-// works, notes the text and the buttons, tries Esc and lets the terminal go on; once the outcome
-// shows, presses OK. One Run per show of the dialog, so the nested port check of a first sale is a
-// run of its own (one that ends itself).
-class BankCashier : public QObject
-{
-public:
-    BankCashier(std::function<int()> waiting, std::function<void()> release)
-        : m_waiting(std::move(waiting))
-        , m_release(std::move(release))
-    {
-        qApp->installEventFilter(this);
-        connect(&m_timer, &QTimer::timeout, this, &BankCashier::act);
-        m_timer.start(5);
-    }
-    ~BankCashier() override { qApp->removeEventFilter(this); }
-
-    QList<Run> runs;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<POS_Dlg_Bank_Universal *>(watched);
-        if (dialog && event->type() == QEvent::Show)
-            runs.append(Run());
-        if (dialog && event->type() == QEvent::Hide && !runs.isEmpty())
-            runs.last().outcome = dialog->findChild<QLabel *>(QStringLiteral("lbl_msg"))->text();
-        return false;
-    }
-
-private:
-    void act()
-    {
-        auto *dialog = qobject_cast<POS_Dlg_Bank_Universal *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible() || runs.isEmpty())
-            return;
-        Run &run = runs.last();
-        if (m_waiting() > 0) {
-            if (run.waitingText.isEmpty()) {
-                run.waitingText = dialog->findChild<QLabel *>(QStringLiteral("lbl_msg"))->text();
-                for (auto *button : dialog->findChildren<QPushButton *>()) {
-                    if (button->isVisible())
-                        run.buttonsWhileWaiting << button->objectName();
-                }
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                run.escIgnored = dialog->isVisible();
-            }
-            m_release();
-            return;
-        }
-        auto *ok = dialog->findChild<QPushButton *>(QStringLiteral("btn_ok"));
-        if (ok->isVisible() && !run.okPressed) {
-            run.okPressed = true;
-            QTest::mouseClick(ok, Qt::LeftButton);
-        }
-    }
-
-    std::function<int()> m_waiting;
-    std::function<void()> m_release;
-    QTimer m_timer;
-};
 
 } // namespace
 

@@ -4,14 +4,17 @@
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "core/helpers.h"
+#include "dialogs/POS_Dlg_Message.h"
 #include "session/POS_App.h"
 #include "support/dialogdriver.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QGridLayout>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QWidget>
+#include <QtTest>
 
 namespace CheckoutFixtures {
 
@@ -149,6 +152,89 @@ public:
         return script->points;
     }
 
+    std::optional<Cash> payCash(const QString &amountDue) override
+    {
+        opened(QStringLiteral("cash ") + amountDue);
+        return script->cash;
+    }
+    std::optional<Bank> payBank(const QString &orderId, const QString &amountDue) override
+    {
+        opened(QStringLiteral("bank %1 %2").arg(orderId, amountDue));
+        return script->bank;
+    }
+    std::optional<TerminalRefund> refundOnTerminal(
+        const QString &orderId, const QString &amount, const QString &traceNumber) override
+    {
+        opened(QStringLiteral("terminal refund %1 %2 %3").arg(orderId, amount, traceNumber));
+        return script->terminalRefund;
+    }
+    std::optional<Cash> refundCash(const QString &amountDue) override
+    {
+        opened(QStringLiteral("cash refund ") + amountDue);
+        return script->cash;
+    }
+    std::optional<Bank> refundBank(const QString &orderId, const QString &amountDue) override
+    {
+        opened(QStringLiteral("bank refund %1 %2").arg(orderId, amountDue));
+        return script->bank;
+    }
+    std::optional<Mall> refundMall(const QString &amountDue) override
+    {
+        opened(QStringLiteral("mall refund ") + amountDue);
+        return script->mall;
+    }
+    std::optional<QString> payCard(const QString &balance, const QString &amountDue,
+        const QString &name, const QString &cardNumber, const QString &mobilePhone,
+        const QString &birthday) override
+    {
+        opened(QStringLiteral("card ")
+            + QStringList { balance, amountDue, name, cardNumber, mobilePhone, birthday }.join(
+                QLatin1Char('|')));
+        return script->card;
+    }
+    std::optional<Mall> payMall(const QString &amountDue) override
+    {
+        opened(QStringLiteral("mall ") + amountDue);
+        return script->mall;
+    }
+    std::optional<PaymentLineCreateRequest> payOther(
+        const PaymentLineCreateRequest &templateLine) override
+    {
+        opened(QStringLiteral("other ") + formatMoney(templateLine.getAmount()));
+        script->templates.append(templateLine);
+        return script->other;
+    }
+    std::optional<PaymentLineCreateRequest> payTakeout(
+        const PaymentLineCreateRequest &templateLine) override
+    {
+        opened(QStringLiteral("takeout ") + formatMoney(templateLine.getAmount()));
+        script->templates.append(templateLine);
+        return script->takeout;
+    }
+    std::optional<Wallet> payWallet(
+        quint64 orderId, const QString &amountDue, int payWay, bool switchAllowed) override
+    {
+        opened(QStringLiteral("wallet %1 %2 %3 %4")
+                   .arg(orderId)
+                   .arg(amountDue)
+                   .arg(payWay)
+                   .arg(int(switchAllowed)));
+        return script->wallet;
+    }
+    void loadWalletCredentials(
+        const QString &appId, const QString &appKey, const QString &storeId) override
+    {
+        script->credentials.append(QStringList { appId, appKey, storeId }.join(QLatin1Char(' ')));
+        // Into the wallet client as well, so that a test of the log sees the whole way.
+        PaymentDialogs::loadWalletCredentials(appId, appKey, storeId);
+    }
+    WalletRefund refundWallet(
+        const QString &orderSn, const QString &totalFee, const QString &payMethod) override
+    {
+        opened(QStringLiteral("wallet refund %1 %2 %3").arg(orderSn, totalFee, payMethod));
+        return script->walletRefund;
+    }
+
 private:
     void opened(const QString &entry)
     {
@@ -199,6 +285,58 @@ bool checkoutDimmed()
             return true;
     }
     return false;
+}
+
+PaymentLineCreateRequest accountLine(
+    const QString &type, const QString &accountId, double amount, const QString &summary)
+{
+    PaymentLineCreateRequest line;
+    line.setType(type);
+    line.setPaymentMethod(type);
+    if (!accountId.isNull())
+        line.setCapitalAccountId(accountId);
+    line.setAmount(amount);
+    if (!summary.isNull())
+        line.setSummary(summary);
+    return line;
+}
+
+QString gridCell(const QWidget &dialog, const QString &name)
+{
+    auto *grid = dialog.findChild<QGridLayout *>(QStringLiteral("gl_layout"));
+    const int index = grid->indexOf(dialog.findChild<QWidget *>(name));
+    if (index < 0)
+        return QStringLiteral("none");
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    return QStringLiteral("%1,%2").arg(row).arg(column);
+}
+
+void showAndWait(QWidget *dialog)
+{
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+}
+
+void touch(QWidget *widget)
+{
+    QVERIFY2(widget, "no such widget");
+    QVERIFY2(widget->isVisible(), qPrintable(widget->objectName() + " is not shown"));
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+NoticeAnswer answerNotice(const QString &button)
+{
+    NoticeAnswer notice;
+    const std::shared_ptr<bool> dimmed = notice.dimmed;
+    notice.answer = DialogDriver::onModal<POS_Dlg_Message>(
+        [button, dimmed](POS_Dlg_Message *box, DialogDriver::Answer &answer) {
+            *dimmed = checkoutDimmed();
+            answer.title = box->findChild<QLabel *>(QStringLiteral("lbl_title"))->text();
+            answer.text = box->findChild<QLabel *>(QStringLiteral("lbl_content"))->text();
+            DialogDriver::clickButton(box, button, answer);
+        });
+    return notice;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "orders/PaymentHeadCreateRequest.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
+#include "support/dialogdriver.h"
 #include "support/tempappdir.h"
 
 #include <QJsonArray>
@@ -56,9 +57,28 @@ struct PaymentScript
 {
     std::optional<PaymentDialogs::Vouchers> vouchers; // no value: cancelled
     std::optional<PaymentDialogs::Points> points;
-    // One entry per dialog opened: its name and arguments, e.g. "group 10.00" or
-    // "point 900 10.00 1.00 100 50".
+    std::optional<PaymentDialogs::Cash> cash;
+    std::optional<PaymentDialogs::Bank> bank;
+    std::optional<PaymentDialogs::TerminalRefund> terminalRefund;
+    std::optional<QString> card; // the amount taken from the stored value
+    std::optional<PaymentDialogs::Mall> mall;
+    std::optional<PaymentLineCreateRequest> other; // the line the dialog builds
+    std::optional<PaymentLineCreateRequest> takeout;
+    std::optional<PaymentDialogs::Wallet> wallet;
+    PaymentDialogs::WalletRefund walletRefund; // result code 0 unless set: a failed refund
+    // One entry per dialog opened: its name and arguments, e.g. "group 10.00",
+    // "point 900 10.00 1.00 100 50", "cash 80.00", "bank <order id> 80.00",
+    // "terminal refund <order id> 20.00 <trace number>", "card <balance> <due> <name> <card number>
+    // <mobile> <birthday>" (fields joined by "|"), "mall 80.00", "other 80.00" and "takeout 80.00"
+    // (the template's amount), "wallet <order id> 80.00 <pay way> <switch allowed 0/1>",
+    // "wallet refund <order number> <fee in fen> <method>"; the refund checkout's "cash refund
+    // 35.00", "bank refund <order id> 35.00" and "mall refund 35.00" (answered like their
+    // payments).
     QStringList offered;
+    // The templates the other-account and delivery dialogs were given, in order.
+    QList<PaymentLineCreateRequest> templates;
+    // The wallet credentials loaded, each as "appId appKey storeId".
+    QStringList credentials;
     // Whether the checkout's dimming layer covered it while each dialog was open, in order.
     QList<bool> dimmed;
 };
@@ -72,8 +92,31 @@ void reset();
 // n-th amount text, and the total of the amounts.
 PaymentDialogs::Vouchers vouchers(const QStringList &amounts);
 
+// A line of an account kind ("OTHER", "TAKEOUT") as its dialog builds it; a null account id is
+// left out of the record.
+PaymentLineCreateRequest accountLine(const QString &type, const QString &accountId, double amount,
+    const QString &summary = QString());
+
+// The cell "row,column" of the named widget in the checkout's payment grid, or "none".
+QString gridCell(const QWidget &dialog, const QString &name);
+
 // Whether a checkout (a top-level POS_Dlg_Jiesuan) is covered by its dimming layer now.
 bool checkoutDimmed();
+
+// Shows the dialog and waits until it is on screen (fails the calling test otherwise).
+void showAndWait(QWidget *dialog);
+// Touches the shown widget with the mouse, as a cashier would (fails the test when it is not
+// shown).
+void touch(QWidget *widget);
+
+// The next message box, answered with the button: its title and text, and whether the checkout
+// was dimmed behind it.
+struct NoticeAnswer
+{
+    DialogDriver::AnswerPtr answer;
+    std::shared_ptr<bool> dimmed = std::make_shared<bool>(false);
+};
+NoticeAnswer answerNotice(const QString &button = QStringLiteral("btn_yes"));
 
 // Writes "pos.config" or "pos2.config" into the working directory and loads it, as the login
 // does; an empty object removes the file and leaves the settings empty.
@@ -90,6 +133,8 @@ public:
     CheckoutEnvironment();
     ~CheckoutEnvironment();
     bool isValid() const { return appDir.isValid(); }
+    // What the daily log holds so far.
+    QByteArray logBytes() const { return appDir.logBytes(); }
 
 private:
     TempAppDir appDir;

@@ -1,7 +1,8 @@
 // Draws the till's own pictures: those of the login window and the shift dialog into
 // <images>/login, the sales screen's small pictures into <images>/sales, those of the payment
 // dialogs (member card, chosen-tile mark, takeaway platform logos, the points and voucher headings
-// and their field panel) into <images>/payment, and the checkout's (discount rows, payment kinds,
+// and their field panel, the wallet dialog's pay-code picture and title mark) into
+// <images>/payment, and the checkout's (discount rows, payment kinds,
 // bottom buttons, print switch) into <images>/checkout.
 // The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
@@ -573,6 +574,48 @@ bool drawPaymentImages()
         ok &= draw(
             logo.file, 110, 110, [&logo](QPainter &p) { platformLogo(p, logo.color, logo.mark); });
     }
+    // The wallet dialog's picture before the camera shows anything: a phone showing its pay code
+    // under a scanner's red line, on the dialog's dark background.
+    ok &= draw("pay_code.png", 360, 300, [](QPainter &p) {
+        p.setPen(pen(QColor(220, 220, 220), 4));
+        p.setBrush(QColor(70, 70, 70));
+        p.drawRoundedRect(QRectF(110, 10, 140, 280), 18, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(122, 40, 116, 200));
+        p.setBrush(QColor(30, 30, 30));
+        const int bars[] = { 3, 1, 2, 1, 1, 3, 2, 1, 3, 1, 1, 2, 1, 3, 1, 2, 2, 1, 1, 3 };
+        qreal x = 132;
+        for (int i = 0; i < 20; ++i) {
+            if (i % 2 == 0)
+                p.drawRect(QRectF(x, 56, bars[i] * 2.0, 60));
+            x += bars[i] * 2.0;
+        }
+        // A small QR-like block under the bars.
+        for (int row = 0; row < 7; ++row) {
+            for (int column = 0; column < 7; ++column) {
+                if ((row * 3 + column * 5 + row * column) % 4 != 1)
+                    p.drawRect(QRectF(148 + column * 9, 140 + row * 9, 8, 8));
+            }
+        }
+        p.setBrush(QColor(230, 50, 40));
+        p.drawRect(QRectF(60, 84, 240, 4));
+    });
+    // The dialog's title mark: a blue rounded square with a yuan sign and "扫码付款".
+    ok &= draw("wallet_logo.png", 240, 56, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(36, 159, 224));
+        p.drawRoundedRect(QRectF(2, 4, 48, 48), 10, 10);
+        p.setPen(Qt::white);
+        QFont yuan(QStringLiteral("DejaVu Sans"));
+        yuan.setPixelSize(32);
+        yuan.setBold(true);
+        p.setFont(yuan);
+        p.drawText(QRectF(2, 4, 48, 48), Qt::AlignCenter, QStringLiteral("¥"));
+        p.setFont(cjkFont(28, true));
+        p.drawText(
+            QRectF(62, 0, 178, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("扫码付款"));
+    });
     return ok;
 }
 

@@ -1,0 +1,420 @@
+#include "payment/POS_Dlg_Payment_Other_WOSAI.h"
+
+#include "config/DeviceConfig.h"
+#include "config/PosConfig.h"
+#include "core/ids.h"
+#include "core/logging.h"
+#include "devices/CCaptureVideoFrame.h"
+#include "devices/CustomerDisplay.h"
+#include "dialogs/POS_Dlg_Keyboard2.h"
+#include "dialogs/POS_Dlg_Keyboard3.h"
+#include "dialogs/POS_Dlg_Message.h"
+#include "payment/PaymentFrame.h"
+#include "payment/WOSAIApi.h"
+#include "platform/platform.h"
+#include "session/POS_App.h"
+#include "storage/PosWosaiTable.h"
+#include "storage/SqlTransaction.h"
+#include "ui_POS_Dlg_Payment_Other_WOSAI.h"
+
+#include <QCamera>
+#include <QFile>
+#include <QTimerEvent>
+#include <exception>
+
+namespace {
+
+POS_Dlg_Payment_Other_WOSAI *openDialog = nullptr;
+int countdownIntervalMs = 1200;
+
+const QString SCAN_PROMPT = QStringLiteral("请扫描付款码");
+const QString WALLET_TITLE = QStringLiteral("第三方支付");
+
+QString qrPicturePath()
+{
+    return Platform::exeDirectory() + QStringLiteral("/temp/qrcode.bmp");
+}
+
+void showNotice(const QString &title, const QString &text, const QPixmap &icon = QPixmap())
+{
+    POS_Dlg_Message(title, text, icon).show(POS_Dlg_Message::Ok, true);
+}
+
+PosDetail posDetail()
+{
+    return POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
+}
+
+Passport passport()
+{
+    return POS_App::instance() ? POS_App::instance()->getPassport() : Passport();
+}
+
+} // namespace
+
+POS_Dlg_Payment_Other_WOSAI::POS_Dlg_Payment_Other_WOSAI(
+    quint64 paymentId, const QString &dueText, int payWay, bool switchAllowed, QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::POS_Dlg_Payment_Other_WOSAI_Class)
+    , paymentId(paymentId != 0 ? paymentId : idValue(newId()))
+    , payWay(payWay)
+    , switchAllowed(switchAllowed)
+{
+    openDialog = this;
+    ui->setupUi(this);
+    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowState(Qt::WindowFullScreen);
+
+    ui->lbl_surplus_pay->setText(dueText);
+    ui->lbl_pay->setText(dueText);
+
+    ui->rdb_alipay->setChecked(true);
+    if (!switchAllowed && payWay == 1) {
+        ui->rdb_wechat->hide();
+        ui->rdb_alipay->setChecked(true);
+    } else if (!switchAllowed && payWay == 2) {
+        ui->rdb_alipay->hide();
+        ui->rdb_wechat->setChecked(true);
+    } else {
+        (payWay == 1 ? ui->rdb_alipay : ui->rdb_wechat)->setChecked(true);
+    }
+
+    if (getPosConfig().isEnableCameraPay()) {
+        captureSurface = new CCaptureVideoFrame(nullptr);
+        camera = new QCamera();
+        camera->setCaptureMode(QCamera::CaptureViewfinder);
+        captureSurface->setSource(camera);
+        connect(captureSurface, &CCaptureVideoFrame::sign_captureFrame, this,
+            &POS_Dlg_Payment_Other_WOSAI::slot_CaptureVideoFrame);
+        camera->start();
+    }
+
+    if (showsQrCode())
+        requestQrCode();
+
+    ui->ledt_pay_code->setFocus();
+}
+
+POS_Dlg_Payment_Other_WOSAI::~POS_Dlg_Payment_Other_WOSAI()
+{
+    if (openDialog == this)
+        openDialog = nullptr;
+    if (camera) {
+        camera->deleteLater();
+        captureSurface->deleteLater();
+    }
+    if (CustomerDisplay *display = customerDisplay()) {
+        // The code belongs to this payment only; the adverts come back in its place.
+        QFile::remove(qrPicturePath());
+        display->startAdTimer();
+    }
+}
+
+POS_Dlg_Payment_Other_WOSAI *POS_Dlg_Payment_Other_WOSAI::instance()
+{
+    return openDialog;
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::getPayWay() const
+{
+    return payMethod();
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::getPayAmount() const
+{
+    return ui->lbl_pay->text();
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::getOrderSn() const
+{
+    return orderSn;
+}
+
+void POS_Dlg_Payment_Other_WOSAI::setCountdownInterval(int milliseconds)
+{
+    countdownIntervalMs = milliseconds;
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::payMethod() const
+{
+    return payWay == 1 ? QStringLiteral("ALIPAY") : QStringLiteral("WECHAT");
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::paymentIdText() const
+{
+    return QString::number(paymentId);
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::subject() const
+{
+    return QStringLiteral("%1(%2)-%3")
+        .arg(passport().getTenantName(), posDetail().getShop().getName(), paymentIdText());
+}
+
+QString POS_Dlg_Payment_Other_WOSAI::totalFee() const
+{
+    return QString::number(PaymentFrame::moneyFen(ui->lbl_pay->text()));
+}
+
+bool POS_Dlg_Payment_Other_WOSAI::showsQrCode() const
+{
+    return isSecondDisplayEnabled() && getPosConfig().isEnableQrcodeScanPay();
+}
+
+void POS_Dlg_Payment_Other_WOSAI::setBusy(bool on)
+{
+    busy = on;
+    setEnabled(!on);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::payByCode(const QString &code)
+{
+    if (busy)
+        return;
+    setBusy(true);
+    ui->ledt_pay_code->clear();
+    countdown = 60;
+    ui->lbl_pay_code->setText(QStringLiteral("付款中……(%1)").arg(countdown));
+    ui->ledt_pay_code->setReadOnly(true);
+
+    const QString title = payWay == 1 ? QStringLiteral("支付宝支付") : QStringLiteral("微信支付");
+    const QPixmap icon(payWay == 1 ? QStringLiteral(":/POS/Resource/icon_alipay.png")
+                                   : QStringLiteral(":/POS/Resource/icon_wechat.png"));
+    bool paid = false;
+    {
+        WOSAIApi api;
+        api.setSubject(subject());
+        api.setCustomerStoreId(posDetail().getPos().getShopId());
+        api.setOperator(passport().getUserId());
+        api.setStoreOwnOrderId(paymentIdText());
+        api.setPayMethod(payMethod());
+        api.setTotalFee(totalFee());
+        api.setCardId(code);
+
+        countdownTimer = startTimer(countdownIntervalMs);
+        api.pay(true);
+
+        ui->ledt_pay_code->setText(code);
+        ui->ledt_pay_code->setReadOnly(false);
+        paid = api.getResultCode() == WOSAIApi::PaySucceeded;
+        if (paid) {
+            orderSn = api.getWosaiOrderId();
+            showNotice(title, QStringLiteral("支付成功"), icon);
+        } else {
+            showNotice(title,
+                QStringLiteral("支付失败\n%1\n您可以通过点击确认[付款确认]再次确认是否付款!")
+                    .arg(api.formatSdkError()),
+                icon);
+        }
+    }
+
+    killTimer(countdownTimer);
+    countdownTimer = 0;
+    setBusy(false);
+    ui->lbl_pay_code->setText(ui->ledt_pay_code->text().isEmpty() ? SCAN_PROMPT : QString());
+    if (paid) {
+        done(PaymentFrame::Accepted);
+        return;
+    }
+    if (camera)
+        camera->start();
+    ui->ledt_pay_code->setFocus();
+}
+
+void POS_Dlg_Payment_Other_WOSAI::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != countdownTimer || countdownTimer == 0) {
+        QDialog::timerEvent(event);
+        return;
+    }
+    ui->lbl_pay_code->setText(QStringLiteral("付款中……(%1)").arg(countdown));
+    --countdown;
+}
+
+void POS_Dlg_Payment_Other_WOSAI::requestQrCode()
+{
+    // A request that fails must not leave an older code (of another amount or wallet) behind.
+    QFile::remove(qrPicturePath());
+    auto *api = new WOSAIApi(nullptr);
+    connect(api, &QThread::finished, api, &QObject::deleteLater);
+    const int request = ++qrRequest;
+    // Blocking, so the display has read the picture before another request can replace it.
+    connect(
+        api, &WOSAIApi::sign_SkdCall, this,
+        [this, api, request](int callType, const QString &reply) {
+            if (request != qrRequest || api->getResultCode() != WOSAIApi::QrCodeMade)
+                return;
+            if (CustomerDisplay *display = customerDisplay())
+                display->slot_wosaiSdkCall(callType, reply);
+        },
+        Qt::BlockingQueuedConnection);
+    api->setSubject(posDetail().getShop().getName());
+    api->setCustomerStoreId(posDetail().getPos().getShopId());
+    api->setStoreOwnOrderId(paymentIdText());
+    api->setPayMethod(payMethod());
+    api->qrcode(totalFee(), payMethod(), false);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::clearDisplayedQrCode()
+{
+    if (CustomerDisplay *display = customerDisplay()) {
+        display->stopAdTimer();
+        display->showPixmap(QPixmap());
+    }
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_ledt_pay_code_returnPressed()
+{
+    if (busy)
+        return;
+    const QString code = ui->ledt_pay_code->text();
+    if (!code.isEmpty())
+        payByCode(code);
+    ui->ledt_pay_code->clear();
+    ui->lbl_pay_code->setText(SCAN_PROMPT);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_ledt_pay_code_textEdited(const QString &text)
+{
+    if (!busy)
+        ui->lbl_pay_code->setText(text.isEmpty() ? SCAN_PROMPT : QString());
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_btn_input_clicked()
+{
+    POS_Dlg_Keyboard3 pad(POS_Dlg_Keyboard3::PaymentCodeMode);
+    if (pad.exec() == 1)
+        payByCode(pad.text());
+}
+
+void POS_Dlg_Payment_Other_WOSAI::slot_CaptureVideoFrame(const QVideoFrame &frame)
+{
+    if (busy)
+        return;
+    QVideoFrame copy(frame);
+    if (!copy.map(QAbstractVideoBuffer::ReadOnly))
+        return;
+    const QImage::Format format = QVideoFrame::imageFormatFromPixelFormat(copy.pixelFormat());
+    QString code;
+    if (format != QImage::Format_Invalid) {
+        const QImage image(copy.bits(), copy.width(), copy.height(), copy.bytesPerLine(), format);
+        code = decodeBarcodeImage(image);
+        ui->lbl_pay_code_pixmap->setScaledContents(true);
+        ui->lbl_pay_code_pixmap->setPixmap(QPixmap::fromImage(image));
+    }
+    // The frame's memory is released before a payment runs in a nested event loop.
+    copy.unmap();
+    if (code.isEmpty())
+        return;
+    ui->ledt_pay_code->setText(code);
+    if (camera)
+        camera->stop();
+    emit ui->ledt_pay_code->returnPressed();
+}
+
+void POS_Dlg_Payment_Other_WOSAI::changePayWay(int newPayWay)
+{
+    if (newPayWay == payWay)
+        return;
+    payWay = newPayWay;
+    // A code of the other wallet could be paid and then not be found by 付款确认.
+    if (showsQrCode()) {
+        clearDisplayedQrCode();
+        requestQrCode();
+    }
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_rdb_alipay_clicked()
+{
+    changePayWay(1);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_rdb_wechat_clicked()
+{
+    changePayWay(2);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_btn_edit_amount_clicked()
+{
+    POS_Dlg_Keyboard2 pad(3, nullptr, QStringLiteral("请输入金额"));
+    if (pad.exec() != 1)
+        return; // the amount stays as it was
+    const qint64 fen = PaymentFrame::moneyFen(pad.text());
+    if (fen <= 0) {
+        showNotice(WALLET_TITLE, QStringLiteral("支付金额必须大于0,请重新输入!"));
+        return;
+    }
+    if (fen > PaymentFrame::moneyFen(ui->lbl_surplus_pay->text())) {
+        showNotice(WALLET_TITLE, QStringLiteral("支付金额大于剩余应收金额,请重新输入!"));
+        return;
+    }
+    ui->lbl_pay->setText(PaymentFrame::fenText(fen));
+    if (showsQrCode()) {
+        clearDisplayedQrCode();
+        requestQrCode();
+    }
+}
+
+QJsonObject POS_Dlg_Payment_Other_WOSAI::queryPayment()
+{
+    setBusy(true);
+    WOSAIApi api;
+    api.setPayMethod(payMethod());
+    const QString reply = api.queryAndWait(QString(), paymentIdText());
+    setBusy(false);
+    ui->ledt_pay_code->setFocus();
+    return paidPaymentReply(reply, payMethod());
+}
+
+void POS_Dlg_Payment_Other_WOSAI::recordConfirmedPayment(const QString &confirmedOrderSn)
+{
+    // The payment was made: a journal that cannot be written is logged, never in the way.
+    try {
+        PosWosaiTable table;
+        SqlTransaction transaction(table.db.handle());
+        QString error;
+        if (!transaction.begin(SqlTransaction::Mode::Deferred, &error)) {
+            POS_LOG(QStringLiteral("钱包支付记录保存失败:") + error);
+            return;
+        }
+        const quint64 rowId = idValue(newId());
+        table.insertOrder(rowId, subject().toStdString(),
+            posDetail().getPos().getId().toStdString(), passport().getUserId().toStdString(),
+            paymentIdText().toStdString(), payMethod().toStdString(), totalFee().toStdString(),
+            std::string());
+        table.setPaid(rowId, true, confirmedOrderSn.toStdString(), "Pay Success");
+        if (!transaction.commit(&error))
+            POS_LOG(QStringLiteral("钱包支付记录保存失败:") + error);
+    } catch (const std::exception &failure) {
+        POS_LOG(QStringLiteral("钱包支付记录保存失败:") + QString::fromUtf8(failure.what()));
+    }
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_btn_finish_clicked()
+{
+    if (busy)
+        return;
+    const QJsonObject found = queryPayment();
+    if (found.isEmpty()) {
+        showNotice(WALLET_TITLE, QStringLiteral("付款确认失败,请重试!"));
+        return;
+    }
+    orderSn = found.value(QStringLiteral("data"))
+                  .toObject()
+                  .value(QStringLiteral("order_sn"))
+                  .toString();
+    recordConfirmedPayment(orderSn);
+    done(PaymentFrame::Accepted);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::on_btn_cancel_clicked()
+{
+    if (!busy)
+        done(0);
+}
+
+void POS_Dlg_Payment_Other_WOSAI::reject()
+{
+    if (!busy)
+        done(PaymentFrame::Cancelled);
+}
