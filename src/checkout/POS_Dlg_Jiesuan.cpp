@@ -3,6 +3,7 @@
 #include "checkout/CashDrawer.h"
 #include "checkout/CheckoutMoneyActions.h"
 #include "checkout/DimmingLayer.h"
+#include "checkout/FinishingScreen.h"
 #include "checkout/POS_Dlg_Select_OrderChannel.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
@@ -87,6 +88,8 @@ POS_Dlg_Jiesuan::POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHea
     , paymentOrderId(idValue(newId()))
     , rules(payment, orderHead, this->member, setting, QString::number(paymentOrderId))
     , paymentDialogs(PaymentDialogs::create())
+    , finishingScreen(std::make_unique<FinishingScreen>(this))
+    , finishing(std::make_unique<SaleFinishing>(paymentOrderId, *finishingScreen))
 {
     this->member = std::move(member);
     if (const POS_App *app = POS_App::instance())
@@ -193,56 +196,106 @@ void POS_Dlg_Jiesuan::slot_confirm(QString str)
 
 void POS_Dlg_Jiesuan::on_btn_exit_clicked()
 {
+    if (finishing->isUploadResultUnknown()) {
+        // The order is stored and may be in the cloud: leaving parks it for a person's decision.
+        if (ask(QStringLiteral("ESC返回"),
+                QStringLiteral("订单上传结果未知, 返回后订单只能手动上传, 是否返回？"))) {
+            finishing->leaveWithUnknownResult();
+            done(0);
+        }
+        return;
+    }
     if (leavingAllowed() && ask(QStringLiteral("ESC返回"), QStringLiteral("是否返回？")))
         done(0);
 }
 
-// Finishing a sale is not part of this dialog yet: its button and keys reach this slot, which
-// changes nothing.
-void POS_Dlg_Jiesuan::on_btn_finish_clicked() { }
+void POS_Dlg_Jiesuan::on_btn_finish_clicked()
+{
+    if (!isVisible())
+        return;
+    if (isDisableOrderPriviewPage(getPosConfig()) && isNumberSlipEnabled()
+        && !ui->btn_number_slip->property(NUMBER_SLIP_PROPERTY).isValid()) {
+        POS_Dlg_Message(SaleFinishing::TITLE, QStringLiteral("请选择号码牌或者外带!"))
+            .show(POS_Dlg_Message::Ok, true);
+        return;
+    }
+    // Disabled while finishing runs, so that a second press cannot start a second one.
+    ui->btn_finish->setEnabled(false);
+    const SaleFinishing::Outcome outcome = finishing->finish(saleForFinishing());
+    ui->btn_finish->setEnabled(true);
+    if (outcome != SaleFinishing::Outcome::Finished)
+        return;
+    const SaleFinishing::Finished &sale = finishing->finished();
+    if (sale.print) {
+        member = sale.member;
+        paymentHead = sale.paymentHead;
+        paymentLines = sale.paymentLines;
+        orderHead = sale.head;
+        orderLines = sale.lines;
+    }
+    done(1);
+}
 
 void POS_Dlg_Jiesuan::slot_btn_cash_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).cash();
 }
 
 void POS_Dlg_Jiesuan::slot_btn_alipay_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).wallet(1);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_wechat_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).wallet(2);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_takeout_pay_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).accountPayment(QStringLiteral("TAKEOUT"));
 }
 
 void POS_Dlg_Jiesuan::slot_btn_other_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).accountPayment(QStringLiteral("OTHER"));
 }
 
 void POS_Dlg_Jiesuan::slot_btn_bank_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).bank();
 }
 
 void POS_Dlg_Jiesuan::slot_btn_mall_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).mall();
 }
 
 void POS_Dlg_Jiesuan::slot_btn_card_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     CheckoutMoneyActions(*this).storedValue();
 }
 
 void POS_Dlg_Jiesuan::on_btn_groupon_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     DimmingLayer dimming;
     if (const auto refusal = rules.voucherRefusal()) {
         showRefusal(*refusal, dimming);
@@ -262,6 +315,8 @@ void POS_Dlg_Jiesuan::on_btn_groupon_clicked()
 
 void POS_Dlg_Jiesuan::on_btn_point_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     DimmingLayer dimming;
     if (const auto refusal = rules.pointRefusal()) {
         if (!rules.hasMember())
@@ -287,6 +342,8 @@ void POS_Dlg_Jiesuan::on_btn_point_clicked()
 
 void POS_Dlg_Jiesuan::on_btn_discount_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     DimmingLayer dimming(this);
     if (const auto refusal = rules.discountRefusal()) {
         showRefusal(*refusal, dimming);
@@ -313,6 +370,8 @@ void POS_Dlg_Jiesuan::on_btn_discount_clicked()
 
 void POS_Dlg_Jiesuan::on_btn_revoke_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     if (!leavingAllowed() || !ask(QStringLiteral("重新付款"), QStringLiteral("是否重新付款？")))
         return;
     const QString revenue = formatMoney(orderHead.getRevenueAmount());
@@ -337,12 +396,16 @@ void POS_Dlg_Jiesuan::on_btn_revoke_clicked()
 
 void POS_Dlg_Jiesuan::on_btn_order_cancel_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     if (leavingAllowed() && ask(QStringLiteral("整单取消"), QStringLiteral("是否整单取消？")))
         done(2);
 }
 
 void POS_Dlg_Jiesuan::on_btn_wipe_clicked()
 {
+    if (refusedWhileUploadUnknown())
+        return;
     const CheckoutRules::Rounding rounding = rules.applyRounding();
     ui->lbl_round->setText(rounding.label);
     ui->lbl_round->setVisible(!rounding.label.isEmpty());
@@ -543,6 +606,32 @@ bool POS_Dlg_Jiesuan::leavingAllowed()
     // Asked with yes and no, as the till always has; either answer leaves the sale open.
     POS_Dlg_Message(refusal->title, refusal->text).show(POS_Dlg_Message::YesNo, true);
     return false;
+}
+
+bool POS_Dlg_Jiesuan::refusedWhileUploadUnknown()
+{
+    if (!finishing->isUploadResultUnknown())
+        return false;
+    POS_Dlg_Message(SaleFinishing::TITLE, SaleFinishing::ORDER_FIXED_TEXT)
+        .show(POS_Dlg_Message::Ok, true);
+    return true;
+}
+
+SaleFinishing::Sale POS_Dlg_Jiesuan::saleForFinishing() const
+{
+    SaleFinishing::Sale sale;
+    sale.head = orderHead;
+    sale.lines = orderLines;
+    sale.member = member;
+    sale.payment = &payment;
+    sale.remainingText = ui->ldt_surplus->text();
+    sale.numberSlip = ui->btn_number_slip->property(NUMBER_SLIP_PROPERTY);
+    return sale;
+}
+
+int POS_Dlg_Jiesuan::validateOrderRequest(const QJsonObject &request)
+{
+    return finishing->validateOrderRequest(request, saleForFinishing());
 }
 
 void POS_Dlg_Jiesuan::reapplyRounding()

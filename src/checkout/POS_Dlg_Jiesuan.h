@@ -19,6 +19,7 @@
 
 #include "checkout/CheckoutRules.h"
 #include "checkout/PaymentDialogs.h"
+#include "checkout/SaleFinishing.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
@@ -28,7 +29,9 @@
 
 class CheckoutMoneyActions;
 class DimmingLayer;
+class FinishingScreen;
 class QPushButton;
+class SaleFinishing;
 
 namespace Ui {
 class POS_Dlg_Jiesuan_Class;
@@ -55,6 +58,10 @@ public:
 
     // Escape and the window's close request ask the leave question (through btn_exit).
     void reject() override;
+
+    // The payment checks of finishing (all with an empty request): 1 valid, 2 error, 4 not fully
+    // paid; each refusal is shown.
+    int validateOrderRequest(const QJsonObject &request);
 
 public slots:
     virtual void slot_confirm(QString str);
@@ -116,6 +123,11 @@ protected:
     // The shop's rounding set-up: automatic rounding applied at once, the button for manual
     // rounding, or neither.
     void setUpRounding();
+    // While a stored member sale's upload result is unknown the order is fixed: true, after the
+    // notice, for every action that would change it.
+    bool refusedWhileUploadUnknown();
+    // The sale as finishing takes it.
+    SaleFinishing::Sale saleForFinishing() const;
 
     std::unique_ptr<Ui::POS_Dlg_Jiesuan_Class> ui;
     PosSetting setting; // the shop's switches, as the terminal record had them when built
@@ -123,4 +135,6 @@ protected:
     PaymentHeadCreateRequest payment;
     CheckoutRules rules;
     std::unique_ptr<PaymentDialogs> paymentDialogs;
+    std::unique_ptr<FinishingScreen> finishingScreen;
+    std::unique_ptr<SaleFinishing> finishing;
 };

@@ -1,0 +1,527 @@
+#include "checkout/SaleFinishing.h"
+
+#include "api/POS_Http.h"
+#include "api/ServerLog.h"
+#include "checkout/BillSummary.h"
+#include "checkout/CheckoutRules.h"
+#include "config/DeviceConfig.h"
+#include "config/PosConfig.h"
+#include "core/clock.h"
+#include "core/helpers.h"
+#include "core/ids.h"
+#include "core/logging.h"
+#include "core/version.h"
+#include "orders/OrderUploadInFlight.h"
+#include "orders/ordercontent.h"
+#include "session/POS_App.h"
+#include "storage/PosTables.h"
+#include "storage/SqlTransaction.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <sqlite3.h>
+
+namespace {
+
+const QString ORDER_HEAD = QStringLiteral("orderHeadCreateRequest");
+const QString ORDER_LINES = QStringLiteral("orderLineCreateRequestList");
+const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
+const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
+const QString UPLOAD_FAILED
+    = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
+// The upload queue's limit of automatic attempts: a row at it is sent only by a person's choice.
+const int AUTOMATIC_ATTEMPTS = 3;
+
+int g_callTimeoutMs = 20000;
+int g_storeBusyTimeoutMs = 0;
+
+QString compact(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// A terminal id that is there: not missing, null, empty or zero.
+bool idGiven(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble() != 0;
+    if (!value.isString())
+        return false;
+    const QString text = value.toString().trimmed();
+    return !text.isEmpty() && text != QLatin1String("0");
+}
+
+bool hasMemberId(const NativeMember &member)
+{
+    return !member.getId().isEmpty();
+}
+
+void replaceOrderPart(QJsonObject &request, const OrderHeadCreateRequest &head,
+    const QVector<OrderLineCreateRequest> &lines)
+{
+    const QJsonObject order = buildOrderPayload(head, lines);
+    request.insert(ORDER_HEAD, order.value(ORDER_HEAD));
+    request.insert(ORDER_LINES, order.value(ORDER_LINES));
+}
+
+} // namespace
+
+const QString SaleFinishing::TITLE = QStringLiteral("提示");
+const QString SaleFinishing::UNKNOWN_RESULT = QStringLiteral("上传结果未知");
+const QString SaleFinishing::ORDER_FIXED_TEXT
+    = QStringLiteral("订单上传结果未知, 订单不能再更改, 请再次点击结账完成！");
+
+SaleFinishing::Screen::~Screen() = default;
+
+SaleFinishing::SaleFinishing(quint64 paymentOrderId, Screen &screen)
+    : m_paymentOrderId(paymentOrderId)
+    , m_referenceId(QString::number(paymentOrderId))
+    , m_screen(screen)
+{ }
+
+SaleFinishing::~SaleFinishing() = default;
+
+QString SaleFinishing::orderTimeNow()
+{
+    return PosClock::now().toString(BillSummary::ORDER_TIME_FORMAT);
+}
+
+int SaleFinishing::callTimeoutMs()
+{
+    return g_callTimeoutMs;
+}
+
+void SaleFinishing::setCallTimeoutMs(int ms)
+{
+    g_callTimeoutMs = ms > 0 ? ms : 20000;
+}
+
+void SaleFinishing::setStoreBusyTimeoutMs(int ms)
+{
+    g_storeBusyTimeoutMs = qMax(0, ms);
+}
+
+bool SaleFinishing::hasOrdersAwaitingUpload()
+{
+    PosOrderTable orders;
+    sqlite3 *db = orders.connection();
+    if (!db)
+        return false;
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db,
+            "SELECT EXISTS (SELECT 1 FROM POS_ORDER WHERE IS_SYNC = 0 AND SYNC_COUNT < ?)", -1,
+            &statement, nullptr)
+        != SQLITE_OK) {
+        POS_LOG(QStringLiteral("未同步订单查询失败:") + QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    sqlite3_bind_int(statement, 1, AUTOMATIC_ATTEMPTS);
+    const bool pending
+        = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
+    sqlite3_finalize(statement);
+    return pending;
+}
+
+void SaleFinishing::notify(const QString &text, bool dimmed)
+{
+    m_screen.showMessage(TITLE, text, dimmed);
+}
+
+int SaleFinishing::validateOrderRequest(const QJsonObject &request, const Sale &sale)
+{
+    if (!request.isEmpty()) {
+        const QJsonObject head = request.value(ORDER_HEAD).toObject();
+        if (!idGiven(head.value(QStringLiteral("posId")))) {
+            notify(QStringLiteral("POS ID 错误,请重新登录"));
+            return Invalid;
+        }
+        if (!idGiven(head.value(QStringLiteral("shopId")))) {
+            notify(QStringLiteral("SHOP ID 错误,请重新登录"));
+            return Invalid;
+        }
+    }
+    static const QStringList accountKinds { QStringLiteral("CASH"), QStringLiteral("BANK"),
+        QStringLiteral("THIRD_PAY"), QStringLiteral("MALL") };
+    qint64 paidFen = 0;
+    for (const PaymentLineCreateRequest *line : sale.payment->getPaymentLinePtrs()) {
+        if (accountKinds.contains(line->getType()) && idValue(line->getCapitalAccountId()) == 0) {
+            notify(QStringLiteral("资金账户异常，请检查后台设置后再继续"));
+            return Invalid;
+        }
+        paidFen += toFen(line->getAmount());
+    }
+    // The points paid (and those of point-bought goods) must be the member's to give.
+    if (hasMemberId(sale.member)
+        && toFen(sale.payment->paymentHead.getPointUsed()) > toFen(sale.member.getPoint())) {
+        notify(QStringLiteral("会员积分不够, 请检查后重试！"));
+        return Invalid;
+    }
+    if (paidFen - toFen(sale.head.getRevenueAmount()) != 0) {
+        m_screen.showMessage(QStringLiteral("结账错误"),
+            QStringLiteral("支付总金额不等于应收总金额,请重新收款!"), true);
+        return Invalid;
+    }
+    if (toFen(sale.remainingText.trimmed().toDouble()) >= 1) {
+        notify(QStringLiteral("支付未完成,请确认完成后再进行结账！"), true);
+        return NotPaid;
+    }
+    return Valid;
+}
+
+std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
+{
+    Prepared order;
+    order.head = sale.head;
+    order.lines = sale.lines;
+    order.member = sale.member;
+
+    qint64 totalFen = 0;
+    qint64 revenueFen = 0;
+    for (const OrderLineCreateRequest &line : qAsConst(order.lines)) {
+        totalFen += toFen(line.getQuantity() * line.getListPrice());
+        revenueFen += toFen(line.getAmount());
+    }
+    order.totalAmount = static_cast<double>(totalFen) / 100.0;
+    order.revenueAmount = static_cast<double>(revenueFen) / 100.0;
+
+    // The number shown in the summary; the row takes its own when it is stored.
+    const QDateTime now = PosClock::now();
+    qint64 count = 0;
+    {
+        PosOrderTable orders;
+        count = qMax<qint64>(0, countOrdersOfDay(orders.connection(), now.date()));
+    }
+    const QString time = now.toString(BillSummary::ORDER_TIME_FORMAT);
+    const PosDetail detail = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
+    const QString userId
+        = POS_App::instance() ? POS_App::instance()->getPassport().getUserId() : QString();
+
+    OrderHeadCreateRequest &head = order.head;
+    head.setDateId(now.date().toString(QStringLiteral("yyyyMMdd")));
+    head.setOrderNumber(orderNumberFor(now.date(), static_cast<quint64>(count)));
+    head.setOrderTime(time);
+    head.setPosId(detail.getPos().getId());
+    head.setShopId(detail.getPos().getShopId());
+    head.setCashierUserId(userId);
+    if (hasMemberId(order.member)) {
+        head.setMember(order.member);
+        head.setMemberId(order.member.getId());
+        head.setMemberName(order.member.getName());
+    }
+    head.setType(toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE")
+                                                     : QStringLiteral("STANDARD"));
+    head.setTotalCount(order.lines.size());
+    head.setReferenceId(m_referenceId);
+
+    const PaymentHeadCreateRequest &payment = *sale.payment;
+    order.request = buildOrderPayload(head, order.lines);
+    const QJsonObject paymentPart
+        = buildPaymentPayload(payment.paymentHead, payment.getPaymentLinePtrs());
+    for (auto it = paymentPart.begin(); it != paymentPart.end(); ++it)
+        order.request.insert(it.key(), it.value());
+    order.request.insert(QStringLiteral("oddAmount"), QString::number(payment.oddAmount, 'f', 2));
+    order.request.insert(QStringLiteral("pos_version"), APP_VERSION);
+
+    if (validateOrderRequest(order.request, sale) != Valid)
+        return std::nullopt;
+
+    if (idValue(order.member.getId()) != 0) {
+        order.member.setRemainBalance(
+            order.member.getBalance() - payment.paymentHead.getCardAmount());
+        double remainPoint = order.member.getPoint() + payment.paymentHead.getAddPoint();
+        if (const PaymentLineCreateRequest *points
+            = payment.findLineByType(QStringLiteral("POINT")))
+            remainPoint -= points->getPointUsed();
+        order.member.setRemainPoint(remainPoint);
+    }
+
+    order.print = isPrintReceipt;
+    if (isDisableOrderPriviewPage(getPosConfig())) {
+        if (sale.numberSlip.isValid() && !sale.numberSlip.isNull())
+            order.numberSlip = sale.numberSlip.toString();
+    } else {
+        const SummaryResult summary = m_screen.runSummary(
+            head, order.lines, payment.paymentHead, payment.getPaymentLines(), order.member);
+        if (!summary.finished) {
+            m_screen.activateCheckout();
+            return std::nullopt;
+        }
+        order.numberSlip = summary.numberSlip;
+        isPrintReceipt = isMainReceiptPrintEnabled();
+        order.print = isPrintReceipt;
+        order.head = summary.head;
+        order.lines = summary.lines;
+        replaceOrderPart(order.request, order.head, order.lines);
+    }
+    if (isNumberSlipEnabled())
+        order.head.setNumberSlip(order.numberSlip);
+    m_screen.activateSalesScreen();
+
+    if (idValue(order.head.getDateId()) == 0 || order.head.getOrderTime().isEmpty()) {
+        notify(QStringLiteral("订单时间错误，请重试或者重新生成订单！\n"));
+        return std::nullopt;
+    }
+    return order;
+}
+
+bool SaleFinishing::useCoupons(const Sale &sale)
+{
+    if (m_couponsUsed)
+        return true; // the cloud has them as used for this payment order already
+    const QString entity = QStringLiteral("COUPON_ENTITY");
+    QList<QJsonValue> entries;
+    const auto add = [&](const QString &entityId) {
+        entries.append(QJsonObject { { QStringLiteral("memberId"), sale.member.getId() },
+            { QStringLiteral("couponEntityId"), entityId } });
+    };
+    for (const OrderLineCreateRequest &line : sale.lines) {
+        if (line.hasPromotionObjectId() && line.getPromotionObjectType() == entity)
+            add(line.getPromotionObjectId());
+    }
+    if (sale.head.hasPromotionObjectId() && sale.head.getPromotionObjectType() == entity)
+        add(sale.head.getPromotionObjectId());
+    if (entries.isEmpty())
+        return true;
+
+    CouponsUseRequest request;
+    request.setOrderId(m_referenceId);
+    request.setCouponUseList(entries);
+    const CallResult result = m_screen.callCloud(
+        request.method, request.toJsonObject(), QStringLiteral("优惠券提交中……"), g_callTimeoutMs);
+    if (result.code != 0) {
+        notify(QStringLiteral("优惠券使用失败, 请根据提示重新修改订单！\n") + result.errorMessage);
+        return false;
+    }
+    m_couponsUsed = true;
+    return true;
+}
+
+bool SaleFinishing::store(Prepared &order, QString *error)
+{
+    PosOrderTable orders;
+    sqlite3 *db = orders.connection();
+    if (!db) {
+        *error = orders.lastErrorMessage();
+        return false;
+    }
+    if (g_storeBusyTimeoutMs > 0)
+        sqlite3_busy_timeout(db, g_storeBusyTimeoutMs);
+
+    // Count, number and row in one write transaction: no other connection can store an order of
+    // the day in between, so no two orders share a number.
+    SqlTransaction transaction(db);
+    if (!transaction.begin(SqlTransaction::Mode::Immediate, error))
+        return false;
+    const QDateTime now = PosClock::now();
+    const qint64 count = countOrdersOfDay(db, now.date());
+    if (count < 0) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    const QString number = orderNumberFor(now.date(), static_cast<quint64>(count));
+    if (number != order.head.getOrderNumber()) {
+        // The day changed, or another order was stored since the summary: the row's number holds,
+        // in the head and the content alike.
+        order.head.setOrderNumber(number);
+        replaceOrderPart(order.request, order.head, order.lines);
+    }
+
+    const OrderHeadCreateRequest &head = order.head;
+    const QDateTime orderTime
+        = QDateTime::fromString(head.getOrderTime(), BillSummary::ORDER_TIME_FORMAT);
+    const QString userId
+        = POS_App::instance() ? POS_App::instance()->getPassport().getUserId() : QString();
+    orders.setInt64(QStringLiteral("ID"), static_cast<qint64>(m_paymentOrderId));
+    orders.setInt64(QStringLiteral("ORDER_NUMBER"), number.toLongLong());
+    orders.setText(QStringLiteral("TYPE"),
+        toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE") : QStringLiteral("STANDARD"));
+    orders.setText(QStringLiteral("ORDER_TIME"), head.getOrderTime());
+    orders.setText(QStringLiteral("DATE_ID"),
+        orderTime.isValid() ? orderTime.date().toString(QStringLiteral("yyyyMMdd"))
+                            : head.getDateId());
+    orders.setInt64(QStringLiteral("CASHIER_USER_ID"), userId.toLongLong());
+    if (head.getSalesPersonId().toLongLong() > 0)
+        orders.setInt64(QStringLiteral("SALES_PERSON_ID"), head.getSalesPersonId().toLongLong());
+    orders.setInt64(QStringLiteral("MEMBER_ID"), order.member.getId().toLongLong());
+    orders.setText(QStringLiteral("MEMBER_NAME"),
+        hasMemberId(order.member) ? order.member.getName() : QString(QLatin1String("")));
+    orders.setDouble(QStringLiteral("TOTAL_AMOUNT"), order.totalAmount);
+    orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), order.revenueAmount);
+    orders.setDouble(QStringLiteral("TOTAL_COUNT"), head.getTotalCount());
+    orders.setInt64(QStringLiteral("IS_PAID"), 1);
+    orders.setText(QStringLiteral("ORDER_CONTENT"), compact(order.request));
+    orders.setInt64(QStringLiteral("IS_SYNC"), 0);
+    orders.setInt64(QStringLiteral("CREATED_BY"), userId.toLongLong());
+    orders.setText(
+        QStringLiteral("CREATION_TIME"), now.toString(BillSummary::ORDER_TIME_FORMAT));
+    if (orders.sqlInsert() != 0) {
+        *error = orders.lastErrorMessage();
+        return false;
+    }
+    return transaction.commit(error);
+}
+
+SaleFinishing::Upload SaleFinishing::upload(QString *detail)
+{
+    PosOrderTable orders;
+    const QJsonArray rows = orders.sqlSelect(QStringLiteral("ORDER_CONTENT, IS_SYNC"),
+        QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) });
+    if (rows.isEmpty()) {
+        *detail = orders.lastErrorCode() != 0 ? orders.lastErrorMessage() : UNKNOWN_RESULT;
+        return orders.lastErrorCode() != 0 ? Upload::Unknown : Upload::Refused;
+    }
+    const QJsonObject row = rows.first().toObject();
+    if (row.value(QStringLiteral("IS_SYNC")).toString() == QLatin1String("1"))
+        return Upload::Accepted; // the upload queue sent it meanwhile
+
+    // The stored content goes, so that every attempt sends exactly what the row holds.
+    const QJsonObject content = QJsonDocument::fromJson(
+        row.value(QStringLiteral("ORDER_CONTENT")).toString().toUtf8())
+                                    .object();
+    const QJsonObject params { { QStringLiteral("referenceId"), m_referenceId },
+        { QStringLiteral("data"), compact(orderContentForUpload(content)) } };
+
+    const CallResult result = m_screen.callCloud(
+        UPLOAD_METHOD, params, QStringLiteral("订单提交中……"), g_callTimeoutMs);
+    Upload outcome = Upload::Unknown;
+    if (result.code == 0 || (result.code == -1 && result.errorMessage == ALREADY_SYNCED)) {
+        outcome = Upload::Accepted;
+    } else if (result.code == -1) {
+        QJsonParseError parse;
+        QJsonDocument::fromJson(result.replyBytes, &parse);
+        // A reply that is not JSON (a proxy's page) says nothing about the order.
+        outcome = parse.error == QJsonParseError::NoError ? Upload::Refused : Upload::Unknown;
+    }
+
+    if (outcome == Upload::Accepted) {
+        orders.setInt64(QStringLiteral("IS_SYNC"), 1);
+        if (orders.update(QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) }) != 1)
+            POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(m_referenceId)
+                + orders.lastErrorMessage());
+        return outcome;
+    }
+    if (outcome == Upload::Refused) {
+        *detail = result.errorMessage;
+        postServerLog(compact(params), QStringLiteral("ORDER"));
+        if (orders.deleteWhere(QStringLiteral("ID = ? AND IS_SYNC = 0"),
+                { static_cast<qint64>(m_paymentOrderId) })
+            < 0) {
+            // The refused row is still stored: keep it fixed as if the answer were unknown, so
+            // that no second row is made for the same payment.
+            POS_LOG(QStringLiteral("订单%1被拒绝,删除失败:").arg(m_referenceId)
+                + orders.lastErrorMessage());
+            return Upload::Unknown;
+        }
+        return outcome;
+    }
+    *detail = UNKNOWN_RESULT;
+    POS_LOG(QStringLiteral("订单%1上传无应答(%2), 结果未知, 订单保留待再次提交")
+                .arg(m_referenceId)
+                .arg(result.code));
+    return outcome;
+}
+
+SaleFinishing::Outcome SaleFinishing::uploadStored(const Prepared &order)
+{
+    QString detail;
+    switch (upload(&detail)) {
+    case Upload::Accepted:
+        m_kept.reset();
+        return Outcome::Finished;
+    case Upload::Refused:
+        m_kept.reset();
+        break;
+    case Upload::Unknown:
+        m_kept = order;
+        break;
+    }
+    notify(UPLOAD_FAILED + detail);
+    return Outcome::Open;
+}
+
+SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
+{
+    m_payment = sale.payment;
+    if (m_kept) {
+        const Prepared kept = *m_kept;
+        OrderUploadClaim claim(m_referenceId);
+        if (!claim.owns()) {
+            // The upload queue is sending the row right now; its reply decides.
+            notify(UPLOAD_FAILED + QStringLiteral("订单正在上传中"));
+            return Outcome::Open;
+        }
+        if (uploadStored(kept) == Outcome::Open)
+            return Outcome::Open;
+        return complete(kept, sale);
+    }
+
+    if (validateOrderRequest(QJsonObject(), sale) != Valid)
+        return Outcome::Open;
+    std::optional<Prepared> order = prepare(sale);
+    if (!order || !useCoupons(sale))
+        return Outcome::Open;
+
+    // Claimed before the row exists, so that the upload queue never sends it while finishing
+    // still decides about it.
+    OrderUploadClaim claim(m_referenceId);
+    QString error;
+    if (!store(*order, &error)) {
+        POS_LOG(QStringLiteral("订单%1保存失败:").arg(m_referenceId) + error);
+        notify(QStringLiteral("订单保存失败, 请稍后再次点击结账完成！\n") + error);
+        return Outcome::Open;
+    }
+    if (hasMemberId(order->member) && uploadStored(*order) == Outcome::Open)
+        return Outcome::Open;
+    return complete(*order, sale);
+}
+
+SaleFinishing::Outcome SaleFinishing::complete(const Prepared &order, const Sale &sale)
+{
+    reportPromotion(order.head);
+    m_finished = Finished();
+    m_finished.print = order.print;
+    if (order.print) {
+        m_finished.head = order.head;
+        m_finished.head.setIsPrint(true);
+        m_finished.lines = order.lines;
+        m_finished.member = order.member;
+        m_finished.paymentHead = sale.payment->paymentHead;
+        m_finished.paymentLines = sale.payment->getPaymentLines();
+    }
+    return Outcome::Finished;
+}
+
+void SaleFinishing::reportPromotion(const OrderHeadCreateRequest &head) const
+{
+    if (idValue(head.getPromotionId()) == 0)
+        return;
+    PromotionTakeRequest request;
+    request.setOrderId(head.getReferenceId());
+    request.setTotalAmount(head.getRevenueAmount());
+    request.setPromotionId(head.getPromotionId());
+    request.setPromotionCost(head.getRetailCheckoutTryResponse().getDiscountAmount());
+    // Not waited for: the sale is finished whatever the report's fate.
+    auto *http = new POS_Http(request.method, request.toJsonObject());
+    QObject::connect(http, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), http,
+        &QObject::deleteLater);
+    http->post(false);
+}
+
+void SaleFinishing::leaveWithUnknownResult()
+{
+    if (!m_kept)
+        return;
+    PosOrderTable orders;
+    const int changed = orders.exec(QStringLiteral("UPDATE POS_ORDER SET SYNC_ERROR = ?, "
+                                                   "SYNC_COUNT = ? WHERE ID = ? AND IS_SYNC = 0"),
+        { UNKNOWN_RESULT, AUTOMATIC_ATTEMPTS, static_cast<qint64>(m_paymentOrderId) });
+    if (changed < 0)
+        POS_LOG(QStringLiteral("订单%1上传结果未知, 标记失败:").arg(m_referenceId)
+            + orders.lastErrorMessage());
+    else
+        POS_LOG(QStringLiteral("订单%1上传结果未知, 收银员离开结账; 订单保留, 只在手动上传或退出时"
+                               "确认上传后再发送")
+                    .arg(m_referenceId));
+    m_kept.reset();
+}
