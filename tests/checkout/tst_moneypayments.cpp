@@ -44,6 +44,9 @@ public:
         ++activations;
         return &window;
     }
+    void syncNextOrder() override { }
+    void uploadPendingOrders() override { }
+    void countUnsyncOrders() override { }
     int activations = 0;
     QWidget window;
 };
