@@ -5,8 +5,10 @@
 #include "checkout/POS_Dlg_Jiesuan_Refund.h"
 #include "checkout/RefundRules.h"
 #include "core/helpers.h"
+#include "payment/POS_Dlg_Payment_Cash.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
+#include "support/paymentfixtures.h"
 #include "support/testsetup.h"
 
 #include <QGridLayout>
@@ -116,6 +118,25 @@ private slots:
         QCOMPARE(finished.first().first().toInt(), 1);
         QCOMPARE(dialog.getPaymentLines().size(), 1);
         QCOMPARE(dialog.getPaymentLines().first().getAmount(), -35.0);
+    }
+
+    // The cash dialog itself, in refund mode, answered on its keypad.
+    void cashDialog()
+    {
+        PaymentDialogs::setFactory(nullptr);
+        RefundProbe dialog(-35);
+        auto keys = DialogDriver::onModal<POS_Dlg_Payment_Cash>(
+            [](POS_Dlg_Payment_Cash *cash, DialogDriver::Answer &answer) {
+                answer.title = cash->findChild<QLabel *>(QStringLiteral("label_8"))->text();
+                answer.text = cash->findChild<QLabel *>(QStringLiteral("lbl_pay"))->text();
+                PaymentFixtures::pressKeys(cash, "3 5 E");
+            });
+        QTest::keyClick(&dialog, Qt::Key_X);
+        QVERIFY2(keys->ok(), qPrintable(keys->failure));
+        QCOMPARE(keys->title, QStringLiteral("现金退款"));
+        QCOMPARE(keys->text, QStringLiteral("35.00"));
+        QCOMPARE(lineSummary(dialog.aggregate()), QStringList { "CASH:-35.00" });
+        QCOMPARE(dialog.surplus(), QStringLiteral("0.00"));
     }
 
     void grid()

@@ -269,11 +269,14 @@ FAKE_EXPORT void setNeedUICashBarSDK(int needUi)
 }
 static_assert(std::is_same<decltype(&setNeedUICashBarSDK), CashBarSetNeedUiFn>::value, "setNeedUi");
 
+// The build without it stands for a library of another version that lacks one entry point.
+#ifndef FAKE_CASHBAR_WITHOUT_BOOT
 FAKE_EXPORT void bootCashBarSDK()
 {
     journal.add("bootCashBarSDK()");
 }
 static_assert(std::is_same<decltype(&bootCashBarSDK), CashBarBootFn>::value, "boot");
+#endif
 
 FAKE_EXPORT const char *callCashBarSDKAndWaitResult(const char *command)
 {

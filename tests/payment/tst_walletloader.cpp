@@ -74,9 +74,16 @@ private slots:
         QVERIFY(m_appDir->logBytes().contains("libCashBar_RTM.so"));
     }
 
+    void libraryWithoutItsEntryPoints_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::newRow("none of the three") << "libtlzf.so";
+        QTest::newRow("no bootCashBarSDK") << "libCashBar_RTM_noboot.so";
+    }
     void libraryWithoutItsEntryPoints()
     {
-        QVERIFY(QFile::copy(QStringLiteral(POS_FAKES_DIR "/libtlzf.so"),
+        QFETCH(QString, library);
+        QVERIFY(QFile::copy(QStringLiteral(POS_FAKES_DIR "/") + library,
             m_appDir->appPath(QStringLiteral("libCashBar_RTM.so"))));
         QVERIFY(!loadCashBarSdk());
         everyCallFails();
