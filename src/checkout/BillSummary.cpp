@@ -12,7 +12,20 @@ const QString ORDER_TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 namespace {
 
-enum Bucket { Discount, Ticket, Point, Round, Cash, Bank, Card, Mall, Takeout, Alipay, Wechat, None };
+enum Bucket {
+    Discount,
+    Ticket,
+    Point,
+    Round,
+    Cash,
+    Bank,
+    Card,
+    Mall,
+    Takeout,
+    Alipay,
+    Wechat,
+    None
+};
 
 Bucket bucketOf(const PaymentLineCreateRequest &line)
 {
@@ -86,8 +99,7 @@ Figures figures(const OrderHeadCreateRequest &head, const PaymentHeadRecord &pay
     result.mall = money(sums[Mall]);
     result.takeout = money(sums[Takeout]);
     result.odd = formatMoney(odd);
-    result.addPoint
-        = QString::number(static_cast<qint64>(std::trunc(paymentHead.getAddPoint())));
+    result.addPoint = QString::number(static_cast<qint64>(std::trunc(paymentHead.getAddPoint())));
     return result;
 }
 

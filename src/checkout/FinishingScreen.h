@@ -17,8 +17,7 @@ public:
     void showMessage(const QString &title, const QString &text, bool dimmed) override;
     SaleFinishing::SummaryResult runSummary(const OrderHeadCreateRequest &head,
         const QVector<OrderLineCreateRequest> &lines, const PaymentHeadRecord &paymentHead,
-        const QVector<PaymentLineCreateRequest> &paymentLines,
-        const NativeMember &member) override;
+        const QVector<PaymentLineCreateRequest> &paymentLines, const NativeMember &member) override;
     SaleFinishing::CallResult callCloud(const QString &method, const QJsonObject &params,
         const QString &waitText, int timeoutMs) override;
     void activateCheckout() override;

@@ -51,7 +51,8 @@ POS_Dlg_Order_Detail::POS_Dlg_Order_Detail(OrderHeadCreateRequest head,
     showFigures(member);
     fillLines();
 
-    const QJsonValue print = getPosConfig().toJsonObject().value(QStringLiteral("isEnableMainPrint"));
+    const QJsonValue print
+        = getPosConfig().toJsonObject().value(QStringLiteral("isEnableMainPrint"));
     ui->ckbx_print->setChecked(print.isUndefined() ? true : print.toBool());
 }
 
@@ -59,8 +60,7 @@ POS_Dlg_Order_Detail::~POS_Dlg_Order_Detail() = default;
 
 void POS_Dlg_Order_Detail::showFigures(const NativeMember &member)
 {
-    const BillSummary::Figures figures
-        = BillSummary::figures(orderHead, paymentHead, paymentLines);
+    const BillSummary::Figures figures = BillSummary::figures(orderHead, paymentHead, paymentLines);
     ui->lbl_total_amount->setText(figures.total);
     ui->lbl_odd_amount->setText(figures.odd);
     ui->lbl_prefe_amount->setText(figures.preferential);

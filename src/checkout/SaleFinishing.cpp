@@ -27,8 +27,7 @@ const QString ORDER_HEAD = QStringLiteral("orderHeadCreateRequest");
 const QString ORDER_LINES = QStringLiteral("orderLineCreateRequestList");
 const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
-const QString UPLOAD_FAILED
-    = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
+const QString UPLOAD_FAILED = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
 // The upload queue's limit of automatic attempts: a row at it is sent only by a person's choice.
 const int AUTOMATIC_ATTEMPTS = 3;
 
@@ -193,7 +192,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
         count = qMax<qint64>(0, countOrdersOfDay(orders.connection(), now.date()));
     }
     const QString time = now.toString(BillSummary::ORDER_TIME_FORMAT);
-    const PosDetail detail = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
+    const PosDetail detail
+        = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
     const QString userId
         = POS_App::instance() ? POS_App::instance()->getPassport().getUserId() : QString();
 
@@ -209,8 +209,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
         head.setMemberId(order.member.getId());
         head.setMemberName(order.member.getName());
     }
-    head.setType(toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE")
-                                                     : QStringLiteral("STANDARD"));
+    head.setType(
+        toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE") : QStringLiteral("STANDARD"));
     head.setTotalCount(order.lines.size());
     head.setReferenceId(m_referenceId);
 
@@ -353,8 +353,7 @@ bool SaleFinishing::store(Prepared &order, QString *error)
     orders.setText(QStringLiteral("ORDER_CONTENT"), compact(order.request));
     orders.setInt64(QStringLiteral("IS_SYNC"), 0);
     orders.setInt64(QStringLiteral("CREATED_BY"), userId.toLongLong());
-    orders.setText(
-        QStringLiteral("CREATION_TIME"), now.toString(BillSummary::ORDER_TIME_FORMAT));
+    orders.setText(QStringLiteral("CREATION_TIME"), now.toString(BillSummary::ORDER_TIME_FORMAT));
     if (orders.sqlInsert() != 0) {
         *error = orders.lastErrorMessage();
         return false;
@@ -376,9 +375,9 @@ SaleFinishing::Upload SaleFinishing::upload(QString *detail)
         return Upload::Accepted; // the upload queue sent it meanwhile
 
     // The stored content goes, so that every attempt sends exactly what the row holds.
-    const QJsonObject content = QJsonDocument::fromJson(
-        row.value(QStringLiteral("ORDER_CONTENT")).toString().toUtf8())
-                                    .object();
+    const QJsonObject content
+        = QJsonDocument::fromJson(row.value(QStringLiteral("ORDER_CONTENT")).toString().toUtf8())
+              .object();
     const QJsonObject params { { QStringLiteral("referenceId"), m_referenceId },
         { QStringLiteral("data"), compact(orderContentForUpload(content)) } };
 
@@ -404,8 +403,8 @@ SaleFinishing::Upload SaleFinishing::upload(QString *detail)
     if (outcome == Upload::Refused) {
         *detail = result.errorMessage;
         postServerLog(compact(params), QStringLiteral("ORDER"));
-        if (orders.deleteWhere(QStringLiteral("ID = ? AND IS_SYNC = 0"),
-                { static_cast<qint64>(m_paymentOrderId) })
+        if (orders.deleteWhere(
+                QStringLiteral("ID = ? AND IS_SYNC = 0"), { static_cast<qint64>(m_paymentOrderId) })
             < 0) {
             // The refused row is still stored: keep it fixed as if the answer were unknown, so
             // that no second row is made for the same payment.

@@ -63,7 +63,8 @@ class TestBillSummary : public QObject
     std::unique_ptr<SeededCatalogue> db;
 
     // Runs the summary; while it is open, action runs on it. The exec() result.
-    int runSummary(POS_Dlg_Order_Detail &summary, std::function<void(POS_Dlg_Order_Detail *)> action)
+    int runSummary(
+        POS_Dlg_Order_Detail &summary, std::function<void(POS_Dlg_Order_Detail *)> action)
     {
         QTimer::singleShot(0, &summary, [&summary, action] { action(&summary); });
         return summary.exec();
@@ -97,8 +98,8 @@ private slots:
                    { "pay", "<span style='color:#55ff00;'>100.00</span>" }, { "cash", "100.00" },
                    { "odd", "20.00" }, { "addPoint", "0" } };
         QTest::newRow("takeout not paid, other nowhere")
-            << QStringList { "TAKEOUT:TAKEOUT:30", "OTHER:OTHER:10", "THIRD_PAY:UNIONPAY:4" }
-            << 0.0 << 0.0
+            << QStringList { "TAKEOUT:TAKEOUT:30", "OTHER:OTHER:10", "THIRD_PAY:UNIONPAY:4" } << 0.0
+            << 0.0
             << QVariantMap { { "takeout", "30.00" },
                    { "pay", "<span style='color:#55ff00;'>0.00</span>" } };
         QTest::newRow("refunded alipay")
@@ -114,9 +115,9 @@ private slots:
                    { "ticket", "10.00" }, { "preferential", "13.20" }, { "bank", "1.00" },
                    { "card", "2.00" }, { "mall", "3.00" },
                    { "pay", "<span style='color:#55ff00;'>6.00</span>" }, { "addPoint", "12" } };
-        QTest::newRow("no points used") << QStringList { "POINT::3" } << 0.0 << 0.0
-                                        << QVariantMap { { "point", "3.00" },
-                                               { "preferential", "3.00" } };
+        QTest::newRow("no points used")
+            << QStringList { "POINT::3" } << 0.0 << 0.0
+            << QVariantMap { { "point", "3.00" }, { "preferential", "3.00" } };
     }
     void figures()
     {
@@ -128,7 +129,8 @@ private slots:
         if (pointUsed > 0)
             paymentHead.setPointUsed(pointUsed);
         paymentHead.setAddPoint(addPoint);
-        const BillSummary::Figures f = BillSummary::figures(orderHead(), paymentHead, lines(payments));
+        const BillSummary::Figures f
+            = BillSummary::figures(orderHead(), paymentHead, lines(payments));
         const QMap<QString, QString> shown { { "preferential", f.preferential },
             { "discount", f.discount }, { "ticket", f.ticket }, { "point", f.point },
             { "wipe", f.wipe }, { "pay", f.pay }, { "bank", f.bank }, { "cash", f.cash },
@@ -141,8 +143,7 @@ private slots:
                 want = "<span style='color:#55ff00;'>0.00</span>";
             if (it.key() == "addPoint" && !expected.contains("addPoint"))
                 want = "0";
-            QVERIFY2(it.value() == want,
-                qPrintable(it.key() + ": " + it.value() + " != " + want));
+            QVERIFY2(it.value() == want, qPrintable(it.key() + ": " + it.value() + " != " + want));
         }
     }
 
@@ -159,8 +160,8 @@ private slots:
         gift.setAmount(20);
         gift.setPoint(1.5);
         QCOMPARE(BillSummary::lineRow(gift),
-            (QStringList { "[赠]奶茶 [少冰,半糖]", "2", "12.00", "10.00", "20.00     ",
-                "1.50     " }));
+            (QStringList {
+                "[赠]奶茶 [少冰,半糖]", "2", "12.00", "10.00", "20.00     ", "1.50     " }));
         OrderLineCreateRequest odd;
         odd.setItemName("面包");
         odd.setRequirementStandard("no array");
@@ -204,8 +205,8 @@ private slots:
         const OrderHeadCreateRequest after = summary.getOrderHead();
         QCOMPARE(after.getOrderTime(),
             accepted ? moved.toString(BillSummary::ORDER_TIME_FORMAT) : GIVEN);
-        QCOMPARE(after.getDateId(),
-            accepted ? moved.toString("yyyyMMdd") : QStringLiteral("20260615"));
+        QCOMPARE(
+            after.getDateId(), accepted ? moved.toString("yyyyMMdd") : QStringLiteral("20260615"));
         QCOMPARE(after.getOrderNumber(), QStringLiteral("2026061500004"));
     }
 
@@ -255,7 +256,8 @@ private slots:
             dialog->findChild<QPushButton *>("btn_return")->click();
         });
         QCOMPARE(result, 0);
-        const QJsonObject saved = QJsonDocument::fromJson(fileText("pos2.config").toUtf8()).object();
+        const QJsonObject saved
+            = QJsonDocument::fromJson(fileText("pos2.config").toUtf8()).object();
         QCOMPARE(saved.value("isEnableMainPrint"), QJsonValue(false));
         QVERIFY(!isMainReceiptPrintEnabled());
 
@@ -270,8 +272,10 @@ private slots:
         someone.setRemainPoint(512.6);
         someone.setRemainBalance(40.5);
         POS_Dlg_Order_Detail summary(orderHead(), {}, PaymentHeadRecord(), {}, someone);
-        QCOMPARE(summary.findChild<QLabel *>("lbl_member_info")->text(), QStringLiteral("张三[C88]"));
-        QCOMPARE(summary.findChild<QLabel *>("lbl_remaining_points")->text(), QStringLiteral("513"));
+        QCOMPARE(
+            summary.findChild<QLabel *>("lbl_member_info")->text(), QStringLiteral("张三[C88]"));
+        QCOMPARE(
+            summary.findChild<QLabel *>("lbl_remaining_points")->text(), QStringLiteral("513"));
         QCOMPARE(summary.findChild<QLabel *>("lbl_balance")->text(), QStringLiteral("40.50"));
         QCOMPARE(BillSummary::memberTexts(NativeMember()), (QStringList { "", "", "" }));
     }

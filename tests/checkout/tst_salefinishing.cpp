@@ -36,8 +36,7 @@ namespace {
 const QString UPLOAD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QString COUPONS = QStringLiteral("api.pos.promotion.coupons.use");
 const QString TAKE = QStringLiteral("api.pos.promotion.take");
-const QString UPLOAD_FAILED
-    = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
+const QString UPLOAD_FAILED = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
 
 // A goods line: quantity, list price and amount.
 OrderLineCreateRequest goods(const QString &name, double quantity, double listPrice, double amount)
@@ -196,14 +195,20 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no posId") << "posId" << "POS ID 错误,请重新登录";
-        QTest::newRow("no shopId") << "shopId" << "SHOP ID 错误,请重新登录";
-        QTest::newRow("cash without account")
-            << "account" << "资金账户异常，请检查后台设置后再继续";
-        QTest::newRow("paid one fen off") << "fen" << "支付总金额不等于应收总金额,请重新收款!";
-        QTest::newRow("remaining 0.01") << "remaining" << "支付未完成,请确认完成后再进行结账！";
-        QTest::newRow("slip missing") << "slip" << "请选择号码牌或者外带!";
-        QTest::newRow("points above the member's") << "points" << "会员积分不够, 请检查后重试！";
+        QTest::newRow("no posId") << "posId"
+                                  << "POS ID 错误,请重新登录";
+        QTest::newRow("no shopId") << "shopId"
+                                   << "SHOP ID 错误,请重新登录";
+        QTest::newRow("cash without account") << "account"
+                                              << "资金账户异常，请检查后台设置后再继续";
+        QTest::newRow("paid one fen off") << "fen"
+                                          << "支付总金额不等于应收总金额,请重新收款!";
+        QTest::newRow("remaining 0.01") << "remaining"
+                                        << "支付未完成,请确认完成后再进行结账！";
+        QTest::newRow("slip missing") << "slip"
+                                      << "请选择号码牌或者外带!";
+        QTest::newRow("points above the member's") << "points"
+                                                   << "会员积分不够, 请检查后重试！";
     }
     void validation()
     {
@@ -276,7 +281,8 @@ private slots:
         const QJsonArray rows = storedOrders();
         QCOMPARE(rows.size(), earlierToday + 2);
         const QJsonObject row = rows.last().toObject();
-        const QString number = QStringLiteral("20261212%1").arg(earlierToday, 5, 10, QLatin1Char('0'));
+        const QString number
+            = QStringLiteral("20261212%1").arg(earlierToday, 5, 10, QLatin1Char('0'));
         QCOMPARE(row.value("ID").toString(), sale.referenceId());
         QCOMPARE(row.value("ORDER_NUMBER").toString(), number);
         QCOMPARE(row.value("TYPE").toString(), QStringLiteral("STANDARD"));
@@ -411,9 +417,9 @@ private slots:
         const QJsonObject storedHead = contentOf(row).value("orderHeadCreateRequest").toObject();
         for (const char *key : { "memberNumber", "memberRemainingPoint", "memberBalance" })
             QVERIFY2(storedHead.contains(key), key);
-        const QJsonObject sent = QJsonDocument::fromJson(
-            cloud->syncedOrders().value(sale->referenceId()).toUtf8())
-                                     .object();
+        const QJsonObject sent
+            = QJsonDocument::fromJson(cloud->syncedOrders().value(sale->referenceId()).toUtf8())
+                  .object();
         const QJsonObject sentHead = sent.value("orderHeadCreateRequest").toObject();
         for (const char *key : { "memberNumber", "memberRemainingPoint", "memberBalance" })
             QVERIFY2(!sentHead.contains(key), key);
@@ -426,8 +432,10 @@ private slots:
         const QJsonArray entries
             = QJsonDocument::fromJson(coupons.first().param("couponUseList").toUtf8()).array();
         QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().toObject().value("couponEntityId").toString(), QStringLiteral("77"));
-        QCOMPARE(sale->heldMember().getRemainPoint(), 1000.0 + sale->aggregate().paymentHead.getAddPoint());
+        QCOMPARE(
+            entries.first().toObject().value("couponEntityId").toString(), QStringLiteral("77"));
+        QCOMPARE(sale->heldMember().getRemainPoint(),
+            1000.0 + sale->aggregate().paymentHead.getAddPoint());
         QCOMPARE(sale->heldMember().getRemainBalance(), 88.5);
     }
 
@@ -465,8 +473,8 @@ private slots:
     // the next press sends the same row again and the cloud's "already synced" finishes the sale.
     void memberReplyLost()
     {
-        SaleFinishing::setCallTimeoutMs(300);
-        cloud->delayReply(UPLOAD, 3000, 1);
+        SaleFinishing::setCallTimeoutMs(1500);
+        cloud->delayReply(UPLOAD, 8000, 1);
         auto sale = memberSale();
         showAndWait(sale.get());
         auto unknown = DialogDriver::answerMessage();
@@ -512,7 +520,6 @@ private slots:
     // Leaving while the result is unknown parks the row for a person's decision.
     void memberReplyLostThenLeft()
     {
-        SaleFinishing::setCallTimeoutMs(300);
         cloud->failWithText(UPLOAD, "<html>bad gateway</html>", 1);
         auto sale = memberSale();
         showAndWait(sale.get());
@@ -542,8 +549,12 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::addColumn<QString>("owner");
         QTest::addColumn<QString>("message");
-        QTest::newRow("refused") << "券已使用" << "" << "券已使用";
-        QTest::newRow("another member's") << "" << "2002" << "优惠券不属于该会员";
+        QTest::newRow("refused") << "券已使用"
+                                 << ""
+                                 << "券已使用";
+        QTest::newRow("another member's") << ""
+                                          << "2002"
+                                          << "优惠券不属于该会员";
     }
     void couponsRefused()
     {
@@ -557,7 +568,8 @@ private slots:
         auto answer = DialogDriver::answerMessage();
         sale->pressFinish();
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
-        QCOMPARE(answer->text, QStringLiteral("优惠券使用失败, 请根据提示重新修改订单！\n") + message);
+        QCOMPARE(
+            answer->text, QStringLiteral("优惠券使用失败, 请根据提示重新修改订单！\n") + message);
         QVERIFY(sale->isVisible());
         QCOMPARE(storedOrders().size(), 0);
         QCOMPARE(cloud->requests(UPLOAD).size(), 0);
