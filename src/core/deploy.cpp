@@ -61,6 +61,14 @@ const QHash<QString, QString> &defaults()
         // The tenant whose receipts carry a meal number and a large title; empty: none.
         { QStringLiteral("print/lpProgram"), QStringLiteral("lp") },
         { QStringLiteral("print/mealNumberTenantId"), QString() },
+        // After a sale: the tenants (comma-separated ids, compared with the shop's tenant) whose
+        // receipt is printed twice, and those (compared with the terminal's tenant) whose sales
+        // are sent to the nutrition service for a nutrition slip. Empty: none.
+        { QStringLiteral("print/secondCopyTenantIds"), QString() },
+        { QStringLiteral("print/nutritionTenantIds"), QString() },
+        // The nutrition-analysis service (scheme, host and optional port; the path is fixed);
+        // https only, plain http only for a loopback test server. Empty: no nutrition post.
+        { QStringLiteral("nutrition/baseUrl"), QString() },
     };
     return table;
 }

@@ -1,6 +1,8 @@
 #include "core/helpers.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QUrl>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -83,4 +85,17 @@ int pageCount(int total, int pageSize)
     if (total == 0 || pageSize == 0)
         return 1;
     return qMax(1, total / pageSize + (total % pageSize != 0 ? 1 : 0));
+}
+
+bool isSecureOrLoopbackUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }

@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QString>
 
+class QUrl;
+
 // The decimal text of a value with the given number of decimals ("." point, no grouping). A
 // non-zero negative value that rounds to zero keeps its "-"; zero itself has none.
 QString decimalText(double value, int decimals);
@@ -37,6 +39,9 @@ QString jsonArrayToString(const QJsonArray &array);
 
 // The key is present and its value is not null (false, 0 and "" count as present).
 bool jsonHasValue(QJsonObject object, const QString &key);
+
+// An address the till may send data to: https, or plain http to a loopback host (a test server).
+bool isSecureOrLoopbackUrl(const QUrl &url);
 
 // Number of pages for a paged list, at least 1.
 int pageCount(int total, int pageSize);

@@ -2,6 +2,7 @@
 
 #include "api/POS_Http.h"
 #include "core/deploy.h"
+#include "core/helpers.h"
 #include "core/logging.h"
 #include "core/version.h"
 #include "dialogs/POS_Dlg_Message.h"
@@ -10,7 +11,6 @@
 #include "storage/PosSettingTable.h"
 
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -99,15 +99,7 @@ QUrl updateManifestUrl()
 
 bool isManifestUrlAllowed(const QUrl &url)
 {
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
-        return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QString host = url.host().toLower();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return isSecureOrLoopbackUrl(url);
 }
 
 QString offeredVersion(const QJsonObject &manifest, const QString &ownVersion)

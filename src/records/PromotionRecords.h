@@ -29,6 +29,38 @@ public:
     POS_PROMOTION_LIST_FIELD(GiftItemList, "giftItemList")
 };
 
+// One goods position as the promotion service prices it. A request carries "itemId", "count" and
+// "salesPrice"; reply cart items add "discountPrice"; gift items carry "itemId", "count" and
+// "salesPrice".
+class CartItem : public ApiObject
+{
+public:
+    POS_API_OBJECT(CartItem)
+    POS_TEXT_FIELD(ItemId, "itemId")
+    POS_INT_FIELD(Count, "count")
+    POS_NUMBER_FIELD(SalesPrice, "salesPrice")
+    POS_NUMBER_FIELD(DiscountPrice, "discountPrice")
+};
+
+// A promotion the service found for the order; "type" "itemPrice" means special item prices,
+// anything else one order-level reduction.
+class PromotionInfo : public ApiObject
+{
+public:
+    POS_API_OBJECT(PromotionInfo)
+    POS_TEXT_FIELD(Id, "id")
+    POS_TEXT_FIELD(Name, "name")
+    POS_TEXT_FIELD(Type, "type")
+};
+
+class RetailCheckoutTryRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(RetailCheckoutTryRequest, "api.pos.promotion.retailCheckout.try")
+    POS_TEXT_FIELD(ShopId, "shopId")
+    POS_RECORD_LIST_FIELD(CartItem, CartItemList, "cartItemList")
+};
+
 class CouponUse : public ApiObject
 {
 public:

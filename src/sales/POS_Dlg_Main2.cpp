@@ -5,9 +5,11 @@
 #include "config/PosConfig.h"
 #include "core/clock.h"
 #include "core/logging.h"
+#include "devices/CustomerDisplay.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "platform/platform.h"
 #include "sales/CartView.h"
+#include "sales/CheckoutHandOver.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/ItemScanner.h"
 #include "session/POS_App.h"
@@ -729,14 +731,42 @@ void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
 // A change of the cart's current row needs nothing: keys act on the selected row.
 void POS_Dlg_Main2::on_treeWidget_currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *) { }
 
-// Behaviour of the member, clerk, checkout and tag-reader parts of the screen is
+// Behaviour of the member, clerk and tag-reader parts of the screen is
 // not part of this program yet; until then these do nothing.
 void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
 void POS_Dlg_Main2::on_btn_member_login_clicked() { }
 void POS_Dlg_Main2::on_btn_member_create_clicked() { }
 void POS_Dlg_Main2::on_btn_member_logout_clicked() { }
 void POS_Dlg_Main2::on_btn_member_recharge_clicked() { }
-void POS_Dlg_Main2::on_btn_jiezhang_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
 void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }
+
+// The checkout key: the hand-over does the work on the order state; the window shows the outcome.
+void POS_Dlg_Main2::on_btn_jiezhang_clicked()
+{
+    CheckoutHandOver handOver({ m_cart, m_orderHead, m_member, m_clerk, m_shiftType,
+        ui->lbl_revenue_amount_value->text(), ui->lbl_shop_name->text(),
+        [this] { m_uploads.uploadPendingWhenIdle(); } });
+    const CheckoutHandOver::Outcome outcome = handOver.run();
+    if (outcome == CheckoutHandOver::SaleFinished) {
+        ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
+        ui->btn_clerk_clear->hide();
+        ui->stackedWidget->setCurrentWidget(ui->page);
+        ui->lbl_member_balance->setText(QStringLiteral("0.00"));
+        ui->lbl_member_point->setText(QStringLiteral("0"));
+        ui->lbl_member_voucher->setText(QStringLiteral("0"));
+        ui->lbl_member_amount_flag->hide();
+        ui->lbl_total_amount_value->hide();
+    }
+    if (outcome != CheckoutHandOver::Unchanged) {
+        ui->lbl_total_count_value->setText(QStringLiteral("0"));
+        ui->lbl_revenue_amount_value->setText(QStringLiteral("0.00"));
+        ui->lbl_total_amount_value->setText(QStringLiteral("0.00"));
+    }
+    if (CustomerDisplay *display = customerDisplay()) {
+        display->setMemberInfo(m_member);
+        display->updateOrderList(ui->treeWidget, ui->lbl_total_count_value->text(),
+            ui->lbl_revenue_amount_value->text());
+    }
+}

@@ -71,6 +71,9 @@ public:
     void setOrderHead(const OrderHeadCreateRequest &head) { m_orderHead = head; }
     NativeMember member() const { return m_member; }
     void setMember(const NativeMember &member) { m_member = member; }
+    // The sales clerk chosen for the order (an empty record for none).
+    Clerk clerk() const { return m_clerk; }
+    void setClerk(const Clerk &clerk) { m_clerk = clerk; }
 
     // The cart: its model owns the order lines; the cart tree only shows them.
     CartModel &cart() { return m_cart; }

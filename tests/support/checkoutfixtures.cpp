@@ -88,6 +88,23 @@ void useTerminal(const QJsonObject &terminal)
     POS_App::instance()->setPosDetail(PosDetail(terminal));
 }
 
+OrderLineCreateRequest goodsLine(
+    const QString &itemId, double price, double quantity, const QString &name)
+{
+    OrderLineCreateRequest line;
+    ItemForRetail goods;
+    goods.setId(itemId);
+    goods.setEnableAmountBuy(true);
+    line.setItemForRetail(goods);
+    line.setItemId(itemId);
+    line.setItemName(name.isEmpty() ? QStringLiteral("商品") + itemId : name);
+    line.setListPrice(price);
+    line.setUnitPrice(price);
+    line.setQuantity(quantity);
+    line.setAmount(price * quantity);
+    return line;
+}
+
 OrderHeadCreateRequest head(double revenueAmount, std::optional<double> revenuePoint)
 {
     OrderHeadCreateRequest orderHead;

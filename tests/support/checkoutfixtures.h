@@ -40,6 +40,11 @@ QJsonObject terminal(const QJsonArray &shopAccounts = QJsonArray(),
 // Puts the record in place on the application object (a POS_App must exist).
 void useTerminal(const QJsonObject &terminal);
 
+// A cart line of goods sold by count for money ("enableAmountBuy"), at its list price: "商品<id>"
+// unless named.
+OrderLineCreateRequest goodsLine(
+    const QString &itemId, double price, double quantity, const QString &name = QString());
+
 // An order head due the amount; with points of point-bought goods when given.
 OrderHeadCreateRequest head(double revenueAmount, std::optional<double> revenuePoint = {});
 // A member "张三" with the id, balance 88.5, points and two coupons; when ruleType is given, a

@@ -1,0 +1,250 @@
+#include "cart/PromotionPreview.h"
+
+#include "core/helpers.h"
+#include "storage/PosTables.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace PromotionPreview {
+
+namespace {
+
+// The marks a line carries when the promotion changed or added it.
+struct Promotion
+{
+    QString id;
+    QString name;
+};
+
+void markWithPromotion(OrderLineCreateRequest &line, const Promotion &promotion)
+{
+    line.setIsPromotionObject(true);
+    line.setPromotionObjectId(promotion.id);
+    line.setPromotionObjectName(promotion.name);
+    line.setPromotionObjectType(QStringLiteral("PROMOTION_DEFINITION"));
+}
+
+// An eligible line, with whether a reply item has already changed it.
+struct EligibleLine
+{
+    OrderLineCreateRequest line;
+    bool used = false;
+};
+
+void applySpecialPrices(
+    QVector<EligibleLine> &eligible, const QVector<CartItem> &items, const Promotion &promotion)
+{
+    for (const CartItem &item : items) {
+        for (EligibleLine &target : eligible) {
+            if (target.used || target.line.getItemId() != item.getItemId())
+                continue;
+            if (toFen(item.getSalesPrice()) != toFen(item.getDiscountPrice()))
+                markWithPromotion(target.line, promotion);
+            target.line.setUnitPrice(item.getDiscountPrice());
+            target.line.setQuantity(item.getCount());
+            target.used = true;
+            break;
+        }
+    }
+}
+
+// True when the reply item may change the line (the item names it at its list price and count,
+// and brings a different price).
+bool reductionApplies(const CartItem &item, const OrderLineCreateRequest &line)
+{
+    const qint64 discountFen = toFen(item.getDiscountPrice());
+    const qint64 salesFen = toFen(item.getSalesPrice());
+    return line.getItemId() == item.getItemId() && discountFen != salesFen
+        && item.hasValue(QStringLiteral("discountPrice")) && toFen(line.getListPrice()) == salesFen
+        && roundToInt(line.getQuantity()) == item.getCount()
+        && toFen(line.getUnitPrice()) != discountFen;
+}
+
+void applyReduction(QVector<EligibleLine> &eligible, const QVector<CartItem> &items,
+    double discountAmount, const Promotion &promotion)
+{
+    double remainder = discountAmount;
+    for (int k = 0; k < items.size(); ++k) {
+        const CartItem &item = items.at(k);
+        for (EligibleLine &target : eligible) {
+            if (target.used || !reductionApplies(item, target.line))
+                continue;
+            OrderLineCreateRequest &line = target.line;
+            const double price = item.getDiscountPrice() > 0 ? item.getDiscountPrice() : 0.0;
+            const double perUnit = item.getSalesPrice() - price;
+            const double rest = remainder - item.getCount() * perUnit;
+            const qint64 restFen = toFen(rest);
+            const bool last = k == items.size() - 1;
+            // The line that brings the remainder to nothing (or to a last cent of the service's
+            // rounding) takes all of it, so the lines add up to the reduction exactly.
+            if (restFen == 0 || (last && restFen <= 1))
+                line.setUnitPrice(line.getListPrice() - remainder / line.getQuantity());
+            else
+                line.setUnitPrice(price);
+            markWithPromotion(line, promotion);
+            remainder = rest;
+            target.used = true;
+            break;
+        }
+    }
+}
+
+QVector<OrderLineCreateRequest> giftLines(
+    const QJsonArray &gifts, const GiftLookup &lookUpGift, const Promotion &promotion)
+{
+    QVector<OrderLineCreateRequest> lines;
+    for (const CartItem &gift : JsonField::recordList<CartItem>(gifts)) {
+        const std::optional<ItemForRetail> goods
+            = lookUpGift ? lookUpGift(gift.getItemId()) : std::nullopt;
+        if (!goods)
+            continue;
+        OrderLineCreateRequest line;
+        line.setItemForRetail(*goods);
+        line.setUnitPoint(0);
+        line.setQuantity(gift.getCount());
+        line.setAmount(0);
+        line.setProductId(goods->getProductId());
+        line.setSpecCode(goods->getSpecCode());
+        line.setItemId(gift.getItemId());
+        line.setItemName(goods->getName());
+        line.setListPrice(gift.getSalesPrice());
+        markWithPromotion(line, promotion);
+        line.setIsGift(true);
+        lines.append(line);
+    }
+    return lines;
+}
+
+QString remarkText(const QString &requirementStandard)
+{
+    QStringList entries;
+    for (const QJsonValue &entry : stringToJsonArray(requirementStandard))
+        entries.append(entry.isString() ? entry.toString() : entry.toVariant().toString());
+    return entries.join(QLatin1Char(','));
+}
+
+// The final prices and amounts, the names and the totals of the preview.
+Result finish(const QVector<OrderLineCreateRequest> &lines)
+{
+    Result result;
+    qint64 totalFen = 0;
+    qint64 revenueFen = 0;
+    qint64 reductionFen = 0;
+    for (OrderLineCreateRequest line : lines) {
+        line.setUnitPrice(formatMoney(line.getUnitPrice()).toDouble());
+        line.setAmount(line.getQuantity() * line.getUnitPrice());
+
+        QString name = line.getItemName();
+        const QString remarks = remarkText(line.getRequirementStandard());
+        if (!remarks.isEmpty())
+            name += QStringLiteral(" [") + remarks + QLatin1Char(']');
+        const qint64 listFen = toFen(line.getListPrice() * line.getQuantity());
+        const qint64 amountFen = toFen(line.getAmount());
+        if (line.getIsGift()) {
+            name = QStringLiteral("[%1]").arg(QStringLiteral("赠")) + name;
+        } else if (line.getIsPromotionObject()) {
+            name = QStringLiteral("[%1]").arg(QStringLiteral("促")) + name;
+            reductionFen += listFen - amountFen;
+        }
+        totalFen += listFen;
+        revenueFen += amountFen;
+        result.rows.append({ line, name });
+    }
+    result.totalAmount = totalFen / 100.0;
+    result.revenueAmount = revenueFen / 100.0;
+    result.promotionAmount = reductionFen / 100.0;
+    return result;
+}
+
+} // namespace
+
+QVector<OrderLineCreateRequest> Result::lines() const
+{
+    QVector<OrderLineCreateRequest> lines;
+    lines.reserve(rows.size());
+    for (const Row &row : rows)
+        lines.append(row.line);
+    return lines;
+}
+
+bool isEligible(const OrderLineCreateRequest &line)
+{
+    return line.getItemForRetail().getEnableAmountBuy() && roundToInt(line.getPoint()) <= 0
+        && line.getPricingMethod() == QLatin1String("QUANTITY");
+}
+
+RetailCheckoutTryRequest buildRequest(
+    const QString &shopId, const QVector<OrderLineCreateRequest> &lines)
+{
+    QVector<CartItem> items;
+    for (const OrderLineCreateRequest &line : lines) {
+        if (!isEligible(line))
+            continue;
+        CartItem item;
+        item.setItemId(line.getItemId());
+        item.setSalesPrice(line.getListPrice());
+        item.setCount(int(std::trunc(line.getQuantity())));
+        items.append(item);
+    }
+    RetailCheckoutTryRequest request;
+    request.setShopId(shopId);
+    request.setCartItemList(items);
+    return request;
+}
+
+Result apply(const QVector<OrderLineCreateRequest> &lines, const RetailCheckoutTryResponse &reply,
+    const GiftLookup &lookUpGift)
+{
+    const QVector<PromotionInfo> promotions
+        = JsonField::recordList<PromotionInfo>(reply.getPromotionInfoList().toArray());
+    const PromotionInfo first = promotions.value(0);
+    const Promotion promotion { first.getId(), first.getName() };
+    const QVector<CartItem> items
+        = JsonField::recordList<CartItem>(reply.getCartItemList().toArray());
+
+    QVector<EligibleLine> eligible;
+    QVector<OrderLineCreateRequest> asideLines;
+    for (const OrderLineCreateRequest &line : lines) {
+        if (isEligible(line))
+            eligible.append({ line, false });
+        else
+            asideLines.append(line);
+    }
+
+    QVector<OrderLineCreateRequest> ordered;
+    if (!items.isEmpty() && first.getType() == QLatin1String("itemPrice")) {
+        applySpecialPrices(eligible, items, promotion);
+    } else {
+        applyReduction(eligible, items, reply.getDiscountAmount(), promotion);
+        ordered = giftLines(reply.getGiftItemList().toArray(), lookUpGift, promotion);
+    }
+    ordered += asideLines;
+    for (const EligibleLine &line : eligible)
+        ordered.append(line.line);
+
+    Result result = finish(ordered);
+    result.hasPromotion = !promotions.isEmpty();
+    result.promotionId = promotion.id;
+    return result;
+}
+
+Result unchanged(const QVector<OrderLineCreateRequest> &lines)
+{
+    return finish(lines);
+}
+
+std::optional<ItemForRetail> lookUpLocalGoods(const QString &itemId)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+$"));
+    if (!decimal.match(itemId).hasMatch())
+        return std::nullopt;
+    PosItemTable table;
+    const QJsonArray rows
+        = table.sqlSelect(QStringLiteral("ID AS ITEM_ID, *"), QStringLiteral("ID = ?"), { itemId });
+    if (rows.isEmpty())
+        return std::nullopt;
+    return itemFromRow(rows.first().toObject());
+}
+
+} // namespace PromotionPreview

@@ -1,0 +1,258 @@
+#include "sales/CheckoutHandOver.h"
+
+#include "cart/POS_Dlg_Order_Promotion_Preview.h"
+#include "checkout/POS_Dlg_Jiesuan.h"
+#include "config/DeviceConfig.h"
+#include "config/PosConfig.h"
+#include "core/deploy.h"
+#include "core/helpers.h"
+#include "core/ids.h"
+#include "core/logging.h"
+#include "dialogs/POS_Dlg_Message.h"
+#include "printing/ReceiptPrinter.h"
+#include "sales/NutritionPost.h"
+#include "session/POS_App.h"
+#include "session/session.h"
+
+#include <exception>
+
+namespace {
+
+CheckoutHandOver::CheckoutRunner checkoutRunner;
+
+CheckoutOutcome runCheckoutDialog(const QVector<OrderLineCreateRequest> &lines,
+    const OrderHeadCreateRequest &head, const NativeMember &member)
+{
+    auto *dialog = new POS_Dlg_Jiesuan(lines, head, member);
+    CheckoutOutcome outcome;
+    outcome.result = dialog->exec();
+    if (REACTIVATION_WINDOW)
+        REACTIVATION_WINDOW->activateWindow();
+    outcome.head = dialog->getOrderHead();
+    outcome.lines = dialog->getOrderLines();
+    outcome.paymentHead = dialog->getPaymentHead();
+    outcome.paymentLines = dialog->getPaymentLines();
+    outcome.member = dialog->getMember();
+    dialog->deleteLater();
+    return outcome;
+}
+
+PosDetail terminal()
+{
+    const POS_App *app = POS_App::instance();
+    return app ? app->getPosDetail() : PosDetail();
+}
+
+Passport passport()
+{
+    const POS_App *app = POS_App::instance();
+    return app ? app->getPassport() : Passport();
+}
+
+// Whether the tenant is one of the comma-separated ids of an installation setting.
+bool tenantListed(const QString &settingKey, const QString &tenantId)
+{
+    if (tenantId.isEmpty())
+        return false;
+    const QStringList ids = Deploy::value(settingKey).split(QLatin1Char(','));
+    for (const QString &id : ids) {
+        if (id.trimmed() == tenantId)
+            return true;
+    }
+    return false;
+}
+
+void printLabels(const ReceiptPrinter &receipt, const QVector<OrderLineCreateRequest> &lines,
+    const LabelPrintConfig &labelPrinter)
+{
+    POS_Dlg_Message question(QStringLiteral("打印标签"), QStringLiteral("是否打印标签？"));
+    if (question.show(POS_Dlg_Message::YesNo, true) != POS_Dlg_Message::Yes)
+        return;
+    const QString printerName = labelPrinter.getName();
+    for (const OrderLineCreateRequest &line : lines) {
+        ReceiptPrinter label = receipt;
+        label.setOrderLines({ line });
+        for (int copy = roundToInt(line.getQuantity()); copy > 0; --copy)
+            label.printOrderLineLabel(printerName, labelPrinter.toJsonObject());
+    }
+}
+
+} // namespace
+
+void CheckoutHandOver::setCheckoutRunner(CheckoutRunner runner)
+{
+    checkoutRunner = std::move(runner);
+}
+
+CheckoutHandOver::CheckoutHandOver(Screen screen)
+    : screen(std::move(screen))
+{ }
+
+CheckoutHandOver::Outcome CheckoutHandOver::run()
+{
+    if (screen.cart.isEmpty())
+        return Unchanged;
+
+    OrderHeadCreateRequest head;
+    QVector<OrderLineCreateRequest> lines;
+    if (!buildOrder(head, lines))
+        return Unchanged;
+    if (!previewPromotions(head, lines))
+        return Unchanged;
+    head.setRevenueAmount(toFen(head.getRevenueAmount()) / 100.0);
+
+    const CheckoutOutcome outcome = checkoutRunner
+        ? checkoutRunner(lines, head, screen.member)
+        : runCheckoutDialog(lines, head, screen.member);
+
+    if (outcome.result == 1) {
+        if (!lines.isEmpty() && outcome.head.getIsPrint()) {
+            try {
+                printAfterSale(outcome, lines, screen.shopName);
+            } catch (const std::exception &error) {
+                POS_LOG(QStringLiteral("销售后打印失败: ") + QString::fromUtf8(error.what()));
+            }
+        }
+        screen.clerk = Clerk();
+        screen.orderHead = OrderHeadCreateRequest();
+        screen.cart.clear();
+        screen.member = NativeMember();
+        if (screen.uploadPendingOrders)
+            screen.uploadPendingOrders();
+        return SaleFinished;
+    }
+    if (outcome.result == 2) {
+        screen.orderHead = OrderHeadCreateRequest();
+        screen.cart.clear();
+        return OrderCancelled;
+    }
+    return Unchanged;
+}
+
+bool CheckoutHandOver::buildOrder(
+    OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines) const
+{
+    head = screen.orderHead;
+    head.setShiftType(screen.shiftType);
+    const double revenue = screen.revenueAmountText.toDouble();
+    head.setRevenueAmount(revenue);
+    head.setTotalAmount(revenue);
+    head.setDiscountRate(1.0);
+    if (idValue(screen.clerk.getUserId()) != 0) {
+        head.setSalesPersonId(screen.clerk.getUserId());
+        head.setSalesPersonName(screen.clerk.getUserName());
+    } else {
+        const Passport user = passport();
+        head.setSalesPersonId(user.getUserId());
+        head.setSalesPersonName(user.getUserName());
+    }
+
+    lines.clear();
+    qint64 pointFen = 0;
+    for (const OrderLineCreateRequest &line : screen.cart.lines()) {
+        if (roundToInt(line.getPoint()) > 0) {
+            const bool amountRight
+                = toFen(line.getQuantity() * line.getUnitPrice()) == toFen(line.getAmount());
+            const bool pointRight
+                = toFen(line.getQuantity() * line.getUnitPoint()) == toFen(line.getPoint());
+            if (!amountRight || !pointRight) {
+                POS_Dlg_Message(QStringLiteral("提示"),
+                    QStringLiteral("商品 [") + line.getItemName()
+                        + QStringLiteral("] 金额或积分不正确，请检查后重试!"))
+                    .show(POS_Dlg_Message::Yes, true);
+                return false;
+            }
+        }
+        if (line.getItemId().isEmpty())
+            return false;
+        lines.append(line);
+        pointFen += toFen(line.getPoint());
+    }
+    head.setTotalPoint(pointFen / 100.0);
+    head.setRevenuePoint(head.getTotalPoint());
+    head.setTotalCount(lines.size());
+    return true;
+}
+
+bool CheckoutHandOver::previewPromotions(
+    OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines)
+{
+    if (!terminal().getSetting().getEnablePromotion() || !NETWORK_UP)
+        return true;
+
+    POS_Dlg_Order_Promotion_Preview preview(head, lines, screen.member);
+    if (preview.result() == -1)
+        return true;
+    switch (preview.exec()) {
+    case 0:
+        return false;
+    case 1: {
+        lines = preview.getOrderLines();
+        qint64 amountFen = 0;
+        qint64 pointFen = 0;
+        for (const OrderLineCreateRequest &line : lines) {
+            amountFen += toFen(line.getAmount());
+            pointFen += toFen(line.getPoint());
+        }
+        head.setDiscountRate(1.0);
+        head.setTotalAmount(amountFen / 100.0);
+        head.setRevenueAmount(amountFen / 100.0);
+        head.setTotalPoint(pointFen / 100.0);
+        head.setRevenuePoint(pointFen / 100.0);
+        head.setTotalCount(lines.size());
+        const QString promotionId = preview.getPromotionId();
+        if (idValue(promotionId) != 0) {
+            head.setIsPromotion(true);
+            head.setPromotionId(promotionId);
+            head.setRetailCheckoutTryResponse(preview.getRetailCheckoutTryResponse());
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
+    const QVector<OrderLineCreateRequest> &lines, const QString &shopName)
+{
+    const PosDetail posDetail = terminal();
+    ReceiptPrinter receipt;
+    receipt.setOrderLines(outcome.lines);
+    receipt.setOrderHead(outcome.head);
+    receipt.setPaymentHead(outcome.paymentHead);
+    receipt.setPaymentLines(outcome.paymentLines);
+    receipt.setMember(outcome.member);
+    receipt.setShopCode(posDetail.getShop().getCode());
+    receipt.setShopName(shopName);
+    receipt.setCashierName(passport().getUserName());
+    const QJsonObject billSettings = posDetail.getTemplate().toJsonObject();
+
+    // Empty: the system's default printer.
+    const QString mainPrinter = mainTicketPrinterName();
+    receipt.printOrderReceipt(mainPrinter, billSettings);
+
+    const PosConfig config = getPosConfig();
+    const bool separateLines = config.getIsEnableSeparateLine();
+    if (separateLines
+        || tenantListed(QStringLiteral("print/secondCopyTenantIds"), posDetail.getShop().getTenantId()))
+        receipt.printOrderReceipt(mainPrinter, billSettings);
+
+    const POS_App *app = POS_App::instance();
+    if ((app && app->getDebug()) || separateLines
+        || tenantListed(QStringLiteral("print/nutritionTenantIds"), posDetail.getPos().getTenantId()))
+        NutritionPost::post(outcome.head, outcome.lines, receipt, mainPrinter, billSettings);
+
+    if (!isSecondTicketPrintHeldOrders()) {
+        for (const QString &printer : secondTicketPrinterNames()) {
+            if (separateLines)
+                receipt.printSplitReceipt(printer, billSettings);
+            else
+                receipt.printKitchenTickets(printer, billSettings);
+        }
+    }
+
+    const LabelPrintConfig labelPrinter = config.getNativeLabelPrint();
+    if (config.getIsEnableLabelPrint() && !labelPrinter.getName().isEmpty())
+        printLabels(receipt, lines, labelPrinter);
+}

@@ -1,0 +1,479 @@
+// The checkout hand-over of the sales screen with a scripted checkout: the order head and lines it
+// builds from the cart, the promotion preview against the fake cloud, and what each checkout
+// result does to the screen's order state, the printer and the upload.
+#include "cart/POS_Dlg_Order_Promotion_Preview.h"
+#include "config/DeviceConfig.h"
+#include "core/deploy.h"
+#include "core/helpers.h"
+#include "sales/CheckoutHandOver.h"
+#include "session/POS_App.h"
+#include "session/session.h"
+#include "support/checkoutfixtures.h"
+#include "support/dialogdriver.h"
+#include "support/fakecloud.h"
+#include "support/fakedevicecatalog.h"
+#include "support/recordingslipprinting.h"
+#include "support/testsetup.h"
+
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+const QString TRY_METHOD = QStringLiteral("api.pos.promotion.retailCheckout.try");
+
+using CheckoutFixtures::goodsLine;
+
+// A line bought with points: quantity x unitPoint points and quantity x unitPrice money.
+OrderLineCreateRequest pointsLine(const QString &itemId, double quantity, double unitPrice,
+    double unitPoint, double amountOffset = 0)
+{
+    OrderLineCreateRequest line = goodsLine(itemId, unitPrice, quantity);
+    line.setUnitPoint(unitPoint);
+    line.setPoint(quantity * unitPoint);
+    line.setAmount(quantity * unitPrice + amountOffset);
+    return line;
+}
+
+QJsonArray cartLinesJson(const CartModel &cart)
+{
+    QJsonArray lines;
+    for (const OrderLineCreateRequest &line : cart.lines())
+        lines.append(line.toJsonObject());
+    return lines;
+}
+
+// What the scripted checkout was given and answers.
+struct ScriptedCheckout
+{
+    int result = 0;
+    bool print = true;
+    int calls = 0;
+    QVector<OrderLineCreateRequest> lines;
+    OrderHeadCreateRequest head;
+    NativeMember member;
+};
+
+} // namespace
+
+class TestCheckoutHandOver : public QObject
+{
+    Q_OBJECT
+
+    std::optional<CheckoutFixtures::CheckoutEnvironment> m_environment;
+    FakeCloud m_cloud;
+    QJsonValue m_promotionReply;
+    ScriptedCheckout m_checkout;
+    int m_uploads = 0;
+
+    CartModel m_cart;
+    OrderHeadCreateRequest m_head;
+    NativeMember m_member;
+    Clerk m_clerk;
+
+    CheckoutHandOver handOver(const QString &revenueText = QString())
+    {
+        const QString revenue = revenueText.isEmpty()
+            ? formatMoney(m_cart.totals().amountFen / 100.0)
+            : revenueText;
+        return CheckoutHandOver({ m_cart, m_head, m_member, m_clerk, QStringLiteral("EARLY"),
+            revenue, QStringLiteral("人民路店"), [this] { ++m_uploads; } });
+    }
+
+    void usePromotions(bool on)
+    {
+        CheckoutFixtures::useTerminal(
+            CheckoutFixtures::terminal(QJsonArray(), QJsonObject { { "enablePromotion", on } }));
+        QJsonObject terminal = POS_App::instance()->getPosDetail().toJsonObject();
+        terminal.insert("shop",
+            QJsonObject { { "code", "S042" }, { "tenantId", "81" }, { "name", "人民路店" } });
+        QJsonObject pos = terminal.value("pos").toObject();
+        pos.insert("tenantId", "82");
+        terminal.insert("pos", pos);
+        terminal.insert("template", QJsonObject { { "billTitle", "欢迎光临" } });
+        CheckoutFixtures::useTerminal(terminal);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_cloud.start());
+        m_cloud.setHandler(TRY_METHOD, [this](const FakeCloud::Request &) { return m_promotionReply; });
+        CheckoutHandOver::setCheckoutRunner(
+            [this](const QVector<OrderLineCreateRequest> &lines, const OrderHeadCreateRequest &head,
+                const NativeMember &member) {
+                ++m_checkout.calls;
+                m_checkout.lines = lines;
+                m_checkout.head = head;
+                m_checkout.member = member;
+                CheckoutOutcome outcome;
+                outcome.result = m_checkout.result;
+                outcome.head = head;
+                outcome.head.setOrderNumber(QStringLiteral("20261212001"));
+                outcome.head.setIsPrint(m_checkout.print);
+                outcome.lines = lines;
+                outcome.member = member;
+                return outcome;
+            });
+    }
+    void cleanupTestCase() { CheckoutHandOver::setCheckoutRunner(nullptr); }
+
+    void init()
+    {
+        m_environment.emplace();
+        QVERIFY(m_environment->isValid());
+        m_cloud.useAsRouter();
+        m_cloud.clearRequests();
+        m_promotionReply = QJsonObject { { "promotionInfoList", QJsonArray() } };
+        m_checkout = ScriptedCheckout();
+        m_uploads = 0;
+        m_cart.clear();
+        m_head = OrderHeadCreateRequest();
+        m_member = NativeMember();
+        m_clerk = Clerk();
+        usePromotions(false);
+        Passport cashier;
+        cashier.setUserId(QStringLiteral("9001"));
+        cashier.setUserName(QStringLiteral("张三"));
+        POS_App::instance()->setPassport(cashier);
+        NETWORK_UP = true;
+    }
+    void cleanup()
+    {
+        DialogDriver::reset();
+        Deploy::reset();
+        m_environment.reset();
+    }
+
+    void emptyCartDoesNothing()
+    {
+        QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
+        QCOMPARE(m_checkout.calls, 0);
+    }
+
+    void headFromCart_data()
+    {
+        QTest::addColumn<QString>("clerkId");
+        QTest::addColumn<QString>("salesPersonId");
+        QTest::addColumn<QString>("salesPersonName");
+        QTest::newRow("chosen clerk") << "123" << "123" << "李导购";
+        QTest::newRow("clerk id 0: the cashier") << "0" << "9001" << "张三";
+        QTest::newRow("no clerk id: the cashier") << "" << "9001" << "张三";
+    }
+    void headFromCart()
+    {
+        QFETCH(QString, clerkId);
+        QFETCH(QString, salesPersonId);
+        QFETCH(QString, salesPersonName);
+        m_clerk.setUserId(clerkId);
+        m_clerk.setUserName(QStringLiteral("李导购"));
+        m_cart.refreshOrderTree(goodsLine("101", 3.5, 2), true);
+        m_cart.refreshOrderTree(pointsLine("102", 2, 1.5, 30), true);
+        m_checkout.result = 0;
+
+        QCOMPARE(handOver(QStringLiteral("10.00")).run(), CheckoutHandOver::Unchanged);
+        QCOMPARE(m_checkout.calls, 1);
+        const OrderHeadCreateRequest head = m_checkout.head;
+        QCOMPARE(head.getSalesPersonId(), salesPersonId);
+        QCOMPARE(head.getSalesPersonName(), salesPersonName);
+        QCOMPARE(head.getShiftType(), QStringLiteral("EARLY"));
+        QCOMPARE(head.getRevenueAmount(), 10.0);
+        QCOMPARE(head.getTotalAmount(), 10.0);
+        QCOMPARE(head.getDiscountRate(), 1.0);
+        QCOMPARE(head.getTotalPoint(), 60.0);
+        QCOMPARE(head.getRevenuePoint(), 60.0);
+        QCOMPARE(head.getTotalCount(), 2.0); // rows, not units
+        QCOMPARE(m_checkout.lines.size(), 2);
+        QCOMPARE(m_checkout.lines.at(1).getId(), m_cart.line(1).getId());
+    }
+
+    void revenueRoundedToFen()
+    {
+        m_cart.refreshOrderTree(goodsLine("101", 1, 1), true);
+        handOver(QStringLiteral("12.3456")).run();
+        QCOMPARE(toFen(m_checkout.head.getRevenueAmount()), qint64(1235));
+        QCOMPARE(m_checkout.head.getRevenueAmount(), 12.35);
+    }
+
+    void pointsLineThatDoesNotAddUp_data()
+    {
+        QTest::addColumn<double>("amountOffset");
+        QTest::addColumn<double>("pointOffset");
+        QTest::newRow("amount one fen off") << 0.01 << 0.0;
+        QTest::newRow("points off") << 0.0 << 1.0;
+    }
+    void pointsLineThatDoesNotAddUp()
+    {
+        QFETCH(double, amountOffset);
+        QFETCH(double, pointOffset);
+        OrderLineCreateRequest line = pointsLine("102", 2, 1.5, 30, amountOffset);
+        line.setItemName(QStringLiteral("积分兑换杯"));
+        line.setPoint(line.getPoint() + pointOffset);
+        m_cart.refreshOrderTree(goodsLine("101", 3, 1), true);
+        m_cart.refreshOrderTree(line, true);
+        const QJsonArray before = cartLinesJson(m_cart);
+
+        auto message = DialogDriver::answerMessage("btn_yes");
+        QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
+        QVERIFY2(message->ok(), qPrintable(message->failure));
+        QCOMPARE(message->title, QStringLiteral("提示"));
+        QCOMPARE(message->text, QStringLiteral("商品 [积分兑换杯] 金额或积分不正确，请检查后重试!"));
+        QCOMPARE(m_checkout.calls, 0);
+        QCOMPARE(cartLinesJson(m_cart), before);
+    }
+
+    void lineWithoutGoodsIdEndsSilently()
+    {
+        m_cart.refreshOrderTree(goodsLine("101", 3, 1), true);
+        m_cart.refreshOrderTree(goodsLine("102", 4, 1), true);
+        OrderLineCreateRequest broken = m_cart.line(1);
+        broken.params.remove("itemId");
+        m_cart.refreshOrderLine(1, broken);
+
+        QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
+        QCOMPARE(m_checkout.calls, 0);
+        QCOMPARE(m_cart.count(), 2);
+    }
+
+    void previewOnlyWithPromotionsAndNetwork_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("networkUp");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("on, network up") << true << true << 1;
+        QTest::newRow("on, network down") << true << false << 0;
+        QTest::newRow("off") << false << true << 0;
+    }
+    void previewOnlyWithPromotionsAndNetwork()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(bool, networkUp);
+        QFETCH(int, requests);
+        usePromotions(enabled);
+        NETWORK_UP = networkUp;
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        handOver().run();
+        QCOMPARE(m_cloud.requests(TRY_METHOD).size(), requests);
+        QCOMPARE(m_checkout.calls, 1); // no promotion named: straight on to checkout
+    }
+
+    void previewDecision_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("checkoutCalls");
+        QTest::addColumn<double>("checkoutPrice");
+        QTest::newRow("join") << "btn_join" << 1 << 8.0;
+        QTest::newRow("ignore") << "btn_ignore" << 1 << 10.0;
+        QTest::newRow("cancel") << "btn_cancel" << 0 << 0.0;
+    }
+    void previewDecision()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, checkoutCalls);
+        QFETCH(double, checkoutPrice);
+        usePromotions(true);
+        m_promotionReply = QJsonObject { { "promotionInfoList",
+                                             QJsonArray { QJsonObject { { "id", "5001" },
+                                                 { "name", "特价" }, { "type", "itemPrice" } } } },
+            { "cartItemList",
+                QJsonArray { QJsonObject { { "itemId", "101" }, { "count", 2 },
+                    { "salesPrice", 10.0 }, { "discountPrice", 8.0 } } } },
+            { "discountAmount", 4.0 } };
+        m_cart.refreshOrderTree(goodsLine("101", 10, 2), true);
+        m_cart.refreshOrderTree(goodsLine("102", 3.333, 1), true);
+        m_member = CheckoutFixtures::member(QStringLiteral("7001"));
+        const QJsonArray before = cartLinesJson(m_cart);
+        m_checkout.result = 0; // checkout left with back
+
+        auto answer = DialogDriver::clickInModal<POS_Dlg_Order_Promotion_Preview>({ button });
+        QCOMPARE(handOver(QStringLiteral("23.33")).run(), CheckoutHandOver::Unchanged);
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QCOMPARE(m_checkout.calls, checkoutCalls);
+        // Whatever happened in the preview, the cart is exactly as it was.
+        QCOMPARE(cartLinesJson(m_cart), before);
+        QCOMPARE(m_member.getId(), QStringLiteral("7001"));
+        if (checkoutCalls == 0)
+            return;
+
+        QCOMPARE(m_checkout.lines.first().getUnitPrice(), checkoutPrice);
+        QCOMPARE(m_checkout.member.getId(), QStringLiteral("7001"));
+        const OrderHeadCreateRequest head = m_checkout.head;
+        if (button == "btn_join") {
+            // 2 x 8.00 and 3.33 (the preview's price rounded to two decimals)
+            QCOMPARE(head.getTotalAmount(), 19.33);
+            QCOMPARE(head.getRevenueAmount(), 19.33);
+            QCOMPARE(head.getTotalCount(), 2.0);
+            QVERIFY(head.getIsPromotion());
+            QCOMPARE(head.getPromotionId(), QStringLiteral("5001"));
+            QCOMPARE(head.getRetailCheckoutTryResponse().getDiscountAmount(), 4.0);
+        } else {
+            QCOMPARE(head.getRevenueAmount(), 23.33);
+            QVERIFY(!head.getIsPromotion());
+            QVERIFY(head.getPromotionId().isEmpty());
+        }
+    }
+
+    void finishedSalePrints_data()
+    {
+        QTest::addColumn<QJsonObject>("posConfig");
+        QTest::addColumn<bool>("heldOrderTickets");
+        QTest::addColumn<QString>("secondCopyTenants");
+        QTest::addColumn<QString>("labelAnswer"); // empty: no question expected
+        QTest::addColumn<QStringList>("slips");
+
+        const QJsonObject labels { { "isEnableLabelPrint", true },
+            { "nativeLabelPrint", QJsonObject { { "name", "Label1" } } } };
+        const QStringList plain { "printOrderReceipt:Main80", "printKitchenTickets:Kitchen1",
+            "printKitchenTickets:Kitchen2" };
+        QTest::newRow("receipt and kitchen tickets") << QJsonObject() << false << "" << "" << plain;
+        QTest::newRow("second copy by tenant")
+            << QJsonObject() << false << "80, 81" << ""
+            << QStringList { "printOrderReceipt:Main80", "printOrderReceipt:Main80",
+                   "printKitchenTickets:Kitchen1", "printKitchenTickets:Kitchen2" };
+        QTest::newRow("split orders: two receipts and split slips")
+            << QJsonObject { { "isEnableSeparateLine", true } } << false << "" << ""
+            << QStringList { "printOrderReceipt:Main80", "printOrderReceipt:Main80",
+                   "printSplitReceipt:Kitchen1", "printSplitReceipt:Kitchen2" };
+        QTest::newRow("kitchen tickets printed when held")
+            << QJsonObject() << true << "" << "" << QStringList { "printOrderReceipt:Main80" };
+        QTest::newRow("labels, yes") << labels << true << "" << "btn_yes"
+                                     << QStringList { "printOrderReceipt:Main80",
+                                            "printOrderLineLabel:Label1",
+                                            "printOrderLineLabel:Label1",
+                                            "printOrderLineLabel:Label1" };
+        QTest::newRow("labels, no") << labels << true << "" << "btn_no"
+                                    << QStringList { "printOrderReceipt:Main80" };
+    }
+    void finishedSalePrints()
+    {
+        QFETCH(QJsonObject, posConfig);
+        QFETCH(bool, heldOrderTickets);
+        QFETCH(QString, secondCopyTenants);
+        QFETCH(QString, labelAnswer);
+        QFETCH(QStringList, slips);
+        usePromotions(false);
+        FakeDeviceCatalog catalog({ "Main80", "Kitchen1", "Kitchen2", "Label1" });
+        RecordingSlipPrinting printer;
+        CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Main80" },
+            { "ticket_second_print",
+                QJsonArray { QJsonObject { { secondTicketPrinterKey("Kitchen1"), QJsonArray { "1" } } },
+                    QJsonObject { { secondTicketPrinterKey("Kitchen2"), QJsonArray { "2" } } } } },
+            { "CONFIG_SENOND_TICKET_PRINT_ENABLE_GUADAN", heldOrderTickets } });
+        CheckoutFixtures::usePosConfig(posConfig);
+        Deploy::setValue(QStringLiteral("print/secondCopyTenantIds"), secondCopyTenants);
+        m_cart.refreshOrderTree(goodsLine("101", 10, 2.6), true);
+        m_cart.refreshOrderTree(goodsLine("102", 10, 0.4), true);
+        m_checkout.result = 1;
+
+        DialogDriver::AnswerPtr question;
+        if (!labelAnswer.isEmpty())
+            question = DialogDriver::answerMessage(labelAnswer);
+        QCOMPARE(handOver().run(), CheckoutHandOver::SaleFinished);
+        if (question) {
+            QVERIFY2(question->ok(), qPrintable(question->failure));
+            QCOMPARE(question->title, QStringLiteral("打印标签"));
+            QCOMPARE(question->text, QStringLiteral("是否打印标签？"));
+        }
+        QCOMPARE(DialogDriver::pendingCount(), 0);
+
+        QStringList printed;
+        for (const RecordingSlipPrinting::Call &call : printer.calls)
+            printed.append(call.slip + ':' + call.printerName);
+        QCOMPARE(printed, slips);
+
+        const RecordingSlipPrinting::Call receipt = printer.calls.first();
+        QCOMPARE(receipt.receipt.orderHead.getOrderNumber(), QStringLiteral("20261212001"));
+        QCOMPARE(receipt.receipt.shopCode, QStringLiteral("S042"));
+        QCOMPARE(receipt.receipt.shopName, QStringLiteral("人民路店"));
+        QCOMPARE(receipt.receipt.cashierName, QStringLiteral("张三"));
+        QCOMPARE(receipt.receipt.orderLines.size(), 2);
+        QCOMPARE(receipt.billSettings.value("billTitle").toString(), QStringLiteral("欢迎光临"));
+        for (const RecordingSlipPrinting::Call &call : printer.calls) {
+            if (call.slip == "printOrderLineLabel") {
+                QCOMPARE(call.receipt.orderLines.size(), 1);
+                QCOMPARE(call.receipt.orderLines.first().getItemId(), QStringLiteral("101"));
+            }
+        }
+        QCOMPARE(m_uploads, 1);
+        QVERIFY(m_cart.isEmpty());
+    }
+
+    void noMainPrinterMeansDefault()
+    {
+        FakeDeviceCatalog catalog({ "Kitchen1" });
+        RecordingSlipPrinting printer;
+        CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Gone" } });
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        m_checkout.result = 1;
+        handOver().run();
+        QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
+        QVERIFY(printer.calls.first().printerName.isEmpty());
+    }
+
+    void finishedSaleResetsTheOrder_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<bool>("printFails");
+        QTest::newRow("printed") << true << false;
+        QTest::newRow("print switch off") << false << false;
+        QTest::newRow("printer fails") << true << true;
+    }
+    void finishedSaleResetsTheOrder()
+    {
+        QFETCH(bool, print);
+        QFETCH(bool, printFails);
+        RecordingSlipPrinting printer;
+        printer.result = !printFails;
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        m_member = CheckoutFixtures::member(QStringLiteral("7001"));
+        m_clerk.setUserId(QStringLiteral("123"));
+        m_head.setPromotionObjectId(QStringLiteral("66"));
+        m_checkout.result = 1;
+        m_checkout.print = print;
+
+        QCOMPARE(handOver().run(), CheckoutHandOver::SaleFinished);
+        QCOMPARE(printer.calls.isEmpty(), !print);
+        QVERIFY(m_cart.isEmpty());
+        QVERIFY(m_member.getId().isEmpty());
+        QVERIFY(m_clerk.getUserId().isEmpty());
+        QVERIFY(m_head.getPromotionObjectId().isEmpty());
+        QCOMPARE(m_head.getDiscountRate(), 1.0);
+        QCOMPARE(m_head.method, QStringLiteral("api.retail.orderHead.create"));
+        QCOMPARE(m_uploads, 1);
+    }
+
+    void cancelledOrderEmptiesTheCart()
+    {
+        RecordingSlipPrinting printer;
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        m_member = CheckoutFixtures::member(QStringLiteral("7001"));
+        m_clerk.setUserId(QStringLiteral("123"));
+        m_head.setPromotionObjectId(QStringLiteral("66"));
+        m_checkout.result = 2;
+
+        QCOMPARE(handOver().run(), CheckoutHandOver::OrderCancelled);
+        QVERIFY(m_cart.isEmpty());
+        QVERIFY(m_head.getPromotionObjectId().isEmpty());
+        QCOMPARE(m_member.getId(), QStringLiteral("7001"));
+        QCOMPARE(m_clerk.getUserId(), QStringLiteral("123"));
+        QVERIFY(printer.calls.isEmpty());
+        QCOMPARE(m_uploads, 0);
+    }
+
+    void leftCheckoutKeepsEverything()
+    {
+        RecordingSlipPrinting printer;
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        m_head.setPromotionObjectId(QStringLiteral("66"));
+        const QJsonArray before = cartLinesJson(m_cart);
+        m_checkout.result = 0;
+        QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
+        QCOMPARE(cartLinesJson(m_cart), before);
+        QCOMPARE(m_head.getPromotionObjectId(), QStringLiteral("66"));
+        QVERIFY(printer.calls.isEmpty());
+        QCOMPARE(m_uploads, 0);
+    }
+};
+
+POS_TEST_APP_MAIN(TestCheckoutHandOver)
+#include "tst_checkouthandover.moc"

@@ -1,0 +1,253 @@
+// The checkout key on the sales screen: with a scripted checkout, what the window shows after a
+// finished sale, a cancelled order and a checkout that was left; and one whole sale from the scan
+// to the upload, every dialog answered as a cashier would.
+#include "cart/POS_Dlg_Order_Promotion_Preview.h"
+#include "checkout/POS_Dlg_Jiesuan.h"
+#include "checkout/POS_Dlg_Order_Detail.h"
+#include "payment/POS_Dlg_Payment_Cash.h"
+#include "sales/CheckoutHandOver.h"
+#include "sales/POS_Dlg_Main2.h"
+#include "session/session.h"
+#include "storage/SqlTable.h"
+#include "support/checkoutfixtures.h"
+#include "support/dialogdriver.h"
+#include "support/fakecloud.h"
+#include "support/fakedevicecatalog.h"
+#include "support/paymentfixtures.h"
+#include "support/pdfprinttarget.h"
+#include "support/recordingslipprinting.h"
+#include "support/salesscreenfixture.h"
+#include "support/testsetup.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QtTest>
+#include <optional>
+
+using CheckoutFixtures::goodsLine;
+
+class TestSalesCheckoutKey : public QObject
+{
+    Q_OBJECT
+
+    int m_result = 0;
+    int m_calls = 0;
+
+    void scriptCheckout()
+    {
+        CheckoutHandOver::setCheckoutRunner([this](const QVector<OrderLineCreateRequest> &lines,
+                                                const OrderHeadCreateRequest &head,
+                                                const NativeMember &member) {
+            ++m_calls;
+            CheckoutOutcome outcome;
+            outcome.result = m_result;
+            outcome.head = head;
+            outcome.head.setIsPrint(true);
+            outcome.lines = lines;
+            outcome.member = member;
+            return outcome;
+        });
+    }
+
+private slots:
+    void cleanup()
+    {
+        CheckoutHandOver::setCheckoutRunner(nullptr);
+        DialogDriver::reset();
+    }
+
+    void outcomeOnScreen_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::newRow("finished") << 1;
+        QTest::newRow("whole order cancelled") << 2;
+        QTest::newRow("left") << 0;
+    }
+    void outcomeOnScreen()
+    {
+        QFETCH(int, result);
+        SalesScreenFixture screen;
+        QVERIFY(screen.catalogue.ok());
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        Clerk clerk;
+        clerk.setUserId(QStringLiteral("123"));
+        window->setClerk(clerk);
+        window->refreshOrderTree(goodsLine("101", 3.5, 2), true, false);
+        window->refreshOrderTree(goodsLine("102", 1.25, 1), true, false);
+        screen.get<QStackedWidget>("stackedWidget")
+            ->setCurrentWidget(screen.get<QWidget>("page_member"));
+        QCOMPARE(screen.get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("8.25"));
+        m_result = result;
+        m_calls = 0;
+        scriptCheckout();
+
+        QTest::mouseClick(screen.get<QPushButton>("btn_jiezhang"), Qt::LeftButton);
+        QCOMPARE(m_calls, 1);
+
+        const QString count = screen.get<QLabel>("lbl_total_count_value")->text();
+        const QString revenue = screen.get<QLabel>("lbl_revenue_amount_value")->text();
+        if (result == 0) {
+            QCOMPARE(window->cart().count(), 2);
+            QCOMPARE(revenue, QStringLiteral("8.25"));
+            QCOMPARE(window->member().getId(), QStringLiteral("7001"));
+            QVERIFY(printer.calls.isEmpty());
+            return;
+        }
+        QVERIFY(window->cart().isEmpty());
+        QCOMPARE(count, QStringLiteral("0"));
+        QCOMPARE(revenue, QStringLiteral("0.00"));
+        QCOMPARE(screen.get<QLabel>("lbl_total_amount_value")->text(), QStringLiteral("0.00"));
+        if (result == 2) {
+            QCOMPARE(window->member().getId(), QStringLiteral("7001"));
+            QCOMPARE(window->clerk().getUserId(), QStringLiteral("123"));
+            QVERIFY(printer.calls.isEmpty());
+            return;
+        }
+        QVERIFY(window->member().getId().isEmpty());
+        QVERIFY(window->clerk().getUserId().isEmpty());
+        QCOMPARE(screen.get<QPushButton>("btn_clerk_login")->text(),
+            QStringLiteral("登录导购员[F10]"));
+        QVERIFY(screen.get<QPushButton>("btn_clerk_clear")->isHidden());
+        QCOMPARE(screen.get<QStackedWidget>("stackedWidget")->currentWidget(),
+            screen.get<QWidget>("page"));
+        QCOMPARE(screen.get<QLabel>("lbl_member_balance")->text(), QStringLiteral("0.00"));
+        QCOMPARE(screen.get<QLabel>("lbl_member_point")->text(), QStringLiteral("0"));
+        QVERIFY(screen.get<QLabel>("lbl_total_amount_value")->isHidden());
+        QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
+    }
+
+    void emptyCartKeyDoesNothing()
+    {
+        SalesScreenFixture screen;
+        screen.open();
+        m_calls = 0;
+        scriptCheckout();
+        QTest::mouseClick(screen.get<QPushButton>("btn_jiezhang"), Qt::LeftButton);
+        QCOMPARE(m_calls, 0);
+    }
+
+    // Scan two goods, the checkout key, X, 100 in the cash dialog, Return, finish in the bill
+    // summary: one stored order, uploaded once, its receipt printed, the screen empty. With a
+    // promotion joined in the preview, finishing reports it to the cloud.
+    void wholeSale_data()
+    {
+        QTest::addColumn<bool>("promotion");
+        QTest::addColumn<bool>("toPdf"); // the real receipt on a virtual printer
+        QTest::newRow("no promotion") << false << false;
+        QTest::newRow("promotion joined") << true << false;
+        QTest::newRow("receipt printed to PDF") << false << true;
+    }
+    void wholeSale()
+    {
+        QFETCH(bool, promotion);
+        QFETCH(bool, toPdf);
+        SalesScreenFixture screen;
+        QVERIFY2(screen.catalogue.ok(), qPrintable(screen.catalogue.error()));
+        QVERIFY(screen.catalogue.addCategory(1, QStringLiteral("全部")));
+        QVERIFY(screen.catalogue.addItem(QJsonObject { { "ID", "1001" }, { "NAME", "可口可乐" },
+                                             { "NUMBER", "6901001" }, { "UNIT_PRICE", 3.5 },
+                                             { "ENABLE_AMOUNT_BUY", 1.0 } },
+            1));
+        QVERIFY(screen.catalogue.addItem(QJsonObject { { "ID", "1002" }, { "NAME", "薯片" },
+                                             { "NUMBER", "6901002" }, { "UNIT_PRICE", 2.5 } },
+            1));
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
+        cloud.useAsRouter();
+        NETWORK_UP = true;
+        CheckoutFixtures::usePosConfig(QJsonObject());
+        FakeDeviceCatalog catalog({ "Receipt80" });
+        PdfPrintTarget pdf;
+        std::optional<RecordingSlipPrinting> printer;
+        if (toPdf)
+            CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Receipt80" } });
+        else
+            printer.emplace();
+        POS_Dlg_Main2 *window = screen.open();
+        QJsonObject terminal = CheckoutFixtures::terminal(
+            CheckoutFixtures::accounts({ "CASH" }), QJsonObject { { "enablePromotion", promotion } });
+        terminal.insert("template", QJsonObject { { "isBillNumber", true } });
+        CheckoutFixtures::useTerminal(terminal);
+        cloud.setHandler(QStringLiteral("api.pos.promotion.take"),
+            [](const FakeCloud::Request &) { return QJsonObject(); });
+        cloud.setHandler(QStringLiteral("api.pos.promotion.retailCheckout.try"),
+            [](const FakeCloud::Request &) {
+                return QJsonObject { { "promotionInfoList",
+                                         QJsonArray { QJsonObject { { "id", "5001" },
+                                             { "name", "特价" }, { "type", "itemPrice" } } } },
+                    { "cartItemList",
+                        QJsonArray { QJsonObject { { "itemId", "1001" }, { "count", 1 },
+                            { "salesPrice", 3.5 }, { "discountPrice", 3.0 } } } },
+                    { "discountAmount", 0.5 } };
+            });
+
+        for (const QString code : { "6901001", "6901002" }) {
+            QTest::keyClicks(window, code);
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+        QCOMPARE(window->cart().count(), 2);
+
+        DialogDriver::AnswerPtr preview;
+        if (promotion)
+            preview = DialogDriver::clickInModal<POS_Dlg_Order_Promotion_Preview>({ "btn_join" });
+        auto checkout = DialogDriver::onModal<POS_Dlg_Jiesuan>(
+            [](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
+                QTest::keyClick(dialog, Qt::Key_X); // the cash dialog, answered below
+                DialogDriver::clickButton(dialog, "btn_finish", answer); // the bill summary
+            });
+        auto cash = DialogDriver::onModal<POS_Dlg_Payment_Cash>(
+            [](POS_Dlg_Payment_Cash *dialog, DialogDriver::Answer &answer) {
+                PaymentFixtures::pressKeys(dialog, "1 0 0");
+                QTest::keyClick(dialog, Qt::Key_Return);
+                if (QTest::currentTestFailed())
+                    answer.failure = "keys failed";
+            });
+        auto summary = DialogDriver::onModal<POS_Dlg_Order_Detail>(
+            [](POS_Dlg_Order_Detail *dialog, DialogDriver::Answer &answer) {
+                DialogDriver::clickButton(dialog, "btn_finish", answer);
+            });
+        QTest::keyClick(window, Qt::Key_Space);
+        if (preview)
+            QVERIFY2(preview->ok(), qPrintable(preview->failure));
+        QVERIFY2(checkout->ok(), qPrintable(checkout->failure));
+        QVERIFY2(cash->ok(), qPrintable(cash->failure));
+        QVERIFY2(summary->ok(), qPrintable(summary->failure));
+
+        const QJsonArray rows = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
+        QCOMPARE(rows.size(), 1);
+        const QJsonObject row = rows.first().toObject();
+        const QString orderNumber = row.value("ORDER_NUMBER").toString();
+        QVERIFY(!orderNumber.isEmpty());
+        const QString referenceId = row.value("ID").toString();
+        QTRY_COMPARE(cloud.syncedOrders().size(), 1);
+        QVERIFY(cloud.syncedOrders().contains(referenceId));
+        QCOMPARE(cloud.orderUploadsOf(referenceId), 1);
+
+        if (toPdf) {
+            QCOMPARE(pdf.jobPrinters(), QStringList({ "Receipt80" }));
+            QVERIFY2(pdfText(pdf.lastJob()).contains(orderNumber), qPrintable(pdfText(pdf.lastJob())));
+        } else {
+            QCOMPARE(printer->slips(), QStringList({ "printOrderReceipt" }));
+            QCOMPARE(printer->calls.first().receipt.orderHead.getOrderNumber(), orderNumber);
+        }
+        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->member().getId().isEmpty());
+        QCOMPARE(screen.get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("0.00"));
+
+        const QString take = QStringLiteral("api.pos.promotion.take");
+        if (!promotion) {
+            QVERIFY(cloud.requests(take).isEmpty());
+            return;
+        }
+        QCOMPARE(printer->calls.first().receipt.orderHead.getRevenueAmount(), 5.5);
+        QTRY_COMPARE(cloud.requests(take).size(), 1);
+        QCOMPARE(cloud.lastRequest(take).param("promotionId"), QStringLiteral("5001"));
+        QCOMPARE(cloud.lastRequest(take).param("orderId"), referenceId);
+    }
+};
+
+POS_TEST_APP_MAIN(TestSalesCheckoutKey)
+#include "tst_salescheckoutkey.moc"
