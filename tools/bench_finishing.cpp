@@ -17,6 +17,8 @@
 #include "storage/SqlTransaction.h"
 #include "storage/posdbsetup.h"
 
+#include "benchfigures.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -27,19 +29,6 @@
 #include <algorithm>
 
 namespace {
-
-struct Figures
-{
-    double median = 0;
-    double p95 = 0;
-    double worst = 0;
-};
-
-Figures figuresOf(QVector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return { ms.at(ms.size() / 2), ms.at(qMin(ms.size() - 1, ms.size() * 95 / 100)), ms.last() };
-}
 
 // Answers the summary at once; no messages are expected.
 class QuietScreen : public SaleFinishing::Screen
@@ -190,8 +179,8 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    const Figures f = figuresOf(finishing);
-    const Figures s = figuresOf(summaries);
+    const BenchFigures f = benchFigures(finishing);
+    const BenchFigures s = benchFigures(summaries);
     out << "orders stored before: " << days * perDay << ", runs: " << runs << '\n';
     out << "cash sale, finish to result 1: median " << f.median << " ms, p95 " << f.p95
         << " ms, worst " << f.worst << " ms\n";

@@ -15,6 +15,8 @@
 #include "storage/goodsqueries.h"
 #include "support/benchcatalogue.h"
 
+#include "benchfigures.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -31,24 +33,9 @@ namespace {
 const int CATEGORY_SIZE = BENCH_CATEGORY_SIZE;
 const int PAGE = 24;
 
-struct Figures
-{
-    double p50 = 0;
-    double p99 = 0;
-};
-
-Figures percentiles(QVector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    Figures figures;
-    figures.p50 = ms.at(ms.size() / 2);
-    figures.p99 = ms.at(qMin(ms.size() - 1, ms.size() * 99 / 100));
-    return figures;
-}
-
 // Runs `look` n times (after a few unmeasured ones), on this thread or, with ownConnection, on
 // another thread, whose calls open a connection each.
-Figures measure(int n, bool ownConnection, const std::function<int(std::mt19937 &)> &look)
+BenchFigures measure(int n, bool ownConnection, const std::function<int(std::mt19937 &)> &look)
 {
     QVector<double> ms;
     int found = 0;
@@ -71,7 +58,7 @@ Figures measure(int n, bool ownConnection, const std::function<int(std::mt19937 
     }
     if (found == 0)
         qFatal("the look-ups found nothing");
-    return percentiles(ms);
+    return benchFigures(ms);
 }
 
 bool plainCopy(const QString &target)
@@ -154,11 +141,11 @@ int main(int argc, char *argv[])
             const int n = indexes ? 2000 : 30;
             for (const bool own : { false, true }) {
                 const int rounds = own && indexes ? 300 : n;
-                const Figures pages = measure(rounds, own, page);
-                const Figures scans = measure(rounds, own, scan);
+                const BenchFigures pages = measure(rounds, own, page);
+                const BenchFigures scans = measure(rounds, own, scan);
                 out << QString::asprintf("%-10s %-8s %-22s %9.3f / %9.3f %9.3f / %9.3f\n", file,
                     indexes ? "yes" : "no", own ? "one per look-up" : "kept (GUI thread)",
-                    pages.p50, pages.p99, scans.p50, scans.p99);
+                    pages.median, pages.p99, scans.median, scans.p99);
                 out.flush();
             }
         }

@@ -17,6 +17,8 @@
 #include "storage/goodsqueries.h"
 #include "support/benchcatalogue.h"
 
+#include "benchfigures.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -29,19 +31,6 @@
 namespace {
 
 const int GRID_GOODS = 23; // a 4 x 6 grid less the paging cell
-
-struct Figures
-{
-    double median = 0;
-    double p95 = 0;
-    double worst = 0;
-};
-
-Figures figuresOf(QVector<double> ms)
-{
-    std::sort(ms.begin(), ms.end());
-    return { ms.at(ms.size() / 2), ms.at(qMin(ms.size() - 1, ms.size() * 95 / 100)), ms.last() };
-}
 
 QString barcode(int n)
 {
@@ -153,7 +142,7 @@ int main(int argc, char *argv[])
     const double firstSearch = first.nsecsElapsed() / 1e6;
 
     QVector<double> everySearch;
-    QVector<QPair<const char *, Figures>> byKind;
+    QVector<QPair<const char *, BenchFigures>> byKind;
     for (const Kind &kind : kinds) {
         QVector<double> ms;
         for (const QString &text : kind.typed) {
@@ -164,11 +153,11 @@ int main(int argc, char *argv[])
             Q_UNUSED(rows)
         }
         everySearch << ms;
-        byKind.append({ kind.name, figuresOf(ms) });
+        byKind.append({ kind.name, benchFigures(ms) });
     }
 
-    const Figures scan = figuresOf(scans);
-    const Figures search = figuresOf(everySearch);
+    const BenchFigures scan = benchFigures(scans);
+    const BenchFigures search = benchFigures(everySearch);
     out << "\n"
         << QString::asprintf("%-32s %8s %8s %8s %8s\n", "", "runs", "median", "p95", "worst");
     out << QString::asprintf("%-32s %8d %8.3f %8.3f %8.3f\n", "scan -> order line in the cart",
