@@ -114,23 +114,6 @@ int crashChild(int argc, char *argv[])
     return finishing.finish(sale) == SaleFinishing::Outcome::Finished ? 0 : 1;
 }
 
-QString integrityCheck()
-{
-    SqlTable orders(QStringLiteral("POS_ORDER"));
-    sqlite3 *db = orders.connection();
-    if (!db)
-        return QStringLiteral("no connection");
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    QStringList lines;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        lines << QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    return lines.join('\n');
-}
-
 QJsonArray storedOrders()
 {
     SqlTable orders(QStringLiteral("POS_ORDER"));
@@ -199,7 +182,7 @@ private slots:
             QCOMPARE(child.exitCode(), 0);
         }
 
-        QCOMPARE(integrityCheck(), QStringLiteral("ok"));
+        QCOMPARE(SeededCatalogue::integrityCheck(), QStringLiteral("ok"));
         const QJsonArray rows = storedOrders();
         QVERIFY(rows.size() <= 1);
         if (awaited == COUPONS)

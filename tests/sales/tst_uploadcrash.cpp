@@ -82,23 +82,6 @@ QHash<qint64, OrderState> orderStates()
     return states;
 }
 
-QString integrityCheck()
-{
-    SqlTable orders(QStringLiteral("POS_ORDER"));
-    sqlite3 *db = orders.connection();
-    if (!db)
-        return QStringLiteral("no connection");
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
-        return QString::fromUtf8(sqlite3_errmsg(db));
-    QStringList lines;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        lines << QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    return lines.join('\n');
-}
-
 } // namespace
 
 class TestUploadCrash : public QObject
@@ -161,7 +144,7 @@ private slots:
 
         // What the next start finds: a sound file, every order whole, marked only when the cloud
         // holds it.
-        QCOMPARE(integrityCheck(), QStringLiteral("ok"));
+        QCOMPARE(SeededCatalogue::integrityCheck(), QStringLiteral("ok"));
         QHash<qint64, OrderState> states = orderStates();
         QCOMPARE(states.size(), orderIds.size());
         int marked = 0;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
+#include <QStringList>
+#include <sqlite3.h>
 
 SeededCatalogue::SeededCatalogue()
 {
@@ -171,4 +173,21 @@ bool SeededCatalogue::addSampleShop(bool withPictures)
     return addItems(12, 5, 2001, QStringLiteral("鲜榨果汁"))
         && addItems(2, 8, 3001, QStringLiteral("薯片"))
         && addItems(3, 6, 4001, QStringLiteral("苹果"));
+}
+
+QString SeededCatalogue::integrityCheck()
+{
+    SqlTable orders(QStringLiteral("POS_ORDER"));
+    sqlite3 *db = orders.connection();
+    if (!db)
+        return QStringLiteral("no connection");
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    QStringList lines;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        lines << QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return lines.join('\n');
 }

@@ -32,6 +32,10 @@ public:
     // (ids 1003 and 1006) carry a picture that is already in the picture cache.
     bool addSampleShop(bool withPictures = false);
 
+    // What "PRAGMA integrity_check" says of the application directory's pos.db, through the
+    // till's own connection: "ok" when the file is sound, else SQLite's findings or error.
+    static QString integrityCheck();
+
 private:
     bool fail(const QString &what);
 
