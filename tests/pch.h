@@ -1,8 +1,33 @@
-// Precompiled header of the tests.
+// Precompiled header of the test support library and every test: the Qt headers nearly every test
+// includes. The whole-module headers (QtWidgets, QtGui) cost more to load into each file than they
+// save, so only the common classes are here.
 #pragma once
 #ifdef __cplusplus
-#include <QtCore>
-#include <QtGui>
-#include <QtTest>
-#include <QtWidgets>
+#include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
+#include <QVector>
+#include <QWidget>
 #endif

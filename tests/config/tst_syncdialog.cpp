@@ -10,6 +10,7 @@
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -317,8 +318,7 @@ private slots:
         m_cloud->failWithErrors(FakeCatalogue::PICTURE_METHOD, "图片服务不可用", 1);
 
         const auto dialog = runToEnd();
-        QCOMPARE(m_catalogue->pictureRequests(),
-            (QList<QStringList> { { "900" }, { "900" } }));
+        QCOMPARE(m_catalogue->pictureRequests(), (QList<QStringList> { { "900" }, { "900" } }));
         QCOMPARE(m_storage->probe->column(
                      "SELECT ID || '|' || PICTURE_URL FROM POS_ITEM WHERE PICTURE_ID = 900"),
             QStringList({ "10001|" + m_cloud->baseUrl() + "/pics/900.png",
