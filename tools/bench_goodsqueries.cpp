@@ -11,7 +11,7 @@
 #include "core/logging.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
-#include "storage/dbconnection.h"
+#include "storage/SqlConnection.h"
 #include "storage/goodsqueries.h"
 #include "support/benchcatalogue.h"
 
@@ -63,26 +63,26 @@ BenchFigures measure(int n, bool ownConnection, const std::function<int(std::mt1
 
 bool plainCopy(const QString &target)
 {
-    sqlite3 *source = openPosDbConnection();
-    sqlite3 *copy = nullptr;
-    if (!source || openConnection(target, QByteArray(), &copy) != SQLITE_OK)
+    SqlConnection source;
+    SqlConnection copy;
+    if (!source.openPosDb() || !copy.open(target))
         return false;
-    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
     const bool ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
     sqlite3_backup_finish(backup);
-    sqlite3_close(copy);
-    sqlite3_close(source);
     return ok;
 }
 
 void dropIndexes()
 {
     closeGoodsLookups();
-    sqlite3 *db = openPosDbConnection();
-    for (const QString &index : goodsIndexNames())
-        sqlite3_exec(
-            db, ("DROP INDEX IF EXISTS " + index).toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    SqlConnection db;
+    if (!db.openPosDb())
+        return;
+    for (const QString &index : goodsIndexNames()) {
+        if (!db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + index))
+            qFatal("cannot drop the goods indexes");
+    }
 }
 
 } // namespace

@@ -280,7 +280,8 @@ void POS_Dlg_Main2::useMarketLayout()
 void POS_Dlg_Main2::refreshClock()
 {
     // The day name in the till's locale (set at start), not the system's.
-    ui->lbl_datetime->setText(QLocale().toString(PosClock::now(), QStringLiteral("MM-dd hh:mm ddd")));
+    ui->lbl_datetime->setText(
+        QLocale().toString(PosClock::now(), QStringLiteral("MM-dd hh:mm ddd")));
 }
 
 bool POS_Dlg_Main2::event(QEvent *event)
@@ -541,7 +542,7 @@ void POS_Dlg_Main2::slot_menu_sync_data()
     if (settings.deleteWhere(QStringLiteral("key = 'sync_item'")) < 0) {
         // Ending now would keep the old progress, and the next login would not download again.
         POS_Dlg_Message(QStringLiteral("同步数据"),
-            QStringLiteral("清除商品同步记录失败,请重试!\n") + settings.lastErrorMessage())
+            QStringLiteral("清除商品同步记录失败,请重试!\n") + settings.lastResult().text())
             .show(POS_Dlg_Message::Yes, true);
         return;
     }
@@ -745,9 +746,9 @@ void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }
 // The checkout key: the hand-over does the work on the order state; the window shows the outcome.
 void POS_Dlg_Main2::on_btn_jiezhang_clicked()
 {
-    CheckoutHandOver handOver({ m_cart, m_orderHead, m_member, m_clerk, m_shiftType,
-        ui->lbl_revenue_amount_value->text(), ui->lbl_shop_name->text(),
-        [this] { m_uploads.uploadPendingWhenIdle(); } });
+    CheckoutHandOver handOver(
+        { m_cart, m_orderHead, m_member, m_clerk, m_shiftType, ui->lbl_revenue_amount_value->text(),
+            ui->lbl_shop_name->text(), [this] { m_uploads.uploadPendingWhenIdle(); } });
     const CheckoutHandOver::Outcome outcome = handOver.run();
     if (outcome == CheckoutHandOver::SaleFinished) {
         ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));

@@ -297,7 +297,7 @@ private slots:
     void aRunOpensOneConnection()
     {
         int connections = 0;
-        GoodsSync::setConnectionHook([&connections](sqlite3 *) { ++connections; });
+        GoodsSync::setConnectionHook([&connections](SqlConnection &) { ++connections; });
         m_catalogue->setGoodsCount(450);
         const auto dialog = runToEnd();
         QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3 }));
@@ -317,8 +317,7 @@ private slots:
         m_cloud->failWithErrors(FakeCatalogue::PICTURE_METHOD, "图片服务不可用", 1);
 
         const auto dialog = runToEnd();
-        QCOMPARE(m_catalogue->pictureRequests(),
-            (QList<QStringList> { { "900" }, { "900" } }));
+        QCOMPARE(m_catalogue->pictureRequests(), (QList<QStringList> { { "900" }, { "900" } }));
         QCOMPARE(m_storage->probe->column(
                      "SELECT ID || '|' || PICTURE_URL FROM POS_ITEM WHERE PICTURE_ID = 900"),
             QStringList({ "10001|" + m_cloud->baseUrl() + "/pics/900.png",
