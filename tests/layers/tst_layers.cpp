@@ -104,6 +104,45 @@ QStringList layerViolations(const QString &sourceRoot)
     return violations;
 }
 
+// Every line outside the storage layer that reaches SQLite directly, and every line outside the
+// object wrapper that names its exception, as "<file>:<line>: <text>": storage is reached through
+// its one layer, and nothing throws across a table's interface.
+QStringList storageViolations(const QString &sourceRoot)
+{
+    static const QRegularExpression direct(QStringLiteral("sqlite3_|<sqlite3\\.h>"));
+    static const QStringList wrapper { QStringLiteral("storage/CppSQLite3.h"),
+        QStringLiteral("storage/CppSQLite3.cpp") };
+    QStringList violations;
+    const QDir root(sourceRoot);
+    QDirIterator it(
+        sourceRoot, { "*.h", "*.cpp", "*.c" }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = root.relativeFilePath(path);
+        const bool inStorage = relative.startsWith(QLatin1String("storage/"));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            violations << QStringLiteral("%1: cannot be read").arg(relative);
+            continue;
+        }
+        QTextStream in(&file);
+        in.setCodec("UTF-8");
+        int lineNumber = 0;
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            ++lineNumber;
+            if ((!inStorage && line.contains(direct))
+                || (!wrapper.contains(relative) && line.contains("CppSQLite3Exception")))
+                violations << QStringLiteral("%1:%2: %3")
+                                  .arg(relative)
+                                  .arg(lineNumber)
+                                  .arg(line.trimmed());
+        }
+    }
+    violations.sort();
+    return violations;
+}
+
 // A small source tree in a temporary folder.
 class FixtureTree
 {
@@ -146,6 +185,53 @@ private slots:
             QVERIFY2(
                 folder == QLatin1String("resources") || stepOf(folder) >= 0, qPrintable(folder));
         }
+    }
+
+    void storageIsReachedThroughItsLayer()
+    {
+        const QStringList violations = storageViolations(QStringLiteral(POS_SOURCE_DIR "/src"));
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+    }
+
+    void fixtureStorageAccess_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("expected"); // empty: allowed
+
+        auto row = [](const char *name, const char *file, const char *text, const char *expected) {
+            QTest::newRow(name) << QString::fromLatin1(file) << QByteArray(text)
+                                << QString::fromLatin1(expected);
+        };
+        row("raw call in storage", "storage/a.cpp", "sqlite3_step(statement);\n", "");
+        row("wrapper throws", "storage/CppSQLite3.cpp", "throw CppSQLite3Exception(1, \"x\");\n",
+            "");
+        row("raw call above storage", "checkout/a.cpp", "int x;\n  sqlite3_busy_timeout(db, 0);\n",
+            "checkout/a.cpp:2: sqlite3_busy_timeout(db, 0);");
+        row("engine header above storage", "core/a.cpp", "#include <sqlite3.h>\n",
+            "core/a.cpp:1: #include <sqlite3.h>");
+        row("exception caught outside the wrapper", "config/a.cpp",
+            "} catch (const CppSQLite3Exception &e) {\n",
+            "config/a.cpp:1: } catch (const CppSQLite3Exception &e) {");
+        row("exception named by a table class", "storage/PosBankTable.h",
+            "// Failures throw CppSQLite3Exception.\n",
+            "storage/PosBankTable.h:1: // Failures throw CppSQLite3Exception.");
+        row("the layer's own names above storage", "sales/a.cpp",
+            "SqlStatement select = db.prepare(sql);\n", "");
+    }
+
+    void fixtureStorageAccess()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+
+        FixtureTree tree;
+        tree.add(
+            QStringLiteral("storage/SqlConnection.cpp"), "sqlite3_open_v2(path, &db, 0, 0);\n");
+        tree.add(file, text);
+        const QStringList violations = storageViolations(tree.root());
+        QCOMPARE(violations, expected.isEmpty() ? QStringList() : QStringList { expected });
     }
 
     void fixtureInclude_data()
