@@ -2,28 +2,15 @@
 
 #include "core/logging.h"
 
-namespace {
-
-// The terminal's texts as they came (an empty one stays an empty text, not NULL).
-QByteArray utf8(const std::string &value)
-{
-    return QByteArray::fromStdString(value);
-}
-
-} // namespace
-
 PosBankTable::PosBankTable(SqlConnection &connection)
     : SQL_Table2(QStringLiteral("POS_BANK"), connection)
 {
-    bool exists = false;
-    SqlResult created = tableExists(&exists);
-    if (created && !exists)
-        created = db.exec(
-            QStringLiteral("CREATE TABLE [POS_BANK] ( [PAY_ORDER_ID] CHAR(32), [BANK_ORDER_ID] "
-                           "CHAR(32), [BANK_NUMBER] CHAR(32), [PAY_TYPE] CHAR(16), [AMOUNT] "
-                           "CHAR(16), [IS_PAID] BOOLEAN DEFAULT 0, [IS_REFUNDED] BOOLEAN DEFAULT "
-                           "0, [PAY_METHOD] CHAR(32), [RESULT] CHAR(256), [REMARK] CHAR(256), "
-                           "[CREATION_TIME] DATETIME DEFAULT (datetime('now', 'localtime')));"));
+    const SqlResult created = createWhenMissing(
+        QStringLiteral("CREATE TABLE [POS_BANK] ( [PAY_ORDER_ID] CHAR(32), [BANK_ORDER_ID] "
+                       "CHAR(32), [BANK_NUMBER] CHAR(32), [PAY_TYPE] CHAR(16), [AMOUNT] "
+                       "CHAR(16), [IS_PAID] BOOLEAN DEFAULT 0, [IS_REFUNDED] BOOLEAN DEFAULT "
+                       "0, [PAY_METHOD] CHAR(32), [RESULT] CHAR(256), [REMARK] CHAR(256), "
+                       "[CREATION_TIME] DATETIME DEFAULT (datetime('now', 'localtime')));"));
     if (!created)
         POS_LOG(QStringLiteral("创建银行卡交易记录表失败: ") + created.text());
 }

@@ -1,7 +1,6 @@
 #include "storage/PosWosaiTable.h"
 
 #include "core/logging.h"
-#include "storage/SqlTransaction.h"
 
 namespace {
 
@@ -13,32 +12,14 @@ const char *const CREATE_POS_WOSAI
       "[RESULT] CHAR(256), [WOSAI_ORDER_ID] CHAR(256), [CREATION_TIME] DATETIME DEFAULT "
       "(datetime('now', 'localtime')));";
 
-// The service's and the dialog's texts as they came (an empty one stays an empty text).
-QByteArray utf8(const std::string &value)
-{
-    return QByteArray::fromStdString(value);
-}
-
 } // namespace
 
 PosWosaiTable::PosWosaiTable(SqlConnection &connection)
     : SQL_Table2(QStringLiteral("POS_WOSAI"), connection)
 {
-    bool exists = false;
-    SqlResult created = tableExists(&exists);
-    if (created && !exists) {
-        // Payments and the manual confirmation may open the table at the same moment on two
-        // connections; the write lock makes the test and the creation one step, so the second one
-        // finds the table instead of failing on "already exists".
-        SqlTransaction transaction(db);
-        created = transaction.begin(SqlTransaction::Mode::Immediate);
-        if (created)
-            created = tableExists(&exists);
-        if (created && !exists)
-            created = db.exec(QLatin1String(CREATE_POS_WOSAI));
-        if (created)
-            created = transaction.commit();
-    }
+    // Payments and the manual confirmation may open the table at the same moment on two
+    // connections.
+    const SqlResult created = createWhenMissing(QLatin1String(CREATE_POS_WOSAI));
     if (!created)
         POS_LOG(QStringLiteral("创建钱包支付记录表失败: ") + created.text());
 }

@@ -86,6 +86,23 @@ SqlResult SQL_Table2::tableExists(bool *exists)
     return statement.result();
 }
 
+SqlResult SQL_Table2::createWhenMissing(const QString &createStatement)
+{
+    bool exists = false;
+    SqlResult result = tableExists(&exists);
+    if (!result || exists)
+        return result;
+    SqlTransaction transaction(db);
+    result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (result)
+        result = tableExists(&exists);
+    if (result && !exists)
+        result = db.exec(createStatement);
+    if (result)
+        result = transaction.commit();
+    return result;
+}
+
 SqlResult SQL_Table2::upgradeTableColumns(
     const QString &table, const QString &column, const QString &type)
 {

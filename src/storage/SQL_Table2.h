@@ -22,6 +22,10 @@ public:
 
     // Whether a table of this object's name exists, ignoring letter case.
     SqlResult tableExists(bool *exists);
+    // Creates this object's table with `createStatement` when it does not exist. The test and the
+    // creation are one write transaction, so two connections doing it at once cannot both
+    // create it (the second finds the table).
+    SqlResult createWhenMissing(const QString &createStatement);
 
     // Adds column `column` with `type` (its declaration, constraints included) to `table` when
     // the table has no column of that name. SQLite compares column names without regard to
@@ -45,4 +49,9 @@ public:
 
     const QString tableName;
     SqlConnection &db;
+
+protected:
+    // A text of the journals' callers as it came, for SqlStatement::bindUtf8 (an empty one stays
+    // an empty text, not NULL).
+    static QByteArray utf8(const std::string &text) { return QByteArray::fromStdString(text); }
 };

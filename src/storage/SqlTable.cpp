@@ -32,40 +32,6 @@ SqlTable::ColumnValue textValue(const QByteArray &utf8)
     return v;
 }
 
-SqlTable::ColumnValue variantValue(const QVariant &value)
-{
-    if (value.isNull())
-        return SqlTable::ColumnValue();
-    switch (value.userType()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return integerValue(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return realValue(value.toDouble());
-    case QMetaType::QByteArray:
-        return textValue(value.toByteArray());
-    default:
-        return textValue(value.toString().toUtf8());
-    }
-}
-
-QVector<SqlTable::ColumnValue> variantValues(const QVariantList &args)
-{
-    QVector<SqlTable::ColumnValue> values;
-    values.reserve(args.size());
-    for (const QVariant &arg : args)
-        values.append(variantValue(arg));
-    return values;
-}
-
 void bindColumnValue(SqlStatement &statement, int index, const SqlTable::ColumnValue &value)
 {
     switch (value.type) {
@@ -147,13 +113,17 @@ bool SqlTable::checkConnection()
     return keep(m_connection->notOpenResult()).ok();
 }
 
-SqlStatement SqlTable::prepareBound(const QByteArray &sql, const QVector<ColumnValue> &values)
+SqlStatement SqlTable::prepareBound(
+    const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args)
 {
     SqlStatement statement = m_connection->prepare(sql);
-    if (!statement.expectParameters(values.size()).result())
+    if (!statement.expectParameters(values.size() + args.size()).result())
         return statement;
-    for (int i = 0; i < values.size(); ++i)
-        bindColumnValue(statement, i + 1, values.at(i));
+    int index = 1;
+    for (const ColumnValue &value : values)
+        bindColumnValue(statement, index++, value);
+    for (const QVariant &arg : args)
+        statement.bindValue(index++, arg);
     return statement;
 }
 
@@ -180,13 +150,14 @@ int SqlTable::sqlInsert()
 
     const QVector<ColumnValue> values = columns.values().toVector();
     columns.clear();
-    SqlStatement statement = prepareBound(sql, values);
+    SqlStatement statement = prepareBound(sql, values, QVariantList());
     return keep(statement.run()).ok() ? 0 : -m_lastResult.code();
 }
 
-int SqlTable::runChanges(const QByteArray &sql, const QVector<ColumnValue> &values)
+int SqlTable::runChanges(
+    const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args)
 {
-    SqlStatement statement = prepareBound(sql, values);
+    SqlStatement statement = prepareBound(sql, values, args);
     int changes = 0;
     return keep(statement.run(&changes)).ok() ? changes : -1;
 }
@@ -211,7 +182,7 @@ int SqlTable::update(const QString &condition, const QVariantList &args)
     }
     if (!condition.isEmpty())
         sql += " WHERE " + condition.toUtf8();
-    const int changes = runChanges(sql, columns.values().toVector() + variantValues(args));
+    const int changes = runChanges(sql, columns.values().toVector(), args);
     if (changes >= 0)
         columns.clear();
     return changes;
@@ -229,7 +200,7 @@ int SqlTable::deleteWhere(const QString &condition, const QVariantList &args)
     QByteArray sql = "DELETE FROM " + tableName.toUtf8();
     if (!condition.isEmpty())
         sql += " WHERE " + condition.toUtf8();
-    const int changes = runChanges(sql, variantValues(args));
+    const int changes = runChanges(sql, {}, args);
     if (changes >= 0)
         columns.clear();
     return changes;
@@ -247,7 +218,7 @@ int SqlTable::exec(const QString &sql, const QVariantList &args)
 {
     if (!checkConnection())
         return -1;
-    return runChanges(sql.toUtf8(), variantValues(args));
+    return runChanges(sql.toUtf8(), {}, args);
 }
 
 int SqlTable::runStatement(const QString &sql)
@@ -277,19 +248,19 @@ QJsonArray SqlTable::sqlSelect(const QString &fields, const QString &condition,
         sql += ' ' + trailing.toUtf8();
     if (count >= 1)
         sql += " LIMIT " + QByteArray::number(offset) + ',' + QByteArray::number(count) + ' ';
-    return selectRows(sql, variantValues(args));
+    return selectRows(sql, args);
 }
 
 QJsonArray SqlTable::tableInfo()
 {
     if (!checkConnection())
         return QJsonArray();
-    return selectRows("PRAGMA table_info([" + tableName.toUtf8() + "])", {});
+    return selectRows("PRAGMA table_info([" + tableName.toUtf8() + "])", QVariantList());
 }
 
-QJsonArray SqlTable::selectRows(const QByteArray &sql, const QVector<ColumnValue> &values)
+QJsonArray SqlTable::selectRows(const QByteArray &sql, const QVariantList &args)
 {
-    SqlStatement statement = prepareBound(sql, values);
+    SqlStatement statement = prepareBound(sql, {}, args);
     QJsonArray rows;
     while (statement.next())
         rows.append(statement.rowObject());

@@ -114,10 +114,13 @@ protected:
 
 private:
     bool checkConnection();
-    SqlStatement prepareBound(const QByteArray &sql, const QVector<ColumnValue> &values);
+    // The map's values first, then the arguments (SqlStatement::bindValue).
+    SqlStatement prepareBound(
+        const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args);
     // Runs a statement that returns no rows; the rows it changed, or -1 on failure.
-    int runChanges(const QByteArray &sql, const QVector<ColumnValue> &values);
-    QJsonArray selectRows(const QByteArray &sql, const QVector<ColumnValue> &values);
+    int runChanges(
+        const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args);
+    QJsonArray selectRows(const QByteArray &sql, const QVariantList &args);
 
     std::unique_ptr<SqlConnection> m_ownConnection; // the in-memory database
     SqlConnection *m_connection;

@@ -43,18 +43,41 @@ int stepOf(const QString &folder)
     return -1;
 }
 
+// The source files below `sourceRoot` (".h", ".cpp", ".c"), as paths relative to it.
+QStringList sourceFiles(const QString &sourceRoot)
+{
+    QStringList files;
+    const QDir root(sourceRoot);
+    QDirIterator it(
+        sourceRoot, { "*.h", "*.cpp", "*.c" }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << root.relativeFilePath(it.next());
+    return files;
+}
+
+// The lines of a source file; a file that cannot be read is a violation of its own.
+bool sourceLines(
+    const QString &sourceRoot, const QString &relative, QStringList *lines, QStringList *violations)
+{
+    QFile file(QDir(sourceRoot).filePath(relative));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *violations << QStringLiteral("%1: cannot be read").arg(relative);
+        return false;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd())
+        *lines << in.readLine();
+    return true;
+}
+
 // One include line that breaks the order, as "<file>:<line>: <include> (<why>)".
 QStringList layerViolations(const QString &sourceRoot)
 {
     static const QRegularExpression includeLine(
         QStringLiteral("^\\s*#\\s*include\\s+\"([^\"/]+)/[^\"]*\""));
     QStringList violations;
-    const QDir root(sourceRoot);
-    QDirIterator it(
-        sourceRoot, { "*.h", "*.cpp", "*.c" }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
+    for (const QString &relative : sourceFiles(sourceRoot)) {
         const int slash = relative.indexOf(QLatin1Char('/'));
         if (slash < 0)
             continue; // main.cpp and the precompiled header sit above every folder
@@ -67,17 +90,11 @@ QStringList layerViolations(const QString &sourceRoot)
                               .arg(relative, folder);
             continue;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            violations << QStringLiteral("%1: cannot be read").arg(relative);
+        QStringList lines;
+        if (!sourceLines(sourceRoot, relative, &lines, &violations))
             continue;
-        }
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        int lineNumber = 0;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            ++lineNumber;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines.at(i);
             const QRegularExpressionMatch match = includeLine.match(line);
             if (!match.hasMatch())
                 continue;
@@ -96,7 +113,7 @@ QStringList layerViolations(const QString &sourceRoot)
                 continue;
             violations << QStringLiteral("%1:%2: %3 (%4)")
                               .arg(relative)
-                              .arg(lineNumber)
+                              .arg(i + 1)
                               .arg(line.trimmed(), why);
         }
     }
@@ -113,34 +130,35 @@ QStringList storageViolations(const QString &sourceRoot)
     static const QStringList wrapper { QStringLiteral("storage/CppSQLite3.h"),
         QStringLiteral("storage/CppSQLite3.cpp") };
     QStringList violations;
-    const QDir root(sourceRoot);
-    QDirIterator it(
-        sourceRoot, { "*.h", "*.cpp", "*.c" }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
+    for (const QString &relative : sourceFiles(sourceRoot)) {
         const bool inStorage = relative.startsWith(QLatin1String("storage/"));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            violations << QStringLiteral("%1: cannot be read").arg(relative);
+        QStringList lines;
+        if (!sourceLines(sourceRoot, relative, &lines, &violations))
             continue;
-        }
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        int lineNumber = 0;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            ++lineNumber;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines.at(i);
             if ((!inStorage && line.contains(direct))
                 || (!wrapper.contains(relative) && line.contains("CppSQLite3Exception")))
-                violations << QStringLiteral("%1:%2: %3")
-                                  .arg(relative)
-                                  .arg(lineNumber)
-                                  .arg(line.trimmed());
+                violations
+                    << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(line.trimmed());
         }
     }
     violations.sort();
     return violations;
+}
+
+// The columns of a table of fixture files: one file, its text, and the violation expected of it.
+void addFixtureColumns()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected"); // empty: allowed
+}
+
+void fixtureRow(const char *name, const char *file, const char *text, const char *expected)
+{
+    QTest::newRow(name) << QString::fromLatin1(file) << QByteArray(text)
+                        << QString::fromLatin1(expected);
 }
 
 // A small source tree in a temporary folder.
@@ -195,14 +213,8 @@ private slots:
 
     void fixtureStorageAccess_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("expected"); // empty: allowed
-
-        auto row = [](const char *name, const char *file, const char *text, const char *expected) {
-            QTest::newRow(name) << QString::fromLatin1(file) << QByteArray(text)
-                                << QString::fromLatin1(expected);
-        };
+        addFixtureColumns();
+        const auto row = fixtureRow;
         row("raw call in storage", "storage/a.cpp", "sqlite3_step(statement);\n", "");
         row("wrapper throws", "storage/CppSQLite3.cpp", "throw CppSQLite3Exception(1, \"x\");\n",
             "");
@@ -236,14 +248,8 @@ private slots:
 
     void fixtureInclude_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("expected"); // empty: allowed
-
-        auto row = [](const char *name, const char *file, const char *text, const char *expected) {
-            QTest::newRow(name) << QString::fromLatin1(file) << QByteArray(text)
-                                << QString::fromLatin1(expected);
-        };
+        addFixtureColumns();
+        const auto row = fixtureRow;
         row("same folder", "storage/a.cpp", "#include \"storage/b.h\"\n", "");
         row("folder below", "checkout/a.cpp", "#include \"orders/b.h\"\n", "");
         row("bottom to top skipped layers", "app/a.cpp", "#include \"platform/b.h\"\n", "");
