@@ -3,9 +3,8 @@
 //   - a category page (queryItemRows, 24 goods at a random page of a random category);
 //   - a barcode look-up (findItemsByNumber of a random stored item number);
 // each on the encrypted "pos.db" and on a plain copy, with the goods indexes and without them,
-// both through the GUI thread's long-lived connection and with a connection per look-up (what
-// every look-up cost before: a call from another thread still opens its own). p50 and p99 per
-// case, in milliseconds.
+// both through the GUI thread's long-lived connection and from another thread, which opens a
+// connection of its own at its first look-up and keeps it. p50 and p99 per case, in milliseconds.
 //
 //     bench_goodsqueries [goods]
 #include "core/logging.h"
@@ -34,7 +33,7 @@ const int CATEGORY_SIZE = BENCH_CATEGORY_SIZE;
 const int PAGE = 24;
 
 // Runs `look` n times (after a few unmeasured ones), on this thread or, with ownConnection, on
-// another thread, whose calls open a connection each.
+// a new thread, whose calls use that thread's own connection.
 BenchFigures measure(int n, bool ownConnection, const std::function<int(std::mt19937 &)> &look)
 {
     QVector<double> ms;
@@ -144,7 +143,7 @@ int main(int argc, char *argv[])
                 const BenchFigures pages = measure(rounds, own, page);
                 const BenchFigures scans = measure(rounds, own, scan);
                 out << QString::asprintf("%-10s %-8s %-22s %9.3f / %9.3f %9.3f / %9.3f\n", file,
-                    indexes ? "yes" : "no", own ? "one per look-up" : "kept (GUI thread)",
+                    indexes ? "yes" : "no", own ? "another thread's own" : "kept (GUI thread)",
                     pages.median, pages.p99, scans.median, scans.p99);
                 out.flush();
             }
