@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "devices/CustomerDisplay.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "payment/WOSAIApi.h"
 #include "platform/platform.h"
 #include "sales/CartView.h"
 #include "sales/CheckoutHandOver.h"
@@ -230,16 +231,21 @@ POS_Dlg_Main2 *POS_Dlg_Main2::mainWindow()
     return mainWindowPointer.data();
 }
 
+// A till without a usable wallet library still sells: the loader has logged why, and each wallet
+// payment fails later with its own message.
+void POS_Dlg_Main2::loadWalletPaymentLibrary()
+{
+    if (loadCashBarSdk())
+        POS_LOG(QStringLiteral("聚合支付库已加载"));
+    else
+        POS_LOG(QStringLiteral("聚合支付库未能加载,支付宝和微信支付不可用"));
+}
+
 // Subsystems that are not part of this program yet. Each step keeps its place and its setting;
 // until the subsystem exists, an enabled setting is only logged.
 void POS_Dlg_Main2::openCustomerDisplay()
 {
     POS_LOG(QStringLiteral("客显已启用,但本版本不含客显窗口"));
-}
-
-void POS_Dlg_Main2::loadWalletPaymentLibrary()
-{
-    POS_LOG(QStringLiteral("门店有聚合支付账户,但本版本不含聚合支付库"));
 }
 
 void POS_Dlg_Main2::connectTakeawayBridge()
