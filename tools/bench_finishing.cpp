@@ -71,8 +71,11 @@ bool fillOrders(int days, int perDay, QString *error)
 {
     PosOrderTable orders;
     SqlTransaction transaction(orders.connection());
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, error))
+    const SqlResult begun = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (!begun) {
+        *error = begun.text();
         return false;
+    }
     // A stored content of a typical size.
     QJsonArray lines;
     for (int n = 0; n < 5; ++n)
@@ -100,12 +103,14 @@ bool fillOrders(int days, int perDay, QString *error)
             orders.setInt64(QStringLiteral("IS_SYNC"), 1);
             orders.setText(QStringLiteral("CREATION_TIME"), time);
             if (orders.sqlInsert() != 0) {
-                *error = orders.lastErrorMessage();
+                *error = orders.lastResult().text();
                 return false;
             }
         }
     }
-    return transaction.commit(error);
+    const SqlResult committed = transaction.commit();
+    *error = committed.text();
+    return committed.ok();
 }
 
 } // namespace

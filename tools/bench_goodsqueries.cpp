@@ -3,15 +3,14 @@
 //   - a category page (queryItemRows, 24 goods at a random page of a random category);
 //   - a barcode look-up (findItemsByNumber of a random stored item number);
 // each on the encrypted "pos.db" and on a plain copy, with the goods indexes and without them,
-// both through the GUI thread's long-lived connection and with a connection per look-up (what
-// every look-up cost before: a call from another thread still opens its own). p50 and p99 per
-// case, in milliseconds.
+// both through the GUI thread's long-lived connection and from another thread, which opens a
+// connection of its own at its first look-up and keeps it. p50 and p99 per case, in milliseconds.
 //
 //     bench_goodsqueries [goods]
 #include "core/logging.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
-#include "storage/dbconnection.h"
+#include "storage/SqlConnection.h"
 #include "storage/goodsqueries.h"
 #include "support/benchcatalogue.h"
 
@@ -34,7 +33,7 @@ const int CATEGORY_SIZE = BENCH_CATEGORY_SIZE;
 const int PAGE = 24;
 
 // Runs `look` n times (after a few unmeasured ones), on this thread or, with ownConnection, on
-// another thread, whose calls open a connection each.
+// a new thread, whose calls use that thread's own connection.
 BenchFigures measure(int n, bool ownConnection, const std::function<int(std::mt19937 &)> &look)
 {
     QVector<double> ms;
@@ -63,26 +62,26 @@ BenchFigures measure(int n, bool ownConnection, const std::function<int(std::mt1
 
 bool plainCopy(const QString &target)
 {
-    sqlite3 *source = openPosDbConnection();
-    sqlite3 *copy = nullptr;
-    if (!source || openConnection(target, QByteArray(), &copy) != SQLITE_OK)
+    SqlConnection source;
+    SqlConnection copy;
+    if (!source.openPosDb() || !copy.open(target))
         return false;
-    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
     const bool ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
     sqlite3_backup_finish(backup);
-    sqlite3_close(copy);
-    sqlite3_close(source);
     return ok;
 }
 
 void dropIndexes()
 {
     closeGoodsLookups();
-    sqlite3 *db = openPosDbConnection();
-    for (const QString &index : goodsIndexNames())
-        sqlite3_exec(
-            db, ("DROP INDEX IF EXISTS " + index).toUtf8().constData(), nullptr, nullptr, nullptr);
-    sqlite3_close(db);
+    SqlConnection db;
+    if (!db.openPosDb())
+        return;
+    for (const QString &index : goodsIndexNames()) {
+        if (!db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + index))
+            qFatal("cannot drop the goods indexes");
+    }
 }
 
 } // namespace
@@ -144,7 +143,7 @@ int main(int argc, char *argv[])
                 const BenchFigures pages = measure(rounds, own, page);
                 const BenchFigures scans = measure(rounds, own, scan);
                 out << QString::asprintf("%-10s %-8s %-22s %9.3f / %9.3f %9.3f / %9.3f\n", file,
-                    indexes ? "yes" : "no", own ? "one per look-up" : "kept (GUI thread)",
+                    indexes ? "yes" : "no", own ? "another thread's own" : "kept (GUI thread)",
                     pages.median, pages.p99, scans.median, scans.p99);
                 out.flush();
             }

@@ -20,7 +20,7 @@
 #include "core/resources.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
-#include "storage/dbconnection.h"
+#include "storage/SqlConnection.h"
 #include "storage/posdbsetup.h"
 #include "storage/storagelinks.h"
 #include "support/fakecatalogue.h"
@@ -63,8 +63,10 @@ QVector<QVariant> rowOf(const QJsonObject &good, const QString &pictureUrl)
 
 double bareInsert(const QString &path, const QVector<QVector<QVariant>> &rows)
 {
-    sqlite3 *db = nullptr;
-    openConnection(path, posDbKey().toUtf8(), &db);
+    SqlConnection connection;
+    if (!connection.open(path, posDbKey().toUtf8()))
+        return 0;
+    sqlite3 *db = connection.handle();
     QByteArray sql = "INSERT INTO POS_ITEM (";
     QByteArray marks;
     for (int i = 0; i < COLUMN_COUNT; ++i) {
@@ -98,7 +100,6 @@ double bareInsert(const QString &path, const QVector<QVector<QVariant>> &rows)
     sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
     const double seconds = timer.nsecsElapsed() / 1e9;
     sqlite3_exec(db, "DELETE FROM POS_ITEM", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
     return seconds;
 }
 
@@ -222,8 +223,9 @@ int main(int argc, char *argv[])
     // Every page commits with its progress, and each commit waits for the disk. The same run
     // without that wait tells the synchronisation's own cost from the disk's (measured only: the
     // till never writes without it).
-    GoodsSync::setConnectionHook([](sqlite3 *db) {
-        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    GoodsSync::setConnectionHook([](SqlConnection &db) {
+        if (!db.exec(QStringLiteral("PRAGMA synchronous=OFF")))
+            qFatal("cannot switch the flushes off");
     });
     const bool unflushed = runSync(" without waiting for the disk at each commit");
     GoodsSync::setConnectionHook(nullptr);
@@ -231,14 +233,12 @@ int main(int argc, char *argv[])
         return 1;
     qlonglong stored = 0;
     {
-        sqlite3 *db = nullptr;
-        openConnection(dir.filePath("pos.db"), posDbKey().toUtf8(), &db);
-        sqlite3_stmt *count = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM POS_ITEM", -1, &count, nullptr);
-        if (sqlite3_step(count) == SQLITE_ROW)
-            stored = sqlite3_column_int64(count, 0);
-        sqlite3_finalize(count);
-        sqlite3_close(db);
+        SqlConnection db;
+        if (db.open(dir.filePath("pos.db"), posDbKey().toUtf8())) {
+            SqlStatement count = db.prepare(QStringLiteral("SELECT count(*) FROM POS_ITEM"));
+            if (count.next())
+                stored = count.int64(0);
+        }
     }
     out << "rows stored by the synchronisation: " << stored << '\n';
     APITest::setTryFunction(nullptr);

@@ -96,7 +96,8 @@ void MoneyPayments::bookTerminalBank(const PaymentDialogs::Bank &bank, const Pos
     PaymentLineCreateRequest *line = m_rules.newLine(BANK, BANK, money(bank.payAmount));
     line->setCapitalAccountId(findPaymentMethod(detail, BANK).getCapitalAccountId());
     line->setPaymentTransactionId(bank.referenceNumber);
-    line->setSummary(bank.cardNumber + QStringLiteral(" 银行卡支付"));
+    // The terminal reads the card itself; the line names the terminal, as its reversal does.
+    line->setSummary(bank.bankPayType + QStringLiteral(" 银行卡支付"));
     m_payment.removeUnrefundedLine(BANK);
     m_payment.addPaymentLine(line);
 }

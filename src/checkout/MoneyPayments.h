@@ -52,7 +52,8 @@ public:
     bool bookCash(const PaymentDialogs::Cash &cash, const PosDetail &detail);
     // Manual card payment: booked when above 0 fen.
     bool bookManualBank(const PaymentDialogs::Bank &bank, const PosDetail &detail);
-    // Terminal card payment: replaces only the unrefunded card line and is always booked.
+    // Terminal card payment: replaces only the unrefunded card line and is always booked; its
+    // summary names the terminal type ("通联支付 银行卡支付").
     void bookTerminalBank(const PaymentDialogs::Bank &bank, const PosDetail &detail);
     bool bookStoredValue(const QString &payAmount);
     bool bookMall(const PaymentDialogs::Mall &mall);

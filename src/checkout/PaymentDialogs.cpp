@@ -5,9 +5,11 @@
 #include "payment/POS_Dlg_Payment_Bank.h"
 #include "payment/POS_Dlg_Payment_Card.h"
 #include "payment/POS_Dlg_Payment_Cash.h"
+#include "payment/POS_Dlg_Payment_Group.h"
 #include "payment/POS_Dlg_Payment_Mall.h"
 #include "payment/POS_Dlg_Payment_Other.h"
 #include "payment/POS_Dlg_Payment_Other_WOSAI.h"
+#include "payment/POS_Dlg_Payment_Point.h"
 #include "payment/POS_Dlg_Payment_Takeout.h"
 #include "payment/WOSAIApi.h"
 
@@ -25,20 +27,21 @@ PaymentDialogs::~PaymentDialogs() = default;
 
 std::optional<PaymentDialogs::Vouchers> PaymentDialogs::payGroup(const QString &amountDue)
 {
-    Q_UNUSED(amountDue)
-    return std::nullopt;
+    POS_Dlg_Payment_Group dialog(amountDue, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return Vouchers { dialog.getGroupAmount(), dialog.getGroupCodes() };
 }
 
 std::optional<PaymentDialogs::Points> PaymentDialogs::payPoint(const QString &freePoints,
     const QString &amountDue, const QString &ruleAmount, const QString &rulePoints,
     const QString &maxPercent)
 {
-    Q_UNUSED(freePoints)
-    Q_UNUSED(amountDue)
-    Q_UNUSED(ruleAmount)
-    Q_UNUSED(rulePoints)
-    Q_UNUSED(maxPercent)
-    return std::nullopt;
+    POS_Dlg_Payment_Point dialog(
+        freePoints, amountDue, ruleAmount, rulePoints, maxPercent, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return Points { dialog.getUsedPoints(), dialog.getPointAmount() };
 }
 
 namespace {

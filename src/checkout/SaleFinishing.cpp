@@ -15,11 +15,9 @@
 #include "orders/ordercontent.h"
 #include "session/POS_App.h"
 #include "storage/PosTables.h"
-#include "storage/SqlTransaction.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <sqlite3.h>
 
 namespace {
 
@@ -102,23 +100,10 @@ void SaleFinishing::setStoreBusyTimeoutMs(int ms)
 
 bool SaleFinishing::hasOrdersAwaitingUpload()
 {
-    PosOrderTable orders;
-    sqlite3 *db = orders.connection();
-    if (!db)
-        return false;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db,
-            "SELECT EXISTS (SELECT 1 FROM POS_ORDER WHERE IS_SYNC = 0 AND SYNC_COUNT < ?)", -1,
-            &statement, nullptr)
-        != SQLITE_OK) {
-        POS_LOG(QStringLiteral("未同步订单查询失败:") + QString::fromUtf8(sqlite3_errmsg(db)));
-        sqlite3_finalize(statement);
-        return false;
-    }
-    sqlite3_bind_int(statement, 1, AUTOMATIC_ATTEMPTS);
-    const bool pending
-        = sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_int(statement, 0) != 0;
-    sqlite3_finalize(statement);
+    bool pending = false;
+    const SqlResult asked = PosOrderTable().hasAwaitingUpload(AUTOMATIC_ATTEMPTS, &pending);
+    if (!asked)
+        POS_LOG(QStringLiteral("未同步订单查询失败:") + asked.text());
     return pending;
 }
 
@@ -187,10 +172,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
     // The number shown in the summary; the row takes its own when it is stored.
     const QDateTime now = PosClock::now();
     qint64 count = 0;
-    {
-        PosOrderTable orders;
-        count = qMax<qint64>(0, countOrdersOfDay(orders.connection(), now.date()));
-    }
+    if (!PosOrderTable().countOfDay(now.date(), &count))
+        count = 0; // logged; the row takes its own number when it is stored
     const QString time = now.toString(BillSummary::ORDER_TIME_FORMAT);
     const PosDetail detail
         = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
@@ -299,66 +282,61 @@ bool SaleFinishing::useCoupons(const Sale &sale)
 
 bool SaleFinishing::store(Prepared &order, QString *error)
 {
-    PosOrderTable orders;
-    sqlite3 *db = orders.connection();
-    if (!db) {
-        *error = orders.lastErrorMessage();
-        return false;
-    }
+    // The row is stored on a connection of its own: one unit of work, with its own busy timeout.
+    SqlConnection connection;
     if (g_storeBusyTimeoutMs > 0)
-        sqlite3_busy_timeout(db, g_storeBusyTimeoutMs);
-
-    // Count, number and row in one write transaction: no other connection can store an order of
-    // the day in between, so no two orders share a number.
-    SqlTransaction transaction(db);
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, error))
+        connection.setBusyTimeout(g_storeBusyTimeoutMs);
+    SqlResult result = connection.openPosDb();
+    if (!result) {
+        *error = result.text();
         return false;
+    }
+    PosOrderTable orders(connection);
     const QDateTime now = PosClock::now();
-    const qint64 count = countOrdersOfDay(db, now.date());
-    if (count < 0) {
-        *error = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
-    }
-    const QString number = orderNumberFor(now.date(), static_cast<quint64>(count));
-    if (number != order.head.getOrderNumber()) {
-        // The day changed, or another order was stored since the summary: the row's number holds,
-        // in the head and the content alike.
-        order.head.setOrderNumber(number);
-        replaceOrderPart(order.request, order.head, order.lines);
-    }
-
-    const OrderHeadCreateRequest &head = order.head;
-    const QDateTime orderTime
-        = QDateTime::fromString(head.getOrderTime(), BillSummary::ORDER_TIME_FORMAT);
     const QString userId
         = POS_App::instance() ? POS_App::instance()->getPassport().getUserId() : QString();
-    orders.setInt64(QStringLiteral("ID"), static_cast<qint64>(m_paymentOrderId));
-    orders.setInt64(QStringLiteral("ORDER_NUMBER"), number.toLongLong());
-    orders.setText(QStringLiteral("TYPE"),
-        toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE") : QStringLiteral("STANDARD"));
-    orders.setText(QStringLiteral("ORDER_TIME"), head.getOrderTime());
-    orders.setText(QStringLiteral("DATE_ID"),
-        orderTime.isValid() ? orderTime.date().toString(QStringLiteral("yyyyMMdd"))
-                            : head.getDateId());
-    orders.setInt64(QStringLiteral("CASHIER_USER_ID"), userId.toLongLong());
-    if (head.getSalesPersonId().toLongLong() > 0)
-        orders.setInt64(QStringLiteral("SALES_PERSON_ID"), head.getSalesPersonId().toLongLong());
-    orders.setInt64(QStringLiteral("MEMBER_ID"), order.member.getId().toLongLong());
-    orders.setText(QStringLiteral("MEMBER_NAME"),
-        hasMemberId(order.member) ? order.member.getName() : QString(QLatin1String("")));
-    orders.setDouble(QStringLiteral("TOTAL_AMOUNT"), order.totalAmount);
-    orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), order.revenueAmount);
-    orders.setDouble(QStringLiteral("TOTAL_COUNT"), head.getTotalCount());
-    orders.setInt64(QStringLiteral("IS_PAID"), 1);
-    orders.setText(QStringLiteral("ORDER_CONTENT"), compact(order.request));
-    orders.setInt64(QStringLiteral("IS_SYNC"), 0);
-    orders.setInt64(QStringLiteral("CREATED_BY"), userId.toLongLong());
-    orders.setText(QStringLiteral("CREATION_TIME"), now.toString(BillSummary::ORDER_TIME_FORMAT));
-    if (orders.sqlInsert() != 0) {
-        *error = orders.lastErrorMessage();
-        return false;
-    }
-    return transaction.commit(error);
+    // Count, number and row in one write transaction: no other connection can store an order of
+    // the day in between, so no two orders share a number.
+    const auto fillRow = [&](const QString &number) {
+        if (number != order.head.getOrderNumber()) {
+            // The day changed, or another order was stored since the summary: the row's number
+            // holds, in the head and the content alike.
+            order.head.setOrderNumber(number);
+            replaceOrderPart(order.request, order.head, order.lines);
+        }
+        const OrderHeadCreateRequest &head = order.head;
+        const QDateTime orderTime
+            = QDateTime::fromString(head.getOrderTime(), BillSummary::ORDER_TIME_FORMAT);
+        orders.setInt64(QStringLiteral("ID"), static_cast<qint64>(m_paymentOrderId));
+        orders.setText(QStringLiteral("TYPE"),
+            toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE")
+                                                : QStringLiteral("STANDARD"));
+        orders.setText(QStringLiteral("ORDER_TIME"), head.getOrderTime());
+        orders.setText(QStringLiteral("DATE_ID"),
+            orderTime.isValid() ? orderTime.date().toString(QStringLiteral("yyyyMMdd"))
+                                : head.getDateId());
+        orders.setInt64(QStringLiteral("CASHIER_USER_ID"), userId.toLongLong());
+        if (head.getSalesPersonId().toLongLong() > 0)
+            orders.setInt64(
+                QStringLiteral("SALES_PERSON_ID"), head.getSalesPersonId().toLongLong());
+        orders.setInt64(QStringLiteral("MEMBER_ID"), order.member.getId().toLongLong());
+        orders.setText(QStringLiteral("MEMBER_NAME"),
+            hasMemberId(order.member) ? order.member.getName() : QString(QLatin1String("")));
+        orders.setDouble(QStringLiteral("TOTAL_AMOUNT"), order.totalAmount);
+        orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), order.revenueAmount);
+        orders.setDouble(QStringLiteral("TOTAL_COUNT"), head.getTotalCount());
+        orders.setInt64(QStringLiteral("IS_PAID"), 1);
+        orders.setText(QStringLiteral("ORDER_CONTENT"), compact(order.request));
+        orders.setInt64(QStringLiteral("IS_SYNC"), 0);
+        orders.setInt64(QStringLiteral("CREATED_BY"), userId.toLongLong());
+        orders.setText(
+            QStringLiteral("CREATION_TIME"), now.toString(BillSummary::ORDER_TIME_FORMAT));
+    };
+    QString number;
+    result = orders.insertNumbered(now.date(), fillRow, &number);
+    if (!result)
+        *error = result.text();
+    return result.ok();
 }
 
 SaleFinishing::Upload SaleFinishing::upload(QString *detail)
@@ -367,8 +345,8 @@ SaleFinishing::Upload SaleFinishing::upload(QString *detail)
     const QJsonArray rows = orders.sqlSelect(QStringLiteral("ORDER_CONTENT, IS_SYNC"),
         QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) });
     if (rows.isEmpty()) {
-        *detail = orders.lastErrorCode() != 0 ? orders.lastErrorMessage() : UNKNOWN_RESULT;
-        return orders.lastErrorCode() != 0 ? Upload::Unknown : Upload::Refused;
+        *detail = orders.lastResult() ? UNKNOWN_RESULT : orders.lastResult().text();
+        return orders.lastResult() ? Upload::Refused : Upload::Unknown;
     }
     const QJsonObject row = rows.first().toObject();
     if (row.value(QStringLiteral("IS_SYNC")).toString() == QLatin1String("1"))
@@ -397,7 +375,7 @@ SaleFinishing::Upload SaleFinishing::upload(QString *detail)
         orders.setInt64(QStringLiteral("IS_SYNC"), 1);
         if (orders.update(QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) }) != 1)
             POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(m_referenceId)
-                + orders.lastErrorMessage());
+                + orders.lastResult().text());
         return outcome;
     }
     if (outcome == Upload::Refused) {
@@ -409,7 +387,7 @@ SaleFinishing::Upload SaleFinishing::upload(QString *detail)
             // The refused row is still stored: keep it fixed as if the answer were unknown, so
             // that no second row is made for the same payment.
             POS_LOG(QStringLiteral("订单%1被拒绝,删除失败:").arg(m_referenceId)
-                + orders.lastErrorMessage());
+                + orders.lastResult().text());
             return Upload::Unknown;
         }
         return outcome;
@@ -511,13 +489,10 @@ void SaleFinishing::leaveWithUnknownResult()
 {
     if (!m_kept)
         return;
-    PosOrderTable orders;
-    const int changed = orders.exec(QStringLiteral("UPDATE POS_ORDER SET SYNC_ERROR = ?, "
-                                                   "SYNC_COUNT = ? WHERE ID = ? AND IS_SYNC = 0"),
-        { UNKNOWN_RESULT, AUTOMATIC_ATTEMPTS, static_cast<qint64>(m_paymentOrderId) });
-    if (changed < 0)
-        POS_LOG(QStringLiteral("订单%1上传结果未知, 标记失败:").arg(m_referenceId)
-            + orders.lastErrorMessage());
+    const SqlResult marked = PosOrderTable().markUploadResultUnknown(
+        static_cast<qint64>(m_paymentOrderId), UNKNOWN_RESULT, AUTOMATIC_ATTEMPTS);
+    if (!marked)
+        POS_LOG(QStringLiteral("订单%1上传结果未知, 标记失败:").arg(m_referenceId) + marked.text());
     else
         POS_LOG(QStringLiteral("订单%1上传结果未知, 收银员离开结账; 订单保留, 只在手动上传或退出时"
                                "确认上传后再发送")

@@ -8,9 +8,9 @@
 #include "core/pinyin.h"
 #include "platform/platform.h"
 #include "records/goodscolumns.h"
+#include "storage/GoodsWriter.h"
 #include "storage/PosSettingTable.h"
 #include "storage/SqlTransaction.h"
-#include "storage/dbconnection.h"
 #include "storage/goodsqueries.h"
 #include "storage/storagelinks.h"
 
@@ -24,7 +24,6 @@
 #include <QVector>
 
 #include <limits>
-#include <sqlite3.h>
 
 namespace GoodsSync {
 
@@ -34,135 +33,11 @@ const QString GOODS_METHOD = QStringLiteral("api.pos.inventory.itemForRetail.fin
 
 namespace {
 
-std::function<void(sqlite3 *)> connectionHook;
+std::function<void(SqlConnection &)> connectionHook;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-// One row to insert: column names and their values in insertion order. A value is a qint64, a
-// double or a QString.
-struct Row
-{
-    QByteArray columns; // "A, B, C"
-    QVector<QVariant> values;
-
-    void add(const char *column, const QVariant &value)
-    {
-        if (!values.isEmpty())
-            columns += ", ";
-        columns += column;
-        values.append(value);
-    }
-};
-
-// Writes rows on one connection (so they belong to its transaction), keeping one prepared
-// statement per text for the connection's life: the goods of a run nearly always share theirs.
-class RowWriter
-{
-public:
-    explicit RowWriter(sqlite3 *db)
-        : m_db(db)
-    { }
-    ~RowWriter()
-    {
-        for (sqlite3_stmt *statement : qAsConst(m_statements))
-            sqlite3_finalize(statement);
-    }
-    RowWriter(const RowWriter &) = delete;
-    RowWriter &operator=(const RowWriter &) = delete;
-
-    // SQLite's result code: 0 when the row was inserted. With `replace`, a row that has the same
-    // key as a stored one takes its place.
-    int insert(const QByteArray &table, const Row &row, bool replace = false)
-    {
-        QByteArray placeholders = "?";
-        for (int i = 1; i < row.values.size(); ++i)
-            placeholders += ", ?";
-        const QByteArray sql = (replace ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + table + " ("
-            + row.columns + ") VALUES (" + placeholders + ")";
-        return run(sql, row.values);
-    }
-
-    // Runs one statement with the values bound in order; SQLite's result code, 0 when done.
-    int run(const QByteArray &sql, const QVector<QVariant> &values)
-    {
-        if (!m_db)
-            return SQLITE_CANTOPEN;
-        sqlite3_stmt *statement = m_statements.value(sql);
-        if (!statement) {
-            const int rc = sqlite3_prepare_v3(
-                m_db, sql.constData(), sql.size(), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-            if (rc != SQLITE_OK) {
-                sqlite3_finalize(statement);
-                return fail(rc);
-            }
-            m_statements.insert(sql, statement);
-        }
-        for (int i = 0; i < values.size(); ++i) {
-            const int rc = bind(statement, i + 1, values.at(i));
-            if (rc != SQLITE_OK) {
-                sqlite3_reset(statement);
-                return fail(rc);
-            }
-        }
-        int rc = sqlite3_step(statement);
-        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        return rc == SQLITE_OK ? rc : fail(rc);
-    }
-
-    // Rows changed by the last statement.
-    int changes() const { return m_db ? sqlite3_changes(m_db) : 0; }
-
-    QString lastError() const { return m_lastError; }
-
-private:
-    static int bind(sqlite3_stmt *statement, int index, const QVariant &value)
-    {
-        switch (value.userType()) {
-        case QMetaType::LongLong:
-            return sqlite3_bind_int64(statement, index, value.toLongLong());
-        case QMetaType::Double:
-            return sqlite3_bind_double(statement, index, value.toDouble());
-        case QMetaType::UnknownType:
-            return sqlite3_bind_null(statement, index);
-        default: {
-            const QByteArray text = value.toString().toUtf8();
-            return sqlite3_bind_text(
-                statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-        }
-        }
-    }
-
-    int fail(int rc)
-    {
-        m_lastError
-            = QStringLiteral("[%1] %2").arg(rc).arg(QString::fromUtf8(sqlite3_errmsg(m_db)));
-        return rc;
-    }
-
-    sqlite3 *m_db;
-    QHash<QByteArray, sqlite3_stmt *> m_statements;
-    QString m_lastError;
-};
-
-// A row the table refuses (a taken key, a value of the wrong kind for a typed key) is skipped
-// and the rest goes on; any other failure (disk full, I/O, a missing table) stops the whole
-// write, since going on would record as stored what is not.
-bool isRefusedRow(int rc)
-{
-    const int primary = rc & 0xff;
-    return primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH;
-}
-
-class Transaction : public SqlTransaction
-{
-public:
-    explicit Transaction(sqlite3 *db)
-        : SqlTransaction(db)
-    { }
-    bool begin(QString *error) { return SqlTransaction::begin(Mode::Deferred, error); }
-};
+using Row = GoodsWriter::Row;
 
 bool failWith(QString *error, const QString &text)
 {
@@ -291,20 +166,25 @@ Row linkRow(const QJsonObject &link, qint64 creator, const QString &time)
     return row;
 }
 
-// Inserts one row per array element (a non-object counts as empty); refused rows are skipped.
-bool insertAll(RowWriter &writer, const QByteArray &table, const QJsonArray &elements,
-    const std::function<Row(const QJsonObject &)> &toRow, QString *error)
+// Writes one row per array element (a non-object counts as empty); refused rows are skipped.
+bool writeAll(const QJsonArray &elements, const std::function<Row(const QJsonObject &)> &toRow,
+    const std::function<SqlResult(const Row &)> &write, QString *error)
 {
     for (const QJsonValue &element : elements) {
-        const int rc = writer.insert(table, toRow(element.toObject()));
-        if (rc == SQLITE_OK)
+        const SqlResult written = write(toRow(element.toObject()));
+        if (written)
             continue;
-        if (!isRefusedRow(rc))
-            return failWith(
-                error, QString::fromLatin1(table) + QLatin1Char(' ') + writer.lastError());
-        POS_LOG(QString::fromLatin1(table) + QStringLiteral(" 行被拒绝: ") + writer.lastError());
+        if (!GoodsWriter::isRefusedRow(written))
+            return failWith(error, written.text());
+        POS_LOG(QStringLiteral("行被拒绝: ") + written.text());
     }
     return true;
+}
+
+// The failure of a write as the store reports it.
+bool failWith(QString *error, const SqlResult &result)
+{
+    return failWith(error, result.text());
 }
 
 qint64 creatorId()
@@ -370,16 +250,17 @@ bool canSkipItemSync(const PosDetail &fresh, const PosDetail &cached, const QJso
 
 bool canSkipItemSync(const PosDetail &fresh)
 {
-    try {
-        PosSettingTable settings;
-        const PosDetail cached = settings.getPosDetail();
-        if (settings.lastErrorCode() != SQLITE_OK)
-            return false;
-        return canSkipItemSync(fresh, cached, loadItemSyncProgress());
-    } catch (const CppSQLite3Exception &e) {
-        POS_LOG(QStringLiteral("读取商品同步进度失败: ") + QString::fromUtf8(e.errorMessage()));
+    PosSettingTable settings;
+    const PosDetail cached = settings.getPosDetail();
+    if (!settings.lastResult())
+        return false;
+    QJsonObject saved;
+    const SqlResult loaded = loadItemSyncProgress(&saved);
+    if (!loaded) {
+        POS_LOG(QStringLiteral("读取商品同步进度失败: ") + loaded.text());
         return false;
     }
+    return canSkipItemSync(fresh, cached, saved);
 }
 
 bool isPosDetailComplete(const PosDetail &detail)
@@ -452,56 +333,33 @@ QJsonObject fetchPicturePaths(const QStringList &ids, bool *ok, QPointer<POS_Htt
 
 struct GoodsStore::Private
 {
-    sqlite3 *db = nullptr;
-    std::unique_ptr<RowWriter> writer;
+    SqlConnection db; // the run's own
+    std::unique_ptr<GoodsWriter> writer;
     QSet<qint64> stored; // ids of the goods stored by this store
-
-    ~Private()
-    {
-        writer.reset();
-        if (db)
-            sqlite3_close(db);
-    }
 
     // The run's connection, opened at the first write.
     bool open(QString *error)
     {
-        if (db)
+        if (db.isOpen())
             return true;
-        db = openPosDbConnection();
-        if (!db)
-            return failWith(error, QStringLiteral("打开数据库失败"));
+        const SqlResult opened = db.openPosDb();
+        if (!opened)
+            return failWith(error, QStringLiteral("打开数据库失败: ") + opened.text());
         // Goods are written by id: the unique index must be there before the first page, also
-        // when start-up could not make it.
-        ensureGoodsIndexes(db);
+        // when start-up could not make it. Without it the run goes on (logged).
+        if (!ensureGoodsIndexes(db))
+            POS_LOG(QStringLiteral("商品同步没有商品索引"));
         if (connectionHook)
             connectionHook(db);
-        writer = std::make_unique<RowWriter>(db);
+        writer = std::make_unique<GoodsWriter>(db);
         return true;
     }
 
-    bool saveProgress(const Progress &progress, qint64 creator, const QString &time, QString *error)
+    bool saveProgress(const Progress &progress, QString *error)
     {
-        const QString value = jsonToString(progressObject(progress));
-        // One row under the key: updated in place, or written anew when there is none (or, from
-        // an older version, more than one).
-        int rc = writer->run("UPDATE POS_SETTING SET VALUE = ?, CREATED_BY = ?, CREATION_TIME = ? "
-                             "WHERE KEY = 'sync_item'",
-            { value, creator, time });
-        if (rc == SQLITE_OK && writer->changes() != 1) {
-            rc = writer->run("DELETE FROM POS_SETTING WHERE KEY = 'sync_item'", {});
-            if (rc == SQLITE_OK) {
-                Row saved;
-                saved.add("KEY", QStringLiteral("sync_item"));
-                saved.add("VALUE", value);
-                saved.add("ID", qint64(idValue(newId())));
-                saved.add("CREATED_BY", creator);
-                saved.add("CREATION_TIME", time);
-                rc = writer->insert("POS_SETTING", saved);
-            }
-        }
-        return rc == SQLITE_OK
-            || failWith(error, QStringLiteral("POS_SETTING ") + writer->lastError());
+        const SqlResult saved = writer->saveProgress(progress.totalCount, progress.pageNumber,
+            quint64(progress.pageSize), progress.dataVersion);
+        return saved || failWith(error, saved);
     }
 };
 
@@ -515,16 +373,17 @@ bool GoodsStore::clearGoods(QString *error)
 {
     if (!d->open(error))
         return false;
-    Transaction transaction(d->db);
-    if (!transaction.begin(error))
-        return false;
-    if (d->writer->run("DELETE FROM POS_ITEM", {}) != SQLITE_OK)
-        return failWith(error, QStringLiteral("POS_ITEM ") + d->writer->lastError());
+    SqlTransaction transaction(d->db);
+    SqlResult result = transaction.begin();
+    if (result)
+        result = d->writer->deleteGoods();
     // The progress of the goods just deleted must not outlive them.
-    if (d->writer->run("DELETE FROM POS_SETTING WHERE KEY = 'sync_item'", {}) != SQLITE_OK)
-        return failWith(error, QStringLiteral("POS_SETTING ") + d->writer->lastError());
-    if (!transaction.commit(error))
-        return false;
+    if (result)
+        result = d->writer->deleteProgress();
+    if (result)
+        result = transaction.commit();
+    if (!result)
+        return failWith(error, result);
     d->stored.clear();
     return true;
 }
@@ -536,9 +395,10 @@ bool GoodsStore::storePage(
     const qint64 creator = creatorId();
     if (!d->open(error))
         return false;
-    Transaction transaction(d->db);
-    if (!transaction.begin(error))
-        return false;
+    SqlTransaction transaction(d->db);
+    const SqlResult begun = transaction.begin();
+    if (!begun)
+        return failWith(error, begun);
 
     QVector<qint64> ids;
     QStringList skipped;
@@ -556,15 +416,15 @@ bool GoodsStore::storePage(
                     : QStringLiteral("#%1 不是对象").arg(i + 1));
             continue;
         }
-        const int rc = d->writer->insert("POS_ITEM", goodsRow(good.toObject(), id, creator, time),
-            /*replace=*/true);
-        if (rc == SQLITE_OK) {
+        const SqlResult written
+            = d->writer->writeGood(goodsRow(good.toObject(), id, creator, time));
+        if (written) {
             ids.append(id);
             continue;
         }
-        if (!isRefusedRow(rc))
-            return failWith(error, QStringLiteral("POS_ITEM ") + d->writer->lastError());
-        POS_LOG(QStringLiteral("POS_ITEM 行被拒绝: ") + d->writer->lastError());
+        if (!GoodsWriter::isRefusedRow(written))
+            return failWith(error, written);
+        POS_LOG(QStringLiteral("行被拒绝: ") + written.text());
     }
     if (!skipped.isEmpty())
         POS_LOG(
@@ -575,14 +435,16 @@ bool GoodsStore::storePage(
     // lookup failed on an earlier page or run is mended by the next page that names its picture.
     for (auto path = paths.constBegin(); path != paths.constEnd(); ++path) {
         const QString url = path->isString() ? path->toString() : QString();
-        if (d->writer->run(PICTURE_URL_BY_ID_SQL.toUtf8(), { url, path.key() }) != SQLITE_OK)
-            return failWith(error, QStringLiteral("PICTURE_URL ") + d->writer->lastError());
+        const SqlResult set = d->writer->setPictureUrl(path.key(), url);
+        if (!set)
+            return failWith(error, set);
     }
 
-    if (!d->saveProgress(progress, creator, time, error))
+    if (!d->saveProgress(progress, error))
         return false;
-    if (!transaction.commit(error))
-        return false;
+    const SqlResult committed = transaction.commit();
+    if (!committed)
+        return failWith(error, committed);
     for (const qint64 id : qAsConst(ids))
         d->stored.insert(id);
     return true;
@@ -606,24 +468,27 @@ bool GoodsStore::storeCategories(
     if (!d->open(error))
         return false;
     // Both tables change in the same transaction, so they never disagree.
-    Transaction transaction(d->db);
-    if (!transaction.begin(error))
-        return false;
-    RowWriter &writer = *d->writer;
-    if (writer.run("DELETE FROM POS_CATEGORY", {}) != SQLITE_OK)
-        return failWith(error, QStringLiteral("POS_CATEGORY ") + writer.lastError());
-    if (!insertAll(
-            writer, "POS_CATEGORY", categories,
+    SqlTransaction transaction(d->db);
+    GoodsWriter &writer = *d->writer;
+    SqlResult result = transaction.begin();
+    if (result)
+        result = writer.deleteCategories();
+    if (!result)
+        return failWith(error, result);
+    if (!writeAll(
+            categories,
             [&](const QJsonObject &category) { return categoryRow(category, creator, time); },
-            error))
+            [&](const Row &row) { return writer.writeCategory(row); }, error))
         return false;
-    if (writer.run("DELETE FROM POS_ITEM_CATEGORY", {}) != SQLITE_OK)
-        return failWith(error, QStringLiteral("POS_ITEM_CATEGORY ") + writer.lastError());
-    if (!insertAll(
-            writer, "POS_ITEM_CATEGORY", links,
-            [&](const QJsonObject &link) { return linkRow(link, creator, time); }, error))
+    result = writer.deleteCategoryLinks();
+    if (!result)
+        return failWith(error, result);
+    if (!writeAll(
+            links, [&](const QJsonObject &link) { return linkRow(link, creator, time); },
+            [&](const Row &row) { return writer.writeCategoryLink(row); }, error))
         return false;
-    return transaction.commit(error);
+    result = transaction.commit();
+    return result || failWith(error, result);
 }
 
 bool clearGoods(QString *error)
@@ -665,15 +530,9 @@ bool fetchReceiptQrPicture(const QString &url)
     return file.open(QIODevice::WriteOnly) && picture.save(&file, "BMP") && file.commit();
 }
 
-void setConnectionHook(std::function<void(sqlite3 *)> hook)
+void setConnectionHook(std::function<void(SqlConnection &)> hook)
 {
     connectionHook = std::move(hook);
 }
 
 } // namespace GoodsSync
-
-const QString PICTURE_URL_UPDATE_SQL = QStringLiteral(
-    "UPDATE POS_ITEM SET PICTURE_URL = CASE PICTURE_ID #content# END WHERE PICTURE_ID IN "
-    "(#condition#)");
-const QString PICTURE_URL_BY_ID_SQL
-    = QStringLiteral("UPDATE POS_ITEM SET PICTURE_URL = ? WHERE PICTURE_ID = ?");

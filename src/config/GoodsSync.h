@@ -2,8 +2,9 @@
 // and replies, and the writers that put a page of goods, the category tree and the receipt QR
 // picture into local storage.
 //
-// Every write is one transaction on the run's connection (GoodsStore) and either stores everything
-// it was given or nothing: a failed "begin;", a failed statement (other than a row the table
+// The rows are written by the storage's goods writer (storage/GoodsWriter.h). Every write is one
+// transaction on the run's connection (GoodsStore) and either stores everything it was given or
+// nothing: a failed "begin;", a failed statement (other than a row the table
 // refuses, which is skipped as before) or a failed "commit;" rolls back and reports the failure.
 // A goods page and the progress row that records it are written in the same transaction, so the
 // saved progress never names a page that was not stored, nor misses one that was.
@@ -25,7 +26,7 @@
 #include <memory>
 
 class POS_Http;
-struct sqlite3;
+class SqlConnection;
 
 namespace GoodsSync {
 
@@ -145,13 +146,6 @@ bool fetchReceiptQrPicture(const QString &url);
 
 // Called with each connection a GoodsStore opens, before it writes. For tests, which may put a
 // commit hook on it to make the commit fail the way a full disk would. Empty: none.
-void setConnectionHook(std::function<void(sqlite3 *)> hook);
+void setConnectionHook(std::function<void(SqlConnection &)> hook);
 
 } // namespace GoodsSync
-
-// Picture addresses of the goods as one statement with the ids and paths in its text:
-// "#content#" takes the WHEN branches, "#condition#" the picture id list. Not run: a path or id
-// from the cloud must never become SQL, so the store binds them, one id at a time, with
-// PICTURE_URL_BY_ID_SQL (path, then picture id).
-extern const QString PICTURE_URL_UPDATE_SQL;
-extern const QString PICTURE_URL_BY_ID_SQL;

@@ -37,21 +37,21 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
 {
     const PosDetail detail = currentPosDetail();
     const QString dataVersion = detail.getPos().getDataVersion();
-    try {
-        GoodsSync::Progress saved;
-        if (GoodsSync::resumesFrom(loadItemSyncProgress(), dataVersion, &saved)) {
-            pageNumber = saved.pageNumber;
-            totalCount = saved.totalCount;
-        } else {
-            QString error;
-            goodsBlocked = !store->clearGoods(&error);
-            if (goodsBlocked)
-                POS_LOG(QStringLiteral("清空商品失败:") + error);
-        }
-    } catch (const CppSQLite3Exception &e) {
+    QJsonObject progress;
+    const SqlResult loaded = loadItemSyncProgress(&progress);
+    GoodsSync::Progress saved;
+    if (!loaded) {
         // Without the saved progress the goods can be neither resumed nor safely restarted.
         goodsBlocked = true;
-        POS_LOG(QStringLiteral("读取商品同步进度失败:") + QString::fromUtf8(e.errorMessage()));
+        POS_LOG(QStringLiteral("读取商品同步进度失败:") + loaded.text());
+    } else if (GoodsSync::resumesFrom(progress, dataVersion, &saved)) {
+        pageNumber = saved.pageNumber;
+        totalCount = saved.totalCount;
+    } else {
+        QString error;
+        goodsBlocked = !store->clearGoods(&error);
+        if (goodsBlocked)
+            POS_LOG(QStringLiteral("清空商品失败:") + error);
     }
 
     ui->setupUi(this);
@@ -196,10 +196,6 @@ void POS_Dlg_Sync::slot_sync_return(int iRet, QString)
             storeCategoryReply(iRet, http, row);
         else if (method == GoodsSync::GOODS_METHOD)
             storeGoodsReply(iRet, http, row);
-    } catch (const CppSQLite3Exception &e) {
-        POS_LOG(method + QLatin1Char(':') + QString::fromUtf8(e.errorMessage()));
-        if (row)
-            row->setFailure();
     } catch (const std::exception &e) {
         POS_LOG(method + QLatin1Char(':') + QString::fromUtf8(e.what()));
         if (row)

@@ -1,11 +1,9 @@
 #include "core/ids.h"
 
 #include "core/clock.h"
-#include "core/logging.h"
 
 #include <QMutex>
 #include <limits>
-#include <sqlite3.h>
 
 namespace {
 
@@ -82,37 +80,4 @@ QString orderNumberFor(const QDate &day, quint64 sequence)
 QString makeOrderNumber(quint64 sequence)
 {
     return orderNumberFor(PosClock::now().date(), sequence);
-}
-
-OrderDayBounds orderDayBounds(const QDate &day)
-{
-    const auto startOf = [](const QDate &date) {
-        return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-    };
-    return { startOf(day), startOf(day.addDays(1)) };
-}
-
-const QString ORDER_COUNT_OF_DAY_SQL = QStringLiteral(
-    "SELECT COUNT(*) FROM POS_ORDER WHERE CREATION_TIME >= ? AND CREATION_TIME < ?");
-
-qint64 countOrdersOfDay(sqlite3 *db, const QDate &day)
-{
-    if (!db)
-        return -1;
-    const OrderDayBounds bounds = orderDayBounds(day);
-    const QByteArray sql = ORDER_COUNT_OF_DAY_SQL.toUtf8();
-    const QByteArray start = bounds.start.toUtf8();
-    const QByteArray end = bounds.end.toUtf8();
-    sqlite3_stmt *statement = nullptr;
-    qint64 count = -1;
-    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK) {
-        sqlite3_bind_text(statement, 1, start.constData(), start.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(statement, 2, end.constData(), end.size(), SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int64(statement, 0);
-    }
-    if (count < 0)
-        POS_LOG(QStringLiteral("统计当日订单失败:") + QString::fromUtf8(sqlite3_errmsg(db)));
-    sqlite3_finalize(statement);
-    return count;
 }

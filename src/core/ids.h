@@ -28,23 +28,8 @@ QString newId(const QString &worker = QString());
 QString newIdText();
 
 // The order number of a day: "yyyyMMdd" and the sequence, padded with zeros to five digits at
-// least. The sequence is the number of orders already stored that local day.
+// least. The sequence is the number of orders already stored that local day (PosOrderTable counts
+// them and stores the order under its number).
 QString orderNumberFor(const QDate &day, quint64 sequence);
 // The same for today by the till's clock.
 QString makeOrderNumber(quint64 sequence);
-
-// CREATION_TIME texts ("yyyy-MM-dd hh:mm:ss", local time) of one local day lie in [start, end).
-struct OrderDayBounds
-{
-    QString start;
-    QString end;
-};
-OrderDayBounds orderDayBounds(const QDate &day);
-
-// Counts the orders stored on one local day; bind the day's start and end (orderDayBounds).
-extern const QString ORDER_COUNT_OF_DAY_SQL;
-
-struct sqlite3;
-// The number of POS_ORDER rows stored on the given local day, on the caller's connection (so that
-// numbering and storing an order can share one transaction); -1 when the query fails (logged).
-qint64 countOrdersOfDay(sqlite3 *db, const QDate &day);

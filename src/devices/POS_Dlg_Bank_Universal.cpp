@@ -244,17 +244,15 @@ void POS_Dlg_Bank_Universal::writeJournal()
 {
     // The terminal has already charged or refunded the card: a journal that cannot be written
     // must not hide that outcome from the cashier.
-    try {
-        PosBankTable table;
-        table.insertPayment(orderId.toStdString(), posTraceNumber.toStdString(),
-            maskedCardNumber(cardNumber).toStdString(),
-            operation == 2 ? std::string("Pay") : std::string("Refund"), amount.toStdString(),
-            success, false, payType.toStdString(), message.toStdString(), std::string());
-        if (operation == 3 && success && !oldTraceNumber.isEmpty())
-            table.setRefunded(oldTraceNumber.toStdString());
-    } catch (const CppSQLite3Exception &e) {
-        POS_LOG(QStringLiteral("银行卡交易记录保存失败:") + QString::fromUtf8(e.errorMessage()));
-    }
+    PosBankTable table;
+    SqlResult result = table.insertPayment(orderId.toStdString(), posTraceNumber.toStdString(),
+        maskedCardNumber(cardNumber).toStdString(),
+        operation == 2 ? std::string("Pay") : std::string("Refund"), amount.toStdString(), success,
+        false, payType.toStdString(), message.toStdString(), std::string());
+    if (result && operation == 3 && success && !oldTraceNumber.isEmpty())
+        result = table.setRefunded(oldTraceNumber.toStdString());
+    if (!result)
+        POS_LOG(QStringLiteral("银行卡交易记录保存失败:") + result.text());
 }
 
 void POS_Dlg_Bank_Universal::showOutcome()

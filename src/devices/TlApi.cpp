@@ -1,9 +1,11 @@
 #include "devices/TlApi.h"
 
+#include "core/logging.h"
 #include "devices/BankAmount.h"
 #include "devices/VendorLibrary.h"
 
 #include <cstring>
+#include <exception>
 
 namespace {
 
@@ -172,11 +174,19 @@ TL_ResponseData TlApi::exchange(
         request.setValue("OldTraceNumber", oldTraceNumber.toUtf8());
 
     TL_ResponseData response;
-    if (api) {
+    if (!api)
+        return response;
+    // A fault inside the vendor's library ends this transaction, never the till: the response
+    // keeps what it holds (all empty), which the wait dialog shows as a failed terminal call.
+    try {
         const char *answer = api(request.toString().constData());
         // The library owns the answer: copy it at once.
         if (answer)
             response.fromString(QByteArray(answer));
+    } catch (const std::exception &error) {
+        POS_LOG(QStringLiteral("银行卡终端调用异常:") + QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        POS_LOG(QStringLiteral("银行卡终端调用异常:未知错误"));
     }
     return response;
 }

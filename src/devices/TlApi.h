@@ -57,8 +57,8 @@ public:
     static const QList<QByteArray> &fieldNames();
 };
 
-// The library's one call. A missing library or entry makes every exchange answer the all-empty
-// response, which reads as a failure.
+// The library's one call. A missing library or entry, or a call that throws inside the library
+// (logged), makes the exchange answer the all-empty response, which reads as a failure.
 class TlApi
 {
 public:

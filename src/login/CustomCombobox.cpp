@@ -2,7 +2,7 @@
 
 #include "dialogs/POS_Dlg_Message.h"
 #include "login/NoFocusRectangleStyle.h"
-#include "login/PosUserTable.h"
+#include "storage/PosUserTable.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -17,7 +17,6 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "login/CustomCombobox.h"
 #include "login/POS_Dlg_Shift.h"
-#include "login/PosUserTable.h"
 #include "login/TestPageChecks.h"
 #include "platform/platform.h"
 #include "records/LoginRecords.h"
@@ -25,6 +24,7 @@
 #include "session/POS_App.h"
 #include "session/session.h"
 #include "storage/PosSettingTable.h"
+#include "storage/PosUserTable.h"
 #include "ui_POS_Dlg_Login.h"
 
 #include <QCoreApplication>
@@ -33,8 +33,6 @@
 #include <QListWidget>
 #include <QLineEdit>
 #include <QScreen>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -342,7 +340,7 @@ void POS_Dlg_Login::loginOnline()
         PosSettingTable settings;
         if (!settings.setValue(
                 QStringLiteral("posDetail"), fresh.toJsonText(), passport.getUserId()))
-            POS_LOG(QStringLiteral("保存POS信息失败:") + settings.lastErrorMessage());
+            POS_LOG(QStringLiteral("保存POS信息失败:") + settings.lastResult().text());
     } else {
         // The synchronisation caches the terminal record itself when it completes.
         POS_Dlg_Sync dialog(nullptr);

@@ -20,7 +20,6 @@
 #include <QCamera>
 #include <QFile>
 #include <QTimerEvent>
-#include <exception>
 
 namespace {
 
@@ -369,25 +368,21 @@ QJsonObject POS_Dlg_Payment_Other_WOSAI::queryPayment()
 void POS_Dlg_Payment_Other_WOSAI::recordConfirmedPayment(const QString &confirmedOrderSn)
 {
     // The payment was made: a journal that cannot be written is logged, never in the way.
-    try {
-        PosWosaiTable table;
-        SqlTransaction transaction(table.db.handle());
-        QString error;
-        if (!transaction.begin(SqlTransaction::Mode::Deferred, &error)) {
-            POS_LOG(QStringLiteral("钱包支付记录保存失败:") + error);
-            return;
-        }
-        const quint64 rowId = idValue(newId());
-        table.insertOrder(rowId, subject().toStdString(),
+    PosWosaiTable table;
+    SqlTransaction transaction(table.db);
+    const quint64 rowId = idValue(newId());
+    SqlResult result = transaction.begin();
+    if (result)
+        result = table.insertOrder(rowId, subject().toStdString(),
             posDetail().getPos().getId().toStdString(), passport().getUserId().toStdString(),
             paymentIdText().toStdString(), payMethod().toStdString(), totalFee().toStdString(),
             std::string());
-        table.setPaid(rowId, true, confirmedOrderSn.toStdString(), "Pay Success");
-        if (!transaction.commit(&error))
-            POS_LOG(QStringLiteral("钱包支付记录保存失败:") + error);
-    } catch (const std::exception &failure) {
-        POS_LOG(QStringLiteral("钱包支付记录保存失败:") + QString::fromUtf8(failure.what()));
-    }
+    if (result)
+        result = table.setPaid(rowId, true, confirmedOrderSn.toStdString(), "Pay Success");
+    if (result)
+        result = transaction.commit();
+    if (!result)
+        POS_LOG(QStringLiteral("钱包支付记录保存失败:") + result.text());
 }
 
 void POS_Dlg_Payment_Other_WOSAI::on_btn_finish_clicked()

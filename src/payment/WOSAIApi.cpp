@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
-#include <exception>
 #include <memory>
 
 namespace {
@@ -128,9 +127,9 @@ bool fieldChangesCommand(const QByteArray &value)
         || value.contains('\0');
 }
 
-void logStorageFailure(const QString &what, const std::exception &failure)
+void logStorageFailure(const QString &what, const SqlResult &failure)
 {
-    POS_LOG(what + QString::fromUtf8(failure.what()));
+    POS_LOG(what + failure.text());
 }
 
 } // namespace
@@ -473,17 +472,14 @@ void WOSAIApi::runCreate()
     }
 
     const quint64 rowId = idValue(newId());
-    bool recorded = false;
-    try {
-        PosWosaiTable table;
-        recorded = table.insertOrder(rowId, m_fields.subject.toStdString(),
-                       m_fields.customerStoreId.toStdString(), m_fields.operatorId.toStdString(),
-                       ownOrderId.toStdString(), m_fields.payMethod.toStdString(),
-                       m_fields.totalFee.toStdString(), m_fields.cardId.toStdString())
-            == 1;
-    } catch (const std::exception &failure) {
-        logStorageFailure(QStringLiteral("钱包支付记录保存失败:"), failure);
-    }
+    int added = 0;
+    const SqlResult inserted = PosWosaiTable().insertOrder(rowId, m_fields.subject.toStdString(),
+        m_fields.customerStoreId.toStdString(), m_fields.operatorId.toStdString(),
+        ownOrderId.toStdString(), m_fields.payMethod.toStdString(), m_fields.totalFee.toStdString(),
+        m_fields.cardId.toStdString(), &added);
+    if (!inserted)
+        logStorageFailure(QStringLiteral("钱包支付记录保存失败:"), inserted);
+    const bool recorded = inserted && added == 1;
 
     // A payment that cannot be journalled is not asked for; it goes the way of an unclear one.
     QByteArray reply = recorded ? callLibrary(command, "Pay", ownOrderId) : PAY_FAILURE;
@@ -504,12 +500,10 @@ void WOSAIApi::runCreate()
 
     const bool paid = reply.startsWith(PAY_SUCCESS);
     const QByteArray orderSn = paid ? firstField(reply, PAY_SUCCESS.size()) : QByteArray();
-    try {
-        PosWosaiTable table;
-        table.setPaid(rowId, paid, orderSn.toStdString(), reply.toStdString());
-    } catch (const std::exception &failure) {
-        logStorageFailure(QStringLiteral("钱包支付结果保存失败:"), failure);
-    }
+    const SqlResult saved
+        = PosWosaiTable().setPaid(rowId, paid, orderSn.toStdString(), reply.toStdString());
+    if (!saved)
+        logStorageFailure(QStringLiteral("钱包支付结果保存失败:"), saved);
     {
         QMutexLocker lock(&m_resultMutex);
         m_wosaiOrderId = orderSn;
@@ -532,12 +526,9 @@ void WOSAIApi::runRefund()
     }
     // The refunded payment is the one with the order number sent; the refund reference the
     // service answers with is a number of its own.
-    try {
-        PosWosaiTable table;
-        table.setRefunded(m_fields.orderSn.toStdString());
-    } catch (const std::exception &failure) {
-        logStorageFailure(QStringLiteral("钱包退款记录保存失败:"), failure);
-    }
+    const SqlResult marked = PosWosaiTable().setRefunded(m_fields.orderSn.toStdString());
+    if (!marked)
+        logStorageFailure(QStringLiteral("钱包退款记录保存失败:"), marked);
     finish(RefundSucceeded, reply);
 }
 

@@ -101,9 +101,8 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
         return Unchanged;
     head.setRevenueAmount(toFen(head.getRevenueAmount()) / 100.0);
 
-    const CheckoutOutcome outcome = checkoutRunner
-        ? checkoutRunner(lines, head, screen.member)
-        : runCheckoutDialog(lines, head, screen.member);
+    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, screen.member)
+                                                   : runCheckoutDialog(lines, head, screen.member);
 
     if (outcome.result == 1) {
         if (!lines.isEmpty() && outcome.head.getIsPrint()) {
@@ -230,17 +229,24 @@ void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
 
     // Empty: the system's default printer.
     const QString mainPrinter = mainTicketPrinterName();
-    receipt.printOrderReceipt(mainPrinter, billSettings);
+    // The sale is stored whatever the printer does; the log says which receipt is missing.
+    const auto printReceipt = [&] {
+        if (!receipt.printOrderReceipt(mainPrinter, billSettings))
+            POS_LOG(QStringLiteral("销售小票未打印: 订单 ") + outcome.head.getOrderNumber());
+    };
+    printReceipt();
 
     const PosConfig config = getPosConfig();
     const bool separateLines = config.getIsEnableSeparateLine();
     if (separateLines
-        || tenantListed(QStringLiteral("print/secondCopyTenantIds"), posDetail.getShop().getTenantId()))
-        receipt.printOrderReceipt(mainPrinter, billSettings);
+        || tenantListed(
+            QStringLiteral("print/secondCopyTenantIds"), posDetail.getShop().getTenantId()))
+        printReceipt();
 
     const POS_App *app = POS_App::instance();
     if ((app && app->getDebug()) || separateLines
-        || tenantListed(QStringLiteral("print/nutritionTenantIds"), posDetail.getPos().getTenantId()))
+        || tenantListed(
+            QStringLiteral("print/nutritionTenantIds"), posDetail.getPos().getTenantId()))
         NutritionPost::post(outcome.head, outcome.lines, receipt, mainPrinter, billSettings);
 
     if (!isSecondTicketPrintHeldOrders()) {

@@ -7,7 +7,7 @@
 #include "orders/OrderUploadInFlight.h"
 #include "orders/ordercontent.h"
 #include "session/session.h"
-#include "storage/SqlTable.h"
+#include "storage/PosTables.h"
 
 #include <QJsonDocument>
 #include <QSet>
@@ -49,19 +49,15 @@ void markUploaded(const QString &id)
     SqlTable orders(ORDER_TABLE);
     orders.setInt(QStringLiteral("IS_SYNC"), 1);
     if (orders.update(QStringLiteral("ID = ?"), { idValue(id) }) < 0)
-        POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(id) + orders.lastErrorMessage());
+        POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(id) + orders.lastResult().text());
 }
 
 // The cloud refused the order: the reply is kept and the attempt counted.
 void recordRefusal(const QString &id, const QString &reply)
 {
-    SqlTable orders(ORDER_TABLE);
-    if (orders.exec(
-            QStringLiteral("UPDATE POS_ORDER SET SYNC_ERROR = ?, SYNC_COUNT = SYNC_COUNT + 1 "
-                           "WHERE ID = ?"),
-            { reply, idValue(id) })
-        < 0)
-        POS_LOG(QStringLiteral("订单%1同步失败记录未保存:").arg(id) + orders.lastErrorMessage());
+    const SqlResult recorded = PosOrderTable().recordUploadRefusal(idValue(id), reply);
+    if (!recorded)
+        POS_LOG(QStringLiteral("订单%1同步失败记录未保存:").arg(id) + recorded.text());
 }
 
 // No usable answer: what happened is kept, the attempt is not counted.
@@ -70,7 +66,7 @@ void recordNoAnswer(const QString &id, const QString &what)
     SqlTable orders(ORDER_TABLE);
     orders.setText(QStringLiteral("SYNC_ERROR"), what);
     if (orders.update(QStringLiteral("ID = ?"), { idValue(id) }) < 0)
-        POS_LOG(QStringLiteral("订单%1同步失败记录未保存:").arg(id) + orders.lastErrorMessage());
+        POS_LOG(QStringLiteral("订单%1同步失败记录未保存:").arg(id) + orders.lastResult().text());
 }
 
 } // namespace

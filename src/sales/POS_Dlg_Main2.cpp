@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "devices/CustomerDisplay.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "payment/WOSAIApi.h"
 #include "platform/platform.h"
 #include "sales/CartView.h"
 #include "sales/CheckoutHandOver.h"
@@ -230,16 +231,21 @@ POS_Dlg_Main2 *POS_Dlg_Main2::mainWindow()
     return mainWindowPointer.data();
 }
 
+// A till without a usable wallet library still sells: the loader has logged why, and each wallet
+// payment fails later with its own message.
+void POS_Dlg_Main2::loadWalletPaymentLibrary()
+{
+    if (loadCashBarSdk())
+        POS_LOG(QStringLiteral("聚合支付库已加载"));
+    else
+        POS_LOG(QStringLiteral("聚合支付库未能加载,支付宝和微信支付不可用"));
+}
+
 // Subsystems that are not part of this program yet. Each step keeps its place and its setting;
 // until the subsystem exists, an enabled setting is only logged.
 void POS_Dlg_Main2::openCustomerDisplay()
 {
     POS_LOG(QStringLiteral("客显已启用,但本版本不含客显窗口"));
-}
-
-void POS_Dlg_Main2::loadWalletPaymentLibrary()
-{
-    POS_LOG(QStringLiteral("门店有聚合支付账户,但本版本不含聚合支付库"));
 }
 
 void POS_Dlg_Main2::connectTakeawayBridge()
@@ -280,7 +286,8 @@ void POS_Dlg_Main2::useMarketLayout()
 void POS_Dlg_Main2::refreshClock()
 {
     // The day name in the till's locale (set at start), not the system's.
-    ui->lbl_datetime->setText(QLocale().toString(PosClock::now(), QStringLiteral("MM-dd hh:mm ddd")));
+    ui->lbl_datetime->setText(
+        QLocale().toString(PosClock::now(), QStringLiteral("MM-dd hh:mm ddd")));
 }
 
 bool POS_Dlg_Main2::event(QEvent *event)
@@ -541,7 +548,7 @@ void POS_Dlg_Main2::slot_menu_sync_data()
     if (settings.deleteWhere(QStringLiteral("key = 'sync_item'")) < 0) {
         // Ending now would keep the old progress, and the next login would not download again.
         POS_Dlg_Message(QStringLiteral("同步数据"),
-            QStringLiteral("清除商品同步记录失败,请重试!\n") + settings.lastErrorMessage())
+            QStringLiteral("清除商品同步记录失败,请重试!\n") + settings.lastResult().text())
             .show(POS_Dlg_Message::Yes, true);
         return;
     }
@@ -745,9 +752,9 @@ void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }
 // The checkout key: the hand-over does the work on the order state; the window shows the outcome.
 void POS_Dlg_Main2::on_btn_jiezhang_clicked()
 {
-    CheckoutHandOver handOver({ m_cart, m_orderHead, m_member, m_clerk, m_shiftType,
-        ui->lbl_revenue_amount_value->text(), ui->lbl_shop_name->text(),
-        [this] { m_uploads.uploadPendingWhenIdle(); } });
+    CheckoutHandOver handOver(
+        { m_cart, m_orderHead, m_member, m_clerk, m_shiftType, ui->lbl_revenue_amount_value->text(),
+            ui->lbl_shop_name->text(), [this] { m_uploads.uploadPendingWhenIdle(); } });
     const CheckoutHandOver::Outcome outcome = handOver.run();
     if (outcome == CheckoutHandOver::SaleFinished) {
         ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));

@@ -1,7 +1,4 @@
 #include "storage/CppSQLite3.h"
-#include "storage/opendatabase.h"
-
-#include "storage/dbconnection.h"
 
 #include <sqlite3.h>
 
@@ -17,19 +14,9 @@ namespace {
     throw CppSQLite3Exception(CPPSQLITE_ERROR, detail);
 }
 
-[[noreturn]] void failWithConnection(int code, sqlite3 *db)
+[[noreturn]] void failWith(const SqlResult &result)
 {
-    throw CppSQLite3Exception(code, databaseErrorMessage(db));
-}
-
-// Throws SQLite's own error text (from sqlite3_exec or sqlite3_get_table), which is freed here.
-// Code 26 reads as the connection's messages do ("file is encrypted or is not a database").
-[[noreturn]] void failWithOwnedText(int code, char *text)
-{
-    const std::string detail
-        = code == SQLITE_NOTADB ? "file is encrypted or is not a database" : text ? text : "";
-    sqlite3_free(text);
-    throw CppSQLite3Exception(code, detail.c_str());
+    throw CppSQLite3Exception(result.code(), result.message().toUtf8().constData());
 }
 
 // Column 0 of a query's current row as int, for the scalar queries.
@@ -81,12 +68,7 @@ const char *CppSQLite3Exception::codeName(int code)
 
 CppSQLite3DB::CppSQLite3DB() = default;
 
-CppSQLite3DB::~CppSQLite3DB()
-{
-    try {
-        close();
-    } catch (const CppSQLite3Exception &) { }
-}
+CppSQLite3DB::~CppSQLite3DB() = default;
 
 void CppSQLite3DB::open(const char *path, const char *key)
 {
@@ -95,67 +77,50 @@ void CppSQLite3DB::open(const char *path, const char *key)
 
 void CppSQLite3DB::open(const QString &path, const QString &key)
 {
-    close();
-    const int rc = openConnection(path, key.toUtf8(), &m_db);
-    if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, m_db ? databaseErrorMessage(m_db) : "");
-    setBusyTimeout(m_busyTimeoutMs);
+    const SqlResult opened = m_connection.open(path, key.toUtf8());
+    if (!opened)
+        failWith(opened);
 }
 
 void CppSQLite3DB::close()
 {
-    if (!m_db)
-        return;
-    // A statement that is still stepping holds a read lock, and an open transaction its locks,
-    // for as long as the handle lives: both are let go now, whoever still holds a statement.
-    for (sqlite3_stmt *statement = sqlite3_next_stmt(m_db, nullptr); statement;
-         statement = sqlite3_next_stmt(m_db, statement))
-        sqlite3_reset(statement);
-    if (!sqlite3_get_autocommit(m_db))
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    // With statements left the handle closes when the last of them is finalised.
-    sqlite3_close_v2(m_db);
-    m_db = nullptr;
+    m_connection.close();
 }
 
 void CppSQLite3DB::checkDB() const
 {
-    if (!m_db)
+    if (!m_connection.isOpen())
         fail("Database not open");
 }
 
 CppSQLite3Statement CppSQLite3DB::prepare(const char *sql)
 {
     checkDB();
-    sqlite3_stmt *vm = nullptr;
-    const int rc = sqlite3_prepare_v2(m_db, sql, -1, &vm, nullptr);
-    if (rc != SQLITE_OK)
-        failWithConnection(rc, m_db);
-    return CppSQLite3Statement(m_db, vm);
+    SqlStatement statement = m_connection.prepare(QByteArray(sql));
+    if (!statement.isValid())
+        failWith(statement.result());
+    return CppSQLite3Statement(&m_connection, std::move(statement));
 }
 
 int CppSQLite3DB::execute(const char *sql)
 {
     checkDB();
-    char *error = nullptr;
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
-    if (rc != SQLITE_OK)
-        failWithOwnedText(rc, error);
-    return sqlite3_changes(m_db);
+    const SqlResult done = m_connection.exec(QString::fromUtf8(sql));
+    if (!done)
+        failWith(done);
+    return m_connection.changes();
 }
 
 CppSQLite3Query CppSQLite3DB::execQuery(const char *sql)
 {
     checkDB();
-    sqlite3_stmt *vm = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, sql, -1, &vm, nullptr);
-    if (rc != SQLITE_OK)
-        failWithConnection(rc, m_db);
-    rc = sqlite3_step(vm);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-        return CppSQLite3Query(m_db, vm, rc == SQLITE_DONE, true);
-    rc = sqlite3_finalize(vm);
-    failWithConnection(rc, m_db);
+    SqlStatement statement = m_connection.prepare(QByteArray(sql));
+    if (!statement.isValid())
+        failWith(statement.result());
+    const bool row = statement.next();
+    if (!row && !statement.result())
+        failWith(statement.result());
+    return CppSQLite3Query(std::move(statement), !row, true);
 }
 
 int CppSQLite3DB::queryInt(const char *sql, int nullValue)
@@ -177,74 +142,68 @@ CppSQLite3Table CppSQLite3DB::getTable(const char *sql)
     char **results = nullptr;
     int rows = 0, columns = 0;
     char *error = nullptr;
-    const int rc = sqlite3_get_table(m_db, sql, &results, &rows, &columns, &error);
-    if (rc != SQLITE_OK)
-        failWithOwnedText(rc, error);
+    const int rc = sqlite3_get_table(handle(), sql, &results, &rows, &columns, &error);
+    if (rc != SQLITE_OK) {
+        // Code 26 reads as the connection's messages do.
+        const std::string detail = rc == SQLITE_NOTADB ? m_connection.errorMessage().toStdString()
+                                                       : std::string(error ? error : "");
+        sqlite3_free(error);
+        throw CppSQLite3Exception(rc, detail.c_str());
+    }
     return CppSQLite3Table(results, rows, columns);
 }
 
 void CppSQLite3DB::setBusyTimeout(int milliseconds)
 {
-    m_busyTimeoutMs = milliseconds;
-    if (m_db)
-        sqlite3_busy_timeout(m_db, milliseconds);
+    m_connection.setBusyTimeout(milliseconds);
 }
 
 std::int64_t CppSQLite3DB::lastInsertRowId()
 {
     checkDB();
-    return sqlite3_last_insert_rowid(m_db);
+    return m_connection.lastInsertRowId();
 }
 
 bool CppSQLite3DB::isAutoCommit()
 {
     checkDB();
-    return sqlite3_get_autocommit(m_db) != 0;
+    return !m_connection.inTransaction();
 }
 
 // ---- CppSQLite3Statement
 // --------------------------------------------------------------------------
 
-CppSQLite3Statement::CppSQLite3Statement(sqlite3 *db, sqlite3_stmt *vm)
-    : m_db(db)
-    , m_vm(vm)
+CppSQLite3Statement::CppSQLite3Statement(SqlConnection *connection, SqlStatement statement)
+    : m_connection(connection)
+    , m_statement(std::move(statement))
 { }
 
 CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement &&other) noexcept
-    : m_db(other.m_db)
-    , m_vm(other.m_vm)
-{
-    other.m_vm = nullptr;
-}
+    : m_connection(other.m_connection)
+    , m_statement(std::move(other.m_statement))
+{ }
 
 CppSQLite3Statement &CppSQLite3Statement::operator=(CppSQLite3Statement &&other) noexcept
 {
     if (this != &other) {
         // A statement this object still holds is released, not leaked.
-        sqlite3_finalize(m_vm);
-        m_db = other.m_db;
-        m_vm = other.m_vm;
-        other.m_vm = nullptr;
+        m_connection = other.m_connection;
+        m_statement = std::move(other.m_statement);
     }
     return *this;
 }
 
-CppSQLite3Statement::~CppSQLite3Statement()
-{
-    try {
-        finalize();
-    } catch (const CppSQLite3Exception &) { }
-}
+CppSQLite3Statement::~CppSQLite3Statement() = default;
 
 void CppSQLite3Statement::checkDB() const
 {
-    if (!m_db)
+    if (!m_connection)
         fail("Database not open");
 }
 
 void CppSQLite3Statement::checkVM() const
 {
-    if (!m_vm)
+    if (!m_statement.isValid())
         fail("Null Virtual Machine pointer");
 }
 
@@ -252,76 +211,82 @@ int CppSQLite3Statement::execute()
 {
     checkDB();
     checkVM();
-    int rc = sqlite3_step(m_vm);
-    if (rc == SQLITE_DONE) {
-        const int changes = sqlite3_changes(m_db);
-        rc = sqlite3_reset(m_vm);
-        if (rc != SQLITE_OK)
-            failWithConnection(rc, m_db);
-        return changes;
+    if (m_statement.next()) {
+        // A row is a failure: this call is for statements that return none.
+        m_statement.reset();
+        throw CppSQLite3Exception(SQLITE_OK, sqlite3_errstr(SQLITE_OK));
     }
-    // A row is a failure too: this call is for statements that return none.
-    rc = sqlite3_reset(m_vm);
-    failWithConnection(rc, m_db);
+    const SqlResult result = m_statement.result();
+    m_statement.reset(); // ready to run again
+    if (!result)
+        failWith(result);
+    return m_connection->changes();
 }
 
 CppSQLite3Query CppSQLite3Statement::query()
 {
     checkDB();
     checkVM();
-    int rc = sqlite3_step(m_vm);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-        return CppSQLite3Query(m_db, m_vm, rc == SQLITE_DONE, false);
-    rc = sqlite3_reset(m_vm);
-    failWithConnection(rc, m_db);
+    m_statement.reset();
+    SqlStatement cursor = m_statement.borrow();
+    const bool row = cursor.next();
+    if (!row && !cursor.result())
+        failWith(cursor.result());
+    return CppSQLite3Query(std::move(cursor), !row, false);
 }
 
-namespace {
-
-void checkBind(int rc, const char *detail)
+void CppSQLite3Statement::checkBind(const char *detail)
 {
-    if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, detail);
+    const SqlResult bound = m_statement.result();
+    if (bound)
+        return;
+    m_statement.reset(); // the failure is reported here, not again at the next run
+    throw CppSQLite3Exception(bound.code(), detail);
 }
-
-} // namespace
 
 void CppSQLite3Statement::bindText(int index, const char *text)
 {
     checkVM();
-    checkBind(
-        sqlite3_bind_text(m_vm, index, text, -1, SQLITE_TRANSIENT), "Error binding string param");
+    if (text)
+        m_statement.bindUtf8(index, QByteArray(text));
+    else
+        m_statement.bindNull(index);
+    checkBind("Error binding string param");
 }
 
 void CppSQLite3Statement::bindInt(int index, int value)
 {
     checkVM();
-    checkBind(sqlite3_bind_int(m_vm, index, value), "Error binding int param");
+    m_statement.bindInt64(index, value);
+    checkBind("Error binding int param");
 }
 
 void CppSQLite3Statement::bindInt64(int index, std::int64_t value)
 {
     checkVM();
-    checkBind(sqlite3_bind_int64(m_vm, index, value), "Error binding int param");
+    m_statement.bindInt64(index, value);
+    checkBind("Error binding int param");
 }
 
 void CppSQLite3Statement::bindDouble(int index, double value)
 {
     checkVM();
-    checkBind(sqlite3_bind_double(m_vm, index, value), "Error binding double param");
+    m_statement.bindDouble(index, value);
+    checkBind("Error binding double param");
 }
 
 void CppSQLite3Statement::bindBlob(int index, const unsigned char *bytes, int length)
 {
     checkVM();
-    checkBind(sqlite3_bind_blob(m_vm, index, bytes, length, SQLITE_TRANSIENT),
-        "Error binding blob param");
+    m_statement.bindBlob(index, bytes, length);
+    checkBind("Error binding blob param");
 }
 
 void CppSQLite3Statement::bindNull(int index)
 {
     checkVM();
-    checkBind(sqlite3_bind_null(m_vm, index), "Error binding NULL param");
+    m_statement.bindNull(index);
+    checkBind("Error binding NULL param");
 }
 
 void CppSQLite3Statement::bindText(const char *name, const char *text)
@@ -357,7 +322,7 @@ void CppSQLite3Statement::bindNull(const char *name)
 int CppSQLite3Statement::parameterIndex(const char *name) const
 {
     checkVM();
-    const int index = sqlite3_bind_parameter_index(m_vm, name);
+    const int index = m_statement.parameterIndex(name);
     if (index == 0) {
         const std::string detail
             = std::string("Parameter '") + (name ? name : "") + "' is not valid for this statement";
@@ -369,73 +334,51 @@ int CppSQLite3Statement::parameterIndex(const char *name) const
 void CppSQLite3Statement::reset()
 {
     checkVM();
-    const int rc = sqlite3_reset(m_vm);
-    if (rc != SQLITE_OK)
-        failWithConnection(rc, m_db);
+    m_statement.reset();
 }
 
 void CppSQLite3Statement::finalize()
 {
-    if (!m_vm)
-        return;
-    const int rc = sqlite3_finalize(m_vm);
-    m_vm = nullptr;
-    if (rc != SQLITE_OK)
-        failWithConnection(rc, m_db);
+    m_statement.finalize();
 }
 
 // ---- CppSQLite3Query
 // ------------------------------------------------------------------------------
 
-CppSQLite3Query::CppSQLite3Query(sqlite3 *db, sqlite3_stmt *vm, bool atEnd, bool ownsVm)
-    : m_db(db)
-    , m_vm(vm)
+CppSQLite3Query::CppSQLite3Query(SqlStatement statement, bool atEnd, bool ownsVm)
+    : m_statement(std::move(statement))
     , m_atEnd(atEnd)
-    , m_columns(sqlite3_column_count(vm))
+    , m_columns(m_statement.columnCount())
     , m_ownsVm(ownsVm)
 { }
 
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query &&other) noexcept
-    : m_db(other.m_db)
-    , m_vm(other.m_vm)
+    : m_statement(std::move(other.m_statement))
     , m_atEnd(other.m_atEnd)
     , m_columns(other.m_columns)
     , m_ownsVm(other.m_ownsVm)
 {
-    other.m_vm = nullptr;
     other.m_ownsVm = false;
 }
 
 CppSQLite3Query &CppSQLite3Query::operator=(CppSQLite3Query &&other) noexcept
 {
     if (this != &other) {
-        release();
-        m_db = other.m_db;
-        m_vm = other.m_vm;
+        // This query's own statement is released first.
+        m_statement = std::move(other.m_statement);
         m_atEnd = other.m_atEnd;
         m_columns = other.m_columns;
         m_ownsVm = other.m_ownsVm;
-        other.m_vm = nullptr;
         other.m_ownsVm = false;
     }
     return *this;
 }
 
-CppSQLite3Query::~CppSQLite3Query()
-{
-    release();
-}
-
-void CppSQLite3Query::release() noexcept
-{
-    try {
-        finalize();
-    } catch (const CppSQLite3Exception &) { }
-}
+CppSQLite3Query::~CppSQLite3Query() = default;
 
 void CppSQLite3Query::checkVM() const
 {
-    if (!m_vm)
+    if (!m_statement.isValid())
         fail("Null Virtual Machine pointer");
 }
 
@@ -455,22 +398,17 @@ bool CppSQLite3Query::atEnd() const
 void CppSQLite3Query::next()
 {
     checkVM();
-    int rc = sqlite3_step(m_vm);
-    if (rc == SQLITE_DONE) {
+    if (m_statement.next())
+        return;
+    const SqlResult result = m_statement.result();
+    if (result) {
         m_atEnd = true;
         return;
     }
-    if (rc == SQLITE_ROW)
-        return;
-    if (m_ownsVm) {
-        rc = sqlite3_finalize(m_vm);
-    } else {
-        // The statement object still holds this statement and releases it exactly once; the
-        // reset only takes the error code and ends the read.
-        rc = sqlite3_reset(m_vm);
-    }
-    m_vm = nullptr;
-    failWithConnection(rc, m_db);
+    // The cursor ends with the failure. A statement object that owns the statement keeps it and
+    // releases it exactly once.
+    m_statement.finalize();
+    failWith(result);
 }
 
 int CppSQLite3Query::columnCount() const
@@ -482,43 +420,39 @@ int CppSQLite3Query::columnCount() const
 int CppSQLite3Query::fieldIndex(const char *name) const
 {
     checkVM();
-    if (name) {
-        for (int column = 0; column < m_columns; ++column) {
-            const char *columnName = sqlite3_column_name(m_vm, column);
-            if (columnName && std::strcmp(columnName, name) == 0)
-                return column;
-        }
-    }
-    fail("Invalid field name requested");
+    const int column = m_statement.columnIndex(name);
+    if (column < 0)
+        fail("Invalid field name requested");
+    return column;
 }
 
 const char *CppSQLite3Query::fieldName(int column) const
 {
     checkIndex(column);
-    return sqlite3_column_name(m_vm, column);
+    return m_statement.columnName(column);
 }
 
 const char *CppSQLite3Query::fieldDeclType(int column) const
 {
     checkIndex(column);
-    return sqlite3_column_decltype(m_vm, column);
+    return m_statement.columnDeclType(column);
 }
 
 int CppSQLite3Query::fieldType(int column) const
 {
     checkIndex(column);
-    return sqlite3_column_type(m_vm, column);
+    return m_statement.columnType(column);
 }
 
 const char *CppSQLite3Query::fieldText(int column) const
 {
     checkIndex(column);
-    return reinterpret_cast<const char *>(sqlite3_column_text(m_vm, column));
+    return m_statement.utf8(column);
 }
 
 int CppSQLite3Query::intValue(int column, int nullValue) const
 {
-    return fieldType(column) == SQLITE_NULL ? nullValue : sqlite3_column_int(m_vm, column);
+    return fieldType(column) == SQLITE_NULL ? nullValue : m_statement.int32(column);
 }
 
 int CppSQLite3Query::intValue(const char *name, int nullValue) const
@@ -528,7 +462,7 @@ int CppSQLite3Query::intValue(const char *name, int nullValue) const
 
 std::int64_t CppSQLite3Query::int64Value(int column, std::int64_t nullValue) const
 {
-    return fieldType(column) == SQLITE_NULL ? nullValue : sqlite3_column_int64(m_vm, column);
+    return fieldType(column) == SQLITE_NULL ? nullValue : m_statement.int64(column);
 }
 
 std::int64_t CppSQLite3Query::int64Value(const char *name, std::int64_t nullValue) const
@@ -538,7 +472,7 @@ std::int64_t CppSQLite3Query::int64Value(const char *name, std::int64_t nullValu
 
 double CppSQLite3Query::doubleValue(int column, double nullValue) const
 {
-    return fieldType(column) == SQLITE_NULL ? nullValue : sqlite3_column_double(m_vm, column);
+    return fieldType(column) == SQLITE_NULL ? nullValue : m_statement.real(column);
 }
 
 double CppSQLite3Query::doubleValue(const char *name, double nullValue) const
@@ -548,9 +482,7 @@ double CppSQLite3Query::doubleValue(const char *name, double nullValue) const
 
 const char *CppSQLite3Query::textValue(int column, const char *nullValue) const
 {
-    if (fieldType(column) == SQLITE_NULL)
-        return nullValue;
-    return reinterpret_cast<const char *>(sqlite3_column_text(m_vm, column));
+    return fieldType(column) == SQLITE_NULL ? nullValue : m_statement.utf8(column);
 }
 
 const char *CppSQLite3Query::textValue(const char *name, const char *nullValue) const
@@ -571,8 +503,8 @@ bool CppSQLite3Query::isNull(const char *name) const
 const unsigned char *CppSQLite3Query::blobValue(int column, int &length) const
 {
     checkIndex(column);
-    const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(m_vm, column));
-    length = sqlite3_column_bytes(m_vm, column);
+    const auto *bytes = static_cast<const unsigned char *>(m_statement.blob(column));
+    length = m_statement.bytes(column);
     return bytes;
 }
 
@@ -583,15 +515,8 @@ const unsigned char *CppSQLite3Query::blobValue(const char *name, int &length) c
 
 void CppSQLite3Query::finalize()
 {
-    if (!m_vm)
-        return;
-    sqlite3_stmt *vm = m_vm;
-    m_vm = nullptr;
-    if (!m_ownsVm)
-        return;
-    const int rc = sqlite3_finalize(vm);
-    if (rc != SQLITE_OK)
-        failWithConnection(rc, m_db);
+    // A view of a statement object's statement only lets go of it.
+    m_statement.finalize();
 }
 
 // ---- CppSQLite3Table

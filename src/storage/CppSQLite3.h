@@ -1,10 +1,16 @@
-// A thin object layer over SQLite: a connection, a prepared statement, a row cursor, a result held
-// in memory, and the one exception type through which every failure of this layer is reported.
+// The object wrapper over SQLite: a connection, a prepared statement, a row cursor, a result held
+// in memory, and the one exception type through which every failure of the wrapper is reported.
+// It is built on the till's storage layer (SqlConnection.h): the connection is a SqlConnection,
+// a statement a SqlStatement, and every failure is that layer's SqlResult thrown as a
+// CppSQLite3Exception. The till's own tables use the layer directly and never throw; the wrapper
+// keeps the throwing interface for code written against it.
 //
-// Objects of this layer are used by one thread at a time. A connection refuses to close while any
-// statement prepared on it is alive, so make and destroy them in nested scopes: queries, then
-// statements, then the connection. Text values are UTF-8 and valid until the cursor moves.
+// Objects of this layer are used by one thread at a time. Closing a connection releases every
+// statement and cursor made on it (they fail with "Null Virtual Machine pointer" afterwards). Text
+// values are UTF-8 and valid until the cursor moves.
 #pragma once
+
+#include "storage/SqlConnection.h"
 
 #include <QString>
 
@@ -57,11 +63,12 @@ public:
     void open(const char *path, const char *key = nullptr);
     void open(const QString &path, const QString &key = QString());
     // Closes the connection and never fails: an open transaction is rolled back and statements
-    // still alive are reset, so no lock stays behind; the handle itself is released when the last
-    // of them is finalised (they may only be finalised or destroyed after this).
+    // still alive are released, so no lock and no file handle stays behind.
     void close();
-    // The connection handle, for a SqlTransaction or a raw call; null while closed.
-    sqlite3 *handle() const { return m_db; }
+    // The connection of the storage layer underneath, for a SqlTransaction.
+    SqlConnection &connection() { return m_connection; }
+    // The SQLite handle; null while closed.
+    sqlite3 *handle() const { return m_connection.handle(); }
 
     CppSQLite3Statement prepare(const char *sql);
     // Runs one or more statements that return no rows; returns the rows changed by the last one.
@@ -83,15 +90,14 @@ public:
 private:
     void checkDB() const;
 
-    sqlite3 *m_db = nullptr;
-    int m_busyTimeoutMs = 60000;
+    SqlConnection m_connection;
 };
 
 class CppSQLite3Statement
 {
 public:
     CppSQLite3Statement() = default;
-    CppSQLite3Statement(sqlite3 *db, sqlite3_stmt *vm);
+    CppSQLite3Statement(SqlConnection *connection, SqlStatement statement);
     // Moving hands the prepared statement over and leaves the source empty.
     CppSQLite3Statement(CppSQLite3Statement &&other) noexcept;
     CppSQLite3Statement &operator=(CppSQLite3Statement &&other) noexcept;
@@ -124,16 +130,18 @@ public:
 private:
     void checkDB() const;
     void checkVM() const;
+    void checkBind(const char *detail);
 
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_vm = nullptr;
+    SqlConnection *m_connection = nullptr;
+    SqlStatement m_statement;
 };
 
 class CppSQLite3Query
 {
 public:
     CppSQLite3Query() = default;
-    CppSQLite3Query(sqlite3 *db, sqlite3_stmt *vm, bool atEnd, bool ownsVm);
+    // Over a statement of its own (ownsVm) or a view of a CppSQLite3Statement's statement.
+    CppSQLite3Query(SqlStatement statement, bool atEnd, bool ownsVm);
     CppSQLite3Query(CppSQLite3Query &&other) noexcept;
     // Releases this query's own statement (failures swallowed), then takes the other's over.
     CppSQLite3Query &operator=(CppSQLite3Query &&other) noexcept;
@@ -170,10 +178,8 @@ public:
 private:
     void checkVM() const;
     void checkIndex(int column) const;
-    void release() noexcept;
 
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_vm = nullptr;
+    SqlStatement m_statement;
     bool m_atEnd = true;
     int m_columns = 0;
     bool m_ownsVm = false;

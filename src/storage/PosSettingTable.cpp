@@ -1,5 +1,4 @@
 #include "storage/PosSettingTable.h"
-#include "storage/posdb.h"
 
 #include "core/clock.h"
 #include "core/helpers.h"
@@ -17,8 +16,8 @@ qint64 idNumber(const QString &text)
 
 } // namespace
 
-PosSettingTable::PosSettingTable()
-    : SqlTable(QStringLiteral("POS_SETTING"))
+PosSettingTable::PosSettingTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_SETTING"), connection)
 { }
 
 QString PosSettingTable::singleValue(const QString &key)
@@ -44,31 +43,26 @@ PosDetail PosSettingTable::getPosDetail()
     return PosDetail(singleValue(QStringLiteral("posDetail")));
 }
 
-bool PosSettingTable::setValue(const QString &key, const QString &value, const QString &createdBy)
+SqlResult PosSettingTable::setValue(
+    const QString &key, const QString &value, const QString &createdBy)
 {
     SqlTransaction transaction(connection());
-    QString error;
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error)) {
-        POS_LOG(QStringLiteral("保存设置失败: ") + error);
-        return false;
-    }
+    const SqlResult begun = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (!begun)
+        return keep(begun);
     if (deleteWhere(QStringLiteral("KEY = ?"), { key }) < 0)
-        return false;
+        return lastResult();
     setText(QStringLiteral("ID"), newId());
     setInt64(createdByColumn, idNumber(createdBy));
     setText(QStringLiteral("KEY"), key);
     setText(QStringLiteral("VALUE"), value);
     if (sqlInsert() != 0)
-        return false;
-    if (!transaction.commit(&error)) {
-        POS_LOG(QStringLiteral("保存设置失败: ") + error);
-        return false;
-    }
-    return true;
+        return lastResult();
+    return keep(transaction.commit());
 }
 
-void saveItemSyncProgress(
-    quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QString &dataVersion)
+SqlResult saveItemSyncProgress(SqlConnection &db, quint64 totalCount, quint64 pageNumber,
+    quint64 pageSize, const QString &dataVersion)
 {
     QJsonObject progress;
     progress.insert(QStringLiteral("totalCount"), QString::number(totalCount));
@@ -76,36 +70,42 @@ void saveItemSyncProgress(
     progress.insert(QStringLiteral("pageSize"), QString::number(pageSize));
     progress.insert(QStringLiteral("dataVersion"), dataVersion);
 
-    CppSQLite3DB db;
-    db.open(posDbPath(), posDbKey());
-    // Rolled back by its destructor when a statement below throws.
-    SqlTransaction transaction(db.handle());
-    QString error;
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error))
-        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
-    db.execute("DELETE FROM POS_SETTING WHERE key = 'sync_item'");
-    {
-        CppSQLite3Statement insert = db.prepare("INSERT INTO POS_SETTING (KEY, VALUE, ID, "
-                                                "CREATED_BY, CREATION_TIME) VALUES('sync_item', "
-                                                "?, ?, ?, ?)");
-        insert.bindText(1, jsonToString(progress).toUtf8().constData());
-        insert.bindInt64(2, idNumber(newId()));
-        insert.bindInt64(3, idNumber(loggedInUserId()));
-        insert.bindText(4,
-            PosClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toUtf8().constData());
-        insert.execute();
+    SqlTransaction transaction(db);
+    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (result) {
+        SqlStatement erase
+            = db.cached(QByteArrayLiteral("DELETE FROM POS_SETTING WHERE key = 'sync_item'"));
+        result = erase.run();
     }
-    if (!transaction.commit(&error))
-        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
+    if (result) {
+        SqlStatement insert
+            = db.cached(QByteArrayLiteral("INSERT INTO POS_SETTING (KEY, VALUE, ID, CREATED_BY, "
+                                          "CREATION_TIME) VALUES('sync_item', ?, ?, ?, ?)"));
+        insert.bindText(1, jsonToString(progress))
+            .bindInt64(2, idNumber(newId()))
+            .bindInt64(3, idNumber(loggedInUserId()))
+            .bindText(4, PosClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        result = insert.run();
+    }
+    if (result)
+        result = transaction.commit();
+    return result.within(QStringLiteral("POS_SETTING"));
 }
 
-QJsonObject loadItemSyncProgress()
+SqlResult saveItemSyncProgress(
+    quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QString &dataVersion)
 {
-    CppSQLite3DB db;
-    db.open(posDbPath(), posDbKey());
-    CppSQLite3Statement select = db.prepare("SELECT * FROM POS_SETTING WHERE key = 'sync_item'");
-    CppSQLite3Query query = select.query();
-    if (query.atEnd())
-        return QJsonObject();
-    return stringToJson(QString::fromUtf8(query.textValue("VALUE", "")));
+    return saveItemSyncProgress(posDbConnection(), totalCount, pageNumber, pageSize, dataVersion);
+}
+
+SqlResult loadItemSyncProgress(QJsonObject *progress)
+{
+    *progress = QJsonObject();
+    SqlStatement select = posDbConnection().prepare(
+        QStringLiteral("SELECT * FROM POS_SETTING WHERE key = 'sync_item'"));
+    if (select.next()) {
+        const int value = select.columnIndex("VALUE");
+        *progress = stringToJson(value < 0 ? QString() : select.text(value));
+    }
+    return select.result();
 }

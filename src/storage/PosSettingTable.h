@@ -4,7 +4,6 @@
 #pragma once
 
 #include "records/TerminalRecords.h"
-#include "storage/CppSQLite3.h"
 #include "storage/SqlTable.h"
 #include "storage/storagelinks.h"
 
@@ -14,10 +13,10 @@
 class PosSettingTable : public SqlTable
 {
 public:
-    PosSettingTable();
+    explicit PosSettingTable(SqlConnection &connection = posDbConnection());
 
     // The value of a key as a JSON object; empty when the key has no row, more than one row, an
-    // empty value or a value that is not a JSON object.
+    // empty value or a value that is not a JSON object (lastResult() tells a failed read).
     QJsonObject getValue(const QString &key);
     // The same for a value that is a JSON array.
     QJsonArray getArray(const QString &key);
@@ -25,8 +24,8 @@ public:
     PosDetail getPosDetail();
     // Replaces the row of the key: its old rows are deleted and the new one inserted in one
     // transaction, so that a failure keeps the old row. createdBy is a user id as decimal text
-    // (anything else stores 0). False when nothing was changed.
-    bool setValue(const QString &key, const QString &value, const QString &createdBy);
+    // (anything else stores 0).
+    SqlResult setValue(const QString &key, const QString &value, const QString &createdBy);
 
 private:
     // The VALUE text of the key's only row; empty when there is not exactly one.
@@ -34,14 +33,18 @@ private:
 };
 
 // Progress of the goods download under 'sync_item': the counts as decimal texts and the data
-// version. Saving replaces the row in one transaction. Both open their own connection and throw
-// CppSQLite3Exception on a database failure.
-void saveItemSyncProgress(
+// version, with a new record id, the logged-in user and the time. The row is replaced in one
+// transaction (inside the caller's, when the connection is in one), so a failure keeps the old
+// progress. Without a connection: the calling thread's.
+SqlResult saveItemSyncProgress(SqlConnection &db, quint64 totalCount, quint64 pageNumber,
+    quint64 pageSize, const QString &dataVersion);
+SqlResult saveItemSyncProgress(
     quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QString &dataVersion);
-inline void saveItemSyncProgress(
+inline SqlResult saveItemSyncProgress(
     quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QByteArray &dataVersion)
 {
-    saveItemSyncProgress(totalCount, pageNumber, pageSize, QString::fromUtf8(dataVersion));
+    return saveItemSyncProgress(totalCount, pageNumber, pageSize, QString::fromUtf8(dataVersion));
 }
-// The saved progress; an empty object when there is none or it is not a JSON object.
-QJsonObject loadItemSyncProgress();
+// The saved progress into *progress: an empty object when there is none or it is not a JSON
+// object. A failed read is the result (and *progress is empty).
+SqlResult loadItemSyncProgress(QJsonObject *progress);

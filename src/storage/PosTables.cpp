@@ -1,41 +1,36 @@
 #include "storage/PosTables.h"
 
+#include "core/ids.h"
 #include "core/logging.h"
-#include "storage/opendatabase.h"
 #include "records/goodscolumns.h"
+#include "storage/SqlTransaction.h"
 
 #include <QJsonObject>
+#include <QStringList>
+
+#include <sqlite3.h>
 
 namespace {
 
-// The names of a table's columns; empty when the table does not exist.
-bool readColumnNames(sqlite3 *db, const QString &table, QStringList *names, QString *error)
+// The names of a table's columns; none when the table does not exist.
+SqlResult readColumnNames(SqlConnection &db, const QString &table, QStringList *names)
 {
-    sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(
-        db, "SELECT name FROM pragma_table_info(?)", -1, &statement, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray name = table.toUtf8();
-        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            names->append(QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-    }
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_OK && error)
-        *error = table + QStringLiteral(": [%1] ").arg(rc) + QString::fromUtf8(databaseErrorMessage(db));
-    return rc == SQLITE_OK;
+    SqlStatement statement = db.cached(QByteArrayLiteral("SELECT name FROM pragma_table_info(?)"));
+    statement.bindText(1, table);
+    while (statement.next())
+        names->append(statement.text(0));
+    return statement.result().within(table);
 }
 
 // Constructors ignore a failed addition (it is logged): the table stays as it was and the object
 // usable.
 void upgradeInConstructor(SqlTable &table, const QVector<ColumnUpgrade> &upgrades)
 {
-    QString error;
-    if (table.connection() && !addMissingColumns(table.connection(), table.tableName, upgrades, &error))
-        POS_LOG(QStringLiteral("升级数据表失败 ") + error);
+    if (!table.connection().isOpen())
+        return;
+    const SqlResult upgraded = addMissingColumns(table.connection(), table.tableName, upgrades);
+    if (!upgraded)
+        POS_LOG(QStringLiteral("升级数据表失败 ") + upgraded.text());
 }
 
 QVector<ColumnUpgrade> orderUpgrades()
@@ -90,85 +85,146 @@ const char *const GUADAN_CREATE
 
 } // namespace
 
-PosOrderTable::PosOrderTable()
-    : SqlTable(QStringLiteral("POS_ORDER"))
+SqlResult addMissingColumns(
+    SqlConnection &db, const QString &table, const QVector<ColumnUpgrade> &upgrades)
+{
+    QStringList present;
+    SqlResult result = readColumnNames(db, table, &present);
+    for (const ColumnUpgrade &upgrade : upgrades) {
+        if (!result)
+            break;
+        // SQLite treats column names without regard to letter case, so the test does too: a
+        // column that exists as "auth" must not be added again as "AUTH".
+        if (!present.contains(upgrade.column, Qt::CaseInsensitive))
+            result = db.exec(upgrade.statement).within(table + QLatin1Char('.') + upgrade.column);
+    }
+    return result;
+}
+
+SqlResult upgradePosTables(SqlConnection &db)
+{
+    QStringList guadan;
+    SqlResult result = readColumnNames(db, QStringLiteral("POS_GUADAN"), &guadan);
+    if (result && guadan.isEmpty())
+        result = db.exec(QLatin1String(GUADAN_CREATE)).within(QStringLiteral("POS_GUADAN"));
+    const QVector<QPair<QString, QVector<ColumnUpgrade>>> tables {
+        { QStringLiteral("POS_ORDER"), orderUpgrades() },
+        { QStringLiteral("POS_ITEM"), itemUpgrades() },
+        { QStringLiteral("POS_CATEGORY"), categoryUpgrades() },
+        { QStringLiteral("POS_ITEM_CATEGORY"), itemCategoryUpgrades() },
+        { QStringLiteral("POS_GUADAN"), guadanUpgrades() },
+    };
+    for (const auto &table : tables) {
+        if (result)
+            result = addMissingColumns(db, table.first, table.second);
+    }
+    return result;
+}
+
+// ---- POS_ORDER -----------------------------------------------------------------------------
+
+const QString PosOrderTable::COUNT_OF_DAY_SQL = QStringLiteral(
+    "SELECT COUNT(*) FROM POS_ORDER WHERE CREATION_TIME >= ? AND CREATION_TIME < ?");
+
+PosOrderTable::PosOrderTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_ORDER"), connection)
 {
     upgradeInConstructor(*this, orderUpgrades());
 }
 
-PosItemTable::PosItemTable()
-    : SqlTable(QStringLiteral("POS_ITEM"))
+PosOrderTable::DayBounds PosOrderTable::dayBounds(const QDate &day)
 {
-    try {
-        m_table2 = std::make_unique<SQL_Table2>("POS_ITEM");
-    } catch (const CppSQLite3Exception &e) {
-        POS_LOG(QStringLiteral("打开商品表失败: ") + QString::fromUtf8(e.errorMessage()));
-    }
-    upgradeInConstructor(*this, itemUpgrades());
+    const auto startOf = [](const QDate &date) {
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    };
+    return { startOf(day), startOf(day.addDays(1)) };
 }
 
-PosItemTable::~PosItemTable() = default;
-
-CppSQLite3DB &PosItemTable::wrapperConnection()
+SqlResult PosOrderTable::countOfDay(const QDate &day, qint64 *count)
 {
-    if (!m_table2)
-        throw CppSQLite3Exception(CPPSQLITE_ERROR, "Database not open");
-    return m_table2->db;
+    *count = 0;
+    const DayBounds bounds = dayBounds(day);
+    SqlStatement statement = connection().cached(COUNT_OF_DAY_SQL);
+    statement.bindText(1, bounds.start).bindText(2, bounds.end);
+    if (statement.next())
+        *count = statement.int64(0);
+    return keep(statement.result().within(QStringLiteral("统计当日订单失败")));
 }
 
-QString PosItemTable::getItemCategoryIds(const QString &itemId)
+SqlResult PosOrderTable::insertNumbered(
+    const QDate &day, const std::function<void(const QString &number)> &fillRow, QString *number)
 {
-    CppSQLite3Statement statement
-        = wrapperConnection().prepare("select * from POS_ITEM_CATEGORY where ITEM_ID = ?");
-    statement.bindInt64(1, qint64(itemId.toULongLong()));
-    CppSQLite3Query query = statement.query();
-    if (query.atEnd())
-        return QString();
-    return QString::number(query.int64Value("CATEGORY_ID", 0));
-}
-
-QStringList PosItemTable::getItemIdsByIds(const QString &idList)
-{
-    QVector<qint64> ids;
-    for (const QString &entry : idList.split(QLatin1Char(','))) {
-        bool ok = false;
-        const qulonglong id = entry.trimmed().toULongLong(&ok);
-        if (ok)
-            ids.append(qint64(id));
-    }
-    QStringList result;
-    if (ids.isEmpty())
+    number->clear();
+    SqlTransaction transaction(connection());
+    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (!result)
+        return keep(result);
+    qint64 count = 0;
+    result = countOfDay(day, &count);
+    if (!result)
         return result;
-
-    QString placeholders = QStringLiteral("?");
-    for (int i = 1; i < ids.size(); ++i)
-        placeholders += QStringLiteral(",?");
-    QString sql = ITEM_NAMES_BY_IDS_SQL;
-    sql.replace(QStringLiteral("#str_id_list#"), placeholders);
-    CppSQLite3Statement statement = wrapperConnection().prepare(sql.toUtf8().constData());
-    for (int i = 0; i < ids.size(); ++i)
-        statement.bindInt64(i + 1, ids.at(i));
-    for (CppSQLite3Query query = statement.query(); !query.atEnd(); query.next())
-        result.append(QString::number(query.int64Value("ID", 0)));
+    const QString made = orderNumberFor(day, quint64(count));
+    fillRow(made);
+    setInt64(QStringLiteral("ORDER_NUMBER"), made.toLongLong());
+    if (sqlInsert() != 0)
+        return lastResult();
+    result = transaction.commit();
+    if (!result)
+        return keep(result);
+    *number = made;
     return result;
 }
 
-PosCategoryTable::PosCategoryTable()
-    : SqlTable(QStringLiteral("POS_CATEGORY"))
+SqlResult PosOrderTable::hasAwaitingUpload(int attempts, bool *awaiting)
+{
+    *awaiting = false;
+    SqlStatement statement = connection().cached(QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM POS_ORDER WHERE IS_SYNC = 0 AND SYNC_COUNT < ?)"));
+    statement.bindInt64(1, attempts);
+    if (statement.next())
+        *awaiting = statement.int64(0) != 0;
+    return keep(statement.result());
+}
+
+SqlResult PosOrderTable::recordUploadRefusal(const QVariant &id, const QString &reply)
+{
+    return keep(connection().exec(
+        QStringLiteral(
+            "UPDATE POS_ORDER SET SYNC_ERROR = ?, SYNC_COUNT = SYNC_COUNT + 1 WHERE ID = ?"),
+        { reply, id }));
+}
+
+SqlResult PosOrderTable::markUploadResultUnknown(qint64 id, const QString &text, int attempts)
+{
+    return keep(connection().exec(QStringLiteral("UPDATE POS_ORDER SET SYNC_ERROR = ?, "
+                                                 "SYNC_COUNT = ? WHERE ID = ? AND IS_SYNC = 0"),
+        { text, attempts, id }));
+}
+
+// ---- the other tables ----------------------------------------------------------------------
+
+PosItemTable::PosItemTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_ITEM"), connection)
+{
+    upgradeInConstructor(*this, itemUpgrades());
+}
+
+PosCategoryTable::PosCategoryTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_CATEGORY"), connection)
 {
     upgradeInConstructor(*this, categoryUpgrades());
 }
 
-PosItemCategoryTable::PosItemCategoryTable()
-    : SqlTable(QStringLiteral("POS_ITEM_CATEGORY"))
+PosItemCategoryTable::PosItemCategoryTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_ITEM_CATEGORY"), connection)
 {
     upgradeInConstructor(*this, itemCategoryUpgrades());
 }
 
-PosGuadanTable::PosGuadanTable()
-    : SqlTable(QStringLiteral("POS_GUADAN"))
+PosGuadanTable::PosGuadanTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_GUADAN"), connection)
 {
-    if (tableInfo().isEmpty())
+    if (connection.isOpen() && tableInfo().isEmpty() && lastResult())
         runStatement(QLatin1String(GUADAN_CREATE));
     upgradeInConstructor(*this, guadanUpgrades());
 }
@@ -182,58 +238,6 @@ int PosGuadanTable::countHeld(const QString &shiftType, const QString &userId)
     return rows.first().toObject().value(QStringLiteral("HELD")).toString().toInt();
 }
 
-PosSalesPersonTable::PosSalesPersonTable()
-    : SqlTable(QStringLiteral("POS_SALES_PERSON"))
+PosSalesPersonTable::PosSalesPersonTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_SALES_PERSON"), connection)
 { }
-
-bool addMissingColumns(
-    sqlite3 *db, const QString &table, const QVector<ColumnUpgrade> &upgrades, QString *error)
-{
-    QStringList present;
-    if (!readColumnNames(db, table, &present, error))
-        return false;
-    for (const ColumnUpgrade &upgrade : upgrades) {
-        // SQLite treats column names without regard to letter case, so the test does too: a
-        // column that exists as "auth" must not be added again as "AUTH".
-        if (present.contains(upgrade.column, Qt::CaseInsensitive))
-            continue;
-        char *message = nullptr;
-        const int rc
-            = sqlite3_exec(db, upgrade.statement.toUtf8().constData(), nullptr, nullptr, &message);
-        if (rc != SQLITE_OK && error)
-            *error = table + QStringLiteral(".") + upgrade.column + QStringLiteral(": [%1] ").arg(rc)
-                + QString::fromUtf8(rc == SQLITE_NOTADB || !message ? databaseErrorMessage(db)
-                                                                     : message);
-        sqlite3_free(message);
-        if (rc != SQLITE_OK)
-            return false;
-    }
-    return true;
-}
-
-bool upgradePosTables(sqlite3 *db, QString *error)
-{
-    QStringList guadan;
-    if (!readColumnNames(db, QStringLiteral("POS_GUADAN"), &guadan, error))
-        return false;
-    if (guadan.isEmpty()) {
-        char *message = nullptr;
-        const int rc = sqlite3_exec(db, GUADAN_CREATE, nullptr, nullptr, &message);
-        if (rc != SQLITE_OK && error)
-            *error = QStringLiteral("POS_GUADAN: [%1] ").arg(rc)
-                + QString::fromUtf8(message ? message : databaseErrorMessage(db));
-        sqlite3_free(message);
-        if (rc != SQLITE_OK)
-            return false;
-    }
-    return addMissingColumns(db, QStringLiteral("POS_ORDER"), orderUpgrades(), error)
-        && addMissingColumns(db, QStringLiteral("POS_ITEM"), itemUpgrades(), error)
-        && addMissingColumns(db, QStringLiteral("POS_CATEGORY"), categoryUpgrades(), error)
-        && addMissingColumns(db, QStringLiteral("POS_ITEM_CATEGORY"), itemCategoryUpgrades(), error)
-        && addMissingColumns(db, QStringLiteral("POS_GUADAN"), guadanUpgrades(), error);
-}
-
-const QString ITEM_NAMES_BY_IDS_SQL = QStringLiteral(
-    "select i.ID, i.NAME from POS_ITEM i left join POS_ITEM_CATEGORY ic on i.ID = ic.ITEM_ID "
-    "left join POS_CATEGORY c on ic.CATEGORY_ID = c.ID where i.ID in (#str_id_list#) GROUP BY "
-    "i.NAME ORDER BY c.ID");

@@ -1,17 +1,16 @@
 // Table objects of the tables of "pos.db" that the till reads and writes through the table helper.
 // Each is a SqlTable on one fixed table whose constructor adds the columns that later versions of
 // the till need, when the table lacks them; a failed addition leaves the table as it was and the
-// object usable. Users make one on the stack for one task.
+// object usable. Users make one on the stack for one task; it borrows the thread's connection
+// unless it is given the connection of a unit of work.
 #pragma once
 
-#include "storage/SQL_Table2.h"
 #include "storage/SqlTable.h"
 
-#include <QStringList>
+#include <QDate>
+#include <QVector>
 
-#include <memory>
-
-struct sqlite3;
+#include <functional>
 
 // A column that later versions of the till added to a table, and the statement that adds it.
 struct ColumnUpgrade
@@ -21,68 +20,79 @@ struct ColumnUpgrade
 };
 
 // Adds the columns `table` lacks (names compared without letter case, as SQLite compares them),
-// in the order given, on the caller's connection and inside its transaction, if any. False at
-// the first failure, with the reason in *error (when given); a missing table has no columns, so
-// its additions fail.
-bool addMissingColumns(
-    sqlite3 *db, const QString &table, const QVector<ColumnUpgrade> &upgrades, QString *error);
+// in the order given, on the caller's connection and inside its transaction, if any. Stops at the
+// first failure; a missing table has no columns, so its additions fail.
+SqlResult addMissingColumns(
+    SqlConnection &db, const QString &table, const QVector<ColumnUpgrade> &upgrades);
 
 // What the table objects' constructors do, in one go on one connection (start-up runs it inside
 // one transaction): the held-order table is created when missing and the missing columns of
 // POS_ORDER, POS_ITEM, POS_CATEGORY, POS_ITEM_CATEGORY and POS_GUADAN are added. Unlike the
 // constructors it stops at the first failure and reports it.
-bool upgradePosTables(sqlite3 *db, QString *error);
+SqlResult upgradePosTables(SqlConnection &db);
 
+// The stored orders: every sale, return and takeaway order, with its upload state.
 class PosOrderTable : public SqlTable
 {
 public:
-    PosOrderTable();
+    explicit PosOrderTable(SqlConnection &connection = posDbConnection());
+
+    // CREATION_TIME texts ("yyyy-MM-dd hh:mm:ss", local time) of one local day lie in
+    // [start, end).
+    struct DayBounds
+    {
+        QString start;
+        QString end;
+    };
+    static DayBounds dayBounds(const QDate &day);
+    // Counts the orders of one local day; parameters: the day's start and end (dayBounds).
+    static const QString COUNT_OF_DAY_SQL;
+
+    // The number of orders stored on the local day, which numbers the day's next order.
+    SqlResult countOfDay(const QDate &day, qint64 *count);
+
+    // Numbers and stores one order, in one immediate transaction (a savepoint inside the
+    // caller's): the orders of `day` are counted, the order number ("yyyyMMdd" and the count in
+    // five digits) is made, `fillRow` puts the row's columns into this object's map knowing that
+    // number, and the row is inserted with it as ORDER_NUMBER. No other connection can store an
+    // order in between, so no two orders share a number. *number receives the stored number; on
+    // failure nothing is stored.
+    SqlResult insertNumbered(const QDate &day,
+        const std::function<void(const QString &number)> &fillRow, QString *number);
+
+    // Whether an order waits for the automatic upload: not uploaded, and fewer than `attempts`
+    // failed attempts.
+    SqlResult hasAwaitingUpload(int attempts, bool *awaiting);
+    // The cloud refused the order: its reply is kept as SYNC_ERROR and the attempt counted.
+    SqlResult recordUploadRefusal(const QVariant &id, const QString &reply);
+    // The upload result of a stored order is unknown and a person is to decide: the text is kept
+    // as SYNC_ERROR and its attempts set to `attempts`, unless it was uploaded meanwhile.
+    SqlResult markUploadResultUnknown(qint64 id, const QString &text, int attempts);
 };
 
 class PosItemTable : public SqlTable
 {
 public:
-    PosItemTable();
-    ~PosItemTable();
-
-    // The category of an item (id as decimal text; text that is not a number looks up item 0):
-    // CATEGORY_ID of the item's first link row as decimal text, empty when it has none. Throws
-    // CppSQLite3Exception on a database failure.
-    QString getItemCategoryIds(const QString &itemId);
-    QString getItemCategoryId(const QString &itemId) { return getItemCategoryIds(itemId); }
-
-    // The ids of the items of a comma-separated id list that exist, one per item name, ordered by
-    // category. Entries that are not decimal ids are left out. Throws CppSQLite3Exception on a
-    // database failure.
-    QStringList getItemIdsByIds(const QString &idList);
-
-    // The second connection on POS_ITEM, through the object wrapper; null when it could not be
-    // opened (the item operations above then throw).
-    SQL_Table2 *table2() const { return m_table2.get(); }
-
-private:
-    CppSQLite3DB &wrapperConnection();
-
-    std::unique_ptr<SQL_Table2> m_table2;
+    explicit PosItemTable(SqlConnection &connection = posDbConnection());
 };
 
 class PosCategoryTable : public SqlTable
 {
 public:
-    PosCategoryTable();
+    explicit PosCategoryTable(SqlConnection &connection = posDbConnection());
 };
 
 class PosItemCategoryTable : public SqlTable
 {
 public:
-    PosItemCategoryTable();
+    explicit PosItemCategoryTable(SqlConnection &connection = posDbConnection());
 };
 
 // Held orders. The table is created when it is missing.
 class PosGuadanTable : public SqlTable
 {
 public:
-    PosGuadanTable();
+    explicit PosGuadanTable(SqlConnection &connection = posDbConnection());
 
     // The orders held in a shift by a cashier (LOGIN_USER_NAME holds the user id); -1 when they
     // could not be counted.
@@ -92,8 +102,5 @@ public:
 class PosSalesPersonTable : public SqlTable
 {
 public:
-    PosSalesPersonTable();
+    explicit PosSalesPersonTable(SqlConnection &connection = posDbConnection());
 };
-
-// Names of goods by id; "#str_id_list#" is replaced by a list of item ids.
-extern const QString ITEM_NAMES_BY_IDS_SQL;

@@ -1,6 +1,6 @@
 #include "storage/PosWosaiTable.h"
 
-#include "storage/SqlTransaction.h"
+#include "core/logging.h"
 
 namespace {
 
@@ -14,64 +14,57 @@ const char *const CREATE_POS_WOSAI
 
 } // namespace
 
-PosWosaiTable::PosWosaiTable()
-    : SQL_Table2("POS_WOSAI")
+PosWosaiTable::PosWosaiTable(SqlConnection &connection)
+    : SQL_Table2(QStringLiteral("POS_WOSAI"), connection)
 {
-    if (tableExists())
-        return;
     // Payments and the manual confirmation may open the table at the same moment on two
-    // connections; the write lock makes the test and the creation one step, so the second one
-    // finds the table instead of failing on "already exists".
-    SqlTransaction transaction(db.handle());
-    QString error;
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error))
-        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
-    if (!tableExists())
-        db.execute(CREATE_POS_WOSAI);
-    if (!transaction.commit(&error))
-        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
+    // connections.
+    const SqlResult created = createWhenMissing(QLatin1String(CREATE_POS_WOSAI));
+    if (!created)
+        POS_LOG(QStringLiteral("创建钱包支付记录表失败: ") + created.text());
 }
 
-int PosWosaiTable::insertOrder(std::uint64_t id, const std::string &subject,
+SqlResult PosWosaiTable::insertOrder(std::uint64_t id, const std::string &subject,
     const std::string &customerStoreId, const std::string &operatorId,
     const std::string &storeOwnOrderId, const std::string &payMethod, const std::string &totalFee,
-    const std::string &cardId)
+    const std::string &cardId, int *changes)
 {
-    CppSQLite3Statement statement
-        = db.prepare("INSERT INTO POS_WOSAI (SUBJECT, CUSTOM_STORE_ID, OPERATOR, "
-                     "STORE_OWN_ORDER_ID, PAY_METHOD, TOTAL_FEE, CARD_ID, ID) VALUES(?, ?, ?, ?, "
-                     "?, ?, ?, ?)");
-    statement.bindText(1, subject.c_str());
-    statement.bindText(2, customerStoreId.c_str());
-    statement.bindText(3, operatorId.c_str());
-    statement.bindText(4, storeOwnOrderId.c_str());
-    statement.bindText(5, payMethod.c_str());
-    statement.bindText(6, totalFee.c_str());
-    statement.bindText(7, cardId.c_str());
-    statement.bindInt64(8, static_cast<std::int64_t>(id));
-    return statement.execute();
+    SqlStatement statement
+        = db.prepare(QStringLiteral("INSERT INTO POS_WOSAI (SUBJECT, CUSTOM_STORE_ID, OPERATOR, "
+                                    "STORE_OWN_ORDER_ID, PAY_METHOD, TOTAL_FEE, CARD_ID, ID) "
+                                    "VALUES(?, ?, ?, ?, ?, ?, ?, ?)"));
+    statement.bindUtf8(1, utf8(subject))
+        .bindUtf8(2, utf8(customerStoreId))
+        .bindUtf8(3, utf8(operatorId))
+        .bindUtf8(4, utf8(storeOwnOrderId))
+        .bindUtf8(5, utf8(payMethod))
+        .bindUtf8(6, utf8(totalFee))
+        .bindUtf8(7, utf8(cardId))
+        .bindInt64(8, static_cast<qint64>(id));
+    return statement.run(changes);
 }
 
-int PosWosaiTable::setPaid(
-    std::uint64_t id, bool paid, const std::string &wosaiOrderId, const std::string &result)
+SqlResult PosWosaiTable::setPaid(std::uint64_t id, bool paid, const std::string &wosaiOrderId,
+    const std::string &result, int *changes)
 {
-    CppSQLite3Statement statement = db.prepare(
-        "UPDATE POS_WOSAI SET IS_PAID = ?,  WOSAI_ORDER_ID = ?, RESULT = ? WHERE ID = ?");
-    statement.bindInt(1, paid ? 1 : 0);
-    statement.bindText(2, wosaiOrderId.c_str());
-    statement.bindText(3, result.c_str());
-    statement.bindInt64(4, static_cast<std::int64_t>(id));
-    return statement.execute();
+    SqlStatement statement = db.prepare(QStringLiteral(
+        "UPDATE POS_WOSAI SET IS_PAID = ?,  WOSAI_ORDER_ID = ?, RESULT = ? WHERE ID = ?"));
+    statement.bindInt64(1, paid ? 1 : 0)
+        .bindUtf8(2, utf8(wosaiOrderId))
+        .bindUtf8(3, utf8(result))
+        .bindInt64(4, static_cast<qint64>(id));
+    return statement.run(changes);
 }
 
-int PosWosaiTable::setRefunded(const std::string &wosaiOrderId)
+SqlResult PosWosaiTable::setRefunded(const std::string &wosaiOrderId, int *changes)
 {
+    if (changes)
+        *changes = 0;
     // Failed attempts carry an empty order number; none of them was paid, none is refunded.
     if (wosaiOrderId.empty())
-        return 0;
-    CppSQLite3Statement statement
-        = db.prepare("UPDATE POS_WOSAI SET IS_REFUNDED = ? WHERE WOSAI_ORDER_ID = ?");
-    statement.bindInt(1, 1);
-    statement.bindText(2, wosaiOrderId.c_str());
-    return statement.execute();
+        return SqlResult();
+    SqlStatement statement = db.prepare(
+        QStringLiteral("UPDATE POS_WOSAI SET IS_REFUNDED = ? WHERE WOSAI_ORDER_ID = ?"));
+    statement.bindInt64(1, 1).bindUtf8(2, utf8(wosaiOrderId));
+    return statement.run(changes);
 }

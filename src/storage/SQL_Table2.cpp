@@ -1,12 +1,11 @@
 #include "storage/SQL_Table2.h"
-#include "storage/SqlTransaction.h"
-#include "storage/opendatabase.h"
-#include "storage/posdb.h"
 
 #include "core/clock.h"
 #include "core/logging.h"
 #include "platform/platform.h"
-#include "storage/dbconnection.h"
+#include "storage/SqlTransaction.h"
+#include "storage/opendatabase.h"
+#include "storage/posdb.h"
 #include "storage/storagelinks.h"
 
 #include <QFile>
@@ -25,29 +24,31 @@ bool backupPosDb(const QString &target)
     QFile::remove(partial);
     const QByteArray key = posDbKey().toUtf8();
 
-    sqlite3 *source = nullptr;
-    sqlite3 *copy = nullptr;
-    int rc = openConnection(posDbPath(), key, &source);
-    if (rc == SQLITE_OK)
-        rc = openConnection(partial, key, &copy);
-    if (rc == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    SqlConnection source;
+    SqlConnection copy;
+    SqlResult result = source.open(posDbPath(), key);
+    if (result)
+        result = copy.open(partial, key);
+    if (result) {
+        sqlite3_backup *backup
+            = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+        int rc = SQLITE_OK;
         if (backup) {
             rc = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
             rc = rc == SQLITE_DONE ? finished : rc;
         } else {
-            rc = sqlite3_errcode(copy);
+            rc = sqlite3_errcode(copy.handle());
         }
+        if (rc != SQLITE_OK)
+            result = SqlResult(rc, copy.errorMessage());
     }
-    if (rc != SQLITE_OK)
-        POS_LOG(QStringLiteral("备份数据库失败: [%1] %2")
-                    .arg(rc)
-                    .arg(QString::fromUtf8(databaseErrorMessage(copy ? copy : source))));
-    sqlite3_close(copy);
-    sqlite3_close(source);
+    if (!result)
+        POS_LOG(QStringLiteral("备份数据库失败: ") + result.text());
+    copy.close();
+    source.close();
 
-    if (rc == SQLITE_OK) {
+    if (result) {
         QFile::remove(target);
         if (QFile::rename(partial, target))
             return true;
@@ -59,12 +60,10 @@ bool backupPosDb(const QString &target)
 
 } // namespace
 
-SQL_Table2::SQL_Table2(const QString &tableName)
+SQL_Table2::SQL_Table2(const QString &tableName, SqlConnection &connection)
     : tableName(tableName)
-{
-    db.setBusyTimeout(DEFAULT_BUSY_TIMEOUT_MS);
-    db.open(posDbPath(), posDbKey());
-}
+    , db(connection)
+{ }
 
 SQL_Table2::SQL_Table2(const char *tableName)
     : SQL_Table2(QString::fromUtf8(tableName))
@@ -76,53 +75,89 @@ SQL_Table2::SQL_Table2(const std::string &tableName)
 
 SQL_Table2::~SQL_Table2() = default;
 
-bool SQL_Table2::tableExists()
+SqlResult SQL_Table2::tableExists(bool *exists)
 {
-    return db.tableExists(tableName.toUtf8().constData());
+    *exists = false;
+    SqlStatement statement = db.prepare(QStringLiteral(
+        "select count(*) from sqlite_master where type='table' and lower(name)=lower(?)"));
+    statement.bindText(1, tableName);
+    if (statement.next())
+        *exists = statement.int64(0) > 0;
+    return statement.result();
 }
 
-void SQL_Table2::upgradeTableColumns(
+SqlResult SQL_Table2::createWhenMissing(const QString &createStatement)
+{
+    bool exists = false;
+    SqlResult result = tableExists(&exists);
+    if (!result || exists)
+        return result;
+    SqlTransaction transaction(db);
+    result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (result)
+        result = tableExists(&exists);
+    if (result && !exists)
+        result = db.exec(createStatement);
+    if (result)
+        result = transaction.commit();
+    return result;
+}
+
+SqlResult SQL_Table2::upgradeTableColumns(
     const QString &table, const QString &column, const QString &type)
 {
     // The test and the addition in one write transaction: another till process cannot add the
     // column in between.
-    SqlTransaction transaction(db.handle());
-    QString error;
-    if (!transaction.begin(SqlTransaction::Mode::Immediate, &error))
-        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
+    SqlTransaction transaction(db);
+    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (!result)
+        return result;
+    bool present = false;
     {
-        CppSQLite3Query info
-            = db.execQuery(QStringLiteral("PRAGMA table_info(%1)").arg(table).toUtf8().constData());
-        for (; !info.atEnd(); info.next()) {
-            if (column.compare(QString::fromUtf8(info.textValue("name", "")), Qt::CaseInsensitive)
-                == 0)
-                return;
-        }
+        SqlStatement info = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (!present && info.next())
+            present = column.compare(info.text(info.columnIndex("name")), Qt::CaseInsensitive) == 0;
+        result = info.result();
     }
-    db.execute(QStringLiteral("alter table %1 add column [%2] %3;")
-                   .arg(table, column, type)
-                   .toUtf8()
-                   .constData());
-    if (!transaction.commit(&error))
-        throw CppSQLite3Exception(transaction.errorCode(), error.toUtf8().constData());
+    if (result && !present)
+        result = db.exec(
+            QStringLiteral("alter table %1 add column [%2] %3;").arg(table, column, type));
+    if (result)
+        result = transaction.commit();
+    return result;
 }
 
-SQL_Table2::PurgeResult SQL_Table2::purgeSyncedOrders()
+SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
 {
+    PurgeResult done = PurgeResult::NotNeeded;
+    if (outcome)
+        *outcome = done;
     const QString backupName = PosClock::now().toString(QStringLiteral("yyyyMMdd")) + ".db";
     // Text comparison: CREATION_TIME is local "yyyy-MM-dd hh:mm:ss", the bound a date.
-    static const char *const oldUploaded
-        = " FROM POS_ORDER WHERE IS_SYNC = 1 and  CREATION_TIME <  date('now','-7 day')";
+    static const QString oldUploaded = QStringLiteral(
+        " FROM POS_ORDER WHERE IS_SYNC = 1 and  CREATION_TIME <  date('now','-7 day')");
 
-    const int count = db.queryInt((std::string("SELECT COUNT(*)") + oldUploaded).c_str(), 0);
+    qint64 count = 0;
+    {
+        SqlStatement counting = db.prepare(QStringLiteral("SELECT COUNT(*)") + oldUploaded);
+        if (counting.next())
+            count = counting.int64(0);
+        if (!counting.result())
+            return counting.result();
+    }
     if (count < PURGE_THRESHOLD)
-        return PurgeResult::NotNeeded;
+        return SqlResult();
 
     if (!backupPosDb(Platform::exeDirectory() + QLatin1Char('/') + backupName)) {
         POS_LOG(QStringLiteral("未清理已同步订单: 没有备份"));
-        return PurgeResult::BackupFailed;
+        if (outcome)
+            *outcome = PurgeResult::BackupFailed;
+        return SqlResult();
     }
-    db.execute((std::string("DELETE") + oldUploaded).c_str());
-    db.execute("VACUUM");
-    return PurgeResult::Purged;
+    SqlResult result = db.exec(QStringLiteral("DELETE") + oldUploaded);
+    if (result)
+        result = db.exec(QStringLiteral("VACUUM"));
+    if (result && outcome)
+        *outcome = PurgeResult::Purged;
+    return result;
 }

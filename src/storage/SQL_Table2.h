@@ -1,8 +1,10 @@
-// The table base of the classes that work on "pos.db" through the object wrapper: a table name
-// and one open connection for the object's lifetime. Database failures throw CppSQLite3Exception.
+// The table base of the journal tables (bank-card transactions, wallet payments) and of the
+// start-up maintenance: a table name and a borrowed connection (SqlConnection.h), by default the
+// calling thread's connection to "pos.db". Nothing here throws: every operation returns the
+// storage layer's SqlResult.
 #pragma once
 
-#include "storage/CppSQLite3.h"
+#include "storage/SqlConnection.h"
 
 #include <QString>
 
@@ -11,9 +13,7 @@
 class SQL_Table2
 {
 public:
-    // Opens "pos.db" beside the executable (with the database key when the file is encrypted).
-    // Throws CppSQLite3Exception when the file cannot be opened.
-    explicit SQL_Table2(const QString &tableName);
+    explicit SQL_Table2(const QString &tableName, SqlConnection &connection = posDbConnection());
     explicit SQL_Table2(const char *tableName);
     explicit SQL_Table2(const std::string &tableName);
     virtual ~SQL_Table2();
@@ -21,12 +21,16 @@ public:
     SQL_Table2 &operator=(const SQL_Table2 &) = delete;
 
     // Whether a table of this object's name exists, ignoring letter case.
-    bool tableExists();
+    SqlResult tableExists(bool *exists);
+    // Creates this object's table with `createStatement` when it does not exist. The test and the
+    // creation are one write transaction, so two connections doing it at once cannot both
+    // create it (the second finds the table).
+    SqlResult createWhenMissing(const QString &createStatement);
 
     // Adds column `column` with `type` (its declaration, constraints included) to `table` when
     // the table has no column of that name. SQLite compares column names without regard to
-    // case, and so does this test. Throws when the table is missing or the ALTER fails.
-    void upgradeTableColumns(const QString &table, const QString &column, const QString &type);
+    // case, and so does this test. Fails when the table is missing or the ALTER fails.
+    SqlResult upgradeTableColumns(const QString &table, const QString &column, const QString &type);
 
     enum class PurgeResult {
         NotNeeded, // fewer uploaded orders older than a week than the threshold
@@ -36,12 +40,18 @@ public:
     // Orders uploaded more than a week ago are deleted once there are many of them: first the
     // whole file is backed up beside it as "yyyyMMdd.db" (today's date), then they are deleted
     // and the file compacted. Without a backup nothing is deleted. Orders not yet uploaded are
-    // never touched. Throws when the count, the DELETE or the VACUUM fails.
-    PurgeResult purgeSyncedOrders();
+    // never touched. A failure of the count, the DELETE or the VACUUM is the result; *outcome
+    // tells what was done.
+    SqlResult purgeSyncedOrders(PurgeResult *outcome = nullptr);
 
     // How many old uploaded orders make a purge worth it.
     static constexpr int PURGE_THRESHOLD = 5000;
 
-    QString tableName;
-    CppSQLite3DB db;
+    const QString tableName;
+    SqlConnection &db;
+
+protected:
+    // A text of the journals' callers as it came, for SqlStatement::bindUtf8 (an empty one stays
+    // an empty text, not NULL).
+    static QByteArray utf8(const std::string &text) { return QByteArray::fromStdString(text); }
 };

@@ -1,8 +1,6 @@
 #include "storage/SqlTable.h"
-#include "storage/opendatabase.h"
 
 #include "core/logging.h"
-#include "storage/dbconnection.h"
 
 #include <QJsonObject>
 
@@ -34,94 +32,22 @@ SqlTable::ColumnValue textValue(const QByteArray &utf8)
     return v;
 }
 
-SqlTable::ColumnValue variantValue(const QVariant &value)
-{
-    if (value.isNull())
-        return SqlTable::ColumnValue();
-    switch (value.userType()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return integerValue(value.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return realValue(value.toDouble());
-    case QMetaType::QByteArray:
-        return textValue(value.toByteArray());
-    default:
-        return textValue(value.toString().toUtf8());
-    }
-}
-
-QVector<SqlTable::ColumnValue> variantValues(const QVariantList &args)
-{
-    QVector<SqlTable::ColumnValue> values;
-    values.reserve(args.size());
-    for (const QVariant &arg : args)
-        values.append(variantValue(arg));
-    return values;
-}
-
-int bindValue(sqlite3_stmt *statement, int index, const SqlTable::ColumnValue &value)
+void bindColumnValue(SqlStatement &statement, int index, const SqlTable::ColumnValue &value)
 {
     switch (value.type) {
     case SQLITE_INTEGER:
-        return sqlite3_bind_int64(statement, index, value.integer);
+        statement.bindInt64(index, value.integer);
+        break;
     case SQLITE_FLOAT:
-        return sqlite3_bind_double(statement, index, value.real);
+        statement.bindDouble(index, value.real);
+        break;
     case SQLITE_TEXT:
-        return sqlite3_bind_text(
-            statement, index, value.text.constData(), value.text.size(), SQLITE_TRANSIENT);
+        statement.bindUtf8(index, value.text);
+        break;
     default:
-        return sqlite3_bind_null(statement, index);
+        statement.bindNull(index);
+        break;
     }
-}
-
-} // namespace
-
-QJsonObject rowToObject(sqlite3_stmt *statement)
-{
-    QJsonObject row;
-    const int columnCount = sqlite3_column_count(statement);
-    for (int column = 0; column < columnCount; ++column) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(statement, column));
-        switch (sqlite3_column_type(statement, column)) {
-        case SQLITE_INTEGER:
-            row.insert(name, QString::number(sqlite3_column_int64(statement, column)));
-            break;
-        case SQLITE_FLOAT:
-            row.insert(name, QString::number(sqlite3_column_double(statement, column), 'f', 5));
-            break;
-        case SQLITE_TEXT: {
-            const auto *text
-                = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
-            row.insert(name, QString::fromUtf8(text, sqlite3_column_bytes(statement, column)));
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    return row;
-}
-
-namespace {
-
-// What follows the first statement of a text: only blanks and semicolons are allowed.
-bool onlyOneStatement(const char *tail)
-{
-    while (tail && *tail) {
-        if (*tail != ';' && !QChar::isSpace(uchar(*tail)))
-            return false;
-        ++tail;
-    }
-    return true;
 }
 
 } // namespace
@@ -131,21 +57,23 @@ SqlTable::SqlTable(const QString &tableName, bool inMemory)
     , tableName(tableName)
 {
     if (!inMemory) {
-        db = openPosDbConnection();
+        m_connection = &posDbConnection();
         return;
     }
-    const int rc = openConnection(QStringLiteral(":memory:"), QByteArray(), &db);
-    if (rc != SQLITE_OK) {
-        POS_LOG(QStringLiteral("打开内存数据库失败: [%1]").arg(rc));
-        sqlite3_close(db);
-        db = nullptr;
-    }
+    m_ownConnection = std::make_unique<SqlConnection>();
+    m_connection = m_ownConnection.get();
+    const SqlResult opened = m_connection->open(QStringLiteral(":memory:"));
+    if (!opened)
+        POS_LOG(QStringLiteral("打开内存数据库失败: ") + opened.text());
 }
 
-SqlTable::~SqlTable()
-{
-    sqlite3_close(db);
-}
+SqlTable::SqlTable(const QString &tableName, SqlConnection &connection)
+    : inMemory(false)
+    , tableName(tableName)
+    , m_connection(&connection)
+{ }
+
+SqlTable::~SqlTable() = default;
 
 void SqlTable::setText(const QString &column, const QString &text)
 {
@@ -172,69 +100,41 @@ void SqlTable::setDouble(const QString &column, double value)
     columns.insert(column.toUtf8(), realValue(value));
 }
 
-void SqlTable::clearError()
+const SqlResult &SqlTable::keep(const SqlResult &result)
 {
-    m_lastErrorCode = SQLITE_OK;
-    m_lastErrorMessage.clear();
-}
-
-void SqlTable::setError(int code, const QString &what)
-{
-    m_lastErrorCode = code;
-    m_lastErrorMessage = what;
-    POS_LOG(QStringLiteral("数据库操作失败 %1: [%2] %3").arg(tableName).arg(code).arg(what));
+    m_lastResult = result;
+    if (!result)
+        POS_LOG(QStringLiteral("数据库操作失败 %1: %2").arg(tableName, result.text()));
+    return m_lastResult;
 }
 
 bool SqlTable::checkConnection()
 {
-    clearError();
-    if (db)
-        return true;
-    setError(SQLITE_CANTOPEN, QStringLiteral("数据库未打开"));
-    return false;
+    return keep(m_connection->notOpenResult()).ok();
 }
 
-sqlite3_stmt *SqlTable::prepareBound(const QByteArray &sql, const QVector<ColumnValue> &values)
+SqlStatement SqlTable::prepareBound(
+    const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args)
 {
-    sqlite3_stmt *statement = nullptr;
-    const char *tail = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.constData(), sql.size(), &statement, &tail);
-    if (rc != SQLITE_OK) {
-        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
-        return nullptr;
-    }
-    if (!statement || !onlyOneStatement(tail)) {
-        sqlite3_finalize(statement);
-        setError(SQLITE_MISUSE, QStringLiteral("需要正好一条语句"));
-        return nullptr;
-    }
-    if (sqlite3_bind_parameter_count(statement) != values.size()) {
-        sqlite3_finalize(statement);
-        setError(SQLITE_RANGE,
-            QStringLiteral("参数个数不符: %1 / %2")
-                .arg(values.size())
-                .arg(sqlite3_bind_parameter_count(statement)));
-        return nullptr;
-    }
-    for (int i = 0; i < values.size(); ++i) {
-        rc = bindValue(statement, i + 1, values.at(i));
-        if (rc != SQLITE_OK) {
-            setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
-            sqlite3_finalize(statement);
-            return nullptr;
-        }
-    }
+    SqlStatement statement = m_connection->prepare(sql);
+    if (!statement.expectParameters(values.size() + args.size()).result())
+        return statement;
+    int index = 1;
+    for (const ColumnValue &value : values)
+        bindColumnValue(statement, index++, value);
+    for (const QVariant &arg : args)
+        statement.bindValue(index++, arg);
     return statement;
 }
 
 int SqlTable::sqlInsert()
 {
-    clearError();
+    m_lastResult = SqlResult();
     if (columns.isEmpty())
         return -1;
     if (!checkConnection()) {
         columns.clear();
-        return -m_lastErrorCode;
+        return -m_lastResult.code();
     }
     QByteArray sql = "INSERT INTO " + tableName.toUtf8() + " ( ";
     QByteArray placeholders;
@@ -250,29 +150,16 @@ int SqlTable::sqlInsert()
 
     const QVector<ColumnValue> values = columns.values().toVector();
     columns.clear();
-    sqlite3_stmt *statement = prepareBound(sql, values);
-    if (!statement)
-        return -m_lastErrorCode;
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE)
-        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE ? 0 : -rc;
+    SqlStatement statement = prepareBound(sql, values, QVariantList());
+    return keep(statement.run()).ok() ? 0 : -m_lastResult.code();
 }
 
-int SqlTable::runChanges(const QByteArray &sql, const QVector<ColumnValue> &values)
+int SqlTable::runChanges(
+    const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args)
 {
-    sqlite3_stmt *statement = prepareBound(sql, values);
-    if (!statement)
-        return -1;
-    // Counted around the statement, so that the result is this statement's rows (triggers
-    // included) however many statements the object ran before.
-    const int before = sqlite3_total_changes(db);
-    const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
-    sqlite3_finalize(statement);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW ? sqlite3_total_changes(db) - before : -1;
+    SqlStatement statement = prepareBound(sql, values, args);
+    int changes = 0;
+    return keep(statement.run(&changes)).ok() ? changes : -1;
 }
 
 int SqlTable::update(const QString &condition)
@@ -282,7 +169,7 @@ int SqlTable::update(const QString &condition)
 
 int SqlTable::update(const QString &condition, const QVariantList &args)
 {
-    clearError();
+    m_lastResult = SqlResult();
     if (columns.isEmpty())
         return -1;
     if (!checkConnection())
@@ -295,7 +182,7 @@ int SqlTable::update(const QString &condition, const QVariantList &args)
     }
     if (!condition.isEmpty())
         sql += " WHERE " + condition.toUtf8();
-    const int changes = runChanges(sql, columns.values().toVector() + variantValues(args));
+    const int changes = runChanges(sql, columns.values().toVector(), args);
     if (changes >= 0)
         columns.clear();
     return changes;
@@ -313,7 +200,7 @@ int SqlTable::deleteWhere(const QString &condition, const QVariantList &args)
     QByteArray sql = "DELETE FROM " + tableName.toUtf8();
     if (!condition.isEmpty())
         sql += " WHERE " + condition.toUtf8();
-    const int changes = runChanges(sql, variantValues(args));
+    const int changes = runChanges(sql, {}, args);
     if (changes >= 0)
         columns.clear();
     return changes;
@@ -323,27 +210,22 @@ int SqlTable::exec(const QString &sql)
 {
     if (!checkConnection())
         return -1;
-    const int before = sqlite3_total_changes(db);
-    return runStatement(sql) == SQLITE_OK ? sqlite3_total_changes(db) - before : -1;
+    const qint64 before = m_connection->totalChanges();
+    return runStatement(sql) == SQLITE_OK ? int(m_connection->totalChanges() - before) : -1;
 }
 
 int SqlTable::exec(const QString &sql, const QVariantList &args)
 {
     if (!checkConnection())
         return -1;
-    return runChanges(sql.toUtf8(), variantValues(args));
+    return runChanges(sql.toUtf8(), {}, args);
 }
 
 int SqlTable::runStatement(const QString &sql)
 {
     if (!checkConnection())
-        return m_lastErrorCode;
-    char *error = nullptr;
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK)
-        setError(rc, QString::fromUtf8(error ? error : databaseErrorMessage(db)));
-    sqlite3_free(error);
-    return rc;
+        return m_lastResult.code();
+    return keep(m_connection->exec(sql)).code();
 }
 
 QJsonArray SqlTable::sqlSelect(
@@ -366,30 +248,24 @@ QJsonArray SqlTable::sqlSelect(const QString &fields, const QString &condition,
         sql += ' ' + trailing.toUtf8();
     if (count >= 1)
         sql += " LIMIT " + QByteArray::number(offset) + ',' + QByteArray::number(count) + ' ';
-    return selectRows(sql, variantValues(args));
+    return selectRows(sql, args);
 }
 
 QJsonArray SqlTable::tableInfo()
 {
     if (!checkConnection())
         return QJsonArray();
-    return selectRows("PRAGMA table_info([" + tableName.toUtf8() + "])", {});
+    return selectRows("PRAGMA table_info([" + tableName.toUtf8() + "])", QVariantList());
 }
 
-QJsonArray SqlTable::selectRows(const QByteArray &sql, const QVector<ColumnValue> &values)
+QJsonArray SqlTable::selectRows(const QByteArray &sql, const QVariantList &args)
 {
-    sqlite3_stmt *statement = prepareBound(sql, values);
-    if (!statement)
-        return QJsonArray();
+    SqlStatement statement = prepareBound(sql, {}, args);
     QJsonArray rows;
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        rows.append(rowToObject(statement));
-    if (rc != SQLITE_DONE) {
-        // Half a result is not a result: the caller sees the failure, not fewer rows.
-        setError(rc, QString::fromUtf8(databaseErrorMessage(db)));
+    while (statement.next())
+        rows.append(statement.rowObject());
+    // Half a result is not a result: the caller sees the failure, not fewer rows.
+    if (!keep(statement.result()))
         rows = QJsonArray();
-    }
-    sqlite3_finalize(statement);
     return rows;
 }

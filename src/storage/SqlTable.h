@@ -1,14 +1,21 @@
-// The table helper: one object per task on one table of "pos.db", with its own connection for the
-// object's lifetime. Column values are collected with the setters and written by an insert (or an
-// update); rows come back as JSON objects whose values are all texts.
+// The table helper: one object per task on one table of "pos.db". Column values are collected
+// with the setters and written by an insert (or an update); rows come back as JSON objects whose
+// values are all texts.
 //
-// Nothing here throws. Outcomes come back as result codes or an empty array, and every failure is
-// logged and kept as the object's last error, so that a failed SELECT can be told from no rows.
+// A table object borrows a connection (SqlConnection.h): the calling thread's connection to
+// "pos.db" unless it is given another (the connection of a unit of work, whose transaction its
+// statements then join); with inMemory it has a private in-memory database of its own.
+//
+// Nothing here throws. Outcomes come back as the results below, and every failure is logged and
+// kept as the object's lastResult() (SQLite's code and text), so that a failed SELECT can be told
+// from no rows.
 //
 // Values never go into the SQL text: the insert and the update bind them. Conditions that hold
 // outside text take "?" placeholders and a list of values (the overloads with `args`); table and
 // column names are the program's own and are placed into the SQL as they stand.
 #pragma once
+
+#include "storage/SqlConnection.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -18,16 +25,7 @@
 #include <QVector>
 
 #include <initializer_list>
-
-struct sqlite3;
-struct sqlite3_stmt;
-
-class QJsonObject;
-
-// The current row of a statement as a JSON object keyed by column name (the alias where the SQL
-// gives one): texts as strings, integers as digit strings, reals as strings with five decimals;
-// NULL and blob columns have no key.
-QJsonObject rowToObject(sqlite3_stmt *statement);
+#include <memory>
 
 class SqlTable
 {
@@ -41,8 +39,10 @@ public:
         double real = 0.0;
     };
 
-    // Opens "pos.db" beside the executable, or a private in-memory database with inMemory.
+    // On "pos.db" through the calling thread's connection, or on a private in-memory database.
     explicit SqlTable(const QString &tableName, bool inMemory = false);
+    // On the given connection, which must outlive the object.
+    SqlTable(const QString &tableName, SqlConnection &connection);
     ~SqlTable();
     SqlTable(const SqlTable &) = delete;
     SqlTable &operator=(const SqlTable &) = delete;
@@ -54,8 +54,8 @@ public:
     void setBool(const QString &column, bool value);
     void setDouble(const QString &column, double value);
 
-    // Every failure is a negative result (a count of rows is never negative); lastErrorCode()
-    // tells SQLite's code, SQLITE_CANTOPEN when there is no connection.
+    // Every failure is a negative result (a count of rows is never negative); lastResult() tells
+    // SQLite's code and text (without a connection: the failure of its open).
 
     // Inserts one row from the map: 0 when inserted, -1 when no column is set, otherwise minus
     // SQLite's code (-14 without a connection, -19 for a constraint, ...). The map is emptied in
@@ -73,14 +73,14 @@ public:
     // Runs SQL text; the rows it changed, -1 on failure or without a connection.
     int exec(const QString &sql);
     int exec(const QString &sql, const QVariantList &args);
-    // Runs SQL text and returns SQLite's result code: 0 on success, SQLITE_CANTOPEN without a
-    // connection.
+    // Runs SQL text and returns SQLite's result code: 0 on success, the open's failure code
+    // without a connection.
     int runStatement(const QString &sql);
 
     // "SELECT <fields or *> FROM <table> [WHERE <condition>] [<trailing>] [LIMIT offset,count]"
     // (no LIMIT for a count below 1). One JSON object per row keyed by column name: texts as
     // strings, integers as digit strings, reals as strings with five decimals; NULL and blob
-    // columns have no key. Empty without a connection or on failure (see lastErrorCode()).
+    // columns have no key. Empty without a connection or on failure (see lastResult()).
     QJsonArray sqlSelect(const QString &fields, const QString &condition = QString(),
         const QString &trailing = QString(), int offset = 0, int count = 0);
     QJsonArray sqlSelect(const QString &fields, const QString &condition, const QVariantList &args,
@@ -97,14 +97,11 @@ public:
     // empty when the table does not exist.
     QJsonArray tableInfo();
 
-    // SQLite's code of the last operation's failure, 0 when it succeeded. Without a connection
-    // the code is SQLITE_CANTOPEN.
-    int lastErrorCode() const { return m_lastErrorCode; }
-    QString lastErrorMessage() const { return m_lastErrorMessage; }
+    // The outcome of the last operation: success, or SQLite's code and text of its failure.
+    const SqlResult &lastResult() const { return m_lastResult; }
 
-    // The connection, for callers that run "begin;" and "commit;" around several writes. Null
-    // when the database could not be opened.
-    sqlite3 *connection() const { return db; }
+    // The borrowed connection, for a SqlTransaction around several writes.
+    SqlConnection &connection() const { return *m_connection; }
 
     const QString createdByColumn = QStringLiteral("CREATED_BY");
     const QString creationTimeColumn = QStringLiteral("CREATION_TIME");
@@ -112,19 +109,21 @@ public:
     const QString tableName;
 
 protected:
-    sqlite3 *db = nullptr;
+    // Keeps a failure as lastResult() and logs it; returns it.
+    const SqlResult &keep(const SqlResult &result);
 
 private:
     bool checkConnection();
-    void clearError();
-    void setError(int code, const QString &what);
-    // Prepares and binds; null on failure (logged).
-    sqlite3_stmt *prepareBound(const QByteArray &sql, const QVector<ColumnValue> &values);
+    // The map's values first, then the arguments (SqlStatement::bindValue).
+    SqlStatement prepareBound(
+        const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args);
     // Runs a statement that returns no rows; the rows it changed, or -1 on failure.
-    int runChanges(const QByteArray &sql, const QVector<ColumnValue> &values);
-    QJsonArray selectRows(const QByteArray &sql, const QVector<ColumnValue> &values);
+    int runChanges(
+        const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args);
+    QJsonArray selectRows(const QByteArray &sql, const QVariantList &args);
 
+    std::unique_ptr<SqlConnection> m_ownConnection; // the in-memory database
+    SqlConnection *m_connection;
     QMap<QByteArray, ColumnValue> columns;
-    int m_lastErrorCode = 0;
-    QString m_lastErrorMessage;
+    SqlResult m_lastResult;
 };

@@ -1,11 +1,24 @@
 #include "storage/SqlTransaction.h"
 
 #include "core/logging.h"
+#include "storage/SqlConnection.h"
+
+#include <QAtomicInteger>
 
 #include <sqlite3.h>
 
-SqlTransaction::SqlTransaction(sqlite3 *db)
-    : m_db(db)
+namespace {
+
+QByteArray nextSavepointName()
+{
+    static QAtomicInteger<quint64> counter;
+    return "pos_savepoint_" + QByteArray::number(++counter);
+}
+
+} // namespace
+
+SqlTransaction::SqlTransaction(SqlConnection &connection)
+    : m_connection(connection)
 { }
 
 SqlTransaction::~SqlTransaction()
@@ -13,56 +26,69 @@ SqlTransaction::~SqlTransaction()
     rollback();
 }
 
-bool SqlTransaction::begin(Mode mode, QString *error)
+SqlResult SqlTransaction::begin(Mode mode)
 {
     if (m_open)
-        return true;
-    m_open = run(mode == Mode::Immediate ? "BEGIN IMMEDIATE;" : "BEGIN;", error);
-    return m_open;
+        return SqlResult();
+    if (!m_connection.isOpen())
+        return m_connection.notOpenResult();
+    SqlResult begun;
+    if (m_connection.m_transactions > 0) {
+        // Inside the caller's transaction, unless the engine has rolled that back already.
+        if (!m_connection.inTransaction())
+            return SqlResult(SQLITE_ABORT, QStringLiteral("事务已被回滚"));
+        m_savepoint = nextSavepointName();
+        begun = m_connection.exec(QStringLiteral("SAVEPOINT ") + QString::fromLatin1(m_savepoint));
+    } else {
+        m_savepoint.clear();
+        begun = m_connection.exec(mode == Mode::Immediate ? QStringLiteral("BEGIN IMMEDIATE;")
+                                                          : QStringLiteral("BEGIN;"));
+    }
+    m_open = begun.ok();
+    if (m_open)
+        ++m_connection.m_transactions;
+    return begun;
 }
 
-bool SqlTransaction::commit(QString *error)
+SqlResult SqlTransaction::commit()
 {
-    if (!m_open) {
-        if (error)
-            *error = QStringLiteral("COMMIT without a transaction");
-        return false;
+    if (!m_open)
+        return SqlResult(SQLITE_MISUSE, QStringLiteral("没有打开的事务"));
+    // A failure that rolled the whole transaction back already (a full disk, an I/O error) leaves
+    // nothing to commit: that must not read as stored.
+    if (!m_connection.inTransaction()) {
+        close();
+        return SqlResult(SQLITE_ABORT, QStringLiteral("事务已被回滚"));
     }
-    if (!run("COMMIT;", error)) {
+    const SqlResult committed = m_connection.exec(m_savepoint.isEmpty()
+            ? QStringLiteral("COMMIT;")
+            : QStringLiteral("RELEASE ") + QString::fromLatin1(m_savepoint));
+    if (!committed) {
         rollback(); // a failed commit may have rolled back on its own already
-        return false;
+        return committed;
     }
-    m_open = false;
-    return true;
+    close();
+    return committed;
 }
 
 void SqlTransaction::rollback()
 {
     if (!m_open)
         return;
-    m_open = false;
-    if (m_db && !sqlite3_get_autocommit(m_db)) {
-        QString error;
-        if (!run("ROLLBACK;", &error))
-            POS_LOG(error);
-    }
+    close();
+    if (!m_connection.inTransaction())
+        return; // the engine rolled back already
+    const SqlResult rolledBack = m_savepoint.isEmpty()
+        ? m_connection.exec(QStringLiteral("ROLLBACK;"))
+        : m_connection.exec(QStringLiteral("ROLLBACK TO ") + QString::fromLatin1(m_savepoint)
+            + QStringLiteral("; RELEASE ") + QString::fromLatin1(m_savepoint));
+    if (!rolledBack)
+        POS_LOG(QStringLiteral("回滚事务失败: ") + rolledBack.text());
 }
 
-bool SqlTransaction::run(const char *sql, QString *error)
+void SqlTransaction::close()
 {
-    if (!m_db) {
-        m_errorCode = SQLITE_MISUSE;
-        if (error)
-            *error = QString::fromLatin1(sql) + QStringLiteral(" no connection");
-        return false;
-    }
-    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK)
-        return true;
-    m_errorCode = rc;
-    if (error) {
-        *error = QString::fromLatin1(sql) + QStringLiteral(" [%1] ").arg(rc)
-            + QString::fromUtf8(sqlite3_errmsg(m_db));
-    }
-    return false;
+    m_open = false;
+    if (m_connection.m_transactions > 0)
+        --m_connection.m_transactions;
 }

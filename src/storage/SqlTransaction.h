@@ -1,11 +1,18 @@
-// One transaction on a connection, whatever object owns the connection (the object wrapper, a
-// table helper or a bare handle). It is rolled back when the object goes out of scope without a
-// successful commit, so an early return or an exception can never leave a transaction open.
+// One transaction on a connection. It is rolled back when the object goes out of scope without a
+// successful commit, so an early return can never leave a transaction open or half of it stored.
+//
+// Transactions nest: begun while another SqlTransaction is open on the connection (a table
+// operation called within its caller's transaction), it is a savepoint of the outer one; its
+// commit keeps its writes for the outer commit, its rollback undoes only them. A transaction that
+// the engine rolled back already, or one begun behind this class's back, is never joined: the
+// begin fails then, so no write goes into something nobody will commit.
 #pragma once
 
-#include <QString>
+#include "storage/SqlResult.h"
 
-struct sqlite3;
+#include <QByteArray>
+
+class SqlConnection;
 
 class SqlTransaction
 {
@@ -15,29 +22,26 @@ public:
         Immediate, // "BEGIN IMMEDIATE": the write lock is taken now (read-then-write tasks)
     };
 
-    explicit SqlTransaction(sqlite3 *db);
+    explicit SqlTransaction(SqlConnection &connection);
     ~SqlTransaction();
     SqlTransaction(const SqlTransaction &) = delete;
     SqlTransaction &operator=(const SqlTransaction &) = delete;
 
-    // False, with the reason in error (when given), when there is no connection or the engine
-    // refused; nothing is open then.
-    bool begin(Mode mode = Mode::Deferred, QString *error = nullptr);
-    // False when the commit failed; the transaction is then rolled back (by the engine or by this
-    // object) and nothing of it is stored.
-    bool commit(QString *error = nullptr);
+    // A failure when the connection is not open or the engine refused; nothing is open then.
+    // Beginning an open transaction again does nothing.
+    SqlResult begin(Mode mode = Mode::Deferred);
+    // A failure when nothing is open or the commit failed; the transaction is then rolled back
+    // and nothing of it is stored.
+    SqlResult commit();
     // Rolls back now; does nothing when no transaction is open.
     void rollback();
 
     bool isOpen() const { return m_open; }
-    // SQLite's code of the last refused begin or commit (SQLITE_MISUSE without a connection);
-    // 0 while nothing failed.
-    int errorCode() const { return m_errorCode; }
 
 private:
-    bool run(const char *sql, QString *error);
+    void close();
 
-    sqlite3 *m_db;
+    SqlConnection &m_connection;
     bool m_open = false;
-    int m_errorCode = 0;
+    QByteArray m_savepoint; // empty for an outermost transaction
 };

@@ -1,25 +1,17 @@
 #include "storage/goodsqueries.h"
-#include "storage/opendatabase.h"
 
-#include "core/helpers.h"
 #include "core/logging.h"
 #include "records/goodscolumns.h"
-#include "storage/SqlTable.h"
+#include "storage/SqlConnection.h"
 #include "storage/SqlTransaction.h"
-#include "storage/dbconnection.h"
-#include "storage/posdb.h"
 
 #include <QByteArrayMatcher>
 #include <QCoreApplication>
-#include <QFile>
-#include <QHash>
 #include <QJsonObject>
 #include <QThread>
 #include <QVariant>
 
 #include <algorithm>
-#include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -52,63 +44,23 @@ const char *const DELETE_DUPLICATE_GOODS
     = "DELETE FROM POS_ITEM WHERE ID IS NOT NULL AND rowid NOT IN "
       "(SELECT max(rowid) FROM POS_ITEM WHERE ID IS NOT NULL GROUP BY ID)";
 
-// Which file a path names: another file put in its place (a new database, a copy renamed over
-// it) is another file. On systems without inode numbers only the path tells.
-struct FileIdentity
-{
-    QString path;
-    bool exists = false;
-    quint64 device = 0;
-    quint64 inode = 0;
-
-    static FileIdentity of(const QString &path)
-    {
-        FileIdentity identity;
-        identity.path = path;
-        struct stat status;
-        if (::stat(QFile::encodeName(path).constData(), &status) == 0) {
-            identity.exists = true;
-            identity.device = quint64(status.st_dev);
-            identity.inode = quint64(status.st_ino);
-        }
-        return identity;
-    }
-    bool operator==(const FileIdentity &other) const
-    {
-        return path == other.path && exists == other.exists && device == other.device
-            && inode == other.inode;
-    }
-};
-
 bool onGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-// Codes after which the connection is not worth keeping: the next look-up opens a new one.
-bool connectionIsSpoilt(int rc)
-{
-    switch (rc & 0xff) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_IOERR:
-    case SQLITE_CANTOPEN:
-    case SQLITE_NOMEM:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The texts the search looks through, of every goods row in stored order: item number, full
 // pinyin and initials with their ASCII letters upper-cased, each followed by a 0 byte (a missing
 // value is an empty text). A LIKE '%text%' over three columns of every row costs about 20 ms on
-// 100,000 goods; looking through these few megabytes costs a tenth of that.
+// 100,000 goods; looking through these few megabytes costs a tenth of that. Kept for the GUI
+// thread's connection as the database stood when they were read.
 struct SearchTexts
 {
     bool loaded = false;
-    qint64 dataVersion = 0; // of the connection when loaded
+    quint64 generation = 0; // of the connection
+    qint64 dataVersion = 0; // changes when another connection writes
+    qint64 ownChanges = 0; // changes when this connection writes
     QByteArray texts;
     QVector<qint64> rowids;
     QVector<int> ends; // where each row's texts end in `texts`
@@ -124,195 +76,67 @@ QByteArray asciiUpper(QByteArray bytes)
     return bytes;
 }
 
-// The GUI thread's look-up connection with its prepared statements.
-class GoodsLookup
+void logFailure(const SqlResult &result)
 {
-public:
-    static GoodsLookup &instance()
-    {
-        static GoodsLookup lookup;
-        return lookup;
-    }
-
-    // The connection on the current "pos.db"; null when it cannot be opened.
-    sqlite3 *connection()
-    {
-        const FileIdentity file = FileIdentity::of(posDbPath());
-        if (m_db && !(file == m_file))
-            close();
-        if (!m_db) {
-            m_db = openPosDbConnection();
-            if (!m_db)
-                return nullptr;
-            // A file that did not exist was just made by the open.
-            m_file = file.exists ? file : FileIdentity::of(posDbPath());
-            static bool closesAtExit = false;
-            if (!closesAtExit) {
-                qAddPostRoutine(closeGoodsLookups);
-                closesAtExit = true;
-            }
-        }
-        return m_db;
-    }
-
-    // The prepared statement of that text, kept for the next look-up; null when the prepare
-    // failed (*rc holds the code).
-    sqlite3_stmt *statement(const QString &sql, int *rc)
-    {
-        *rc = SQLITE_OK;
-        if (sqlite3_stmt *kept = m_statements.value(sql))
-            return kept;
-        const QByteArray text = sql.toUtf8();
-        sqlite3_stmt *statement = nullptr;
-        *rc = sqlite3_prepare_v3(
-            m_db, text.constData(), text.size(), SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-        if (*rc != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            return nullptr;
-        }
-        m_statements.insert(sql, statement);
-        return statement;
-    }
-
-    sqlite3 *current() const { return m_db; }
-
-    // The search texts as the database holds them now: read again when another connection has
-    // changed the database since (the goods synchronisation, a new file). Null when they cannot
-    // be read (*rc holds the code).
-    const SearchTexts *searchTexts(int *rc)
-    {
-        *rc = SQLITE_OK;
-        sqlite3_stmt *version = statement(QStringLiteral("PRAGMA data_version"), rc);
-        if (!version)
-            return nullptr;
-        const bool stepped = (*rc = sqlite3_step(version)) == SQLITE_ROW;
-        const qint64 dataVersion = stepped ? sqlite3_column_int64(version, 0) : 0;
-        sqlite3_reset(version);
-        if (!stepped)
-            return nullptr;
-        *rc = SQLITE_OK;
-        if (m_search.loaded && m_search.dataVersion == dataVersion)
-            return &m_search;
-
-        m_search = SearchTexts();
-        sqlite3_stmt *rows = statement(
-            QStringLiteral("SELECT rowid, NUMBER, PINYIN, PY FROM POS_ITEM ORDER BY rowid"), rc);
-        if (!rows)
-            return nullptr;
-        while ((*rc = sqlite3_step(rows)) == SQLITE_ROW) {
-            m_search.rowids.append(sqlite3_column_int64(rows, 0));
-            for (int column = 1; column <= 3; ++column) {
-                const auto *text
-                    = reinterpret_cast<const char *>(sqlite3_column_text(rows, column));
-                m_search.texts.append(asciiUpper(QByteArray(text ? text : "")));
-                m_search.texts.append('\0');
-            }
-            m_search.ends.append(m_search.texts.size());
-        }
-        sqlite3_reset(rows);
-        if (*rc != SQLITE_DONE) {
-            m_search = SearchTexts();
-            return nullptr;
-        }
-        *rc = SQLITE_OK;
-        m_search.loaded = true;
-        m_search.dataVersion = dataVersion;
-        return &m_search;
-    }
-
-    void close()
-    {
-        for (sqlite3_stmt *statement : qAsConst(m_statements))
-            sqlite3_finalize(statement);
-        m_statements.clear();
-        if (m_db)
-            sqlite3_close(m_db);
-        m_db = nullptr;
-        m_file = FileIdentity();
-        m_search = SearchTexts();
-    }
-
-private:
-    GoodsLookup() = default;
-
-    sqlite3 *m_db = nullptr;
-    FileIdentity m_file;
-    QHash<QString, sqlite3_stmt *> m_statements;
-    SearchTexts m_search;
-};
-
-int bindAll(sqlite3_stmt *statement, const QVariantList &args)
-{
-    int rc = SQLITE_OK;
-    for (int i = 0; rc == SQLITE_OK && i < args.size(); ++i) {
-        const QVariant &value = args.at(i);
-        if (value.userType() == QMetaType::QString) {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(
-                statement, i + 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-        } else {
-            rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
-        }
-    }
-    return rc;
+    POS_LOG(QStringLiteral("查询商品数据失败: ") + result.text());
 }
 
-// Steps the bound statement to its end, one row object per row.
-int readRows(sqlite3_stmt *statement, QJsonArray *rows)
+// The search texts as the database holds them now: read again when it has changed since (the
+// goods synchronisation, a new file). Null when they cannot be read (*result holds why).
+const SearchTexts *currentSearchTexts(SqlConnection &db, SqlResult *result)
 {
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-        rows->append(rowToObject(statement));
-    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    static SearchTexts search;
+    qint64 dataVersion = 0;
+    {
+        SqlStatement version = db.cached(QByteArrayLiteral("PRAGMA data_version"));
+        if (version.next())
+            dataVersion = version.int64(0);
+        *result = version.result();
+    }
+    if (!*result)
+        return nullptr;
+    if (search.loaded && search.generation == db.generation() && search.dataVersion == dataVersion
+        && search.ownChanges == db.totalChanges())
+        return &search;
+
+    search = SearchTexts();
+    SqlStatement rows = db.cached(
+        QByteArrayLiteral("SELECT rowid, NUMBER, PINYIN, PY FROM POS_ITEM ORDER BY rowid"));
+    while (rows.next()) {
+        search.rowids.append(rows.int64(0));
+        for (int column = 1; column <= 3; ++column) {
+            const char *text = rows.utf8(column);
+            search.texts.append(asciiUpper(QByteArray(text ? text : "")));
+            search.texts.append('\0');
+        }
+        search.ends.append(search.texts.size());
+    }
+    *result = rows.result();
+    if (!*result) {
+        search = SearchTexts();
+        return nullptr;
+    }
+    search.loaded = true;
+    search.generation = db.generation();
+    search.dataVersion = dataVersion;
+    search.ownChanges = db.totalChanges();
+    return &search;
 }
 
-void logFailure(sqlite3 *db, int rc)
-{
-    POS_LOG(QStringLiteral("查询商品数据失败: [%1] %2")
-                .arg(rc)
-                .arg(QString::fromUtf8(databaseErrorMessage(db))));
-}
-
+// Runs a look-up on the calling thread's connection: every row of the bound statement. A failure
+// is logged and leaves the rows read before it.
 QJsonArray selectRows(const QString &sql, const QVariantList &args)
 {
     QJsonArray rows;
-    if (onGuiThread()) {
-        GoodsLookup &lookup = GoodsLookup::instance();
-        sqlite3 *db = lookup.connection();
-        if (!db)
-            return rows;
-        int rc = SQLITE_OK;
-        sqlite3_stmt *statement = lookup.statement(sql, &rc);
-        if (statement) {
-            rc = bindAll(statement, args);
-            if (rc == SQLITE_OK)
-                rc = readRows(statement, &rows);
-            // Reset at once: a statement left open would keep the file's read lock.
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-        }
-        if (rc != SQLITE_OK) {
-            logFailure(db, rc);
-            if (connectionIsSpoilt(rc))
-                lookup.close();
-        }
-        return rows;
-    }
-
-    sqlite3 *db = openPosDbConnection();
-    if (!db)
-        return rows;
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, text.constData(), text.size(), &statement, nullptr);
-    if (rc == SQLITE_OK)
-        rc = bindAll(statement, args);
-    if (rc == SQLITE_OK)
-        rc = readRows(statement, &rows);
-    if (rc != SQLITE_OK)
-        logFailure(db, rc);
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    SqlConnection &db = posDbConnection();
+    if (!db.isOpen())
+        return rows; // logged by the open
+    SqlStatement statement = db.cached(sql);
+    statement.bindAll(args);
+    while (statement.next())
+        rows.append(statement.rowObject());
+    if (!statement.result())
+        logFailure(statement.result());
     return rows;
 }
 
@@ -396,16 +220,13 @@ namespace {
 // contain `text` as LIKE would find it; false when the search texts could not be read.
 bool findInSearchTexts(const QByteArray &text, int limit, QVector<qint64> *rowids)
 {
-    GoodsLookup &lookup = GoodsLookup::instance();
-    sqlite3 *db = lookup.connection();
-    if (!db)
+    SqlConnection &db = posDbConnection();
+    if (!db.isOpen())
         return false;
-    int rc = SQLITE_OK;
-    const SearchTexts *search = lookup.searchTexts(&rc);
+    SqlResult result;
+    const SearchTexts *search = currentSearchTexts(db, &result);
     if (!search) {
-        logFailure(db, rc);
-        if (connectionIsSpoilt(rc))
-            lookup.close();
+        logFailure(result);
         return false;
     }
     // The text holds no 0 byte, so a match never runs from one value into the next.
@@ -453,12 +274,13 @@ QJsonArray findItemsByNumber(const QString &number)
 
 void closeGoodsLookups()
 {
-    GoodsLookup::instance().close();
+    closePosDbConnection();
 }
 
 sqlite3 *goodsLookupConnection()
 {
-    return GoodsLookup::instance().current();
+    const SqlConnection *db = currentPosDbConnection();
+    return db ? db->handle() : nullptr;
 }
 
 QStringList goodsIndexNames()
@@ -469,54 +291,52 @@ QStringList goodsIndexNames()
     return names;
 }
 
-bool createGoodsIndexes(sqlite3 *db, QString *error)
+SqlResult createGoodsIndexes(SqlConnection &db)
 {
-    const auto failed = [&](const QString &what) {
-        const QString reason
-            = what + QStringLiteral(": ") + QString::fromUtf8(databaseErrorMessage(db));
-        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
-        if (error)
-            *error = reason;
-        return false;
+    const auto failed = [](const QString &what, const SqlResult &result) {
+        const SqlResult reason = result.within(what);
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason.text());
+        return reason;
     };
 
-    sqlite3_stmt *check = nullptr;
-    int rc = sqlite3_prepare_v2(db,
-        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = 'IDX_POS_ITEM_ID'", -1,
-        &check, nullptr);
-    const bool haveUnique
-        = rc == SQLITE_OK && sqlite3_step(check) == SQLITE_ROW && sqlite3_column_int(check, 0) > 0;
-    sqlite3_finalize(check);
-    if (rc != SQLITE_OK)
-        return failed(QStringLiteral("sqlite_master"));
-
+    bool haveUnique = false;
+    {
+        SqlStatement check
+            = db.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                        "AND name = 'IDX_POS_ITEM_ID'"));
+        if (check.next())
+            haveUnique = check.int64(0) > 0;
+        if (!check.result())
+            return failed(QStringLiteral("sqlite_master"), check.result());
+    }
     if (!haveUnique) {
-        if (sqlite3_exec(db, DELETE_DUPLICATE_GOODS, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return failed(QStringLiteral("POS_ITEM"));
-        const int removed = sqlite3_changes(db);
+        const SqlResult deleted = db.exec(QLatin1String(DELETE_DUPLICATE_GOODS));
+        if (!deleted)
+            return failed(QStringLiteral("POS_ITEM"), deleted);
+        const int removed = db.changes();
         if (removed > 0)
             POS_LOG(QStringLiteral("删除了%1行重复的商品(每个商品ID保留最新的一行)").arg(removed));
     }
     for (const GoodsIndex &index : GOODS_INDEXES) {
-        if (sqlite3_exec(db, index.statement, nullptr, nullptr, nullptr) != SQLITE_OK)
-            return failed(QString::fromLatin1(index.name));
+        const SqlResult made = db.exec(QLatin1String(index.statement));
+        if (!made)
+            return failed(QString::fromLatin1(index.name), made);
     }
-    return true;
+    return SqlResult();
 }
 
-bool ensureGoodsIndexes(sqlite3 *db, QString *error)
+SqlResult ensureGoodsIndexes(SqlConnection &db)
 {
-    QString reason;
     SqlTransaction transaction(db);
     // Immediate: no other writer may add a duplicate between the clean-up and the index.
-    const bool made = transaction.begin(SqlTransaction::Mode::Immediate, &reason)
-        && createGoodsIndexes(db, &reason) && transaction.commit(&reason);
-    if (!made) {
-        POS_LOG(QStringLiteral("创建商品索引失败: ") + reason);
-        if (error)
-            *error = reason;
-    }
-    return made;
+    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (result)
+        result = createGoodsIndexes(db);
+    if (result)
+        result = transaction.commit();
+    if (!result)
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + result.text());
+    return result;
 }
 
 const QString ITEMS_BY_PARENT_CATEGORY_SQL = QStringLiteral(

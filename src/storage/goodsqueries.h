@@ -1,14 +1,14 @@
 // The read side of the local catalogue: categories for the category bar and the printer bindings,
 // pages of a category's goods for the goods grid, and the goods of an item number for the scan.
-// Rows come back as JSON objects keyed by column name with every value as text (see rowToObject in
-// SqlTable.h). Categories and goods with an ORDER_INDEX come before those without one; within each
-// group the engine's order holds.
+// Rows come back as JSON objects keyed by column name with every value as text (see
+// SqlStatement::rowObject). Categories and goods with an ORDER_INDEX come before those without one;
+// within each group the engine's order holds.
 //
-// On the GUI thread every look-up uses one long-lived connection with its prepared statements, so
-// that a look-up costs neither a key derivation nor a prepare. It is opened at the first look-up,
-// opened again when "pos.db" has been replaced by another file (or the application directory
-// changed), and closed when the application object goes (or by closeGoodsLookups). Other threads
-// get a connection of their own per call.
+// Every look-up runs on the calling thread's connection (posDbConnection(), SqlConnection.h) with
+// statements it keeps prepared, so that a look-up costs neither a key derivation nor a prepare. On
+// the GUI thread that is the long-lived connection, opened at the first look-up, opened again
+// when "pos.db" has been replaced by another file (or the application directory changed), and
+// closed when the application object goes (or by closeGoodsLookups).
 //
 // Nothing here throws: a missing or unreadable database, or a failing statement, gives an empty
 // array (or the rows read before the failure), and the failure is logged.
@@ -21,6 +21,8 @@
 #include <QStringList>
 #include <QVector>
 
+class SqlConnection;
+class SqlResult;
 struct sqlite3;
 
 // POS_CATEGORY rows without parent.
@@ -54,20 +56,21 @@ QString itemsByTextSql();
 // The LIKE pattern that finds `text` anywhere in a value, its wildcards escaped with "\".
 QString containsPattern(const QString &text);
 
-// Closes the look-up connection of the GUI thread; the next look-up opens it again.
+// Closes the calling thread's connection, which the look-ups use; the next look-up opens it again.
 void closeGoodsLookups();
-// The GUI thread's look-up connection as it stands, null when none is open (for tests).
+// The handle of the calling thread's look-up connection as it stands, null when none is open (for
+// tests).
 sqlite3 *goodsLookupConnection();
 
 // The indexes the goods queries and the goods synchronisation need, as their names.
 QStringList goodsIndexNames();
 // Creates the missing goods indexes inside the caller's transaction (start-up prepares the whole
 // schema in one). Before the unique index on the goods ids is made, rows that repeat an id are
-// deleted, keeping the newest row of each id (the one stored last); how many went is logged. False
-// (logged, with the reason in *error when given) when a statement failed.
-bool createGoodsIndexes(sqlite3 *db, QString *error = nullptr);
+// deleted, keeping the newest row of each id (the one stored last); how many went is logged. A
+// failed statement is the result (logged).
+SqlResult createGoodsIndexes(SqlConnection &db);
 // The same in a transaction of its own on the given connection; nothing is changed when it fails.
-bool ensureGoodsIndexes(sqlite3 *db, QString *error = nullptr);
+SqlResult ensureGoodsIndexes(SqlConnection &db);
 
 // The goods-page statements; parameters: category id (or parent category id), offset, count.
 extern const QString ITEMS_BY_PARENT_CATEGORY_SQL;

@@ -3,8 +3,8 @@
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "platform/platform.h"
+#include "storage/SqlConnection.h"
 #include "storage/SqlTransaction.h"
-#include "storage/opendatabase.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -19,11 +20,6 @@ namespace {
 QString encryptingCopyPath()
 {
     return posDbPath() + QStringLiteral(".encrypting");
-}
-
-QString sqliteMessage(sqlite3 *db, int rc)
-{
-    return QString::fromUtf8(db ? databaseErrorMessage(db) : sqlite3_errstr(rc));
 }
 
 // Flushes a file or a directory (the directory entry of a rename) to the disk.
@@ -38,28 +34,31 @@ bool flushToDisk(const QString &path, bool directory)
     return flushed;
 }
 
-// Copies the whole database of `source` (none: an empty database) into `copy`, a new keyed
+// Copies the whole database of `source` (not open: an empty database) into `copy`, a new keyed
 // file.
-int copyDatabase(sqlite3 *source, sqlite3 *copy)
+SqlResult copyDatabase(SqlConnection &source, SqlConnection &copy)
 {
     // The copy needs no journal and no flushes of its own: an interrupted copy is thrown away, and
     // the whole file is flushed once before it replaces "pos.db".
-    int rc = sqlite3_exec(
-        copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK && !source) {
+    SqlResult result = copy.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+    if (result && !source.isOpen()) {
         // Writes page 1, so that even an empty database is a whole encrypted page.
-        rc = sqlite3_exec(copy, "PRAGMA user_version=0", nullptr, nullptr, nullptr);
-    } else if (rc == SQLITE_OK) {
-        sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+        result = copy.exec(QStringLiteral("PRAGMA user_version=0"));
+    } else if (result) {
+        sqlite3_backup *backup
+            = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+        int rc = SQLITE_OK;
         if (!backup) {
-            rc = sqlite3_errcode(copy);
+            rc = sqlite3_errcode(copy.handle());
         } else {
             rc = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
             rc = rc == SQLITE_DONE ? finished : rc;
         }
+        if (rc != SQLITE_OK)
+            result = SqlResult(rc, copy.errorMessage());
     }
-    return rc;
+    return result;
 }
 
 } // namespace
@@ -76,18 +75,6 @@ bool isPosDbEncrypted()
         return false;
     const QByteArray head = file.read(15);
     return !head.isEmpty() && head != QByteArrayLiteral("SQLite format 3");
-}
-
-sqlite3 *openPosDb()
-{
-    const QByteArray key = isPosDbEncrypted() ? POS_DB_KEY.toUtf8() : QByteArray();
-    sqlite3 *db = nullptr;
-    const int rc = openDatabase(posDbPath(), key, &db);
-    if (rc == SQLITE_OK)
-        return db;
-    POS_LOG(QStringLiteral("打开数据库失败: ") + sqliteMessage(db, rc));
-    sqlite3_close(db);
-    return nullptr;
 }
 
 bool encryptPosDb(QByteArray key, const PrepareEncryptedCopy &prepare, QString *error)
@@ -111,40 +98,38 @@ bool encryptPosDb(QByteArray key, const PrepareEncryptedCopy &prepare, QString *
     // slip in between; a connection elsewhere that still holds the old file is refused its next
     // write by SQLite (the file has moved). A missing file is not created: it stays missing when
     // the copy is refused.
-    sqlite3 *source = nullptr;
+    SqlConnection source;
     if (QFileInfo::exists(path)) {
-        const int rc = openDatabase(path, QByteArray(), &source, SQLITE_OPEN_READWRITE);
-        if (rc != SQLITE_OK) {
-            const QString why = QStringLiteral("无法读取 pos.db: ") + sqliteMessage(source, rc);
-            sqlite3_close(source);
-            return fail(why);
-        }
+        const SqlResult opened = source.open(path, QByteArray(), SqlConnection::Mode::Existing);
+        if (!opened)
+            return fail(QStringLiteral("无法读取 pos.db: ") + opened.message());
     }
     SqlTransaction readLock(source);
-    if (source
-        && (!readLock.begin(SqlTransaction::Mode::Deferred, &reason)
-            || sqlite3_exec(source, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
-                != SQLITE_OK)) {
-        const QString why = QStringLiteral("无法读取 pos.db: ") + sqliteMessage(source, SQLITE_ERROR);
-        readLock.rollback();
-        sqlite3_close(source);
-        return fail(why);
+    if (source.isOpen()) {
+        SqlResult locked = readLock.begin(SqlTransaction::Mode::Deferred);
+        if (locked)
+            locked = source.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (!locked) {
+            readLock.rollback();
+            source.close();
+            return fail(QStringLiteral("无法读取 pos.db: ") + locked.message());
+        }
     }
 
-    sqlite3 *copy = nullptr;
-    int rc = openDatabase(copyPath, key, &copy);
-    if (rc == SQLITE_OK)
-        rc = copyDatabase(source, copy);
-    bool done = rc == SQLITE_OK;
+    SqlConnection copy;
+    SqlResult copied = copy.open(copyPath, key);
+    if (copied)
+        copied = copyDatabase(source, copy);
+    bool done = copied.ok();
     if (!done)
-        reason = QStringLiteral("复制失败: ") + sqliteMessage(copy, rc);
-    if (done && prepare)
-        done = prepare(copy, &reason);
-    rc = sqlite3_close(copy);
-    if (done && rc != SQLITE_OK) {
-        done = false;
-        reason = QStringLiteral("复制失败: ") + QString::fromUtf8(sqlite3_errstr(rc));
+        reason = QStringLiteral("复制失败: ") + copied.message();
+    if (done && prepare) {
+        const SqlResult prepared = prepare(copy);
+        done = prepared.ok();
+        if (!done)
+            reason = prepared.message();
     }
+    copy.close();
     if (done && !flushToDisk(copyPath, false)) {
         done = false;
         reason = QStringLiteral("无法写入 ") + copyPath;
@@ -158,7 +143,7 @@ bool encryptPosDb(QByteArray key, const PrepareEncryptedCopy &prepare, QString *
     if (done && !flushToDisk(Platform::exeDirectory(), true))
         POS_LOG(QStringLiteral("数据库加密后无法刷新目录"));
     readLock.rollback();
-    sqlite3_close(source);
+    source.close();
     if (!done) {
         QFile::remove(copyPath);
         return fail(reason);

@@ -10,7 +10,8 @@
 
 #include <functional>
 
-struct sqlite3;
+class SqlConnection;
+class SqlResult;
 
 // Platform::exeDirectory() + "/pos.db". The working directory plays no part.
 QString posDbPath();
@@ -19,14 +20,12 @@ QString posDbPath();
 // true for every other file, a file of 1 to 14 bytes included. Never fails.
 bool isPosDbEncrypted();
 
-// A new connection to "pos.db" (created when missing) through openDatabase(), with POS_DB_KEY
-// set when the file is encrypted. Null when the open failed (logged). The caller closes it with
-// sqlite3_close. No busy timeout: a statement that meets another connection's lock fails at once.
-sqlite3 *openPosDb();
+// Connections to "pos.db" are SqlConnections (SqlConnection.h): SqlConnection::openPosDb() opens
+// the file beside the executable with POS_DB_KEY when it is encrypted.
 
-// Work done on the encrypted copy before it replaces "pos.db" (see encryptPosDb): false, with
-// the reason in *error, refuses the copy.
-using PrepareEncryptedCopy = std::function<bool(sqlite3 *copy, QString *error)>;
+// Work done on the encrypted copy before it replaces "pos.db" (see encryptPosDb): a failure
+// refuses the copy, its text becomes the reason.
+using PrepareEncryptedCopy = std::function<SqlResult(SqlConnection &copy)>;
 
 // Encrypts the plain (or missing, or empty) "pos.db" with `key`: the database is copied page by
 // page into "pos.db.encrypting" under the key, `prepare` (when given) runs on the copy, and the

@@ -6,13 +6,7 @@
 #include "storage/PosTables.h"
 #include "storage/SQL_Table2.h"
 #include "storage/SqlTransaction.h"
-#include "storage/dbconnection.h"
 #include "storage/goodsqueries.h"
-#include "storage/opendatabase.h"
-#include "storage/storagelinks.h"
-
-#include <functional>
-#include <memory>
 
 namespace {
 
@@ -44,74 +38,61 @@ CREATE TABLE IF NOT EXISTS POS_SALES_PERSON (ID BIGINT, NAME TEXT, CREATED_BY BI
 
 const QString TABLES_FAILED = QStringLiteral("创建数据表失败");
 
-bool runScript(sqlite3 *db, const char *sql, QString *error)
+// The goods indexes only make the goods queries fast: a goods table that cannot take them (a
+// layout the till does not know) still starts, without them, and the failure is logged.
+SqlResult addGoodsIndexes(SqlConnection &db)
 {
-    char *message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    if (rc != SQLITE_OK && error)
-        *error = QStringLiteral("[%1] ").arg(rc)
-            + QString::fromUtf8(
-                rc == SQLITE_NOTADB || !message ? databaseErrorMessage(db) : message);
-    sqlite3_free(message);
-    return rc == SQLITE_OK;
+    SqlTransaction indexes(db); // a savepoint of the schema's transaction
+    const SqlResult begun = indexes.begin();
+    if (!begun)
+        return begun;
+    if (createGoodsIndexes(db))
+        return indexes.commit();
+    indexes.rollback(); // logged; the till starts without them
+    return SqlResult();
 }
 
 // Every table and column the till needs, in one transaction on `db`: the installed tables when
 // missing, the columns and the held-order table of the table objects, and AUTH of POS_USER.
 // Either all of it is stored or nothing (one commit, not one per column).
-// The goods indexes only make the goods queries fast: a goods table that cannot take them (a
-// layout the till does not know) still starts, without them, and the failure is logged.
-bool addGoodsIndexes(sqlite3 *db)
+SqlResult upgradeSchema(SqlConnection &db)
 {
-    if (sqlite3_exec(db, "SAVEPOINT goods_indexes;", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    if (!createGoodsIndexes(db))
-        sqlite3_exec(db, "ROLLBACK TO goods_indexes;", nullptr, nullptr, nullptr);
-    return sqlite3_exec(db, "RELEASE goods_indexes;", nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
-bool upgradeSchema(sqlite3 *db, QString *error)
-{
-    QString reason;
     SqlTransaction transaction(db);
-    const bool done = transaction.begin(SqlTransaction::Mode::Immediate, &reason)
-        && runScript(db, INSTALLED_TABLES, &reason) && upgradePosTables(db, &reason)
-        && addGoodsIndexes(db)
-        && addMissingColumns(db, QStringLiteral("POS_USER"),
+    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (result)
+        result = db.exec(QLatin1String(INSTALLED_TABLES));
+    if (result)
+        result = upgradePosTables(db);
+    if (result)
+        result = addGoodsIndexes(db);
+    if (result)
+        result = addMissingColumns(db, QStringLiteral("POS_USER"),
             { { QStringLiteral("AUTH"),
-                QStringLiteral("alter table POS_USER add column [AUTH] CHAR(1024);") } },
-            &reason)
-        && transaction.commit(&reason);
-    if (!done && error)
-        *error = TABLES_FAILED + QStringLiteral(": ") + reason;
-    return done;
+                QStringLiteral("alter table POS_USER add column [AUTH] CHAR(1024);") } });
+    if (result)
+        result = transaction.commit();
+    return result.within(TABLES_FAILED);
 }
 
 // The copy of a plain file is checked before it replaces the file: a damaged file is refused,
 // not encrypted and built upon.
-bool checkIntegrity(sqlite3 *db, QString *error)
+SqlResult checkIntegrity(SqlConnection &db)
 {
-    sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
-    QString verdict;
-    if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        verdict
-            = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        rc = SQLITE_OK;
-    }
-    if (rc != SQLITE_OK)
-        verdict = QStringLiteral("[%1] ").arg(rc) + QString::fromUtf8(databaseErrorMessage(db));
-    sqlite3_finalize(statement);
+    SqlStatement check = db.prepare(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString verdict = check.next() ? check.text(0) : QString();
+    if (!check.result())
+        return check.result().within(TABLES_FAILED + QStringLiteral(": 数据库文件已损坏"));
     if (verdict == QLatin1String("ok"))
-        return true;
-    if (error)
-        *error = TABLES_FAILED + QStringLiteral(": 数据库文件已损坏: ") + verdict;
-    return false;
+        return SqlResult();
+    return SqlResult(11, TABLES_FAILED + QStringLiteral(": 数据库文件已损坏: ") + verdict);
 }
 
-bool prepareEncryptedCopy(sqlite3 *copy, QString *error)
+SqlResult prepareEncryptedCopy(SqlConnection &copy)
 {
-    return checkIntegrity(copy, error) && upgradeSchema(copy, error);
+    SqlResult result = checkIntegrity(copy);
+    if (result)
+        result = upgradeSchema(copy);
+    return result;
 }
 
 } // namespace
@@ -127,14 +108,6 @@ bool preparePosDatabase(QString *errorText)
             *errorText = text;
         ok = false;
     };
-    const auto attempt = [&](const QString &what, const std::function<void()> &step) {
-        try {
-            step();
-        } catch (const CppSQLite3Exception &e) {
-            failed(what + QStringLiteral(": ") + QString::fromUtf8(e.errorMessage()));
-        }
-    };
-
     QString error;
     if (!isPosDbWritable(&error)) {
         failed(error);
@@ -151,31 +124,31 @@ bool preparePosDatabase(QString *errorText)
             return false;
         }
     } else {
-        sqlite3 *db = nullptr;
-        int rc = openConnection(posDbPath(), posDbKey().toUtf8(), &db);
-        const bool upgraded = rc == SQLITE_OK && upgradeSchema(db, &error);
-        if (rc != SQLITE_OK)
-            error = TABLES_FAILED + QStringLiteral(": [%1] ").arg(rc)
-                + QString::fromUtf8(db ? databaseErrorMessage(db) : sqlite3_errstr(rc));
-        sqlite3_close(db);
-        if (!upgraded) {
-            failed(error);
+        // A connection of its own for this unit of work, closed when it is done.
+        SqlConnection db;
+        SqlResult result = db.openPosDb().within(TABLES_FAILED);
+        if (result)
+            result = upgradeSchema(db);
+        if (!result) {
+            failed(result.message());
             return false;
         }
     }
 
-    // The table objects find their tables up to date; they stay open, idle, while the purge runs
-    // and close after it.
+    // The table objects find their tables up to date; the purge runs on the connection they
+    // borrow.
     PosOrderTable orders;
     PosItemTable items;
     PosCategoryTable categories;
     PosItemCategoryTable itemCategories;
     PosGuadanTable heldOrders;
-    std::unique_ptr<SQL_Table2> table;
-    attempt(QStringLiteral("打开数据库失败"),
-        [&table] { table = std::make_unique<SQL_Table2>("POS_ORDER"); });
-    if (table)
-        attempt(QStringLiteral("清理已同步订单失败"), [&table] { table->purgeSyncedOrders(); });
-    table.reset();
+    SQL_Table2 table(QStringLiteral("POS_ORDER"));
+    if (!table.db.isOpen()) {
+        failed(QStringLiteral("打开数据库失败: ") + table.db.notOpenResult().text());
+    } else {
+        const SqlResult purged = table.purgeSyncedOrders();
+        if (!purged)
+            failed(QStringLiteral("清理已同步订单失败: ") + purged.text());
+    }
     return ok;
 }

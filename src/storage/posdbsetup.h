@@ -12,7 +12,8 @@
 //     everything succeeded: a file the till refuses is left exactly as it was;
 //  2. the table objects are made (they find nothing to add);
 //  3. old uploaded orders are purged (with a dated backup first).
-// Every connection is closed again on return. Nothing throws: on failure the error is logged,
+// Steps 0 and 1 use connections of their own, closed again on return; steps 2 and 3 the calling
+// thread's connection (SqlConnection.h). Nothing throws: on failure the error is logged,
 // its text is put into *errorText (when given) and the result is false. Steps 0 and 1 stop at
 // their first failure; a failed purge is reported after the steps that follow it.
 bool preparePosDatabase(QString *errorText = nullptr);

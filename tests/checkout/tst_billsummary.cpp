@@ -147,6 +147,64 @@ private slots:
         }
     }
 
+    // Each of the sixteen figure labels, from one sale that has every kind of payment, a discount,
+    // vouchers, points paid and earned, rounding and change, each with an amount of its own.
+    void figureLabels_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("total") << "lbl_total_amount"
+                               << "200.00";
+        QTest::newRow("change") << "lbl_odd_amount"
+                                << "4.50";
+        QTest::newRow("preferential") << "lbl_prefe_amount"
+                                      << "16.40";
+        QTest::newRow("discount") << "lbl_discount"
+                                  << "5.00";
+        QTest::newRow("vouchers") << "lbl_ticket_amount"
+                                  << "8.00";
+        QTest::newRow("points paid") << "lbl_point_amount"
+                                     << "[300]积分3.00";
+        QTest::newRow("rounding") << "lbl_wipe_amount"
+                                  << "0.40";
+        QTest::newRow("money taken") << "lbl_pay_amount"
+                                     << "<span style='color:#55ff00;'>115.00</span>";
+        QTest::newRow("bank card") << "lbl_bank_amount"
+                                   << "11.00";
+        QTest::newRow("cash") << "lbl_cash_amount"
+                              << "50.00";
+        QTest::newRow("stored value") << "lbl_card_amount"
+                                      << "12.00";
+        QTest::newRow("Alipay") << "lbl_alipay_amount"
+                                << "13.00";
+        QTest::newRow("WeChat") << "lbl_wechat_amount"
+                                << "14.00";
+        QTest::newRow("mall card") << "lbl_mall_amount"
+                                   << "15.00";
+        QTest::newRow("delivery platform") << "lbl_takeout_amount"
+                                           << "16.00";
+        QTest::newRow("points earned") << "lbl_point"
+                                       << "11";
+    }
+    void figureLabels()
+    {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        OrderHeadCreateRequest sale = orderHead();
+        sale.setTotalAmount(200);
+        PaymentHeadRecord paymentHead;
+        paymentHead.setPointUsed(300);
+        paymentHead.setAddPoint(11.9);
+        const QVector<PaymentLineCreateRequest> payments
+            = lines({ "DISCOUNT_BY_AMOUNT::5", "TICKET::8", "POINT::3", "ROUND::0.4",
+                "CASH:CASH:50:4.5", "BANK:BANK:11", "CARD:CARD:12", "THIRD_PAY:ALIPAY:13",
+                "THIRD_PAY:WECHAT:14", "MALL:MALL:15", "TAKEOUT:TAKEOUT:16", "OTHER:OTHER:17" });
+        POS_Dlg_Order_Detail summary(sale, {}, paymentHead, payments, NativeMember());
+        const auto *shown = summary.findChild<QLabel *>(label);
+        QVERIFY2(shown, qPrintable(label));
+        QCOMPARE(shown->text(), text);
+    }
+
     void lineTexts()
     {
         OrderLineCreateRequest gift;

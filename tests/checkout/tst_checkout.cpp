@@ -95,6 +95,19 @@ DialogDriver::AnswerPtr typeOnPad(const QString &entry)
     });
 }
 
+// The style sheet of a discount row's button as the form's designers wrote it: blue text when the
+// row is used (the colour carries its own semicolon), grey otherwise.
+QString rowStyle(const QString &imageName, bool checked)
+{
+    return QStringLiteral("QPushButton::pressed\n{\npadding:5px 0px 0px 0px;\n}\nQPushButton\n{\n")
+        + (checked ? QStringLiteral("color: rgb(2,178,236);;\n")
+                   : QStringLiteral("color: rgb(100,100,100);\n"))
+        + QStringLiteral("text-align:right;\nbackground-position: left center;\n"
+                         "background-repeat: no-repeat;\nborder:none;\n"
+                         "background-image: url(:/POS/Resource/")
+        + imageName + QStringLiteral(".png);\n}\n");
+}
+
 const QJsonObject AUTO_YUAN { { "enableRound", true }, { "isAutoRound", true },
     { "roundUnit", "YUAN" } };
 
@@ -471,6 +484,32 @@ private slots:
         QCOMPARE(dialog.result(), 0);
     }
 
+    // The discount rows start grey with their unchecked pictures; the style text is the form's own,
+    // written out in full once here.
+    void discountRowStyles()
+    {
+        QCOMPARE(POS_Dlg_Jiesuan::discountButtonStyle(QStringLiteral("ticket_checked"), true),
+            QStringLiteral("QPushButton::pressed\n{\npadding:5px 0px 0px 0px;\n}\nQPushButton\n{\n"
+                           "color: rgb(2,178,236);;\ntext-align:right;\n"
+                           "background-position: left center;\nbackground-repeat: no-repeat;\n"
+                           "border:none;\nbackground-image: url(:/POS/Resource/ticket_checked.png);"
+                           "\n}\n"));
+        QCOMPARE(POS_Dlg_Jiesuan::discountButtonStyle(QStringLiteral("point_unchecked"), false),
+            QStringLiteral(
+                "QPushButton::pressed\n{\npadding:5px 0px 0px 0px;\n}\nQPushButton\n{\n"
+                "color: rgb(100,100,100);\ntext-align:right;\n"
+                "background-position: left center;\nbackground-repeat: no-repeat;\n"
+                "border:none;\nbackground-image: url(:/POS/Resource/point_unchecked.png);"
+                "\n}\n"));
+        CheckoutProbe dialog(head(10));
+        QCOMPARE(dialog.widget("btn_discount")->styleSheet(),
+            rowStyle(QStringLiteral("discount_unchecked"), false));
+        QCOMPARE(dialog.widget("btn_groupon")->styleSheet(),
+            rowStyle(QStringLiteral("ticket_unchecked"), false));
+        QCOMPARE(dialog.widget("btn_point")->styleSheet(),
+            rowStyle(QStringLiteral("point_unchecked"), false));
+    }
+
     void discount_data()
     {
         QTest::addColumn<QJsonObject>("setting");
@@ -515,9 +554,7 @@ private slots:
         QCOMPARE(dialog.widget<QLabel>("lbl_discount")->text(), label);
         QCOMPARE(dialog.widget<QLineEdit>("ldt_surplus")->text(), surplus);
         QCOMPARE(dialog.widget("btn_discount")->styleSheet(),
-            lines.isEmpty()
-                ? unchecked
-                : POS_Dlg_Jiesuan::discountButtonStyle(QStringLiteral("discount_checked"), true));
+            lines.isEmpty() ? unchecked : rowStyle(QStringLiteral("discount_checked"), true));
         QVERIFY(!checkoutDimmed());
     }
 
@@ -555,7 +592,7 @@ private slots:
             QStringLiteral("已使用优惠券3张,总计优惠金额 16.00"));
         QCOMPARE(dialog.widget<QLineEdit>("ldt_surplus")->text(), QStringLiteral("0.00"));
         QCOMPARE(dialog.widget("btn_groupon")->styleSheet(),
-            POS_Dlg_Jiesuan::discountButtonStyle(QStringLiteral("ticket_checked"), true));
+            rowStyle(QStringLiteral("ticket_checked"), true));
         QVERIFY(!checkoutDimmed());
 
         // A second use is refused without the layer.
@@ -638,7 +675,7 @@ private slots:
             QStringLiteral("已使用积分300,总计优惠金额 3.00"));
         QCOMPARE(dialog.widget<QLineEdit>("ldt_surplus")->text(), QStringLiteral("47.00"));
         QCOMPARE(dialog.widget("btn_point")->styleSheet(),
-            POS_Dlg_Jiesuan::discountButtonStyle(QStringLiteral("point_checked"), true));
+            rowStyle(QStringLiteral("point_checked"), true));
 
         // A second points payment is refused.
         const NoticeAnswer again = answerNotice();
@@ -833,8 +870,7 @@ private slots:
         const QList<QPair<QString, QString>> rows { { "btn_discount", "discount_unchecked" },
             { "btn_groupon", "ticket_unchecked" }, { "btn_point", "point_unchecked" } };
         for (const auto &row : rows)
-            QCOMPARE(dialog.widget(row.first)->styleSheet(),
-                POS_Dlg_Jiesuan::discountButtonStyle(row.second, false));
+            QCOMPARE(dialog.widget(row.first)->styleSheet(), rowStyle(row.second, false));
         for (const QString &name : CheckoutRules::paymentButtonNames()) {
             QVERIFY(!dialog.widget<QPushButton>(name)->isChecked());
             QVERIFY(dialog.widget<QPushButton>(name)->text().isEmpty());

@@ -348,7 +348,7 @@ private slots:
         QVERIFY(paid);
         QCOMPARE(paid->getAmount(), 50.0);
         QCOMPARE(paid->getPaymentTransactionId(), QStringLiteral("T100"));
-        QCOMPARE(paid->getSummary(), QStringLiteral("6222 银行卡支付"));
+        QCOMPARE(paid->getSummary(), QStringLiteral("通联支付 银行卡支付"));
         QCOMPARE(paid->getCapitalAccountId(), QStringLiteral("9003"));
         QVERIFY(!paid->hasIsOnline());
         QVERIFY(wipeShown(dialog));

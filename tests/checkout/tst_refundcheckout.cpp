@@ -27,23 +27,6 @@ namespace {
 const QStringList EVERY_KIND { "CASH", "BANK", "MALL", "OTHER", "TAKEOUT", "THIRD_PAY:ALIPAY:5",
     "THIRD_PAY:WECHAT:6" };
 
-// The refund checkout with its payment aggregate open to the test.
-class RefundProbe : public POS_Dlg_Jiesuan_Refund
-{
-public:
-    explicit RefundProbe(double revenueAmount)
-        : POS_Dlg_Jiesuan_Refund(QVector<OrderLineCreateRequest> { OrderLineCreateRequest() },
-            head(revenueAmount), NativeMember(), QVector<PaymentLineCreateRequest>())
-    { }
-    PaymentHeadCreateRequest &aggregate() { return payment; }
-    QString orderId() const { return QString::number(paymentOrderId); }
-    template<class Widget = QWidget> Widget *widget(const QString &name) const
-    {
-        return findChild<Widget *>(name);
-    }
-    QString surplus() const { return widget<QLineEdit>("ldt_surplus")->text(); }
-};
-
 } // namespace
 
 class TestRefundCheckout : public QObject
@@ -352,12 +335,18 @@ private slots:
         QTest::addColumn<QString>("surplus");
         QTest::addColumn<QString>("label");
 
-        QTest::newRow("cut") << -123.45 << 0 << QStringList { "ROUND:-3.45" } << "-120.00"
-                             << CheckoutRules::roundingRuleLabel("-3", "0", "YUAN");
-        QTest::newRow("rounded up") << -123.45 << 5 << QStringList { "ROUND:1.55" } << "-125.00"
-                                    << CheckoutRules::roundingRuleLabel("-3", "-5", "YUAN");
-        QTest::newRow("nothing to round") << -120.0 << 5 << QStringList() << "-120.00"
-                                          << CheckoutRules::roundingRuleLabel("0", "0", "YUAN");
+        QTest::newRow("cut")
+            << -123.45 << 0 << QStringList { "ROUND:-3.45" } << "-120.00"
+            << "已使用<span style = 'color:red'>-3</span>取整为<span style = 'color:red'>0</span>"
+               "抹零规则,抹零单位\"<span style = 'color:red'>元</span>\"";
+        QTest::newRow("rounded up")
+            << -123.45 << 5 << QStringList { "ROUND:1.55" } << "-125.00"
+            << "已使用<span style = 'color:red'>-3</span>取整为<span style = 'color:red'>-5</span>"
+               "抹零规则,抹零单位\"<span style = 'color:red'>元</span>\"";
+        QTest::newRow("nothing to round")
+            << -120.0 << 5 << QStringList() << "-120.00"
+            << "已使用<span style = 'color:red'>0</span>取整为<span style = 'color:red'>0</span>"
+               "抹零规则,抹零单位\"<span style = 'color:red'>元</span>\"";
     }
     void rounding()
     {

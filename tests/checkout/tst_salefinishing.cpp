@@ -13,8 +13,8 @@
 #include "session/POS_App.h"
 #include "session/session.h"
 #include "storage/PosTables.h"
+#include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
-#include "storage/dbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace CheckoutFixtures;
 
@@ -580,10 +579,10 @@ private slots:
     void databaseLocked()
     {
         SaleFinishing::setStoreBusyTimeoutMs(200);
-        PosOrderTable other;
-        QVERIFY(other.connection());
-        sqlite3_busy_timeout(other.connection(), 0);
-        QCOMPARE(other.runStatement("BEGIN IMMEDIATE"), 0);
+        SqlConnection other; // another till's connection
+        QVERIFY(other.openPosDb());
+        other.setBusyTimeout(0);
+        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
         auto sale = memberSale();
         showAndWait(sale.get());
@@ -594,7 +593,7 @@ private slots:
         QVERIFY(sale->isVisible());
         QCOMPARE(cloud->requests(UPLOAD).size(), 0);
 
-        QCOMPARE(other.runStatement("ROLLBACK"), 0);
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
         sale->pressFinish();
         QTRY_VERIFY(!sale->isVisible());
         QCOMPARE(storedOrders().size(), 1);

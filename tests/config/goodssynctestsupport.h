@@ -7,6 +7,8 @@
 #include "core/helpers.h"
 #include "core/logging.h"
 #include "session/POS_App.h"
+#include "storage/PosSettingTable.h"
+#include "storage/SqlConnection.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
@@ -69,13 +71,21 @@ private:
     bool m_ok = false;
 };
 
+// The saved download progress ('sync_item'); a failed read shows as a progress that is not empty.
+inline QJsonObject savedSyncProgress()
+{
+    QJsonObject progress;
+    const SqlResult loaded = loadItemSyncProgress(&progress);
+    return loaded ? progress : QJsonObject { { QStringLiteral("failed"), loaded.text() } };
+}
+
 // Every later commit of the writers fails the way SQLite fails it when a commit hook refuses:
 // the transaction is rolled back and "commit;" reports an error.
 inline void failWriterCommits()
 {
-    GoodsSync::setConnectionHook([](sqlite3 *db) {
+    GoodsSync::setConnectionHook([](SqlConnection &db) {
         sqlite3_commit_hook(
-            db, [](void *) { return 1; }, nullptr);
+            db.handle(), [](void *) { return 1; }, nullptr);
     });
 }
 
@@ -83,9 +93,9 @@ inline void failWriterCommits()
 // names a table that does not exist), as an I/O failure would.
 inline void failWriterInsertsInto(const QString &table)
 {
-    GoodsSync::setConnectionHook([table](sqlite3 *db) {
+    GoodsSync::setConnectionHook([table](SqlConnection &db) {
         const QByteArray sql = "CREATE TEMP TRIGGER broken BEFORE INSERT ON " + table.toUtf8()
             + " BEGIN INSERT INTO missing_table VALUES (1); END";
-        sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr);
     });
 }

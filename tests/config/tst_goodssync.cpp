@@ -5,8 +5,8 @@
 #include "config/GoodsSync.h"
 #include "goodssynctestsupport.h"
 #include "records/goodscolumns.h"
-#include "storage/goodsqueries.h"
 #include "storage/PosSettingTable.h"
+#include "storage/goodsqueries.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 #include "support/testclock.h"
@@ -305,10 +305,10 @@ private slots:
             QJsonObject(), progressOf("1", 1, 600), &error));
         QCOMPARE(m_storage->count("POS_ITEM WHERE PICTURE_URL IS NOT NULL"), 0);
 
-        QVERIFY2(GoodsSync::storeGoodsPage(
-                     QJsonArray { withKey(withKey(fullGood(), "id", "3"), "pictureId", "77") },
-                     QJsonObject { { "77", "http://pics/77.png" } }, progressOf("1", 2, 600),
-                     &error),
+        QVERIFY2(
+            GoodsSync::storeGoodsPage(
+                QJsonArray { withKey(withKey(fullGood(), "id", "3"), "pictureId", "77") },
+                QJsonObject { { "77", "http://pics/77.png" } }, progressOf("1", 2, 600), &error),
             qPrintable(error));
         QCOMPARE(m_storage->probe->column(
                      "SELECT ID || '|' || quote(PICTURE_URL) FROM POS_ITEM ORDER BY ID"),
@@ -368,7 +368,7 @@ private slots:
                      progressOf("v7", 1, 450), &error),
             qPrintable(error));
         QCOMPARE(m_storage->count("POS_ITEM"), 200);
-        QCOMPARE(loadItemSyncProgress(),
+        QCOMPARE(savedSyncProgress(),
             QJsonObject({ { "dataVersion", "v7" }, { "pageNumber", "1" }, { "pageSize", "200" },
                 { "totalCount", "450" } }));
         QCOMPARE(m_storage->probe->text("SELECT CREATED_BY || ' ' || CREATION_TIME FROM "
@@ -402,8 +402,9 @@ private slots:
         else if (failure == 1)
             failWriterInsertsInto("POS_ITEM");
         else
-            GoodsSync::setConnectionHook(
-                [](sqlite3 *db) { sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr); });
+            GoodsSync::setConnectionHook([](SqlConnection &db) {
+                sqlite3_exec(db.handle(), "BEGIN", nullptr, nullptr, nullptr);
+            });
 
         QVERIFY(!GoodsSync::storeGoodsPage(
             FakeCatalogue::generatedPage(2, 450), QJsonObject(), progressOf("1", 2, 450), &error));
@@ -451,8 +452,8 @@ private slots:
         QCOMPARE(m_storage->settingRow("sync_item").value("totalCount").toString(), QString("3"));
 
         QVERIFY(GoodsSync::storeGoodsPage(
-            QJsonArray { withKey(withKey(good, "memberPrice1", QJsonValue::Undefined), "name",
-                "新名") },
+            QJsonArray {
+                withKey(withKey(good, "memberPrice1", QJsonValue::Undefined), "name", "新名") },
             QJsonObject(), progressOf("1", 2, 3), &error));
         QCOMPARE(m_storage->probe->column("SELECT NAME || '|' || quote(MEMBER_PRICE1) FROM "
                                           "POS_ITEM WHERE ID = 10001"),
@@ -463,8 +464,9 @@ private slots:
     // A row the table refuses is skipped; the rest of the page and its progress are stored.
     void aRefusedRowIsSkipped()
     {
-        QVERIFY(m_storage->probe->run("CREATE TRIGGER refuse BEFORE INSERT ON POS_ITEM WHEN "
-                                      "NEW.NAME = '拒绝' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(
+            m_storage->probe->run("CREATE TRIGGER refuse BEFORE INSERT ON POS_ITEM WHEN "
+                                  "NEW.NAME = '拒绝' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QString error;
         QVERIFY2(GoodsSync::storeGoodsPage(
                      QJsonArray { withKey(FakeCatalogue::generatedGood(1), "name", "拒绝"),
@@ -481,7 +483,7 @@ private slots:
     void aRunWritesOnOneConnection()
     {
         int connections = 0;
-        GoodsSync::setConnectionHook([&connections](sqlite3 *) { ++connections; });
+        GoodsSync::setConnectionHook([&connections](SqlConnection &) { ++connections; });
         GoodsSync::GoodsStore store;
         QString error;
         QVERIFY(store.clearGoods(&error));
@@ -520,7 +522,7 @@ private slots:
         QVERIFY(GoodsSync::storeGoodsPage(
             FakeCatalogue::generatedPage(2, 450), QJsonObject(), progressOf("1", 2, 450), &error));
         QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 1);
-        QCOMPARE(loadItemSyncProgress().value("pageNumber").toString(), QString("2"));
+        QCOMPARE(savedSyncProgress().value("pageNumber").toString(), QString("2"));
     }
 
     void clearGoodsTakesTheProgressWithIt()
@@ -533,12 +535,12 @@ private slots:
         failWriterCommits();
         QVERIFY(!GoodsSync::clearGoods(&error));
         QCOMPARE(m_storage->count("POS_ITEM"), 200);
-        QVERIFY(!loadItemSyncProgress().isEmpty());
+        QVERIFY(!savedSyncProgress().isEmpty());
 
         GoodsSync::setConnectionHook(nullptr);
         QVERIFY2(GoodsSync::clearGoods(&error), qPrintable(error));
         QCOMPARE(m_storage->count("POS_ITEM"), 0);
-        QCOMPARE(loadItemSyncProgress(), QJsonObject());
+        QCOMPARE(savedSyncProgress(), QJsonObject());
         QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'posDetail'"), 1);
     }
 

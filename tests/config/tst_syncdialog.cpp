@@ -298,7 +298,7 @@ private slots:
     void aRunOpensOneConnection()
     {
         int connections = 0;
-        GoodsSync::setConnectionHook([&connections](sqlite3 *) { ++connections; });
+        GoodsSync::setConnectionHook([&connections](SqlConnection &) { ++connections; });
         m_catalogue->setGoodsCount(450);
         const auto dialog = runToEnd();
         QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3 }));

@@ -6,7 +6,6 @@
 #include "support/testsetup.h"
 
 #include <QtTest>
-#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -34,38 +33,6 @@ quint64 idOf(const QString &text)
     const quint64 value = text.toULongLong(&ok);
     return ok ? value : 0;
 }
-
-// An in-memory POS_ORDER with only what the day's count reads.
-class OrderTable
-{
-public:
-    OrderTable()
-    {
-        sqlite3_open(":memory:", &m_db);
-        sqlite3_exec(m_db, "CREATE TABLE POS_ORDER (ID INTEGER, CREATION_TIME TEXT)", nullptr,
-            nullptr, nullptr);
-    }
-    ~OrderTable() { sqlite3_close(m_db); }
-
-    void insert(const QString &creationTime)
-    {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(
-            m_db, "INSERT INTO POS_ORDER (CREATION_TIME) VALUES (?)", -1, &statement, nullptr);
-        const QByteArray text = creationTime.toUtf8();
-        if (creationTime.isNull())
-            sqlite3_bind_null(statement, 1);
-        else
-            sqlite3_bind_text(statement, 1, text.constData(), text.size(), SQLITE_TRANSIENT);
-        sqlite3_step(statement);
-        sqlite3_finalize(statement);
-    }
-
-    qint64 countOfDay(const QDate &day) { return countOrdersOfDay(m_db, day); }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
 
 } // namespace
 
@@ -223,49 +190,6 @@ private slots:
         QFETCH(QDateTime, now);
         TestClock clock(now);
         QTEST(makeOrderNumber(3), "number");
-    }
-
-    void localDayBounds()
-    {
-        const OrderDayBounds bounds = orderDayBounds(QDate(2024, 2, 29));
-        QCOMPARE(bounds.start, QStringLiteral("2024-02-29 00:00:00"));
-        QCOMPARE(bounds.end, QStringLiteral("2024-03-01 00:00:00"));
-    }
-
-    // Orders through a local day on a UTC+8 till: the count restarts at local midnight, not at
-    // 08:00, and no number repeats.
-    void localDayCounting()
-    {
-        OrderTable table;
-        TestClock clock(shanghai(2024, 4, 30, 22, 0));
-        const QVector<QPair<QDateTime, QString>> orders {
-            { shanghai(2024, 4, 30, 22, 0), "2024043000000" },
-            { shanghai(2024, 4, 30, 23, 59, 59), "2024043000001" },
-            { shanghai(2024, 5, 1, 0, 0, 0), "2024050100000" },
-            { shanghai(2024, 5, 1, 0, 0, 30), "2024050100001" },
-            { shanghai(2024, 5, 1, 7, 59, 59), "2024050100002" },
-            { shanghai(2024, 5, 1, 8, 0, 0), "2024050100003" },
-            { shanghai(2024, 5, 1, 8, 0, 1), "2024050100004" },
-            { shanghai(2024, 5, 1, 23, 59, 59), "2024050100005" },
-            { shanghai(2024, 5, 2, 0, 0, 1), "2024050200000" },
-        };
-        table.insert(QString()); // rows without CREATION_TIME are not counted
-        for (const auto &order : orders) {
-            clock.set(order.first);
-            const QDateTime now = PosClock::now();
-            const qint64 count = table.countOfDay(now.date());
-            QVERIFY(count >= 0);
-            QCOMPARE(orderNumberFor(now.date(), quint64(count)), order.second);
-            table.insert(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-        }
-        QCOMPARE(table.countOfDay(QDate(2024, 5, 1)), qint64(6));
-
-        // A failed count is not a count of zero: the caller must not number an order "00000".
-        sqlite3 *empty = nullptr;
-        sqlite3_open(":memory:", &empty);
-        QCOMPARE(countOrdersOfDay(empty, QDate(2024, 5, 1)), qint64(-1));
-        sqlite3_close(empty);
-        QCOMPARE(countOrdersOfDay(nullptr, QDate(2024, 5, 1)), qint64(-1));
     }
 };
 

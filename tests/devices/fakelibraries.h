@@ -61,6 +61,12 @@ public:
         entry<void (*)(const char *, const char *)>("fake_tl_set_reply")(
             transType, reply.constData());
     }
+    // Calls of one transaction type ("" for every type) throw inside the library: "exception" a
+    // std::exception, "other" a value of no exception class; "" answers again.
+    void fail(const char *transType, const char *how)
+    {
+        entry<void (*)(const char *, const char *)>("fake_tl_fail")(transType, how);
+    }
     QStringList journal() { return journalOf("fake_tl_journal"); }
     // While on, calls wait in the library; release() lets those waiting now go on.
     void hold(bool on) { entry<void (*)(int)>("fake_tl_hold")(on ? 1 : 0); }

@@ -33,6 +33,11 @@ QByteArray sale(const QString &amount)
     return runThread([&](TL_API_Thread &thread) { thread.setSaleMode(amount); });
 }
 
+QByteArray parsedCode(const QByteArray &text)
+{
+    return TL_ResponseData(text.constData()).value("RejCode");
+}
+
 // A response of count fields "v1" ... with the named fields set as given.
 QByteArray response(int count, const QMap<int, QByteArray> &fields = {})
 {
@@ -52,6 +57,8 @@ class TestTlTerminal : public QObject
     FakeTl m_tl;
 
 private slots:
+    void initTestCase() { TestSetup::logToDailyFile(); }
+
     void init()
     {
         useFakeLibraries();
@@ -195,6 +202,31 @@ private slots:
         });
         QCOMPARE(text, QByteArray(36, '^'));
         QCOMPARE(m_tl.journal(), QStringList());
+    }
+
+    // A driver that fails inside the call ends the transaction as a failed one, with the reason
+    // in the log; the process goes on and the next call is made again.
+    void faultInsideTheLibrary_data()
+    {
+        QTest::addColumn<QByteArray>("how");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("std::exception")
+            << QByteArray("exception") << QByteArray("银行卡终端调用异常:serial port lost");
+        QTest::newRow("other thrown value")
+            << QByteArray("other") << QByteArray("银行卡终端调用异常:未知错误");
+    }
+    void faultInsideTheLibrary()
+    {
+        QFETCH(QByteArray, how);
+        QFETCH(QByteArray, logged);
+        m_tl.setReply("", response(37, { { 21, "00" } }));
+        m_tl.fail("", how.constData());
+        QCOMPARE(sale(QStringLiteral("12.50")), QByteArray(36, '^'));
+        QCOMPARE(m_tl.journal(), QStringList("Trans_Str(01^^^^2^12.50^^^^^^^^^^^^^^)"));
+        QVERIFY2(m_appDir.logBytes().contains(logged), m_appDir.logBytes().constData());
+
+        m_tl.fail("", "");
+        QCOMPARE(parsedCode(sale(QStringLiteral("12.50"))), QByteArray("00"));
     }
 
     void missingLibraryAnswersEmptyResponse()

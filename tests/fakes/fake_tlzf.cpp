@@ -1,10 +1,12 @@
 // The "通联支付" terminal's library: Trans_Str answers each request with the reply the test set for
 // its transaction type (field 5: "2" sale, "3" refund, "14" settlement, "127" port check), or with
-// the reply set for every type; no reply set answers the empty text.
+// the reply set for every type; no reply set answers the empty text. It can also fail inside the
+// call the way a broken driver does, by throwing.
 #include "devices/VendorEntryPoints.h"
 #include "fakedevice.h"
 
 #include <map>
+#include <stdexcept>
 #include <type_traits>
 
 namespace {
@@ -12,6 +14,9 @@ namespace {
 std::mutex stateMutex;
 std::map<std::string, std::string> replies; // by transaction type; "" for any
 std::string answer;
+// How calls fail, by transaction type ("" for any): "exception" throws a std::exception, "other"
+// any other value.
+std::map<std::string, std::string> failures;
 FakeJournal journal;
 FakeGate gate;
 
@@ -35,6 +40,13 @@ FAKE_EXPORT const char *Trans_Str(const char *request)
     journal.add("Trans_Str(" + text + ")");
     gate.pass();
     std::lock_guard<std::mutex> lock(stateMutex);
+    auto failure = failures.find(transType(text));
+    if (failure == failures.end())
+        failure = failures.find(std::string());
+    if (failure != failures.end() && failure->second == "exception")
+        throw std::runtime_error("serial port lost");
+    if (failure != failures.end() && failure->second == "other")
+        throw 42;
     auto reply = replies.find(transType(text));
     if (reply == replies.end())
         reply = replies.find(std::string());
@@ -49,6 +61,7 @@ FAKE_EXPORT void fake_tl_reset()
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         replies.clear();
+        failures.clear();
     }
     journal.clear();
     gate.setHeld(false);
@@ -59,6 +72,14 @@ FAKE_EXPORT void fake_tl_set_reply(const char *transactionType, const char *repl
 {
     std::lock_guard<std::mutex> lock(stateMutex);
     replies[transactionType ? transactionType : ""] = reply ? reply : "";
+}
+
+// How calls of one transaction type ("" for every type) fail inside the library: "exception"
+// throws a std::exception, "other" throws a value of no exception class, "" answers again.
+FAKE_EXPORT void fake_tl_fail(const char *transactionType, const char *how)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    failures[transactionType ? transactionType : ""] = how ? how : "";
 }
 
 FAKE_EXPORT const char *fake_tl_journal()

@@ -44,18 +44,41 @@ int stepOf(const QString &folder)
     return -1;
 }
 
+// The source files below `sourceRoot` (".h", ".cpp", ".c"), as paths relative to it.
+QStringList sourceFiles(const QString &sourceRoot)
+{
+    QStringList files;
+    const QDir root(sourceRoot);
+    QDirIterator it(
+        sourceRoot, { "*.h", "*.cpp", "*.c" }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << root.relativeFilePath(it.next());
+    return files;
+}
+
+// The lines of a source file; a file that cannot be read is a violation of its own.
+bool sourceLines(
+    const QString &sourceRoot, const QString &relative, QStringList *lines, QStringList *violations)
+{
+    QFile file(QDir(sourceRoot).filePath(relative));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *violations << QStringLiteral("%1: cannot be read").arg(relative);
+        return false;
+    }
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd())
+        *lines << in.readLine();
+    return true;
+}
+
 // One include line that breaks the order, as "<file>:<line>: <include> (<why>)".
 QStringList layerViolations(const QString &sourceRoot)
 {
     static const QRegularExpression includeLine(
         QStringLiteral("^\\s*#\\s*include\\s+\"([^\"/]+)/[^\"]*\""));
     QStringList violations;
-    const QDir root(sourceRoot);
-    QDirIterator it(
-        sourceRoot, { "*.h", "*.cpp", "*.c" }, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = root.relativeFilePath(path);
+    for (const QString &relative : sourceFiles(sourceRoot)) {
         const int slash = relative.indexOf(QLatin1Char('/'));
         if (slash < 0)
             continue; // main.cpp and the precompiled header sit above every folder
@@ -68,17 +91,11 @@ QStringList layerViolations(const QString &sourceRoot)
                               .arg(relative, folder);
             continue;
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            violations << QStringLiteral("%1: cannot be read").arg(relative);
+        QStringList lines;
+        if (!sourceLines(sourceRoot, relative, &lines, &violations))
             continue;
-        }
-        QTextStream in(&file);
-        in.setCodec("UTF-8");
-        int lineNumber = 0;
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            ++lineNumber;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines.at(i);
             const QRegularExpressionMatch match = includeLine.match(line);
             if (!match.hasMatch())
                 continue;
@@ -97,12 +114,52 @@ QStringList layerViolations(const QString &sourceRoot)
                 continue;
             violations << QStringLiteral("%1:%2: %3 (%4)")
                               .arg(relative)
-                              .arg(lineNumber)
+                              .arg(i + 1)
                               .arg(line.trimmed(), why);
         }
     }
     violations.sort();
     return violations;
+}
+
+// Every line outside the storage layer that reaches SQLite directly, and every line outside the
+// object wrapper that names its exception, as "<file>:<line>: <text>": storage is reached through
+// its one layer, and nothing throws across a table's interface.
+QStringList storageViolations(const QString &sourceRoot)
+{
+    static const QRegularExpression direct(QStringLiteral("sqlite3_|<sqlite3\\.h>"));
+    static const QStringList wrapper { QStringLiteral("storage/CppSQLite3.h"),
+        QStringLiteral("storage/CppSQLite3.cpp") };
+    QStringList violations;
+    for (const QString &relative : sourceFiles(sourceRoot)) {
+        const bool inStorage = relative.startsWith(QLatin1String("storage/"));
+        QStringList lines;
+        if (!sourceLines(sourceRoot, relative, &lines, &violations))
+            continue;
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString &line = lines.at(i);
+            if ((!inStorage && line.contains(direct))
+                || (!wrapper.contains(relative) && line.contains("CppSQLite3Exception")))
+                violations
+                    << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(line.trimmed());
+        }
+    }
+    violations.sort();
+    return violations;
+}
+
+// The columns of a table of fixture files: one file, its text, and the violation expected of it.
+void addFixtureColumns()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected"); // empty: allowed
+}
+
+void fixtureRow(const char *name, const char *file, const char *text, const char *expected)
+{
+    QTest::newRow(name) << QString::fromLatin1(file) << QByteArray(text)
+                        << QString::fromLatin1(expected);
 }
 
 // A small source tree in a temporary folder.
@@ -149,16 +206,51 @@ private slots:
         }
     }
 
+    void storageIsReachedThroughItsLayer()
+    {
+        const QStringList violations = storageViolations(QStringLiteral(POS_SOURCE_DIR "/src"));
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+    }
+
+    void fixtureStorageAccess_data()
+    {
+        addFixtureColumns();
+        const auto row = fixtureRow;
+        row("raw call in storage", "storage/a.cpp", "sqlite3_step(statement);\n", "");
+        row("wrapper throws", "storage/CppSQLite3.cpp", "throw CppSQLite3Exception(1, \"x\");\n",
+            "");
+        row("raw call above storage", "checkout/a.cpp", "int x;\n  sqlite3_busy_timeout(db, 0);\n",
+            "checkout/a.cpp:2: sqlite3_busy_timeout(db, 0);");
+        row("engine header above storage", "core/a.cpp", "#include <sqlite3.h>\n",
+            "core/a.cpp:1: #include <sqlite3.h>");
+        row("exception caught outside the wrapper", "config/a.cpp",
+            "} catch (const CppSQLite3Exception &e) {\n",
+            "config/a.cpp:1: } catch (const CppSQLite3Exception &e) {");
+        row("exception named by a table class", "storage/PosBankTable.h",
+            "// Failures throw CppSQLite3Exception.\n",
+            "storage/PosBankTable.h:1: // Failures throw CppSQLite3Exception.");
+        row("the layer's own names above storage", "sales/a.cpp",
+            "SqlStatement select = db.prepare(sql);\n", "");
+    }
+
+    void fixtureStorageAccess()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, expected);
+
+        FixtureTree tree;
+        tree.add(
+            QStringLiteral("storage/SqlConnection.cpp"), "sqlite3_open_v2(path, &db, 0, 0);\n");
+        tree.add(file, text);
+        const QStringList violations = storageViolations(tree.root());
+        QCOMPARE(violations, expected.isEmpty() ? QStringList() : QStringList { expected });
+    }
+
     void fixtureInclude_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<QString>("expected"); // empty: allowed
-
-        auto row = [](const char *name, const char *file, const char *text, const char *expected) {
-            QTest::newRow(name) << QString::fromLatin1(file) << QByteArray(text)
-                                << QString::fromLatin1(expected);
-        };
+        addFixtureColumns();
+        const auto row = fixtureRow;
         row("same folder", "storage/a.cpp", "#include \"storage/b.h\"\n", "");
         row("folder below", "checkout/a.cpp", "#include \"orders/b.h\"\n", "");
         row("bottom to top skipped layers", "app/a.cpp", "#include \"platform/b.h\"\n", "");

@@ -2,7 +2,7 @@
 // list, Tab to the password field, and deleting an account from the till (asked first; a delete
 // that fails keeps the entry and says so).
 #include "login/CustomCombobox.h"
-#include "login/PosUserTable.h"
+#include "storage/PosUserTable.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"

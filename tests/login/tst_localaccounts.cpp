@@ -2,7 +2,7 @@
 // stored digest, and how accounts are saved, listed, found and deleted (newest first, one row per
 // account, outside text only ever bound).
 #include "core/credentials.h"
-#include "login/PosUserTable.h"
+#include "storage/PosUserTable.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"

@@ -17,13 +17,13 @@
 #include "login/CustomCombobox.h"
 #include "login/POS_Dlg_Login.h"
 #include "login/POS_Dlg_Shift.h"
-#include "login/PosUserTable.h"
 #include "login/SpareLoginFunctions.h"
 #include "platform/platform.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
 #include "session/session.h"
 #include "storage/PosSettingTable.h"
+#include "storage/PosUserTable.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
@@ -134,8 +134,8 @@ class TestLogin : public QObject
     }
     void saveProgress(const QString &dataVersion, int pageNumber, int pageSize, int totalCount)
     {
-        saveItemSyncProgress(
-            quint64(totalCount), quint64(pageNumber), quint64(pageSize), dataVersion);
+        QVERIFY(saveItemSyncProgress(
+            quint64(totalCount), quint64(pageNumber), quint64(pageSize), dataVersion));
     }
     // The till already holds the goods of the shop's data version: no synchronisation.
     void synchronisedBefore()

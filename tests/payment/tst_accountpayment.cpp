@@ -75,14 +75,6 @@ PaymentLineCreateRequest newLine(double amount)
     return line;
 }
 
-// Types any text, Chinese included, key by key.
-void typeText(QWidget *field, const QString &text)
-{
-    for (const QChar character : text)
-        QTest::sendKeyEvent(
-            QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
-}
-
 // createPaymentLine of either account dialog.
 PaymentLineCreateRequest build(QDialog *dialog, bool takeout)
 {

@@ -281,6 +281,25 @@ private slots:
         QCOMPARE(dialog.getPayAmount(), sold);
     }
 
+    // A terminal driver that fails inside its call ends the sale as one the terminal did not
+    // make: the cashier reads the failure, the dialog ends with 0 and the till goes on.
+    void driverFaultFailsTheSale()
+    {
+        configureTerminal(TL);
+        m_terminal.setReply("127", tlReply("00"));
+        m_terminal.setReply("2", tlReply("00", QByteArray(), "000777"));
+        m_terminal.fail("2", "exception");
+        BankCashier cashier(
+            [this] { return m_terminal.waiting(); }, [this] { m_terminal.release(); });
+
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("50.00"));
+        QCOMPARE(run(dialog, ""), 0);
+        QCOMPARE(cashier.runs.last().outcome, QStringLiteral("收款失败~"));
+        QVERIFY(cashier.runs.last().okPressed);
+        QCOMPARE(salesOnTheTerminal(), QStringList("50.00"));
+        QCOMPARE(dialog.getReferenceNumber(), QString());
+    }
+
     // The refund checkout books the negated amount itself; the terminal is not asked for a sale.
     void refundNeverDrivesTheTerminal()
     {

@@ -50,6 +50,18 @@ int isSync(qint64 id)
 
 Q_DECLARE_METATYPE(Duties)
 
+namespace {
+
+// The saved goods download progress; a failed read shows as a progress that is not empty.
+QJsonObject savedProgress()
+{
+    QJsonObject progress;
+    const SqlResult loaded = loadItemSyncProgress(&progress);
+    return loaded ? progress : QJsonObject { { "failed", loaded.text() } };
+}
+
+} // namespace
+
 class TestBackgroundDuties : public QObject
 {
     Q_OBJECT
@@ -320,8 +332,8 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(bool, ends);
-        saveItemSyncProgress(100, 3, 50, QStringLiteral("v1"));
-        QVERIFY(!loadItemSyncProgress().isEmpty());
+        QVERIFY(saveItemSyncProgress(100, 3, 50, QStringLiteral("v1")));
+        QVERIFY(!savedProgress().isEmpty());
         window();
 
         auto box = DialogDriver::answerMessage(answer);
@@ -330,14 +342,14 @@ private slots:
         QCOMPARE(box->title, QStringLiteral("同步数据"));
         QCOMPARE(box->text, QStringLiteral("同步数据需要退出重新登录,是否继续？"));
         QCOMPARE(m_exits, ends ? QList<int> { 0 } : QList<int>());
-        QCOMPARE(loadItemSyncProgress().isEmpty(), ends);
+        QCOMPARE(savedProgress().isEmpty(), ends);
     }
 
     // When the progress cannot be forgotten the program stays: ending would look like success while
     // the next login would not download the goods again.
     void syncDataEntryWhenTheDeleteFails()
     {
-        saveItemSyncProgress(100, 3, 50, QStringLiteral("v1"));
+        QVERIFY(saveItemSyncProgress(100, 3, 50, QStringLiteral("v1")));
         SqlTable settings(QStringLiteral("POS_SETTING"));
         QVERIFY(
             settings.exec(QStringLiteral("CREATE TRIGGER refuse_delete BEFORE DELETE ON "
@@ -353,7 +365,7 @@ private slots:
         QVERIFY2(failure->text.startsWith(QStringLiteral("清除商品同步记录失败")),
             qPrintable(failure->text));
         QCOMPARE(m_exits, QList<int>());
-        QVERIFY(!loadItemSyncProgress().isEmpty());
+        QVERIFY(!savedProgress().isEmpty());
     }
 };
 

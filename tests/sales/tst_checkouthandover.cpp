@@ -73,9 +73,8 @@ class TestCheckoutHandOver : public QObject
 
     CheckoutHandOver handOver(const QString &revenueText = QString())
     {
-        const QString revenue = revenueText.isEmpty()
-            ? formatMoney(m_cart.totals().amountFen / 100.0)
-            : revenueText;
+        const QString revenue
+            = revenueText.isEmpty() ? formatMoney(m_cart.totals().amountFen / 100.0) : revenueText;
         return CheckoutHandOver({ m_cart, m_head, m_member, m_clerk, QStringLiteral("EARLY"),
             revenue, QStringLiteral("人民路店"), [this] { ++m_uploads; } });
     }
@@ -97,8 +96,10 @@ class TestCheckoutHandOver : public QObject
 private slots:
     void initTestCase()
     {
+        TestSetup::logToDailyFile();
         QVERIFY(m_cloud.start());
-        m_cloud.setHandler(TRY_METHOD, [this](const FakeCloud::Request &) { return m_promotionReply; });
+        m_cloud.setHandler(
+            TRY_METHOD, [this](const FakeCloud::Request &) { return m_promotionReply; });
         CheckoutHandOver::setCheckoutRunner(
             [this](const QVector<OrderLineCreateRequest> &lines, const OrderHeadCreateRequest &head,
                 const NativeMember &member) {
@@ -156,9 +157,15 @@ private slots:
         QTest::addColumn<QString>("clerkId");
         QTest::addColumn<QString>("salesPersonId");
         QTest::addColumn<QString>("salesPersonName");
-        QTest::newRow("chosen clerk") << "123" << "123" << "李导购";
-        QTest::newRow("clerk id 0: the cashier") << "0" << "9001" << "张三";
-        QTest::newRow("no clerk id: the cashier") << "" << "9001" << "张三";
+        QTest::newRow("chosen clerk") << "123"
+                                      << "123"
+                                      << "李导购";
+        QTest::newRow("clerk id 0: the cashier") << "0"
+                                                 << "9001"
+                                                 << "张三";
+        QTest::newRow("no clerk id: the cashier") << ""
+                                                  << "9001"
+                                                  << "张三";
     }
     void headFromCart()
     {
@@ -217,7 +224,8 @@ private slots:
         QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
         QVERIFY2(message->ok(), qPrintable(message->failure));
         QCOMPARE(message->title, QStringLiteral("提示"));
-        QCOMPARE(message->text, QStringLiteral("商品 [积分兑换杯] 金额或积分不正确，请检查后重试!"));
+        QCOMPARE(
+            message->text, QStringLiteral("商品 [积分兑换杯] 金额或积分不正确，请检查后重试!"));
         QCOMPARE(m_checkout.calls, 0);
         QCOMPARE(cartLinesJson(m_cart), before);
     }
@@ -325,24 +333,28 @@ private slots:
             { "nativeLabelPrint", QJsonObject { { "name", "Label1" } } } };
         const QStringList plain { "printOrderReceipt:Main80", "printKitchenTickets:Kitchen1",
             "printKitchenTickets:Kitchen2" };
-        QTest::newRow("receipt and kitchen tickets") << QJsonObject() << false << "" << "" << plain;
+        QTest::newRow("receipt and kitchen tickets") << QJsonObject() << false << ""
+                                                     << "" << plain;
         QTest::newRow("second copy by tenant")
-            << QJsonObject() << false << "80, 81" << ""
+            << QJsonObject() << false << "80, 81"
+            << ""
             << QStringList { "printOrderReceipt:Main80", "printOrderReceipt:Main80",
                    "printKitchenTickets:Kitchen1", "printKitchenTickets:Kitchen2" };
         QTest::newRow("split orders: two receipts and split slips")
-            << QJsonObject { { "isEnableSeparateLine", true } } << false << "" << ""
+            << QJsonObject { { "isEnableSeparateLine", true } } << false << ""
+            << ""
             << QStringList { "printOrderReceipt:Main80", "printOrderReceipt:Main80",
                    "printSplitReceipt:Kitchen1", "printSplitReceipt:Kitchen2" };
         QTest::newRow("kitchen tickets printed when held")
-            << QJsonObject() << true << "" << "" << QStringList { "printOrderReceipt:Main80" };
-        QTest::newRow("labels, yes") << labels << true << "" << "btn_yes"
-                                     << QStringList { "printOrderReceipt:Main80",
-                                            "printOrderLineLabel:Label1",
-                                            "printOrderLineLabel:Label1",
-                                            "printOrderLineLabel:Label1" };
-        QTest::newRow("labels, no") << labels << true << "" << "btn_no"
-                                    << QStringList { "printOrderReceipt:Main80" };
+            << QJsonObject() << true << ""
+            << "" << QStringList { "printOrderReceipt:Main80" };
+        QTest::newRow("labels, yes")
+            << labels << true << ""
+            << "btn_yes"
+            << QStringList { "printOrderReceipt:Main80", "printOrderLineLabel:Label1",
+                   "printOrderLineLabel:Label1", "printOrderLineLabel:Label1" };
+        QTest::newRow("labels, no") << labels << true << ""
+                                    << "btn_no" << QStringList { "printOrderReceipt:Main80" };
     }
     void finishedSalePrints()
     {
@@ -356,7 +368,8 @@ private slots:
         RecordingSlipPrinting printer;
         CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Main80" },
             { "ticket_second_print",
-                QJsonArray { QJsonObject { { secondTicketPrinterKey("Kitchen1"), QJsonArray { "1" } } },
+                QJsonArray {
+                    QJsonObject { { secondTicketPrinterKey("Kitchen1"), QJsonArray { "1" } } },
                     QJsonObject { { secondTicketPrinterKey("Kitchen2"), QJsonArray { "2" } } } } },
             { "CONFIG_SENOND_TICKET_PRINT_ENABLE_GUADAN", heldOrderTickets } });
         CheckoutFixtures::usePosConfig(posConfig);
@@ -410,20 +423,30 @@ private slots:
         QVERIFY(printer.calls.first().printerName.isEmpty());
     }
 
+    // Printing never holds up the next customer: whatever the printer does, the order state is
+    // reset and the upload starts; a failed print is logged.
     void finishedSaleResetsTheOrder_data()
     {
         QTest::addColumn<bool>("print");
-        QTest::addColumn<bool>("printFails");
-        QTest::newRow("printed") << true << false;
-        QTest::newRow("print switch off") << false << false;
-        QTest::newRow("printer fails") << true << true;
+        QTest::addColumn<bool>("printed"); // what the printer answers
+        QTest::addColumn<QString>("throwText"); // the printer throws this
+        QTest::addColumn<QString>("logged"); // empty: nothing about printing is logged
+        QTest::newRow("printed") << true << true << QString() << QString();
+        QTest::newRow("print switch off") << false << true << QString() << QString();
+        QTest::newRow("printer answers false")
+            << true << false << QString() << "销售小票未打印: 订单 20261212001";
+        QTest::newRow("printer throws") << true << true << "打印机缺纸"
+                                        << "销售后打印失败: 打印机缺纸";
     }
     void finishedSaleResetsTheOrder()
     {
         QFETCH(bool, print);
-        QFETCH(bool, printFails);
+        QFETCH(bool, printed);
+        QFETCH(QString, throwText);
+        QFETCH(QString, logged);
         RecordingSlipPrinting printer;
-        printer.result = !printFails;
+        printer.result = printed;
+        printer.throwText = throwText;
         m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
         m_member = CheckoutFixtures::member(QStringLiteral("7001"));
         m_clerk.setUserId(QStringLiteral("123"));
@@ -440,6 +463,11 @@ private slots:
         QCOMPARE(m_head.getDiscountRate(), 1.0);
         QCOMPARE(m_head.method, QStringLiteral("api.retail.orderHead.create"));
         QCOMPARE(m_uploads, 1);
+        const QString log = QString::fromUtf8(m_environment->logBytes());
+        if (logged.isEmpty())
+            QVERIFY2(!log.contains(QStringLiteral("打印")), qPrintable(log));
+        else
+            QVERIFY2(log.contains(logged), qPrintable(log));
     }
 
     void cancelledOrderEmptiesTheCart()

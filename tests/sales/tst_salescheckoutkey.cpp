@@ -1,10 +1,14 @@
 // The checkout key on the sales screen: with a scripted checkout, what the window shows after a
-// finished sale, a cancelled order and a checkout that was left; and one whole sale from the scan
-// to the upload, every dialog answered as a cashier would.
+// finished sale, a cancelled order and a checkout that was left; and whole sales from the scan to
+// the upload (cash; a member's vouchers, points and cash), every dialog answered as a cashier
+// would.
 #include "cart/POS_Dlg_Order_Promotion_Preview.h"
 #include "checkout/POS_Dlg_Jiesuan.h"
 #include "checkout/POS_Dlg_Order_Detail.h"
+#include "core/helpers.h"
 #include "payment/POS_Dlg_Payment_Cash.h"
+#include "payment/POS_Dlg_Payment_Group.h"
+#include "payment/POS_Dlg_Payment_Point.h"
 #include "sales/CheckoutHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/session.h"
@@ -19,6 +23,7 @@
 #include "support/salesscreenfixture.h"
 #include "support/testsetup.h"
 
+#include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -36,18 +41,58 @@ class TestSalesCheckoutKey : public QObject
 
     void scriptCheckout()
     {
-        CheckoutHandOver::setCheckoutRunner([this](const QVector<OrderLineCreateRequest> &lines,
-                                                const OrderHeadCreateRequest &head,
-                                                const NativeMember &member) {
-            ++m_calls;
-            CheckoutOutcome outcome;
-            outcome.result = m_result;
-            outcome.head = head;
-            outcome.head.setIsPrint(true);
-            outcome.lines = lines;
-            outcome.member = member;
-            return outcome;
-        });
+        CheckoutHandOver::setCheckoutRunner(
+            [this](const QVector<OrderLineCreateRequest> &lines, const OrderHeadCreateRequest &head,
+                const NativeMember &member) {
+                ++m_calls;
+                CheckoutOutcome outcome;
+                outcome.result = m_result;
+                outcome.head = head;
+                outcome.head.setIsPrint(true);
+                outcome.lines = lines;
+                outcome.member = member;
+                return outcome;
+            });
+    }
+
+    // The goods on sale in one category, the cloud the sale goes to (network up) and no local
+    // settings.
+    static void prepareSale(
+        SalesScreenFixture &screen, FakeCloud &cloud, const QList<QJsonObject> &goods)
+    {
+        QVERIFY2(screen.catalogue.ok(), qPrintable(screen.catalogue.error()));
+        QVERIFY(screen.catalogue.addCategory(1, QStringLiteral("全部")));
+        for (const QJsonObject &item : goods)
+            QVERIFY(screen.catalogue.addItem(item, 1));
+        QVERIFY(cloud.start());
+        cloud.useAsRouter();
+        NETWORK_UP = true;
+        CheckoutFixtures::usePosConfig(QJsonObject());
+    }
+
+    // The cash dialog answered on its keypad: 100 received, Return.
+    static DialogDriver::AnswerPtr answerCashWithHundred()
+    {
+        return DialogDriver::onModal<POS_Dlg_Payment_Cash>(
+            [](POS_Dlg_Payment_Cash *dialog, DialogDriver::Answer &answer) {
+                PaymentFixtures::pressKeys(dialog, "1 0 0");
+                QTest::keyClick(dialog, Qt::Key_Return);
+                if (QTest::currentTestFailed())
+                    answer.failure = "keys failed";
+            });
+    }
+
+    // The sale is stored as one POS_ORDER row, which the cloud received exactly once.
+    static void checkStoredAndUploadedOnce(const FakeCloud &cloud, QJsonObject *row)
+    {
+        const QJsonArray rows
+            = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
+        QCOMPARE(rows.size(), 1);
+        *row = rows.first().toObject();
+        const QString referenceId = row->value("ID").toString();
+        QTRY_COMPARE(cloud.syncedOrders().size(), 1);
+        QVERIFY(cloud.syncedOrders().contains(referenceId));
+        QCOMPARE(cloud.orderUploadsOf(referenceId), 1);
     }
 
 private slots:
@@ -108,8 +153,8 @@ private slots:
         }
         QVERIFY(window->member().getId().isEmpty());
         QVERIFY(window->clerk().getUserId().isEmpty());
-        QCOMPARE(screen.get<QPushButton>("btn_clerk_login")->text(),
-            QStringLiteral("登录导购员[F10]"));
+        QCOMPARE(
+            screen.get<QPushButton>("btn_clerk_login")->text(), QStringLiteral("登录导购员[F10]"));
         QVERIFY(screen.get<QPushButton>("btn_clerk_clear")->isHidden());
         QCOMPARE(screen.get<QStackedWidget>("stackedWidget")->currentWidget(),
             screen.get<QWidget>("page"));
@@ -145,20 +190,14 @@ private slots:
         QFETCH(bool, promotion);
         QFETCH(bool, toPdf);
         SalesScreenFixture screen;
-        QVERIFY2(screen.catalogue.ok(), qPrintable(screen.catalogue.error()));
-        QVERIFY(screen.catalogue.addCategory(1, QStringLiteral("全部")));
-        QVERIFY(screen.catalogue.addItem(QJsonObject { { "ID", "1001" }, { "NAME", "可口可乐" },
-                                             { "NUMBER", "6901001" }, { "UNIT_PRICE", 3.5 },
-                                             { "ENABLE_AMOUNT_BUY", 1.0 } },
-            1));
-        QVERIFY(screen.catalogue.addItem(QJsonObject { { "ID", "1002" }, { "NAME", "薯片" },
-                                             { "NUMBER", "6901002" }, { "UNIT_PRICE", 2.5 } },
-            1));
         FakeCloud cloud;
-        QVERIFY(cloud.start());
-        cloud.useAsRouter();
-        NETWORK_UP = true;
-        CheckoutFixtures::usePosConfig(QJsonObject());
+        prepareSale(screen, cloud,
+            { QJsonObject { { "ID", "1001" }, { "NAME", "可口可乐" }, { "NUMBER", "6901001" },
+                  { "UNIT_PRICE", 3.5 }, { "ENABLE_AMOUNT_BUY", 1.0 } },
+                QJsonObject { { "ID", "1002" }, { "NAME", "薯片" }, { "NUMBER", "6901002" },
+                    { "UNIT_PRICE", 2.5 } } });
+        if (QTest::currentTestFailed())
+            return;
         FakeDeviceCatalog catalog({ "Receipt80" });
         PdfPrintTarget pdf;
         std::optional<RecordingSlipPrinting> printer;
@@ -167,14 +206,14 @@ private slots:
         else
             printer.emplace();
         POS_Dlg_Main2 *window = screen.open();
-        QJsonObject terminal = CheckoutFixtures::terminal(
-            CheckoutFixtures::accounts({ "CASH" }), QJsonObject { { "enablePromotion", promotion } });
+        QJsonObject terminal = CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" }),
+            QJsonObject { { "enablePromotion", promotion } });
         terminal.insert("template", QJsonObject { { "isBillNumber", true } });
         CheckoutFixtures::useTerminal(terminal);
         cloud.setHandler(QStringLiteral("api.pos.promotion.take"),
             [](const FakeCloud::Request &) { return QJsonObject(); });
-        cloud.setHandler(QStringLiteral("api.pos.promotion.retailCheckout.try"),
-            [](const FakeCloud::Request &) {
+        cloud.setHandler(
+            QStringLiteral("api.pos.promotion.retailCheckout.try"), [](const FakeCloud::Request &) {
                 return QJsonObject { { "promotionInfoList",
                                          QJsonArray { QJsonObject { { "id", "5001" },
                                              { "name", "特价" }, { "type", "itemPrice" } } } },
@@ -198,13 +237,7 @@ private slots:
                 QTest::keyClick(dialog, Qt::Key_X); // the cash dialog, answered below
                 DialogDriver::clickButton(dialog, "btn_finish", answer); // the bill summary
             });
-        auto cash = DialogDriver::onModal<POS_Dlg_Payment_Cash>(
-            [](POS_Dlg_Payment_Cash *dialog, DialogDriver::Answer &answer) {
-                PaymentFixtures::pressKeys(dialog, "1 0 0");
-                QTest::keyClick(dialog, Qt::Key_Return);
-                if (QTest::currentTestFailed())
-                    answer.failure = "keys failed";
-            });
+        auto cash = answerCashWithHundred();
         auto summary = DialogDriver::onModal<POS_Dlg_Order_Detail>(
             [](POS_Dlg_Order_Detail *dialog, DialogDriver::Answer &answer) {
                 DialogDriver::clickButton(dialog, "btn_finish", answer);
@@ -216,19 +249,18 @@ private slots:
         QVERIFY2(cash->ok(), qPrintable(cash->failure));
         QVERIFY2(summary->ok(), qPrintable(summary->failure));
 
-        const QJsonArray rows = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
-        QCOMPARE(rows.size(), 1);
-        const QJsonObject row = rows.first().toObject();
+        QJsonObject row;
+        checkStoredAndUploadedOnce(cloud, &row);
+        if (QTest::currentTestFailed())
+            return;
         const QString orderNumber = row.value("ORDER_NUMBER").toString();
         QVERIFY(!orderNumber.isEmpty());
         const QString referenceId = row.value("ID").toString();
-        QTRY_COMPARE(cloud.syncedOrders().size(), 1);
-        QVERIFY(cloud.syncedOrders().contains(referenceId));
-        QCOMPARE(cloud.orderUploadsOf(referenceId), 1);
 
         if (toPdf) {
             QCOMPARE(pdf.jobPrinters(), QStringList({ "Receipt80" }));
-            QVERIFY2(pdfText(pdf.lastJob()).contains(orderNumber), qPrintable(pdfText(pdf.lastJob())));
+            QVERIFY2(
+                pdfText(pdf.lastJob()).contains(orderNumber), qPrintable(pdfText(pdf.lastJob())));
         } else {
             QCOMPARE(printer->slips(), QStringList({ "printOrderReceipt" }));
             QCOMPARE(printer->calls.first().receipt.orderHead.getOrderNumber(), orderNumber);
@@ -246,6 +278,82 @@ private slots:
         QTRY_COMPARE(cloud.requests(take).size(), 1);
         QCOMPARE(cloud.lastRequest(take).param("promotionId"), QStringLiteral("5001"));
         QCOMPARE(cloud.lastRequest(take).param("orderId"), referenceId);
+    }
+
+    // A member's sale paid with two vouchers, points and cash, each typed into its own dialog:
+    // finished, stored once and uploaded once, with the voucher lines and the points in the
+    // upload.
+    void memberSaleWithVouchersPointsAndCash()
+    {
+        SalesScreenFixture screen;
+        FakeCloud cloud;
+        prepareSale(screen, cloud,
+            { QJsonObject { { "ID", "1003" }, { "NAME", "牛排" }, { "NUMBER", "6901003" },
+                { "UNIT_PRICE", 60.0 } } });
+        if (QTest::currentTestFailed())
+            return;
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        CheckoutFixtures::useTerminal(
+            CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
+        // 500 points; 100 points pay 1.00, at most half of what is due.
+        window->setMember(CheckoutFixtures::member(QStringLiteral("7001"), 500, "AMOUNT"));
+        QTest::keyClicks(window, QStringLiteral("6901003"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(window->cart().count(), 1);
+
+        auto checkout = DialogDriver::onModal<POS_Dlg_Jiesuan>(
+            [](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
+                for (const Qt::Key key : { Qt::Key_T, Qt::Key_J, Qt::Key_X })
+                    QTest::keyClick(dialog, key);
+                DialogDriver::clickButton(dialog, "btn_finish", answer);
+            });
+        auto vouchers = DialogDriver::onModal<POS_Dlg_Payment_Group>(
+            [](POS_Dlg_Payment_Group *dialog, DialogDriver::Answer &answer) {
+                PaymentFixtures::addVouchers(
+                    dialog, QStringLiteral("美团"), { { "MT5", "5" }, { "MT3", "3" } });
+                if (QTest::currentTestFailed())
+                    answer.failure = "keys failed";
+            });
+        QString pointValue;
+        auto points = DialogDriver::onModal<POS_Dlg_Payment_Point>(
+            [&pointValue](POS_Dlg_Payment_Point *dialog, DialogDriver::Answer &answer) {
+                pointValue = PaymentFixtures::labelText(dialog, "lbl_point_amount_value");
+                DialogDriver::clickButton(dialog, "btn_finish", answer);
+            });
+        auto cash = answerCashWithHundred();
+        auto summary = DialogDriver::clickInModal<POS_Dlg_Order_Detail>({ "btn_finish" });
+        QTest::keyClick(window, Qt::Key_Space);
+        for (const auto &answer : { checkout, vouchers, points, cash, summary })
+            QVERIFY2(answer->ok(), qPrintable(answer->dialogClass + ": " + answer->failure));
+        QCOMPARE(pointValue, QStringLiteral("5.00"));
+
+        QJsonObject row;
+        checkStoredAndUploadedOnce(cloud, &row);
+        if (QTest::currentTestFailed())
+            return;
+        const QString referenceId = row.value("ID").toString();
+        const QJsonObject uploaded
+            = QJsonDocument::fromJson(cloud.syncedOrders().value(referenceId).toUtf8()).object();
+        QStringList payments;
+        for (const QJsonValue &value : uploaded.value("paymentLineCreateRequestList").toArray()) {
+            const QJsonObject line = value.toObject();
+            QString entry = line.value("type").toString() + ' '
+                + formatMoney(line.value("amount").toString().toDouble());
+            if (line.contains("grouponCode"))
+                entry += ' ' + line.value("grouponCode").toString();
+            if (line.contains("pointUsed"))
+                entry += QStringLiteral(" points ") + line.value("pointUsed").toString();
+            payments << entry;
+        }
+        QCOMPARE(payments,
+            (QStringList {
+                "TICKET 5.00 MT5", "TICKET 3.00 MT3", "POINT 5.00 points 500.00", "CASH 47.00" }));
+        QCOMPARE(uploaded.value("paymentHeadCreateRequest").toObject().value("pointUsed"),
+            QJsonValue("500.00"));
+        QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
+        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->member().getId().isEmpty());
     }
 };
 

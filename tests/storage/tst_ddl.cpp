@@ -1,9 +1,8 @@
-// The tables the till creates itself (held orders, the bank-terminal journal, the takeaway bridge's
-// messages) are created with exactly the statements the installed base expects, to the last tab
-// and blank: other programs read these files, and SQLite keeps the statement text in the schema.
-// The reference is what SQLite itself makes of those statements on an empty database.
+// The tables the till creates itself (held orders, the bank-terminal journal) are created with
+// exactly the statements the installed base expects, to the last tab and blank: other programs read
+// these files, and SQLite keeps the statement text in the schema. The reference is what SQLite
+// itself makes of those statements on an empty database.
 #include "storage/PosBankTable.h"
-#include "storage/PosFmTable.h"
 #include "storage/PosTables.h"
 #include "storage/dbprobe.h"
 #include "support/tempappdir.h"
@@ -34,10 +33,6 @@ const char BANK_CREATE[]
       "CHAR(32), [PAY_TYPE] CHAR(16), [AMOUNT] CHAR(16), [IS_PAID] BOOLEAN DEFAULT 0, "
       "[IS_REFUNDED] BOOLEAN DEFAULT 0, [PAY_METHOD] CHAR(32), [RESULT] CHAR(256), [REMARK] "
       "CHAR(256), [CREATION_TIME] DATETIME DEFAULT (datetime('now', 'localtime')));";
-
-const char FM_CREATE[]
-    = "CREATE TABLE [POS_FM] ( [ID] BIGINT, [FM_ID] CHAR(32), [POS_ID] CHAR(32), [DATA] TEXT, "
-      "[DATA_TYPE] CHAR(16), [CREATION_TIME] DATETIME DEFAULT (datetime('now', 'localtime')));";
 
 // The table's statement as SQLite keeps it after running these statements on an empty database.
 QString referenceSql(const QString &table, const QStringList &statements)
@@ -86,8 +81,6 @@ private slots:
             << std::function<void()>([] { PosGuadanTable(); });
         QTest::newRow("POS_BANK") << "POS_BANK" << QStringList { BANK_CREATE }
                                   << std::function<void()>([] { PosBankTable(); });
-        QTest::newRow("POS_FM") << "POS_FM" << QStringList { FM_CREATE }
-                                << std::function<void()>([] { PosFmTable(); });
     }
     void createdTablesMatchTheirStatements()
     {

@@ -1,8 +1,8 @@
-#include "config/GoodsSync.h"
 #include "core/logging.h"
 #include "records/goodscolumns.h"
+#include "storage/GoodsWriter.h"
 #include "storage/PosTables.h"
-#include "storage/dbconnection.h"
+#include "storage/SqlConnection.h"
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
@@ -61,16 +61,14 @@ QStringList selectedNames(const QString &sql)
 QStringList queryPlan(const QString &sql)
 {
     QStringList steps;
-    sqlite3 *db = openPosDbConnection();
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray text = "EXPLAIN QUERY PLAN " + sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        steps.append(QStringLiteral("error: ") + QString::fromUtf8(sqlite3_errmsg(db)));
-    while (statement && sqlite3_step(statement) == SQLITE_ROW)
-        steps.append(
-            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 3))));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
+    SqlConnection db;
+    if (!db.openPosDb())
+        return { QStringLiteral("error: no connection") };
+    SqlStatement plan = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+    while (plan.next())
+        steps.append(plan.text(3));
+    if (!plan.result())
+        steps.append(QStringLiteral("error: ") + plan.result().message());
     return steps;
 }
 
@@ -226,40 +224,6 @@ private slots:
         QVERIFY(!sprite.hasBottomDiscount());
     }
 
-    void categoryOfAnItem_data()
-    {
-        QTest::addColumn<QString>("itemId");
-        QTest::addColumn<QString>("categoryId");
-        QTest::newRow("linked") << "101"
-                                << "10";
-        QTest::newRow("not linked") << "555"
-                                    << "";
-        QTest::newRow("letters look up item 0") << "abc"
-                                                << "11";
-    }
-
-    void categoryOfAnItem()
-    {
-        QFETCH(QString, itemId);
-        QFETCH(QString, categoryId);
-        Catalogue catalogue;
-        QVERIFY(catalogue.ok);
-        PosItemTable items;
-        QCOMPARE(items.getItemCategoryIds(itemId), categoryId);
-    }
-
-    void itemIdsOfAnIdList()
-    {
-        Catalogue catalogue;
-        QVERIFY(catalogue.ok);
-        PosItemTable items;
-        QCOMPARE(items.getItemIdsByIds("102, 101,999"), QStringList({ "101", "102" }));
-        // Entries that are not ids take no part, and cannot change the statement.
-        QCOMPARE(items.getItemIdsByIds("101) OR (1=1"), QStringList());
-        QCOMPARE(items.getItemIdsByIds("103,x'"), QStringList({ "103" }));
-        QCOMPARE(items.getItemIdsByIds(""), QStringList());
-    }
-
     // The scan's look-up: the whole number, letter case ignored, values bound (a quote or a
     // wildcard is a character like any other), every matching row.
     void goodsByNumber_data()
@@ -312,8 +276,8 @@ private slots:
         QTest::newRow("category page") << ITEMS_BY_CATEGORY_SQL << "I";
         QTest::newRow("parent category page") << ITEMS_BY_PARENT_CATEGORY_SQL << "I";
         QTest::newRow("goods by number") << itemsByNumberSql() << "POS_ITEM";
-        QTest::newRow("category of an item")
-            << "select * from POS_ITEM_CATEGORY where ITEM_ID = ?" << "POS_ITEM_CATEGORY";
+        QTest::newRow("category of an item") << "select * from POS_ITEM_CATEGORY where ITEM_ID = ?"
+                                             << "POS_ITEM_CATEGORY";
         QTest::newRow("picture address by picture id") << PICTURE_URL_BY_ID_SQL << "POS_ITEM";
     }
     void queriesUseTheIndexes()
@@ -356,9 +320,9 @@ private slots:
         QVERIFY(!probe.run("INSERT INTO POS_ITEM (ID, NAME) VALUES (3, 'again')"));
         QVERIFY2(probe.error.contains("UNIQUE"), qPrintable(probe.error));
         for (const QString &index : goodsIndexNames())
-            QCOMPARE(probe.number(
-                         "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"
-                             + index + "'"),
+            QCOMPARE(
+                probe.number("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = '"
+                    + index + "'"),
                 qint64(1));
     }
 
@@ -443,18 +407,6 @@ private slots:
         QCOMPARE(sorted(probe.columnNames("POS_ITEM")), sorted(all));
         QCOMPARE(sorted(itemFromRow(row).toJsonObject().keys()), sorted(recordKeys));
         QCOMPARE(sorted(itemFromPageRow(row).toJsonObject().keys()), sorted(pageKeys));
-    }
-
-    void itemOperationsThrowOnAFailure()
-    {
-        TempAppDir dir; // no POS_ITEM_CATEGORY
-        PosItemTable items;
-        try {
-            items.getItemCategoryIds("1");
-            QFAIL("a failing statement must be reported");
-        } catch (const CppSQLite3Exception &e) {
-            QCOMPARE(e.errorCode(), 1);
-        }
     }
 };
 

@@ -1,4 +1,5 @@
 #include "core/deploy.h"
+#include "storage/SqlConnection.h"
 #include "storage/posdb.h"
 #include "storagetest.h"
 #include "support/tempappdir.h"
@@ -28,12 +29,10 @@ void createPlainPosDb(int count)
 
 QStringList rowsThroughOpenPosDb(const QString &sql, int *rc = nullptr)
 {
-    sqlite3 *db = openPosDb();
-    if (!db)
+    SqlConnection db;
+    if (!db.openPosDb())
         return { QStringLiteral("no connection") };
-    const QStringList rows = queryRows(db, sql, rc);
-    sqlite3_close(db);
-    return rows;
+    return queryRows(db.handle(), sql, rc);
 }
 
 } // namespace
@@ -79,18 +78,20 @@ private slots:
         TempAppDir dir;
         QVERIFY(QDir().mkpath(posDbPath()));
         QVERIFY(!::isPosDbEncrypted());
-        QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("打开数据库失败"));
-        QCOMPARE(openPosDb(), nullptr);
+        SqlConnection db;
+        const SqlResult opened = db.openPosDb();
+        QCOMPARE(opened.code(), SQLITE_CANTOPEN);
+        QVERIFY(!db.isOpen());
     }
 
     void posDbIsBesideTheExecutableNotInTheWorkingDirectory()
     {
         TempAppDir dir;
         QCOMPARE(posDbPath(), dir.appPath("pos.db"));
-        sqlite3 *db = openPosDb();
-        QVERIFY(db);
-        QCOMPARE(sqlite3_exec(db, "CREATE TABLE T(X)", nullptr, nullptr, nullptr), SQLITE_OK);
-        sqlite3_close(db);
+        SqlConnection db;
+        QVERIFY(db.openPosDb());
+        QVERIFY(db.exec(QStringLiteral("CREATE TABLE T(X)")));
+        db.close();
         QVERIFY(QFileInfo::exists(dir.appPath("pos.db")));
         QVERIFY(!QFileInfo::exists(dir.workDir() + "/pos.db"));
     }

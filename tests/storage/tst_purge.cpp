@@ -70,8 +70,10 @@ private slots:
         QVERIFY(addOrders(probe, 200000, recentUploaded, true, false));
 
         SQL_Table2 table("POS_ORDER");
-        QCOMPARE(table.purgeSyncedOrders(),
-            purged ? SQL_Table2::PurgeResult::Purged : SQL_Table2::PurgeResult::NotNeeded);
+        SQL_Table2::PurgeResult outcome = SQL_Table2::PurgeResult::BackupFailed;
+        QVERIFY(table.purgeSyncedOrders(&outcome));
+        QCOMPARE(
+            outcome, purged ? SQL_Table2::PurgeResult::Purged : SQL_Table2::PurgeResult::NotNeeded);
 
         QCOMPARE(QFile::exists(dir.appPath(BACKUP)), purged);
         QCOMPARE(countWhere(probe, "ID < 100000"), qint64(purged ? 0 : oldUploaded));
@@ -124,7 +126,9 @@ private slots:
         QVERIFY(QDir(dir.appDir()).mkdir(BACKUP));
 
         SQL_Table2 table("POS_ORDER");
-        QCOMPARE(table.purgeSyncedOrders(), SQL_Table2::PurgeResult::BackupFailed);
+        SQL_Table2::PurgeResult outcome = SQL_Table2::PurgeResult::Purged;
+        QVERIFY(table.purgeSyncedOrders(&outcome));
+        QCOMPARE(outcome, SQL_Table2::PurgeResult::BackupFailed);
         QCOMPARE(countWhere(probe, "1"), qint64(5000));
         QVERIFY(QFileInfo(dir.appPath(BACKUP)).isDir());
         QVERIFY(!QFile::exists(dir.appPath(BACKUP + ".part")));

@@ -362,20 +362,19 @@ private slots:
         DbProbe probe(dir.appPath("pos.db"));
         QVERIFY(probe.run("CREATE TABLE POS_USER (ID TEXT, ACCOUNT TEXT)"));
         SQL_Table2 table("POS_ORDER");
-        table.upgradeTableColumns("POS_USER", "AUTH", "CHAR(1024)");
+        QVERIFY(table.upgradeTableColumns("POS_USER", "AUTH", "CHAR(1024)"));
         QCOMPARE(probe.tableSql("POS_USER"),
             QString("CREATE TABLE POS_USER (ID TEXT, ACCOUNT TEXT, [AUTH] CHAR(1024))"));
         const qint64 version = probe.schemaVersion();
-        table.upgradeTableColumns("POS_USER", "AUTH", "CHAR(1024)");
-        table.upgradeTableColumns("POS_USER", "auth", "CHAR(1024)");
+        QVERIFY(table.upgradeTableColumns("POS_USER", "AUTH", "CHAR(1024)"));
+        QVERIFY(table.upgradeTableColumns("POS_USER", "auth", "CHAR(1024)"));
         QCOMPARE(probe.schemaVersion(), version);
 
-        try {
-            table.upgradeTableColumns("POS_NOTHING", "AUTH", "CHAR(1024)");
-            QFAIL("a missing table must be reported");
-        } catch (const CppSQLite3Exception &e) {
-            QCOMPARE(e.errorCode(), 1);
-        }
+        // A missing table is reported, not thrown.
+        const SqlResult missing = table.upgradeTableColumns("POS_NOTHING", "AUTH", "CHAR(1024)");
+        QCOMPARE(missing.code(), 1);
+        QVERIFY2(
+            missing.message().contains("no such table: POS_NOTHING"), qPrintable(missing.text()));
     }
 
     void tableBaseFindsItsTableInAnyLetterCase()
@@ -383,8 +382,11 @@ private slots:
         TempAppDir dir;
         DbProbe probe(dir.appPath("pos.db"));
         QVERIFY(probe.run("CREATE TABLE POS_BANK (ID TEXT)"));
-        QVERIFY(SQL_Table2("pos_bank").tableExists());
-        QVERIFY(!SQL_Table2(std::string("POS_FM")).tableExists());
+        bool exists = false;
+        QVERIFY(SQL_Table2("pos_bank").tableExists(&exists));
+        QVERIFY(exists);
+        QVERIFY(SQL_Table2(std::string("POS_FM")).tableExists(&exists));
+        QVERIFY(!exists);
     }
 
     void unusableFileIsReportedNotThrown()

@@ -10,6 +10,13 @@
 
 namespace {
 
+QJsonObject loadedProgress()
+{
+    QJsonObject progress { { "stale", "value" } };
+    const SqlResult loaded = loadItemSyncProgress(&progress);
+    return loaded ? progress : QJsonObject { { "failed", loaded.text() } };
+}
+
 const QDateTime NOW(QDate(2024, 3, 15), QTime(10, 0, 5));
 
 // Makes every insert of a row with that key fail, as a crash or a full disk would between the
@@ -122,13 +129,13 @@ private slots:
     void syncProgressRoundTrip()
     {
         TestClock clock(NOW);
-        QCOMPARE(loadItemSyncProgress(), QJsonObject());
-        saveItemSyncProgress(1, 1, 100, QString("old"));
-        saveItemSyncProgress(1200, 3, 100, QByteArray("abc"));
+        QCOMPARE(loadedProgress(), QJsonObject());
+        QVERIFY(saveItemSyncProgress(1, 1, 100, QString("old")));
+        QVERIFY(saveItemSyncProgress(1200, 3, 100, QByteArray("abc")));
 
         const QJsonObject expected { { "totalCount", "1200" }, { "pageNumber", "3" },
             { "pageSize", "100" }, { "dataVersion", "abc" } };
-        QCOMPARE(loadItemSyncProgress(), expected);
+        QCOMPARE(loadedProgress(), expected);
         QCOMPARE(PosSettingTable().getValue("sync_item"), expected);
         QCOMPARE(
             m_probe->column(
@@ -140,20 +147,17 @@ private slots:
     void unreadableProgressIsNoProgress()
     {
         QVERIFY(m_probe->run("INSERT INTO POS_SETTING (KEY, VALUE) VALUES ('sync_item', '[1]')"));
-        QCOMPARE(loadItemSyncProgress(), QJsonObject());
+        QCOMPARE(loadedProgress(), QJsonObject());
     }
 
     void failedProgressSaveKeepsTheOldProgress()
     {
-        saveItemSyncProgress(1200, 3, 100, QString("abc"));
+        QVERIFY(saveItemSyncProgress(1200, 3, 100, QString("abc")));
         QVERIFY(m_probe->run(failingInsertOf("sync_item")));
-        try {
-            saveItemSyncProgress(1200, 4, 100, QString("abc"));
-            QFAIL("the failed save must be reported");
-        } catch (const CppSQLite3Exception &e) {
-            QVERIFY2(QByteArray(e.errorMessage()).contains("disk full"), e.errorMessage());
-        }
-        QCOMPARE(loadItemSyncProgress().value("pageNumber"), QJsonValue("3"));
+        const SqlResult failed = saveItemSyncProgress(1200, 4, 100, QString("abc"));
+        QCOMPARE(failed.code(), 19);
+        QVERIFY2(failed.message().contains("disk full"), qPrintable(failed.text()));
+        QCOMPARE(loadedProgress().value("pageNumber"), QJsonValue("3"));
     }
 
 private:

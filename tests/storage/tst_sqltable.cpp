@@ -57,7 +57,7 @@ private slots:
         QVERIFY(QFile::exists(dir.appPath("pos.db")));
         SqlTable memory(QStringLiteral("T"), true);
         QVERIFY(memory.sqlSelect("*").isEmpty());
-        QCOMPARE(memory.lastErrorCode(), 1); // the in-memory database has no table T
+        QCOMPARE(memory.lastResult().code(), 1); // the in-memory database has no table T
         QCOMPARE(SqlTable(QStringLiteral("T")).sqlSelect("*").size(), 1);
     }
 
@@ -68,7 +68,7 @@ private slots:
             "3, 9007199254740993, 1234567.891234, 'x', 'y', null" });
         SqlTable table(QStringLiteral("T"));
         const QJsonArray rows = table.sqlSelect("*");
-        QCOMPARE(table.lastErrorCode(), 0);
+        QCOMPARE(table.lastResult().code(), 0);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).toObject(),
             object({ { "ID", "1" }, { "I", "42" }, { "R", "0.10000" }, { "S", "文本" },
@@ -129,7 +129,7 @@ private slots:
         SqlTable table(QStringLiteral("T"));
         const QString hostile = QStringLiteral("' OR 1=1 --");
         QVERIFY(table.sqlSelect("*", "S = ?", { hostile }).isEmpty());
-        QCOMPARE(table.lastErrorCode(), 0);
+        QCOMPARE(table.lastResult().code(), 0);
         QCOMPARE(ids(table.sqlSelect("*", "S = ?", { "a'b" })), QList<int>({ 1 }));
 
         table.setText("N", hostile);
@@ -141,7 +141,7 @@ private slots:
 
         // Arguments that do not match the placeholders are refused, not half bound.
         QCOMPARE(table.deleteWhere("ID = ?", { 1, 2 }), -1);
-        QCOMPARE(table.lastErrorCode(), 25);
+        QCOMPARE(table.lastResult().code(), 25);
         QCOMPARE(table.exec("DELETE FROM T; DELETE FROM T WHERE ID = ?", { 1 }), -1);
         QCOMPARE(table.sqlSelect("*").size(), 2);
     }
@@ -211,22 +211,22 @@ private slots:
         SqlTable table(QStringLiteral("T"));
 
         QVERIFY(table.sqlSelect("*", "S = 'none'").isEmpty());
-        QCOMPARE(table.lastErrorCode(), 0);
+        QCOMPARE(table.lastResult().code(), 0);
 
         QVERIFY(table.sqlSelect("NO_SUCH_COLUMN").isEmpty());
-        QCOMPARE(table.lastErrorCode(), 1);
-        QVERIFY(table.lastErrorMessage().contains("no such column: NO_SUCH_COLUMN"));
+        QCOMPARE(table.lastResult().code(), 1);
+        QVERIFY(table.lastResult().message().contains("no such column: NO_SUCH_COLUMN"));
         QVERIFY(dir.logBytes().contains("no such column: NO_SUCH_COLUMN"));
 
         // A failure after some rows gives no rows, not fewer.
         QVERIFY(table.sqlSelect("abs(I) AS A", "", "ORDER BY ID DESC").isEmpty());
-        QVERIFY(table.lastErrorMessage().contains("integer overflow"));
+        QVERIFY(table.lastResult().message().contains("integer overflow"));
 
         QVERIFY(SqlTable(QStringLiteral("MISSING")).sqlSelect("*").isEmpty());
         QVERIFY(dir.logBytes().contains("no such table: MISSING"));
 
         QCOMPARE(table.sqlSelect("ID").size(), 2);
-        QCOMPARE(table.lastErrorCode(), 0);
+        QCOMPARE(table.lastResult().code(), 0);
     }
 
     void withoutAConnectionEveryOperationFails()
@@ -234,7 +234,7 @@ private slots:
         TempAppDir dir;
         QVERIFY(QDir(dir.appDir()).mkdir("pos.db")); // a folder cannot be opened as the file
         SqlTable table(QStringLiteral("T"));
-        QVERIFY(table.connection() == nullptr);
+        QVERIFY(!table.connection().isOpen());
         // Negative, never the 1 of "one row changed".
         table.setInt("ID", 1);
         QCOMPARE(table.sqlInsert(), -14);
@@ -245,7 +245,7 @@ private slots:
         QCOMPARE(table.exec("DELETE FROM T WHERE ID = ?", { 1 }), -1);
         QCOMPARE(table.runStatement("DELETE FROM T"), 14);
         QVERIFY(table.sqlSelect("*").isEmpty());
-        QCOMPARE(table.lastErrorCode(), 14);
+        QCOMPARE(table.lastResult().code(), 14);
         QVERIFY(table.tableInfo().isEmpty());
         QVERIFY(dir.logBytes().contains("/app/pos.db"));
     }
@@ -264,7 +264,7 @@ private slots:
                 { "dflt_value", "7" }, { "pk", "0" } }));
         SqlTable missing(QStringLiteral("MISSING"));
         QVERIFY(missing.tableInfo().isEmpty());
-        QCOMPARE(missing.lastErrorCode(), 0);
+        QCOMPARE(missing.lastResult().code(), 0);
     }
 };
 

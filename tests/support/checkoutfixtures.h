@@ -1,9 +1,11 @@
 // Fixtures of the checkout tests: payment lines written as short specs, the terminal record of a
-// shop with the capital accounts, wallet credentials and order channels a test names, members, and
-// a scripted stand-in for the payment dialogs that records what each was offered.
+// shop with the capital accounts, wallet credentials and order channels a test names, members, a
+// scripted stand-in for the payment dialogs that records what each was offered, and the sale and
+// refund checkouts with their payment aggregates open.
 #pragma once
 
 #include "checkout/POS_Dlg_Jiesuan.h"
+#include "checkout/POS_Dlg_Jiesuan_Refund.h"
 #include "checkout/PaymentDialogs.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "records/OrderRecords.h"
@@ -13,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -135,6 +138,8 @@ public:
     bool isValid() const { return appDir.isValid(); }
     // What the daily log holds so far.
     QByteArray logBytes() const { return appDir.logBytes(); }
+    // A path inside the application directory ("pos.db").
+    QString appPath(const QString &relative) const { return appDir.appPath(relative); }
 
 private:
     TempAppDir appDir;
@@ -155,6 +160,24 @@ public:
     {
         return findChild<Widget *>(name);
     }
+};
+
+// The refund checkout of a return (a negative amount due) with its payment aggregate open to the
+// test.
+class RefundProbe : public POS_Dlg_Jiesuan_Refund
+{
+public:
+    explicit RefundProbe(double revenueAmount)
+        : POS_Dlg_Jiesuan_Refund(QVector<OrderLineCreateRequest> { OrderLineCreateRequest() },
+            head(revenueAmount), NativeMember(), QVector<PaymentLineCreateRequest>())
+    { }
+    PaymentHeadCreateRequest &aggregate() { return payment; }
+    QString orderId() const { return QString::number(paymentOrderId); }
+    template<class Widget = QWidget> Widget *widget(const QString &name) const
+    {
+        return findChild<Widget *>(name);
+    }
+    QString surplus() const { return widget<QLineEdit>("ldt_surplus")->text(); }
 };
 
 } // namespace CheckoutFixtures

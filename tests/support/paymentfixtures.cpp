@@ -4,6 +4,7 @@
 #include "session/POS_App.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
@@ -77,6 +78,29 @@ void pressKeys(QWidget *dialog, const QString &script)
         QVERIFY2(button, qPrintable(QStringLiteral("no key button ") + name));
         QTest::mouseClick(button, Qt::LeftButton);
     }
+}
+
+void typeText(QWidget *field, const QString &text)
+{
+    QVERIFY2(field, "no field to type into");
+    for (const QChar character : text)
+        QTest::sendKeyEvent(
+            QTest::Click, field, Qt::Key_unknown, QString(character), Qt::NoModifier);
+}
+
+void addVouchers(
+    QWidget *dialog, const QString &remark, const QList<QPair<QString, QString>> &vouchers)
+{
+    typeText(dialog->findChild<QLineEdit *>(QStringLiteral("ledt_summary")), remark);
+    for (const auto &voucher : vouchers) {
+        clickChild(dialog, "ledt_amount");
+        pressKeys(dialog, QStringLiteral("C ") + voucher.second);
+        clickChild(dialog, "ledt_group_code");
+        QTest::keyClicks(
+            dialog->findChild<QLineEdit *>(QStringLiteral("ledt_group_code")), voucher.first);
+        clickChild(dialog, "btn_add");
+    }
+    clickChild(dialog, "btn_finish");
 }
 
 } // namespace PaymentFixtures

@@ -50,4 +50,13 @@ void clickChild(QWidget *dialog, const char *name);
 // button of the dialog fails the calling test (check QTest::currentTestFailed()).
 void pressKeys(QWidget *dialog, const QString &script);
 
+// Types any text, Chinese included, key by key into the field.
+void typeText(QWidget *field, const QString &text);
+
+// Books vouchers in the voucher dialog as a cashier does: the remark, then for each voucher (its
+// code and the keypad keys of its face value) the value typed after 清零, the code typed and
+// "+添加"; then "完成".
+void addVouchers(
+    QWidget *dialog, const QString &remark, const QList<QPair<QString, QString>> &vouchers);
+
 } // namespace PaymentFixtures

@@ -6,6 +6,7 @@
 #include "printing/SlipPrinting.h"
 
 #include <QVector>
+#include <stdexcept>
 
 class RecordingSlipPrinting : public SlipPrinting
 {
@@ -63,12 +64,17 @@ public:
     QVector<Call> calls;
     // What every call answers.
     bool result = true;
+    // When set, every call throws a std::runtime_error with this text (after it is recorded), as
+    // a printer whose driver or storage fails midway does.
+    QString throwText;
 
 private:
     bool record(const QString &slip, const ReceiptPrinter &receipt, const QString &printerName,
         const QJsonObject &billSettings, const QJsonObject &nutrition = QJsonObject())
     {
         calls.append({ slip, printerName, receipt, billSettings, nutrition });
+        if (!throwText.isEmpty())
+            throw std::runtime_error(throwText.toStdString());
         return result;
     }
 };

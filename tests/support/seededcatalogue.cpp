@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QStringList>
-#include <sqlite3.h>
 
 SeededCatalogue::SeededCatalogue()
 {
@@ -36,7 +35,7 @@ bool SeededCatalogue::addCategory(qint64 id, const QString &name, qint64 parentI
     if (orderIndex >= 0)
         table.setInt(QStringLiteral("ORDER_INDEX"), orderIndex);
     if (table.sqlInsert() != 0)
-        return fail(QStringLiteral("category %1: %2").arg(id).arg(table.lastErrorMessage()));
+        return fail(QStringLiteral("category %1: %2").arg(id).arg(table.lastResult().text()));
     return true;
 }
 
@@ -50,7 +49,7 @@ bool SeededCatalogue::addItem(const QJsonObject &columns, qint64 categoryId, int
             items.setText(it.key(), it.value().toString());
     }
     if (items.sqlInsert() != 0)
-        return fail(QStringLiteral("item: ") + items.lastErrorMessage());
+        return fail(QStringLiteral("item: ") + items.lastResult().text());
 
     SqlTable links(QStringLiteral("POS_ITEM_CATEGORY"));
     links.setInt64(QStringLiteral("ID"), m_nextLinkId++);
@@ -60,7 +59,7 @@ bool SeededCatalogue::addItem(const QJsonObject &columns, qint64 categoryId, int
     if (orderIndex >= 0)
         links.setInt(QStringLiteral("ORDER_INDEX"), orderIndex);
     if (links.sqlInsert() != 0)
-        return fail(QStringLiteral("item link: ") + links.lastErrorMessage());
+        return fail(QStringLiteral("item link: ") + links.lastResult().text());
     return true;
 }
 
@@ -85,7 +84,7 @@ bool SeededCatalogue::addOrder(qint64 id, bool synced, int syncCount)
     orders.setInt(QStringLiteral("IS_SYNC"), synced ? 1 : 0);
     orders.setInt(QStringLiteral("SYNC_COUNT"), syncCount);
     if (orders.sqlInsert() != 0)
-        return fail(QStringLiteral("order %1: %2").arg(id).arg(orders.lastErrorMessage()));
+        return fail(QStringLiteral("order %1: %2").arg(id).arg(orders.lastResult().text()));
     return true;
 }
 
@@ -177,17 +176,16 @@ bool SeededCatalogue::addSampleShop(bool withPictures)
 
 QString SeededCatalogue::integrityCheck()
 {
-    SqlTable orders(QStringLiteral("POS_ORDER"));
-    sqlite3 *db = orders.connection();
-    if (!db)
-        return QStringLiteral("no connection");
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK)
-        return QString::fromUtf8(sqlite3_errmsg(db));
+    // A connection of its own, as a till started afresh would open the file.
+    SqlConnection db;
+    const SqlResult opened = db.openPosDb();
+    if (!opened)
+        return opened.text();
+    SqlStatement check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
     QStringList lines;
-    while (sqlite3_step(statement) == SQLITE_ROW)
-        lines << QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
+    while (check.next())
+        lines << check.text(0);
+    if (!check.result())
+        lines << check.result().text();
     return lines.join('\n');
 }

@@ -1,4 +1,4 @@
-#include "login/PosUserTable.h"
+#include "storage/PosUserTable.h"
 
 #include "core/clock.h"
 #include "core/credentials.h"
@@ -6,8 +6,6 @@
 
 #include <QJsonArray>
 #include <QSet>
-
-#include <sqlite3.h>
 
 namespace {
 
@@ -22,7 +20,7 @@ QString nowText()
 
 bool failed(const SqlTable &table, int result)
 {
-    return result < 0 || table.lastErrorCode() != SQLITE_OK;
+    return result < 0 || !table.lastResult();
 }
 
 void putVerifier(PosUserTable &table, const OfflineVerifier &verifier)
@@ -33,8 +31,8 @@ void putVerifier(PosUserTable &table, const OfflineVerifier &verifier)
 
 } // namespace
 
-PosUserTable::PosUserTable()
-    : SqlTable(QStringLiteral("POS_USER"))
+PosUserTable::PosUserTable(SqlConnection &connection)
+    : SqlTable(QStringLiteral("POS_USER"), connection)
 { }
 
 bool saveLoginUser(const QString &id, const QString &account, const QString &name,
@@ -55,7 +53,7 @@ bool saveLoginUser(const QString &id, const QString &account, const QString &nam
     const int changed = table.update(ACCOUNT_CONDITION, { account });
     if (failed(table, changed)) {
         // The row may exist: inserting now could give the account a second row.
-        POS_LOG(QStringLiteral("保存登录账号失败:") + table.lastErrorMessage());
+        POS_LOG(QStringLiteral("保存登录账号失败:") + table.lastResult().text());
         return false;
     }
     if (changed > 0)
@@ -66,7 +64,7 @@ bool saveLoginUser(const QString &id, const QString &account, const QString &nam
     table.setText(table.createdByColumn, id);
     table.setText(table.creationTimeColumn, now);
     if (table.sqlInsert() != 0) {
-        POS_LOG(QStringLiteral("保存登录账号失败:") + table.lastErrorMessage());
+        POS_LOG(QStringLiteral("保存登录账号失败:") + table.lastResult().text());
         return false;
     }
     return true;
@@ -102,7 +100,7 @@ bool deleteLocalAccount(const QString &account)
     PosUserTable table;
     const int deleted = table.deleteWhere(ACCOUNT_CONDITION, { account });
     if (failed(table, deleted)) {
-        POS_LOG(QStringLiteral("删除登录账号失败:") + table.lastErrorMessage());
+        POS_LOG(QStringLiteral("删除登录账号失败:") + table.lastResult().text());
         return false;
     }
     return true;
@@ -116,7 +114,7 @@ bool recordOfflineLogin(const QString &account, const OfflineVerifier &newVerifi
         putVerifier(table, newVerifier);
     const int changed = table.update(ACCOUNT_CONDITION, { account });
     if (failed(table, changed)) {
-        POS_LOG(QStringLiteral("更新登录账号失败:") + table.lastErrorMessage());
+        POS_LOG(QStringLiteral("更新登录账号失败:") + table.lastResult().text());
         return false;
     }
     return true;

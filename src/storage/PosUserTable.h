@@ -13,7 +13,7 @@
 class PosUserTable : public SqlTable
 {
 public:
-    PosUserTable();
+    explicit PosUserTable(SqlConnection &connection = posDbConnection());
 
     const QString accountColumn = QStringLiteral("ACCOUNT");
     const QString idColumn = QStringLiteral("ID");

@@ -1,0 +1,177 @@
+// The stored orders' own operations: counting the orders of the till's local day, and numbering
+// and storing one order in one transaction, on a UTC+8 till with its clock pinned.
+#include "core/clock.h"
+#include "core/ids.h"
+#include "storage/PosTables.h"
+#include "storage/SqlConnection.h"
+#include "storage/writelock.h"
+#include "support/tempappdir.h"
+#include "support/testclock.h"
+#include "support/testsetup.h"
+
+#include <QtTest>
+
+namespace {
+
+QDateTime shanghai(int year, int month, int day, int hour, int minute, int second = 0)
+{
+    return QDateTime(
+        QDate(year, month, day), QTime(hour, minute, second), Qt::OffsetFromUTC, 8 * 3600);
+}
+
+// "pos.db" with a POS_ORDER of the installed kind and the IDs given.
+void createOrders()
+{
+    SqlConnection setup;
+    QVERIFY(setup.openPosDb());
+    QVERIFY(setup.exec(QStringLiteral(
+        "CREATE TABLE POS_ORDER (ID BIGINT, ORDER_NUMBER BIGINT, CREATION_TIME TEXT, "
+        "IS_SYNC INTEGER DEFAULT 0)")));
+}
+
+// Stores one order the way finishing does: numbered by the count of its local day.
+SqlResult storeOrder(SqlConnection &db, qint64 id, QString *number)
+{
+    PosOrderTable orders(db);
+    const QDateTime now = PosClock::now();
+    return orders.insertNumbered(
+        now.date(),
+        [&](const QString &) {
+            orders.setInt64(QStringLiteral("ID"), id);
+            orders.setText(QStringLiteral("CREATION_TIME"),
+                now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        },
+        number);
+}
+
+QStringList storedNumbers(SqlConnection &db)
+{
+    SqlStatement select
+        = db.prepare(QStringLiteral("SELECT ORDER_NUMBER FROM POS_ORDER ORDER BY ID"));
+    QStringList numbers;
+    while (select.next())
+        numbers << select.text(0);
+    if (!select.result())
+        numbers << select.result().text();
+    return numbers;
+}
+
+} // namespace
+
+class TestOrderTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        QCOMPARE(shanghai(2024, 5, 1, 0, 30).toLocalTime().time(), QTime(0, 30));
+        TestSetup::logToDailyFile();
+    }
+
+    void localDayBounds()
+    {
+        const PosOrderTable::DayBounds bounds = PosOrderTable::dayBounds(QDate(2024, 2, 29));
+        QCOMPARE(bounds.start, QStringLiteral("2024-02-29 00:00:00"));
+        QCOMPARE(bounds.end, QStringLiteral("2024-03-01 00:00:00"));
+    }
+
+    // Orders through a local day on a UTC+8 till: the count restarts at local midnight, not at
+    // 08:00, and no number repeats. A row without CREATION_TIME is not counted.
+    void localDayNumbering()
+    {
+        TempAppDir dir;
+        createOrders();
+        SqlConnection db;
+        QVERIFY(db.openPosDb());
+        QVERIFY(db.exec(QStringLiteral("INSERT INTO POS_ORDER (ID) VALUES (0)")));
+        TestClock clock(shanghai(2024, 4, 30, 22, 0));
+        const QVector<QPair<QDateTime, QString>> orders {
+            { shanghai(2024, 4, 30, 22, 0), "2024043000000" },
+            { shanghai(2024, 4, 30, 23, 59, 59), "2024043000001" },
+            { shanghai(2024, 5, 1, 0, 0, 0), "2024050100000" },
+            { shanghai(2024, 5, 1, 0, 0, 30), "2024050100001" },
+            { shanghai(2024, 5, 1, 7, 59, 59), "2024050100002" },
+            { shanghai(2024, 5, 1, 8, 0, 0), "2024050100003" },
+            { shanghai(2024, 5, 1, 8, 0, 1), "2024050100004" },
+            { shanghai(2024, 5, 1, 23, 59, 59), "2024050100005" },
+            { shanghai(2024, 5, 2, 0, 0, 1), "2024050200000" },
+        };
+        QStringList expected { QString() };
+        qint64 id = 1;
+        for (const auto &order : orders) {
+            clock.set(order.first);
+            QString number;
+            QVERIFY(storeOrder(db, id++, &number));
+            QCOMPARE(number, order.second);
+            expected << order.second;
+        }
+        QCOMPARE(storedNumbers(db), expected);
+        qint64 count = -1;
+        QVERIFY(PosOrderTable(db).countOfDay(QDate(2024, 5, 1), &count));
+        QCOMPARE(count, qint64(6));
+    }
+
+    // A failed count is no count of zero: no order is numbered "00000" and nothing is stored, and
+    // neither is an order whose row the table refuses.
+    void failuresStoreNothing()
+    {
+        TempAppDir dir;
+        createOrders();
+        TestClock clock(shanghai(2024, 5, 1, 9, 0));
+        SqlConnection db;
+        QVERIFY(db.openPosDb());
+        QString number = QStringLiteral("stale");
+        QVERIFY(storeOrder(db, 1, &number));
+        QCOMPARE(number, QStringLiteral("2024050100000"));
+
+        QVERIFY(db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON POS_ORDER WHEN "
+                                       "NEW.ID = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        SqlResult stored = storeOrder(db, 2, &number);
+        QCOMPARE(stored.code(), 19);
+        QVERIFY(number.isEmpty());
+        QVERIFY(!db.inTransaction());
+
+        // Another till holds the file: the count fails after the busy timeout.
+        db.setBusyTimeout(100);
+        {
+            WriteLockHolder other(dir.appPath("pos.db"), 1000);
+            QVERIFY(other.isLocked());
+            qint64 count = -1;
+            QCOMPARE(PosOrderTable(db).countOfDay(QDate(2024, 5, 1), &count).code(), 5);
+            QCOMPARE(count, qint64(0));
+            stored = storeOrder(db, 3, &number);
+            QCOMPARE(stored.code(), 5);
+            QVERIFY(number.isEmpty());
+        }
+        QCOMPARE(storedNumbers(db), QStringList({ "2024050100000" }));
+        QVERIFY(storeOrder(db, 3, &number));
+        QCOMPARE(number, QStringLiteral("2024050100001"));
+    }
+
+    // Two tills storing at the same moment never give two orders one number: the count and the
+    // row are one write transaction.
+    void concurrentTillsNeverShareANumber()
+    {
+        TempAppDir dir;
+        createOrders();
+        TestClock clock(shanghai(2024, 5, 1, 9, 0));
+        SqlConnection first;
+        SqlConnection second;
+        QVERIFY(first.openPosDb());
+        QVERIFY(second.openPosDb());
+        QString number;
+        QVERIFY(first.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        second.setBusyTimeout(100);
+        QCOMPARE(storeOrder(second, 2, &number).code(), 5);
+        QVERIFY(first.exec(QStringLiteral("ROLLBACK")));
+        QVERIFY(storeOrder(first, 1, &number));
+        QVERIFY(storeOrder(second, 2, &number));
+        QCOMPARE(storedNumbers(first), QStringList({ "2024050100000", "2024050100001" }));
+    }
+};
+
+POS_TEST_GUILESS_MAIN(TestOrderTable)
+#include "tst_ordertable.moc"
