@@ -1,6 +1,7 @@
 // Precompiled header of the test support library and every test: the Qt headers nearly every test
-// includes. The whole-module headers (QtWidgets, QtGui) cost more to load into each file than they
-// save, so only the common classes are here.
+// includes. QtTest's whole-module header (which brings all of Qt Core) is included by every test;
+// those of QtWidgets and QtGui cost more to load into each file than they save, so only their
+// common classes are here.
 #pragma once
 #ifdef __cplusplus
 #include <QByteArray>
@@ -26,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QtTest>
 #include <QTimer>
 #include <QVariant>
 #include <QVector>
