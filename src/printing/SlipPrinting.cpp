@@ -1,6 +1,7 @@
 #include "printing/SlipPrinting.h"
 
 #include "printing/OrderReceipt.h"
+#include "printing/PrintLabel.h"
 
 #include <QDebug>
 
@@ -47,6 +48,12 @@ bool SlipPrinting::printNutritionReceipt(
     ReceiptPrinter &, const QString &printerName, const QJsonObject &, const QJsonObject &)
 {
     return unavailable(QStringLiteral("营养小票"), printerName);
+}
+
+bool SlipPrinting::printShelfLabel(
+    const PrintLabel &label, const QJsonObject &item, const QString &printerName)
+{
+    return drawShelfLabel(label, item, printerName);
 }
 
 SlipPrinting &SlipPrinting::current()
