@@ -1,5 +1,6 @@
 #include "printing/SlipPrinting.h"
 
+#include "printing/OrderLineLabel.h"
 #include "printing/OrderReceipt.h"
 #include "printing/PrintLabel.h"
 
@@ -39,9 +40,9 @@ bool SlipPrinting::printKitchenTickets(
 }
 
 bool SlipPrinting::printOrderLineLabel(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &)
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("商品标签"), printerName);
+    return drawOrderLineLabel(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printNutritionReceipt(
