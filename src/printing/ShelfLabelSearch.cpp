@@ -5,6 +5,8 @@
 
 #include <QJsonArray>
 
+#include <climits>
+
 ShelfLabelPage findShelfLabelPage(
     const QString &numberText, const QString &nameText, int page, int pageSize)
 {
