@@ -1,8 +1,10 @@
 #include "printing/SlipPrinting.h"
 
+#include "printing/KitchenTicket.h"
 #include "printing/OrderLineLabel.h"
 #include "printing/OrderReceipt.h"
 #include "printing/PrintLabel.h"
+#include "printing/SplitReceipt.h"
 
 #include <QDebug>
 
@@ -28,15 +30,15 @@ bool SlipPrinting::printOrderReceipt(
 }
 
 bool SlipPrinting::printSplitReceipt(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &)
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("分单小票"), printerName);
+    return drawSplitReceipt(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printKitchenTickets(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &)
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("厨打小票"), printerName);
+    return drawKitchenTickets(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printOrderLineLabel(
