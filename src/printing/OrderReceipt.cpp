@@ -192,12 +192,6 @@ bool drawOrderReceipt(
     printMember(frame, receipt.member);
     printNumberSlip(frame, receipt.orderHead);
 
-    if (JsonField::has(billSettings, QStringLiteral("billFooter")))
-        frame.nextLine(JsonField::text(billSettings, QStringLiteral("billFooter")),
-            Qt::TextWrapAnywhere | Qt::AlignHCenter);
-    if (!PrintTemplate(billSettings).getQrcodeImageUrl().isEmpty())
-        frame.qrImage();
-    frame.paperFeed(JsonField::wholeNumber(billSettings, QStringLiteral("billFooterLines")));
-    frame.shopLocation();
+    printReceiptTail(frame, billSettings);
     return frame.end();
 }

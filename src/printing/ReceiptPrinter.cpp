@@ -24,6 +24,12 @@ bool ReceiptPrinter::printOrderLineLabel(
     return SlipPrinting::current().printOrderLineLabel(*this, printerName, billSettings);
 }
 
+bool ReceiptPrinter::printRechargeReceipt(
+    const QString &printerName, const QJsonObject &billSettings)
+{
+    return SlipPrinting::current().printRechargeReceipt(*this, printerName, billSettings);
+}
+
 bool ReceiptPrinter::printNutritionReceipt(
     const QString &printerName, const QJsonObject &billSettings, const QJsonObject &nutrition)
 {

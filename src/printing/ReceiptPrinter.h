@@ -32,6 +32,7 @@ public:
     bool printSplitReceipt(const QString &printerName, const QJsonObject &billSettings);
     bool printKitchenTickets(const QString &printerName, const QJsonObject &billSettings);
     bool printOrderLineLabel(const QString &printerName, const QJsonObject &billSettings);
+    bool printRechargeReceipt(const QString &printerName, const QJsonObject &billSettings);
     bool printNutritionReceipt(
         const QString &printerName, const QJsonObject &billSettings, const QJsonObject &nutrition);
 

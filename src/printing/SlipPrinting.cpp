@@ -4,6 +4,7 @@
 #include "printing/OrderLineLabel.h"
 #include "printing/OrderReceipt.h"
 #include "printing/PrintLabel.h"
+#include "printing/RechargeSlip.h"
 #include "printing/SplitReceipt.h"
 
 #include <QDebug>
@@ -45,6 +46,12 @@ bool SlipPrinting::printOrderLineLabel(
     ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
     return drawOrderLineLabel(receipt, printerName, billSettings);
+}
+
+bool SlipPrinting::printRechargeReceipt(
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
+{
+    return drawRechargeReceipt(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printNutritionReceipt(

@@ -28,6 +28,9 @@ public:
     // One goods label for the record's first order line, on the label printer's settings.
     virtual bool printOrderLineLabel(
         ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings);
+    // The recharge slip of the record's member (the recharge keys of its member record).
+    virtual bool printRechargeReceipt(
+        ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings);
     // The nutrition slip of the order; nutrition is the nutrition analysis (the "data" object of
     // the nutrition service's reply).
     virtual bool printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,

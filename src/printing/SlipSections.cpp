@@ -48,6 +48,17 @@ void printOrderAndPrintTime(
     frame.nextLine(QStringLiteral("打印时间：%1").arg(printTimeText()));
 }
 
+void printReceiptTail(PrintFrame &frame, const QJsonObject &billSettings)
+{
+    if (JsonField::has(billSettings, QStringLiteral("billFooter")))
+        frame.nextLine(JsonField::text(billSettings, QStringLiteral("billFooter")),
+            Qt::TextWrapAnywhere | Qt::AlignHCenter);
+    if (!PrintTemplate(billSettings).getQrcodeImageUrl().isEmpty())
+        frame.qrImage();
+    frame.paperFeed(JsonField::wholeNumber(billSettings, QStringLiteral("billFooterLines")));
+    frame.shopLocation();
+}
+
 bool isSeparateLine(const OrderLineCreateRequest &line)
 {
     return idValue(line.getSeparateOrderLineId()) != 0;

@@ -22,6 +22,10 @@ void printTitleBlock(
 void printOrderAndPrintTime(
     PrintFrame &frame, const QJsonObject &billSettings, const OrderHeadCreateRequest &head);
 
+// The receipt template's footer (centred, wrapped), its QR picture, the paper feed and, when the
+// terminal's own template asks for it, the shop's address.
+void printReceiptTail(PrintFrame &frame, const QJsonObject &billSettings);
+
 // Whether the line belongs to a separate order: its "separateOrderLineId" is a number above 0.
 bool isSeparateLine(const OrderLineCreateRequest &line);
 // Lines of a separate order first, each group in its order.

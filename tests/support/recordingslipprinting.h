@@ -48,6 +48,11 @@ public:
     {
         return record(QStringLiteral("printOrderLineLabel"), receipt, printerName, billSettings);
     }
+    bool printRechargeReceipt(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings) override
+    {
+        return record(QStringLiteral("printRechargeReceipt"), receipt, printerName, billSettings);
+    }
     bool printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
         const QJsonObject &billSettings, const QJsonObject &nutrition) override
     {
