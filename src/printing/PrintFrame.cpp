@@ -133,8 +133,10 @@ PrintFrame::PrintFrame(const QString &printerName, const PrintConfig &config,
                                          slipName);
         return;
     }
-    m_painter.setRenderHints(
-        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // Pictures (QR codes) go to the spooler's PDF without lossy compression, which would blur
+    // their modules.
+    m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+        | QPainter::SmoothPixmapTransform | QPainter::LosslessImageRendering);
     m_baseFont = printBaseFont(m_painter.font(), config);
     m_painter.setFont(m_baseFont);
     m_painter.translate(config.getOffset(), 0);
@@ -245,11 +247,19 @@ void PrintFrame::setBasePointSize(qreal pointSize)
 
 void PrintFrame::picture(const QImage &image)
 {
-    const int top = lineTop(LINE_GAP, image.height());
-    m_painter.drawImage(QPoint((m_width - image.width()) / 2, top), image);
+    figure(image.size(), [&image](QPainter &painter, const QRect &rect) {
+        painter.drawImage(rect.topLeft(), image);
+    });
+}
+
+void PrintFrame::figure(
+    const QSize &size, const std::function<void(QPainter &, const QRect &)> &paint)
+{
+    const int top = lineTop(LINE_GAP, size.height());
+    paint(m_painter, QRect(QPoint((m_width - size.width()) / 2, top), size));
     m_pageUsed = true;
-    // The next line starts 5 pixels below the picture.
-    m_cursor.setBottom(top - LINE_GAP + image.height());
+    // The next line starts 5 pixels below the figure.
+    m_cursor.setBottom(top - LINE_GAP + size.height());
 }
 
 void PrintFrame::blankLines(int count)

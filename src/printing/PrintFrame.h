@@ -118,6 +118,8 @@ public:
     // A picture at its own size, centred, 5 pixels below the cursor; the next line starts 5 pixels
     // below it.
     void picture(const QImage &image);
+    // The same place for a figure that paints itself into the rectangle it is given.
+    void figure(const QSize &size, const std::function<void(QPainter &, const QRect &)> &paint);
 
     // Standard sections shared by the slips.
     // That many empty lines at the very top (none below 1).

@@ -1,26 +1,16 @@
 #include "printing/SlipPrinting.h"
 
 #include "printing/KitchenTicket.h"
+#include "printing/NutritionSlip.h"
 #include "printing/OrderLineLabel.h"
 #include "printing/OrderReceipt.h"
 #include "printing/PrintLabel.h"
 #include "printing/RechargeSlip.h"
 #include "printing/SplitReceipt.h"
 
-#include <QDebug>
-
 namespace {
 
 SlipPrinting *currentPrinting = nullptr;
-
-bool unavailable(const QString &slip, const QString &printerName)
-{
-    qCritical().noquote() << QStringLiteral("%1在此版本中不可用,未在打印机 %2 上打印")
-                                 .arg(slip,
-                                     printerName.isEmpty() ? QStringLiteral("(默认)")
-                                                           : printerName);
-    return false;
-}
 
 } // namespace
 
@@ -54,10 +44,10 @@ bool SlipPrinting::printRechargeReceipt(
     return drawRechargeReceipt(receipt, printerName, billSettings);
 }
 
-bool SlipPrinting::printNutritionReceipt(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &, const QJsonObject &)
+bool SlipPrinting::printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
+    const QJsonObject &, const QJsonObject &nutrition)
 {
-    return unavailable(QStringLiteral("营养小票"), printerName);
+    return drawNutritionReceipt(receipt, printerName, nutrition);
 }
 
 bool SlipPrinting::printShelfLabel(
