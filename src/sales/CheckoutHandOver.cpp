@@ -12,6 +12,7 @@
 #include "printing/ReceiptPrinter.h"
 #include "sales/NutritionPost.h"
 #include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
 #include "session/session.h"
 
 #include <exception>
@@ -26,8 +27,7 @@ CheckoutOutcome runCheckoutDialog(const QVector<OrderLineCreateRequest> &lines,
     auto *dialog = new POS_Dlg_Jiesuan(lines, head, member);
     CheckoutOutcome outcome;
     outcome.result = dialog->exec();
-    if (REACTIVATION_WINDOW)
-        REACTIVATION_WINDOW->activateWindow();
+    activateSalesScreen();
     outcome.head = dialog->getOrderHead();
     outcome.lines = dialog->getOrderLines();
     outcome.paymentHead = dialog->getPaymentHead();
@@ -99,7 +99,6 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
         return Unchanged;
     if (!previewPromotions(head, lines))
         return Unchanged;
-    head.setRevenueAmount(toFen(head.getRevenueAmount()) / 100.0);
 
     const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, screen.member)
                                                    : runCheckoutDialog(lines, head, screen.member);
@@ -133,7 +132,7 @@ bool CheckoutHandOver::buildOrder(
 {
     head = screen.orderHead;
     head.setShiftType(screen.shiftType);
-    const double revenue = screen.revenueAmountText.toDouble();
+    const Money revenue = Money::parseOrZero(screen.revenueAmountText);
     head.setRevenueAmount(revenue);
     head.setTotalAmount(revenue);
     head.setDiscountRate(1.0);
@@ -150,8 +149,8 @@ bool CheckoutHandOver::buildOrder(
     qint64 pointFen = 0;
     for (const OrderLineCreateRequest &line : screen.cart.lines()) {
         if (roundToInt(line.getPoint()) > 0) {
-            const bool amountRight
-                = toFen(line.getQuantity() * line.getUnitPrice()) == toFen(line.getAmount());
+            const bool amountRight = Money::fromYuan(line.getQuantity() * line.getUnitPrice())
+                == Money::fromYuan(line.getAmount());
             const bool pointRight
                 = toFen(line.getQuantity() * line.getUnitPoint()) == toFen(line.getPoint());
             if (!amountRight || !pointRight) {
@@ -187,15 +186,15 @@ bool CheckoutHandOver::previewPromotions(
         return false;
     case 1: {
         lines = preview.getOrderLines();
-        qint64 amountFen = 0;
+        Money amount;
         qint64 pointFen = 0;
         for (const OrderLineCreateRequest &line : lines) {
-            amountFen += toFen(line.getAmount());
+            amount += Money::fromYuan(line.getAmount());
             pointFen += toFen(line.getPoint());
         }
         head.setDiscountRate(1.0);
-        head.setTotalAmount(amountFen / 100.0);
-        head.setRevenueAmount(amountFen / 100.0);
+        head.setTotalAmount(amount);
+        head.setRevenueAmount(amount);
         head.setTotalPoint(pointFen / 100.0);
         head.setRevenuePoint(pointFen / 100.0);
         head.setTotalCount(lines.size());

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -48,8 +47,6 @@ const QString SEARCH_PLACEHOLDER = QStringLiteral("搜索商品...按TAB可切�
 // Width of a category cell, and of a cell with its 1-px separator.
 const int CATEGORY_CELL_WIDTH = 96;
 const int CATEGORY_CELL_STRIDE = 97;
-
-QPointer<POS_Dlg_Main2> mainWindowPointer;
 
 // The window counts as a large screen when it is wider than 1024 or taller than 768 px.
 bool isLargeScreen(const QWidget *window)
@@ -109,14 +106,11 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     , m_clerk(QString())
     , m_scanner(std::make_unique<ItemScanner>(m_cart))
 {
-    mainWindowPointer = this;
     m_services = std::make_unique<MainWindowServices>(this);
     registerSalesScreenServices(m_services.get());
 
     if (isSecondDisplayEnabled())
         openCustomerDisplay();
-
-    REACTIVATION_WINDOW = this;
 
     const POS_App *app = POS_App::instance();
     const PosDetail posDetail = app ? app->getPosDetail() : PosDetail();
@@ -147,10 +141,6 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     connect(&m_apiTest, &APITest::sign_test_result, this, &POS_Dlg_Main2::slot_api_test_result);
     connect(&m_uploads, &OrderUploadQueue::networkTested, this, &POS_Dlg_Main2::showNetworkIcon);
     connect(&m_uploads, &OrderUploadQueue::counterChanged, this, &POS_Dlg_Main2::showUploadCounter);
-    m_uploads.setReplyRoute([this](POS_Http *request) {
-        connect(request, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
-            &POS_Dlg_Main2::slot_syncOrder_Response);
-    });
 
     // Scanner and keyboard input arrive as plain key presses, never through an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -225,11 +215,6 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 }
 
 POS_Dlg_Main2::~POS_Dlg_Main2() = default;
-
-POS_Dlg_Main2 *POS_Dlg_Main2::mainWindow()
-{
-    return mainWindowPointer.data();
-}
 
 // A till without a usable wallet library still sells: the loader has logged why, and each wallet
 // payment fails later with its own message.
@@ -496,11 +481,6 @@ void POS_Dlg_Main2::on_btn_close_clicked()
 void POS_Dlg_Main2::syncNextOrder()
 {
     m_uploads.syncNextOrder();
-}
-
-void POS_Dlg_Main2::slot_syncOrder_Response(int iRet, QString strResponse)
-{
-    m_uploads.handleReply(qobject_cast<POS_Http *>(sender()), iRet, strResponse);
 }
 
 void POS_Dlg_Main2::countUnsyncOrders()

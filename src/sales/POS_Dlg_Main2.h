@@ -40,9 +40,6 @@ public:
     explicit POS_Dlg_Main2(const QString &shiftType);
     ~POS_Dlg_Main2() override;
 
-    // The sales screen, or null while there is none.
-    static POS_Dlg_Main2 *mainWindow();
-
     // Tests the network, then uploads the next order of the upload queue (see OrderUploadQueue).
     void syncNextOrder();
     // Refreshes the upload counter: the animation while uploading, else the pending orders.
@@ -124,7 +121,6 @@ protected slots:
     void on_ldt_input_returnPressed();
     void on_btn_minimum_clicked();
     void on_btn_close_clicked();
-    void slot_syncOrder_Response(int iRet, QString strResponse);
     void slot_OrderSyncStatus();
     void slot_api_test_result(int milliseconds);
     void slot_menu_sync_order();

@@ -81,14 +81,14 @@ void POS_Dlg_Main2::refreshOrderLine(QTreeWidgetItem *item, OrderLineCreateReque
 void POS_Dlg_Main2::refreshOrderAmount()
 {
     const CartTotals totals = m_cart.totals();
-    const QString amount = formatMoney(totals.amountFen / 100.0);
+    const QString amount = totals.amount.text();
     ui->lbl_total_amount_value->setText(amount);
     ui->lbl_revenue_amount_value->setText(amount);
     // A member level that discounts shows the list total struck through beside the amount.
     const MemberLevel level = m_member.getLevel();
     if (idValue(m_member.getId()) != 0 && level.hasDiscountRate()
         && level.getPricingMethod() == QLatin1String("DISCOUNT_RATE")) {
-        ui->lbl_total_amount_value->setText(formatMoney(totals.listFen / 100.0));
+        ui->lbl_total_amount_value->setText(totals.listAmount.text());
         ui->lbl_total_amount_value->show();
         ui->lbl_member_amount_flag->show();
     }

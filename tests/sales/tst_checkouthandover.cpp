@@ -73,8 +73,7 @@ class TestCheckoutHandOver : public QObject
 
     CheckoutHandOver handOver(const QString &revenueText = QString())
     {
-        const QString revenue
-            = revenueText.isEmpty() ? formatMoney(m_cart.totals().amountFen / 100.0) : revenueText;
+        const QString revenue = revenueText.isEmpty() ? m_cart.totals().amount.text() : revenueText;
         return CheckoutHandOver({ m_cart, m_head, m_member, m_clerk, QStringLiteral("EARLY"),
             revenue, QStringLiteral("人民路店"), [this] { ++m_uploads; } });
     }
@@ -198,7 +197,7 @@ private slots:
     {
         m_cart.refreshOrderTree(goodsLine("101", 1, 1), true);
         handOver(QStringLiteral("12.3456")).run();
-        QCOMPARE(toFen(m_checkout.head.getRevenueAmount()), qint64(1235));
+        QCOMPARE(m_checkout.head.getRevenueAmount().fen(), qint64(1235));
         QCOMPARE(m_checkout.head.getRevenueAmount(), 12.35);
     }
 
