@@ -90,7 +90,7 @@ CheckoutHandOver::CheckoutHandOver(Screen screen)
 
 CheckoutHandOver::Outcome CheckoutHandOver::run()
 {
-    if (screen.cart.isEmpty())
+    if (screen.sale.cart().isEmpty())
         return Unchanged;
 
     OrderHeadCreateRequest head;
@@ -100,8 +100,9 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
     if (!previewPromotions(head, lines))
         return Unchanged;
 
-    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, screen.member)
-                                                   : runCheckoutDialog(lines, head, screen.member);
+    const NativeMember &member = screen.sale.member();
+    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, member)
+                                                   : runCheckoutDialog(lines, head, member);
 
     if (outcome.result == 1) {
         if (!lines.isEmpty() && outcome.head.getIsPrint()) {
@@ -111,17 +112,13 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
                 POS_LOG(QStringLiteral("销售后打印失败: ") + QString::fromUtf8(error.what()));
             }
         }
-        screen.clerk = Clerk();
-        screen.orderHead = OrderHeadCreateRequest();
-        screen.cart.clear();
-        screen.member = NativeMember();
+        screen.sale.clearSale();
         if (screen.uploadPendingOrders)
             screen.uploadPendingOrders();
         return SaleFinished;
     }
     if (outcome.result == 2) {
-        screen.orderHead = OrderHeadCreateRequest();
-        screen.cart.clear();
+        screen.sale.clearOrder();
         return OrderCancelled;
     }
     return Unchanged;
@@ -130,15 +127,16 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
 bool CheckoutHandOver::buildOrder(
     OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines) const
 {
-    head = screen.orderHead;
+    head = screen.sale.orderHead();
     head.setShiftType(screen.shiftType);
-    const Money revenue = Money::parseOrZero(screen.revenueAmountText);
+    const Money revenue = screen.sale.receivable();
     head.setRevenueAmount(revenue);
     head.setTotalAmount(revenue);
     head.setDiscountRate(1.0);
-    if (idValue(screen.clerk.getUserId()) != 0) {
-        head.setSalesPersonId(screen.clerk.getUserId());
-        head.setSalesPersonName(screen.clerk.getUserName());
+    const Clerk &clerk = screen.sale.clerk();
+    if (idValue(clerk.getUserId()) != 0) {
+        head.setSalesPersonId(clerk.getUserId());
+        head.setSalesPersonName(clerk.getUserName());
     } else {
         const Passport user = passport();
         head.setSalesPersonId(user.getUserId());
@@ -147,7 +145,7 @@ bool CheckoutHandOver::buildOrder(
 
     lines.clear();
     qint64 pointFen = 0;
-    for (const OrderLineCreateRequest &line : screen.cart.lines()) {
+    for (const OrderLineCreateRequest &line : screen.sale.cart().lines()) {
         if (roundToInt(line.getPoint()) > 0) {
             const bool amountRight = Money::fromYuan(line.getQuantity() * line.getUnitPrice())
                 == Money::fromYuan(line.getAmount());
@@ -178,7 +176,7 @@ bool CheckoutHandOver::previewPromotions(
     if (!terminal().getSetting().getEnablePromotion() || !NETWORK_UP)
         return true;
 
-    POS_Dlg_Order_Promotion_Preview preview(head, lines, screen.member);
+    POS_Dlg_Order_Promotion_Preview preview(head, lines, screen.sale.member());
     if (preview.result() == -1)
         return true;
     switch (preview.exec()) {

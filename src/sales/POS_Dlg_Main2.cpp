@@ -102,9 +102,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     : QDialog(nullptr)
     , m_duties([this](BackgroundDuties::Duty duty) { runDuty(duty); })
     , ui(new Ui::POS_Dlg_Main2_Class())
-    , m_member(QString())
-    , m_clerk(QString())
-    , m_scanner(std::make_unique<ItemScanner>(m_cart))
+    , m_scanner(std::make_unique<ItemScanner>(m_sale.cart()))
 {
     m_services = std::make_unique<MainWindowServices>(this);
     registerSalesScreenServices(m_services.get());
@@ -147,7 +145,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     ui->ldt_input->setPlaceholderText(SCAN_PLACEHOLDER);
 
-    ui->lbl_shop_name->setText(posDetail.getShop().getName());
+    m_shopName = posDetail.getShop().getName();
+    ui->lbl_shop_name->setText(m_shopName);
     ui->lbl_pos_id_value->setText(posDetail.getPos().getPosNumber());
 
     ui->lbl_total_amount_value->hide();
@@ -175,9 +174,9 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     ui->stackedWidget->setCurrentWidget(ui->page);
     ui->treeWidget->clear();
-    m_cartView
-        = new CartView(ui->treeWidget, &m_cart, this, [this] { return m_member.getLevel(); });
-    m_cart.setSplitOrdersEnabled(config.getIsEnableSeparateLine());
+    m_cartView = new CartView(
+        ui->treeWidget, &m_sale.cart(), this, [this] { return m_sale.member().getLevel(); });
+    m_sale.cart().setSplitOrdersEnabled(config.getIsEnableSeparateLine());
     ui->btn_parent_left->hide();
     ui->btn_parent_right->hide();
     ui->btn_subclass_left->hide();
@@ -700,7 +699,7 @@ void POS_Dlg_Main2::showItemPage(const QJsonArray &rows)
 
 bool POS_Dlg_Main2::orderUsesCoupon() const
 {
-    return m_orderHead.getPromotionObjectId().toDouble() != 0;
+    return m_sale.orderHead().getPromotionObjectId().toDouble() != 0;
 }
 
 void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
@@ -733,8 +732,7 @@ void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }
 void POS_Dlg_Main2::on_btn_jiezhang_clicked()
 {
     CheckoutHandOver handOver(
-        { m_cart, m_orderHead, m_member, m_clerk, m_shiftType, ui->lbl_revenue_amount_value->text(),
-            ui->lbl_shop_name->text(), [this] { m_uploads.uploadPendingWhenIdle(); } });
+        { m_sale, m_shiftType, m_shopName, [this] { m_uploads.uploadPendingWhenIdle(); } });
     const CheckoutHandOver::Outcome outcome = handOver.run();
     if (outcome == CheckoutHandOver::SaleFinished) {
         ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
@@ -752,7 +750,7 @@ void POS_Dlg_Main2::on_btn_jiezhang_clicked()
         ui->lbl_total_amount_value->setText(QStringLiteral("0.00"));
     }
     if (CustomerDisplay *display = customerDisplay()) {
-        display->setMemberInfo(m_member);
+        display->setMemberInfo(m_sale.member());
         display->updateOrderList(ui->treeWidget, ui->lbl_total_count_value->text(),
             ui->lbl_revenue_amount_value->text());
     }
