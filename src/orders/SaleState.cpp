@@ -1,5 +1,7 @@
 #include "orders/SaleState.h"
 
+#include "core/helpers.h"
+
 SaleState::SaleState(QObject *parent)
     : QObject(parent)
     , m_member(QString())
@@ -45,4 +47,9 @@ void SaleState::clearSale()
     setClerk(Clerk());
     clearOrder();
     setMember(NativeMember());
+}
+
+QString SaleState::countText() const
+{
+    return decimalText(totals().count, 2);
 }

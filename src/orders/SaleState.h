@@ -27,6 +27,8 @@ public:
     CartTotals totals() const { return m_cart.totals(); }
     // What the sale collects: the sum of the lines' amounts.
     Money receivable() const { return totals().amount; }
+    // The count of the totals as the sales screen and the displays show it (two decimals).
+    QString countText() const;
 
     // The head of the order (a "promotionObjectId" locks the cart).
     const OrderHeadCreateRequest &orderHead() const { return m_orderHead; }

@@ -751,7 +751,6 @@ void POS_Dlg_Main2::on_btn_jiezhang_clicked()
     }
     if (CustomerDisplay *display = customerDisplay()) {
         display->setMemberInfo(m_sale.member());
-        display->updateOrderList(ui->treeWidget, ui->lbl_total_count_value->text(),
-            ui->lbl_revenue_amount_value->text());
+        display->updateOrderList(m_sale, m_cartView->selectedRow());
     }
 }

@@ -92,17 +92,15 @@ void POS_Dlg_Main2::refreshOrderAmount()
         ui->lbl_total_amount_value->show();
         ui->lbl_member_amount_flag->show();
     }
-    ui->lbl_total_count_value->setText(decimalText(totals.count, 2));
+    ui->lbl_total_count_value->setText(m_sale.countText());
 
-    const QString countText = ui->lbl_total_count_value->text();
-    const QString amountText = ui->lbl_revenue_amount_value->text();
     if (isSecondDisplayEnabled()) {
         if (CustomerDisplay *display = customerDisplay())
-            display->updateOrderList(ui->treeWidget, countText, amountText);
+            display->updateOrderList(m_sale, m_cartView->selectedRow());
     }
     const QString ledPort = ledDisplayPortName();
     if (!ledPort.isEmpty())
-        showOnLedDisplay(ledPort, countText, amountText);
+        showSaleOnLedDisplay(ledPort, m_sale);
 
     if (splitOrdersEnabled()) {
         m_sale.cart().refreshSplitSubtotals();
