@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <memory>
 #include <optional>
@@ -110,6 +111,13 @@ public:
     bool isAutoRoundEnabled() const;
 
     const QString &paymentOrderId() const { return m_paymentOrderId; }
+
+    // The number slip chosen at this checkout: the slip as typed, or "-1" for take-away; invalid
+    // while none was chosen.
+    const QVariant &numberSlip() const { return m_numberSlip; }
+    // False, changing nothing, for a blank entry.
+    bool chooseNumberSlip(const QString &slip);
+    void chooseTakeAway() { m_numberSlip = QStringLiteral("-1"); }
     // A new line of the sale: its type, payment method and amount, capital account "0" and the
     // sale's payment order id. The caller books it.
     std::unique_ptr<PaymentLineCreateRequest> newLine(
@@ -174,4 +182,5 @@ private:
     const NativeMember &m_member;
     const PosSetting &m_setting;
     QString m_paymentOrderId;
+    QVariant m_numberSlip;
 };

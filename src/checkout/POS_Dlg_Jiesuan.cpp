@@ -22,8 +22,6 @@
 
 namespace {
 
-const char *const NUMBER_SLIP_PROPERTY = "PROPERTY_NUMBER_SLIP";
-
 const QString CHOSEN_STYLE
     = QStringLiteral("QPushButton{ color: rgb(255, 255, 255); border:none; border-radius: 46px; "
                      "background-color: rgb(166, 0, 0); }");
@@ -202,7 +200,7 @@ void POS_Dlg_Jiesuan::on_btn_finish_clicked()
     if (!isVisible())
         return;
     if (isDisableOrderPriviewPage(getPosConfig()) && isNumberSlipEnabled()
-        && !ui->btn_number_slip->property(NUMBER_SLIP_PROPERTY).isValid()) {
+        && !rules.numberSlip().isValid()) {
         POS_Dlg_Message(SaleFinishing::TITLE, QStringLiteral("请选择号码牌或者外带!"))
             .show(POS_Dlg_Message::Ok, true);
         return;
@@ -412,11 +410,10 @@ void POS_Dlg_Jiesuan::on_btn_number_slip_clicked()
 {
     POS_Dlg_Input input(QStringLiteral("请输入号码牌"), QStringLiteral("输入牌号"), false, nullptr);
     const QString text = input.exec() == 1 ? input.text() : QString();
-    // A blank entry keeps the earlier choice; a slip is kept as typed, blanks and all.
-    if (text.trimmed().isEmpty())
+    // A blank entry keeps the earlier choice.
+    if (!rules.chooseNumberSlip(text))
         return;
     ui->btn_number_slip->setText(QStringLiteral("号码牌%2").arg(QLatin1Char('\n') + text));
-    ui->btn_number_slip->setProperty(NUMBER_SLIP_PROPERTY, text);
     ui->btn_number_slip->setStyleSheet(CHOSEN_STYLE);
     ui->btn_takeout->setStyleSheet(NOT_CHOSEN_STYLE);
 }
@@ -424,7 +421,7 @@ void POS_Dlg_Jiesuan::on_btn_number_slip_clicked()
 void POS_Dlg_Jiesuan::on_btn_takeout_clicked()
 {
     ui->btn_number_slip->setText(QStringLiteral("号码牌"));
-    ui->btn_number_slip->setProperty(NUMBER_SLIP_PROPERTY, QStringLiteral("-1"));
+    rules.chooseTakeAway();
     ui->btn_number_slip->setStyleSheet(NOT_CHOSEN_STYLE);
     ui->btn_takeout->setStyleSheet(CHOSEN_STYLE);
 }
@@ -669,7 +666,7 @@ SaleFinishing::Sale POS_Dlg_Jiesuan::saleForFinishing() const
     sale.member = member;
     sale.payment = &payment;
     sale.remaining = payment.getRemainingFen(true, QString(), QString());
-    sale.numberSlip = ui->btn_number_slip->property(NUMBER_SLIP_PROPERTY);
+    sale.numberSlip = rules.numberSlip();
     return sale;
 }
 

@@ -159,6 +159,7 @@ public:
 
     PaymentHeadCreateRequest &aggregate() { return payment; }
     quint64 orderId() const { return paymentOrderId; }
+    QVariant numberSlip() const { return rules.numberSlip(); }
     template<class Widget = QWidget> Widget *widget(const QString &name) const
     {
         return findChild<Widget *>(name);
