@@ -59,14 +59,7 @@ class TestBankTerminal : public QObject
         return described;
     }
 
-    QStringList bankRows()
-    {
-        DbProbe probe(m_appDir->appPath(QStringLiteral("pos.db")));
-        return probe.column(QStringLiteral(
-            "SELECT PAY_ORDER_ID || ',' || BANK_ORDER_ID || ',' || BANK_NUMBER || ',' || PAY_TYPE "
-            "|| ',' || AMOUNT || ',' || IS_PAID || ',' || IS_REFUNDED || ',' || PAY_METHOD || ',' "
-            "|| RESULT FROM POS_BANK ORDER BY rowid"));
-    }
+    QStringList bankRows() { return bankJournalRows(m_appDir->appPath(QStringLiteral("pos.db"))); }
 
 private slots:
     void init()
@@ -150,7 +143,7 @@ private slots:
         QVERIFY(POS_Dlg_Bank_Universal::isPortChecked());
         QCOMPARE(bankRows(),
             QStringList(QStringLiteral("1001,T100,***************3445,Pay,12.50,1,0,测试终端,"
-                                       "收款成功~")));
+                                       "收款成功~,")));
     }
 
     // A refund carries the amount and the payment's trace number; a declined one keeps the
@@ -181,8 +174,8 @@ private slots:
         QCOMPARE(requests(),
             QStringList({ "1 COM3", "3 COM3 12.50 T100", "3 COM3 12.50 T100", "4 COM3" }));
         QCOMPARE(bankRows(),
-            QStringList({ "1001,T201,6222,Refund,12.50,0,0,测试终端,余额不足",
-                "1001,T202,6222,Refund,12.50,1,0,测试终端,退款成功~" }));
+            QStringList({ "1001,T201,6222,Refund,12.50,0,0,测试终端,余额不足,",
+                "1001,T202,6222,Refund,12.50,1,0,测试终端,退款成功~," }));
     }
 
     // A failed port check shows the make's own text and never reaches the sale.

@@ -75,6 +75,19 @@ class TestCheckoutHandOver : public QObject
             [this] { ++m_uploads; } });
     }
 
+    // One goods line, member 7001, clerk 123 and the coupon 66 on the head.
+    void ringUpMemberSale()
+    {
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        m_sale.setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        Clerk clerk;
+        clerk.setUserId(QStringLiteral("123"));
+        m_sale.setClerk(clerk);
+        OrderHeadCreateRequest couponHead;
+        couponHead.setPromotionObjectId(QStringLiteral("66"));
+        m_sale.setOrderHead(couponHead);
+    }
+
     void usePromotions(bool on)
     {
         CheckoutFixtures::useTerminal(
@@ -467,14 +480,7 @@ private slots:
         RecordingSlipPrinting printer;
         printer.result = printed;
         printer.throwText = throwText;
-        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
-        m_sale.setMember(CheckoutFixtures::member(QStringLiteral("7001")));
-        Clerk clerk;
-        clerk.setUserId(QStringLiteral("123"));
-        m_sale.setClerk(clerk);
-        OrderHeadCreateRequest couponHead;
-        couponHead.setPromotionObjectId(QStringLiteral("66"));
-        m_sale.setOrderHead(couponHead);
+        ringUpMemberSale();
         m_checkout.result = 1;
         m_checkout.print = print;
 
@@ -497,14 +503,7 @@ private slots:
     void cancelledOrderEmptiesTheCart()
     {
         RecordingSlipPrinting printer;
-        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
-        m_sale.setMember(CheckoutFixtures::member(QStringLiteral("7001")));
-        Clerk clerk;
-        clerk.setUserId(QStringLiteral("123"));
-        m_sale.setClerk(clerk);
-        OrderHeadCreateRequest couponHead;
-        couponHead.setPromotionObjectId(QStringLiteral("66"));
-        m_sale.setOrderHead(couponHead);
+        ringUpMemberSale();
         m_checkout.result = 2;
 
         QCOMPARE(handOver().run(), CheckoutHandOver::OrderCancelled);
