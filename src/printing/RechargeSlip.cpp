@@ -40,12 +40,12 @@ void printMember(PrintFrame &frame, const NativeMember &member)
     frame.nextLine(QStringLiteral("会员名字：%1").arg(member.getName()));
     frame.nextLine(QStringLiteral("会员卡号：%1").arg(member.getCardNumber()));
     if (member.hasRechargeAmount())
-        frame.nextLine(QStringLiteral("充值金额：%1").arg(formatMoney(member.getRechargeAmount())));
+        frame.nextLine(QStringLiteral("充值金额：%1").arg(member.getRechargeAmount().text()));
     if (member.hasAddPoint())
         frame.nextLine(QStringLiteral("赠送积分：%1").arg(decimalText(member.getAddPoint(), 0)));
     // Both callers write the new balance into "balance" and "remainBalance".
     if (member.hasBalance())
-        frame.nextLine(QStringLiteral("充值余额：%1").arg(formatMoney(member.getRemainBalance())));
+        frame.nextLine(QStringLiteral("充值余额：%1").arg(member.getRemainBalance().text()));
     if (member.hasPoint())
         frame.nextLine(QStringLiteral("会员积分：%1").arg(decimalText(member.getPoint(), 0)));
     if (member.hasRechargeType())

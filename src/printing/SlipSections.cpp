@@ -1,5 +1,6 @@
 #include "printing/SlipSections.h"
 
+#include "core/Money.h"
 #include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
@@ -85,7 +86,7 @@ QString couponLineText(const OrderLineCreateRequest &line)
         || (couponType != QLatin1String("COUPON_DEFINITION")
             && couponType != QLatin1String("COUPON_ENTITY")))
         return QString();
-    const qint64 reductionFen = toFen(line.getUnitPrice()) - toFen(line.getListPrice());
-    return QStringLiteral("%1:%2").arg(
-        line.getPromotionObjectName(), formatMoney(double(reductionFen) / 100.0));
+    const Money reduction
+        = Money::fromYuan(line.getUnitPrice()) - Money::fromYuan(line.getListPrice());
+    return QStringLiteral("%1:%2").arg(line.getPromotionObjectName(), reduction.text());
 }

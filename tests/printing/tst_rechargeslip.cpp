@@ -150,7 +150,7 @@ private slots:
         ReceiptPrinter receipt = rechargeOf({ { "rechargeAmount", 50 } });
         QVERIFY(receipt.printRechargeReceipt(QString(), { { "billFooter", "x" } }));
         QCOMPARE(recording.slips(), QStringList { "printRechargeReceipt" });
-        QCOMPARE(recording.calls.first().receipt.member.getRechargeAmount(), 50.0);
+        QCOMPARE(recording.calls.first().receipt.member.getRechargeAmount(), Money::fromFen(5000));
         QCOMPARE(m_target->jobCount(), 0);
     }
 
