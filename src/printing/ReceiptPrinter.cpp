@@ -2,6 +2,8 @@
 
 #include "printing/SlipPrinting.h"
 
+#include <QTreeWidget>
+
 bool ReceiptPrinter::printOrderReceipt(const QString &printerName, const QJsonObject &billSettings)
 {
     return SlipPrinting::current().printOrderReceipt(*this, printerName, billSettings);
@@ -35,4 +37,25 @@ bool ReceiptPrinter::printNutritionReceipt(
 {
     return SlipPrinting::current().printNutritionReceipt(
         *this, printerName, billSettings, nutrition);
+}
+
+bool ReceiptPrinter::printDayTurnover(const QString &printerName, const QJsonObject &summary)
+{
+    return SlipPrinting::current().printDayTurnover(printerName, summary);
+}
+
+bool ReceiptPrinter::printSaleByTimeReport(const QString &printerName, const QTreeWidget *tree)
+{
+    QVector<SaleByTimeRow> rows;
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = tree->topLevelItem(i);
+        rows.append({ item->text(0), item->text(1), item->text(2) });
+    }
+    return SlipPrinting::current().printSaleByTimeReport(printerName, rows);
+}
+
+bool ReceiptPrinter::printInventory(
+    const QString &printerName, const QVector<ItemBalanceReport> &rows)
+{
+    return SlipPrinting::current().printInventory(printerName, rows);
 }

@@ -1,5 +1,6 @@
 #include "printing/SlipPrinting.h"
 
+#include "printing/DayTurnover.h"
 #include "printing/KitchenTicket.h"
 #include "printing/NutritionSlip.h"
 #include "printing/OrderLineLabel.h"
@@ -48,6 +49,23 @@ bool SlipPrinting::printNutritionReceipt(ReceiptPrinter &receipt, const QString 
     const QJsonObject &, const QJsonObject &nutrition)
 {
     return drawNutritionReceipt(receipt, printerName, nutrition);
+}
+
+bool SlipPrinting::printDayTurnover(const QString &printerName, const QJsonObject &summary)
+{
+    return drawDayTurnover(printerName, summary);
+}
+
+bool SlipPrinting::printSaleByTimeReport(
+    const QString &printerName, const QVector<SaleByTimeRow> &rows)
+{
+    return drawSaleByTimeReport(printerName, rows);
+}
+
+bool SlipPrinting::printInventory(
+    const QString &printerName, const QVector<ItemBalanceReport> &rows)
+{
+    return drawInventory(printerName, rows);
 }
 
 bool SlipPrinting::printShelfLabel(

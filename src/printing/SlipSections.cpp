@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "printing/PrintFrame.h"
 #include "records/TerminalRecords.h"
+#include "session/POS_App.h"
 
 #include <algorithm>
 
@@ -58,6 +59,23 @@ void printReceiptTail(PrintFrame &frame, const QJsonObject &billSettings)
         frame.qrImage();
     frame.paperFeed(JsonField::wholeNumber(billSettings, QStringLiteral("billFooterLines")));
     frame.shopLocation();
+}
+
+void printReportTitle(PrintFrame &frame, const QString &title)
+{
+    frame.withPointSize(
+        17, [&] { frame.nextLine(title, Qt::TextWrapAnywhere | Qt::AlignTop | Qt::AlignHCenter); });
+    const POS_App *app = POS_App::instance();
+    frame.nextLine(
+        QStringLiteral("门店:%1").arg(app ? app->getPosDetail().getShop().getName() : QString()));
+}
+
+void printClerkAndTime(PrintFrame &frame)
+{
+    const POS_App *app = POS_App::instance();
+    frame.nextLine(
+        QStringLiteral("制单员:%1").arg(app ? app->getPassport().getUserName() : QString()));
+    frame.nextLine(QStringLiteral("打印时间:%1").arg(printTimeText()));
 }
 
 bool isSeparateLine(const OrderLineCreateRequest &line)

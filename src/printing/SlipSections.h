@@ -26,6 +26,11 @@ void printOrderAndPrintTime(
 // terminal's own template asks for it, the shop's address.
 void printReceiptTail(PrintFrame &frame, const QJsonObject &billSettings);
 
+// A report's title at 17 points, centred and wrapped, then "门店:" with the terminal shop's name.
+void printReportTitle(PrintFrame &frame, const QString &title);
+// "制单员:" with the logged-in user's name, then "打印时间:".
+void printClerkAndTime(PrintFrame &frame);
+
 // Whether the line belongs to a separate order: its "separateOrderLineId" is a number above 0.
 bool isSeparateLine(const OrderLineCreateRequest &line);
 // Lines of a separate order first, each group in its order.
