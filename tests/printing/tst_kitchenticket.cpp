@@ -10,9 +10,8 @@
 #include "sales/CheckoutHandOver.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakedevicecatalog.h"
-#include "support/pdfprinttarget.h"
 #include "support/seededcatalogue.h"
-#include "support/testclock.h"
+#include "support/slipbench.h"
 #include "support/testsetup.h"
 
 #include <QtTest>
@@ -103,18 +102,8 @@ private slots:
         TestSetup::logToDailyFile();
     }
 
-    void init()
-    {
-        m_env.reset(new CheckoutFixtures::CheckoutEnvironment);
-        m_target.reset(new PdfPrintTarget);
-        m_clock.reset(new TestClock(QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56))));
-    }
-    void cleanup()
-    {
-        m_clock.reset();
-        m_target.reset();
-        m_env.reset();
-    }
+    void init() { m_bench.reset(new SlipBench); }
+    void cleanup() { m_bench.reset(); }
 
     // A station gets the lines whose own category is bound to it; no bound line, no job.
     void boundCategories_data()
@@ -146,11 +135,12 @@ private slots:
 
         const bool done = receipt.printKitchenTickets(KITCHEN, NAMED);
         QCOMPARE(done, !printed.isEmpty());
-        QCOMPARE(m_target->jobCount(), printed.isEmpty() ? 0 : 1);
+        QCOMPARE(m_bench->target.jobCount(), printed.isEmpty() ? 0 : 1);
         if (printed.isEmpty())
             return;
-        QCOMPARE(m_target->jobPrinters(), QStringList { KITCHEN });
-        QCOMPARE(printedGoods(m_target->lastJob(), { "可乐", "果汁", "薯片", "饼干" }), printed);
+        QCOMPARE(m_bench->target.jobPrinters(), QStringList { KITCHEN });
+        QCOMPARE(
+            printedGoods(m_bench->target.lastJob(), { "可乐", "果汁", "薯片", "饼干" }), printed);
     }
 
     // The head, the columns and a line on paper without margins: the ticket number on the very
@@ -160,7 +150,7 @@ private slots:
         bind({ { KITCHEN, {} } });
         ReceiptPrinter receipt = receiptOf({ line("101", "可乐", "11", 2, 7) });
         QVERIFY(receipt.printKitchenTickets(KITCHEN, NAMED));
-        const QStringList lines = pdfLines(m_target->lastJob());
+        const QStringList lines = pdfLines(m_bench->target.lastJob());
         QVERIFY2(lines.size() >= 6, qPrintable(lines.join('\n')));
         QCOMPARE(lines.at(0), QStringLiteral("小票单号: 2024050100007"));
         QCOMPARE(lines.at(1), QStringLiteral("日期时间：2024-05-01 12:34:56"));
@@ -170,7 +160,7 @@ private slots:
         QVERIFY(lines.at(5).startsWith("-----"));
 
         // 58 mm at 96 dpi is W = 219: columns of 120, 43 and 54 pixels from x 0, 119 and 161.
-        const QVector<PdfWord> words = pdfWords(m_target->lastJob());
+        const QVector<PdfWord> words = pdfWords(m_bench->target.lastJob());
         const QRectF number = wordBox(words, "小票单号:");
         QVERIFY(!number.isNull());
         QVERIFY2(
@@ -201,7 +191,7 @@ private slots:
 
         QVERIFY(receipt.printKitchenTickets(KITCHEN, NAMED));
         const QStringList expected { "果汁", "拿铁", "美式", "未知" };
-        QCOMPARE(printedGoods(m_target->lastJob(), expected), expected);
+        QCOMPARE(printedGoods(m_bench->target.lastJob(), expected), expected);
 
         QStringList kept;
         QStringList categories;
@@ -248,9 +238,9 @@ private slots:
         bind({ { KITCHEN, {} } });
         ReceiptPrinter receipt = receiptOf({ line("101", "拿铁", "1"), line("102", "果汁", "1") });
         QVERIFY(receipt.printKitchenTickets(KITCHEN, NAMED));
-        QCOMPARE(printedGoods(m_target->lastJob(), { "拿铁", "果汁" }),
+        QCOMPARE(printedGoods(m_bench->target.lastJob(), { "拿铁", "果汁" }),
             (QStringList { "拿铁", "果汁" }));
-        QVERIFY(m_env->logBytes().contains("厨打小票无法读取商品分类"));
+        QVERIFY(m_bench->env.logBytes().contains("厨打小票无法读取商品分类"));
     }
 
     void ticketSettings_data()
@@ -294,7 +284,7 @@ private slots:
             ReceiptPrinter receipt = receiptOf({ line("101", "拿铁", "1") });
             if (!receipt.printKitchenTickets(KITCHEN, NAMED))
                 return 0.0;
-            return wordBox(pdfWords(m_target->lastJob()), "商品名称").height();
+            return wordBox(pdfWords(m_bench->target.lastJob()), "商品名称").height();
         };
         const qreal small = headHeight(false, {});
         const qreal large = headHeight(true, {});
@@ -323,20 +313,20 @@ private slots:
         bind({ { KITCHEN, {} } });
         ReceiptPrinter receipt = receiptOf({ line("101", "拿铁", "1") }, numberSlip);
         QVERIFY(receipt.printKitchenTickets(KITCHEN, NAMED));
-        const QStringList lines = pdfLines(m_target->lastJob());
+        const QStringList lines = pdfLines(m_bench->target.lastJob());
         const int rules = int(std::count_if(lines.begin(), lines.end(),
             [](const QString &text) { return text.startsWith("-----"); }));
         QCOMPARE(rules, 2);
         if (printed.isEmpty()) {
             QVERIFY(lines.last().startsWith("-----"));
-            QVERIFY(!pdfText(m_target->lastJob()).contains("号码牌"));
-            QVERIFY(!pdfText(m_target->lastJob()).contains("外带"));
+            QVERIFY(!pdfText(m_bench->target.lastJob()).contains("号码牌"));
+            QVERIFY(!pdfText(m_bench->target.lastJob()).contains("外带"));
             return;
         }
         QCOMPARE(lines.last(), printed);
         // Drawn at 15 points.
-        const QRectF number = wordBox(pdfWords(m_target->lastJob()), printed);
-        const QRectF head = wordBox(pdfWords(m_target->lastJob()), "商品名称");
+        const QRectF number = wordBox(pdfWords(m_bench->target.lastJob()), printed);
+        const QRectF head = wordBox(pdfWords(m_bench->target.lastJob()), "商品名称");
         QVERIFY2(number.height() > head.height() * 1.5,
             qPrintable(QStringLiteral("%1 %2").arg(number.height()).arg(head.height())));
     }
@@ -348,9 +338,9 @@ private slots:
         ReceiptPrinter receipt;
         receipt.setOrderLines({ line("101", "拿铁", "1") });
         QVERIFY(receipt.printKitchenTickets(KITCHEN, NAMED));
-        const QStringList lines = pdfLines(m_target->lastJob());
+        const QStringList lines = pdfLines(m_bench->target.lastJob());
         QCOMPARE(lines.first(), QStringLiteral("小票单号:"));
-        QCOMPARE(printedGoods(m_target->lastJob(), { "拿铁" }), QStringList { "拿铁" });
+        QCOMPARE(printedGoods(m_bench->target.lastJob(), { "拿铁" }), QStringList { "拿铁" });
     }
 
     // A station printer that cannot be opened is logged with the order number of the lost ticket.
@@ -359,8 +349,8 @@ private slots:
         bind({ { "Kitchen9", {} } });
         ReceiptPrinter receipt = receiptOf({ line("101", "拿铁", "1") });
         QVERIFY(!receipt.printKitchenTickets("Kitchen9", NAMED));
-        QCOMPARE(m_target->jobCount(), 0);
-        QVERIFY(m_env->logBytes().contains(
+        QCOMPARE(m_bench->target.jobCount(), 0);
+        QVERIFY(m_bench->env.logBytes().contains(
             QStringLiteral("打印机 Kitchen9 无法打开,厨打小票(订单 2024050100007)未打印")
                 .toUtf8()));
     }
@@ -406,8 +396,8 @@ private slots:
         }
         CheckoutHandOver::printAfterSale(outcome, outcome.lines, QStringLiteral("一号店"));
 
-        QCOMPARE(m_target->jobPrinters(), printers);
-        const QStringList files = m_target->jobFiles();
+        QCOMPARE(m_bench->target.jobPrinters(), printers);
+        const QStringList files = m_bench->target.jobFiles();
         const QStringList names { "拿铁", "果汁" };
         QCOMPARE(printedGoods(files.at(files.size() - 2), names), kitchenGoods);
         QCOMPARE(printedGoods(files.last(), names), barGoods);
@@ -416,9 +406,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<CheckoutFixtures::CheckoutEnvironment> m_env;
-    std::unique_ptr<PdfPrintTarget> m_target;
-    std::unique_ptr<TestClock> m_clock;
+    std::unique_ptr<SlipBench> m_bench;
 };
 
 POS_TEST_APP_MAIN(TestKitchenTicket)

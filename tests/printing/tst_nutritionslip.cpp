@@ -6,9 +6,7 @@
 #include "printing/NutritionSlip.h"
 #include "printing/PrintFrame.h"
 #include "printing/ReceiptPrinter.h"
-#include "support/checkoutfixtures.h"
-#include "support/pdfprinttarget.h"
-#include "support/testclock.h"
+#include "support/slipbench.h"
 #include "support/testsetup.h"
 
 #include <QUrlQuery>
@@ -59,9 +57,7 @@ private slots:
 
     void init()
     {
-        m_env.reset(new CheckoutFixtures::CheckoutEnvironment);
-        m_target.reset(new PdfPrintTarget);
-        m_clock.reset(new TestClock(QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56))));
+        m_bench.reset(new SlipBench);
         Deploy::setValue(QStringLiteral("nutrition/reportHost"), PRODUCTION);
         Deploy::setValue(QStringLiteral("nutrition/reportTestHost"), TESTING);
         logIn(QStringLiteral("T01"));
@@ -69,11 +65,8 @@ private slots:
     void cleanup()
     {
         POS_App::instance()->setDebug(false);
-        POS_App::instance()->setPassport(Passport());
         Deploy::reset();
-        m_clock.reset();
-        m_target.reset();
-        m_env.reset();
+        m_bench.reset();
     }
 
     void numberTexts_data()
@@ -115,13 +108,13 @@ private slots:
             { "Protein", 12.346 }, { "ProteinPercent", 0.2 }, { "Fe", 3 } };
         ReceiptPrinter receipt = orderOf(QStringLiteral("778899"));
         QVERIFY(receipt.printNutritionReceipt(PRINTER, QJsonObject(), nutrition));
-        QCOMPARE(m_target->jobPrinters(), QStringList { PRINTER });
+        QCOMPARE(m_bench->target.jobPrinters(), QStringList { PRINTER });
 
-        const QStringList lines = pdfLines(m_target->lastJob());
+        const QStringList lines = pdfLines(m_bench->target.lastJob());
         QVERIFY(lines.contains(QStringLiteral("本单整体搭配摄入量")));
 
         // The order number left and the print time right share the first line; so do the heads.
-        const QVector<PdfWord> words = pdfWords(m_target->lastJob());
+        const QVector<PdfWord> words = pdfWords(m_bench->target.lastJob());
         const QRectF number = wordBox(words, "订单号:2024050100031");
         const QRectF time = wordBox(words, "12:34:56");
         QVERIFY(!number.isNull() && !time.isNull());
@@ -179,7 +172,7 @@ private slots:
         logIn(tenantNumber);
         ReceiptPrinter receipt = orderOf(referenceId);
         QVERIFY(receipt.printNutritionReceipt(PRINTER, QJsonObject(), QJsonObject()));
-        const QStringList codes = pdfQrCodes(m_target->lastJob());
+        const QStringList codes = pdfQrCodes(m_bench->target.lastJob());
         QCOMPARE(codes, QStringList { expected });
 
         // Each value reads back whole.
@@ -206,16 +199,14 @@ private slots:
         logIn(tenantNumber);
         ReceiptPrinter receipt = orderOf(QStringLiteral("778899"));
         QVERIFY(receipt.printNutritionReceipt(PRINTER, QJsonObject(), QJsonObject()));
-        QVERIFY(pdfQrCodes(m_target->lastJob()).isEmpty());
-        QCOMPARE(pdfLines(m_target->lastJob()).last(),
+        QVERIFY(pdfQrCodes(m_bench->target.lastJob()).isEmpty());
+        QCOMPARE(pdfLines(m_bench->target.lastJob()).last(),
             QStringLiteral("扫二维码，获得更详细的营养小报告"));
-        QVERIFY(m_env->logBytes().contains("营养小票不印二维码"));
+        QVERIFY(m_bench->env.logBytes().contains("营养小票不印二维码"));
     }
 
 private:
-    std::unique_ptr<CheckoutFixtures::CheckoutEnvironment> m_env;
-    std::unique_ptr<PdfPrintTarget> m_target;
-    std::unique_ptr<TestClock> m_clock;
+    std::unique_ptr<SlipBench> m_bench;
 };
 
 POS_TEST_APP_MAIN(TestNutritionSlip)

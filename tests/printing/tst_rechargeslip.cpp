@@ -3,10 +3,8 @@
 // the template's footer.
 #include "app/startup.h"
 #include "printing/ReceiptPrinter.h"
-#include "support/checkoutfixtures.h"
-#include "support/pdfprinttarget.h"
 #include "support/recordingslipprinting.h"
-#include "support/testclock.h"
+#include "support/slipbench.h"
 #include "support/testsetup.h"
 
 #include <QRegularExpression>
@@ -29,18 +27,6 @@ ReceiptPrinter rechargeOf(const QJsonObject &memberKeys)
     return receipt;
 }
 
-// The printed lines, a rule as "---".
-QStringList printedLines(const QString &pdf)
-{
-    static const QRegularExpression rule(QStringLiteral("^-{3,}$"));
-    QStringList lines;
-    for (QString text : pdfLines(pdf)) {
-        text = text.simplified();
-        lines.append(rule.match(text).hasMatch() ? QStringLiteral("---") : text);
-    }
-    return lines;
-}
-
 } // namespace
 
 class TestRechargeSlip : public QObject
@@ -50,18 +36,8 @@ class TestRechargeSlip : public QObject
 private slots:
     void initTestCase() { installApplicationFont(*qApp); }
 
-    void init()
-    {
-        m_env.reset(new CheckoutFixtures::CheckoutEnvironment);
-        m_target.reset(new PdfPrintTarget);
-        m_clock.reset(new TestClock(QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56))));
-    }
-    void cleanup()
-    {
-        m_clock.reset();
-        m_target.reset();
-        m_env.reset();
-    }
+    void init() { m_bench.reset(new SlipBench); }
+    void cleanup() { m_bench.reset(); }
 
     void memberBlock_data()
     {
@@ -99,12 +75,12 @@ private slots:
         QFETCH(QStringList, expected);
         ReceiptPrinter receipt = rechargeOf(member);
         QVERIFY(receipt.printRechargeReceipt(PRINTER, QJsonObject()));
-        QCOMPARE(m_target->jobPrinters(), QStringList { PRINTER });
+        QCOMPARE(m_bench->target.jobPrinters(), QStringList { PRINTER });
         expected.prepend(QStringLiteral("会员卡号：C001"));
         expected.prepend(QStringLiteral("会员名字：张三"));
         expected.prepend(QStringLiteral("---"));
         expected.append(QStringLiteral("---"));
-        QCOMPARE(printedLines(m_target->lastJob()), expected);
+        QCOMPARE(slipLines(m_bench->target.lastJob()), expected);
     }
 
     void head_data()
@@ -130,7 +106,7 @@ private slots:
         QFETCH(QStringList, expected);
         ReceiptPrinter receipt = rechargeOf({ { "balance", 1 }, { "remainBalance", 1 } });
         QVERIFY(receipt.printRechargeReceipt(PRINTER, bill));
-        const QStringList lines = printedLines(m_target->lastJob());
+        const QStringList lines = slipLines(m_bench->target.lastJob());
         QCOMPARE(lines.mid(0, lines.indexOf("---")), expected);
     }
 
@@ -139,9 +115,9 @@ private slots:
     {
         ReceiptPrinter receipt = rechargeOf({ { "balance", 1 }, { "remainBalance", 1 } });
         QVERIFY(receipt.printRechargeReceipt(PRINTER, { { "billFooter", "谢谢惠顾" } }));
-        const QStringList lines = printedLines(m_target->lastJob());
+        const QStringList lines = slipLines(m_bench->target.lastJob());
         QCOMPARE(lines.last(), QStringLiteral("谢谢惠顾"));
-        QVERIFY(!pdfText(m_target->lastJob()).contains("商品名称"));
+        QVERIFY(!pdfText(m_bench->target.lastJob()).contains("商品名称"));
     }
 
     void throughTheSlipInterface()
@@ -151,7 +127,7 @@ private slots:
         QVERIFY(receipt.printRechargeReceipt(QString(), { { "billFooter", "x" } }));
         QCOMPARE(recording.slips(), QStringList { "printRechargeReceipt" });
         QCOMPARE(recording.calls.first().receipt.member.getRechargeAmount(), Money::fromFen(5000));
-        QCOMPARE(m_target->jobCount(), 0);
+        QCOMPARE(m_bench->target.jobCount(), 0);
     }
 
     void printerThatCannotOpen()
@@ -160,13 +136,11 @@ private slots:
         QTest::ignoreMessage(
             QtCriticalMsg, QRegularExpression("打印机 Gone 无法打开,充值小票未打印"));
         QVERIFY(!receipt.printRechargeReceipt(QStringLiteral("Gone"), QJsonObject()));
-        QCOMPARE(m_target->jobCount(), 0);
+        QCOMPARE(m_bench->target.jobCount(), 0);
     }
 
 private:
-    std::unique_ptr<CheckoutFixtures::CheckoutEnvironment> m_env;
-    std::unique_ptr<PdfPrintTarget> m_target;
-    std::unique_ptr<TestClock> m_clock;
+    std::unique_ptr<SlipBench> m_bench;
 };
 
 POS_TEST_APP_MAIN(TestRechargeSlip)

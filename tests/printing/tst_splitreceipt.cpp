@@ -5,8 +5,7 @@
 #include "config/PosConfig.h"
 #include "printing/ReceiptPrinter.h"
 #include "support/checkoutfixtures.h"
-#include "support/pdfprinttarget.h"
-#include "support/testclock.h"
+#include "support/slipbench.h"
 #include "support/testsetup.h"
 
 #include <QRegularExpression>
@@ -40,21 +39,13 @@ ReceiptPrinter receiptOf(const QVector<OrderLineCreateRequest> &lines)
     return receipt;
 }
 
-// The printed lines with pdftotext's column gaps as single blanks, a rule as "---" and a group's
-// closing rule as "marker".
+// The printed lines (slipLines) with a group's closing rule as "marker".
 QStringList normalised(const QStringList &lines)
 {
     static const QRegularExpression marker(QStringLiteral("^-{3,}.*分单$"));
-    static const QRegularExpression rule(QStringLiteral("^-{3,}$"));
     QStringList result;
-    for (QString text : lines) {
-        text = text.simplified();
-        if (marker.match(text).hasMatch())
-            text = QStringLiteral("marker");
-        else if (rule.match(text).hasMatch())
-            text = QStringLiteral("---");
-        result.append(text);
-    }
+    for (const QString &text : lines)
+        result.append(marker.match(text).hasMatch() ? QStringLiteral("marker") : text);
     return result;
 }
 
@@ -80,18 +71,8 @@ class TestSplitReceipt : public QObject
 private slots:
     void initTestCase() { installApplicationFont(*qApp); }
 
-    void init()
-    {
-        m_env.reset(new CheckoutFixtures::CheckoutEnvironment);
-        m_target.reset(new PdfPrintTarget);
-        m_clock.reset(new TestClock(QDateTime(QDate(2024, 5, 1), QTime(12, 34, 56))));
-    }
-    void cleanup()
-    {
-        m_clock.reset();
-        m_target.reset();
-        m_env.reset();
-    }
+    void init() { m_bench.reset(new SlipBench); }
+    void cleanup() { m_bench.reset(); }
 
     void grouping_data()
     {
@@ -126,7 +107,7 @@ private slots:
         }
         ReceiptPrinter receipt = receiptOf(lines);
         QVERIFY(receipt.printSplitReceipt(PRINTER, NAMED));
-        const QStringList text = normalised(pdfLines(m_target->lastJob()));
+        const QStringList text = normalised(slipLines(m_bench->target.lastJob()));
         QCOMPARE(body(text), printed);
         // The closing rule follows the last line.
         QCOMPARE(text.last(), QStringLiteral("---"));
@@ -147,7 +128,7 @@ private slots:
                 { "promotionObjectId", "55" }, { "promotionObjectType", "COUPON_ENTITY" },
                 { "promotionObjectName", "满10减2" } }) });
         QVERIFY(receipt.printSplitReceipt(PRINTER, NAMED));
-        const QStringList text = normalised(pdfLines(m_target->lastJob()));
+        const QStringList text = normalised(slipLines(m_bench->target.lastJob()));
         const int heads = text.indexOf("商品名称 数量");
         QVERIFY2(heads > 0, qPrintable(text.join('\n')));
         QCOMPARE(text.mid(heads + 1), (QStringList { "果汁 3", "满10减2:-2.00", "---" }));
@@ -174,7 +155,7 @@ private slots:
         QFETCH(QStringList, expected);
         ReceiptPrinter receipt = receiptOf({ line("P", 0) });
         QVERIFY(receipt.printSplitReceipt(PRINTER, bill));
-        const QStringList text = normalised(pdfLines(m_target->lastJob()));
+        const QStringList text = normalised(slipLines(m_bench->target.lastJob()));
         expected << "---"
                  << "商品名称 数量";
         QCOMPARE(text.mid(0, expected.size()), expected);
@@ -185,7 +166,7 @@ private slots:
     {
         ReceiptPrinter receipt = receiptOf({ line("P", 0) });
         QVERIFY(receipt.printSplitReceipt(PRINTER, NAMED));
-        const QVector<PdfWord> words = pdfWords(m_target->lastJob());
+        const QVector<PdfWord> words = pdfWords(m_bench->target.lastJob());
         QRectF rule;
         for (const PdfWord &word : words) {
             if (word.text.startsWith("-----")) {
@@ -203,9 +184,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<CheckoutFixtures::CheckoutEnvironment> m_env;
-    std::unique_ptr<PdfPrintTarget> m_target;
-    std::unique_ptr<TestClock> m_clock;
+    std::unique_ptr<SlipBench> m_bench;
 };
 
 POS_TEST_APP_MAIN(TestSplitReceipt)
