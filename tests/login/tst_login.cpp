@@ -38,8 +38,8 @@
 
 #include <QCryptographicHash>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextCodec>
 #include <QtTest>
