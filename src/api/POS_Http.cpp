@@ -257,12 +257,7 @@ QNetworkAccessManager *POS_Http::threadManager()
 
 int POS_Http::timeoutMs()
 {
-    bool ok = false;
-    const double seconds
-        = Deploy::value(QStringLiteral("api/timeoutSeconds")).trimmed().toDouble(&ok);
-    if (!ok || !(seconds > 0) || seconds > 24 * 3600)
-        return 30 * 1000;
-    return qMax(1, int(seconds * 1000));
+    return Deploy::milliseconds(QStringLiteral("api/timeoutSeconds"));
 }
 
 QNetworkRequest POS_Http::formRequest(const QByteArray &body) const
