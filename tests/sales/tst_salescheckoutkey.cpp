@@ -186,9 +186,14 @@ private slots:
                                                 const OrderHeadCreateRequest &head,
                                                 const NativeMember &member) {
             ++m_calls;
-            // Checkout is modal: events go on in its loop while the cashier works.
+            // Checkout is modal: events go on in its loop while the cashier works, and the round
+            // ends meanwhile.
             uploadedWhileOpen = QTest::qWaitFor(
-                [&cloud] { return cloud.syncedOrders().contains(QStringLiteral("51")); }, 10000);
+                [&cloud, window] {
+                    return cloud.syncedOrders().contains(QStringLiteral("51"))
+                        && window->orderUploads().isIdle() && !window->orderUploads().isTesting();
+                },
+                10000);
             stored = screen.catalogue.addOrder(52, false); // the finished sale
             CheckoutOutcome outcome;
             outcome.result = 1;
