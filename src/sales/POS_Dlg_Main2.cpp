@@ -112,6 +112,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     mainWindowPointer = this;
     m_services = std::make_unique<MainWindowServices>(this);
     registerSalesScreenServices(m_services.get());
+    // The goods search's texts are read on a worker while the screen is built.
+    prepareGoodsSearch();
 
     if (isSecondDisplayEnabled())
         openCustomerDisplay();

@@ -49,7 +49,19 @@ QString itemsByNumberSql();
 // ignoring the case of ASCII letters, as findItemsByNumber delivers them: at most `limit` rows, in
 // stored order. The text is matched as it stands: "%", "_", "\" and quotes in it are plain
 // characters. A limit below 1 finds nothing.
+//
+// On the GUI thread the search looks through the goods' search texts kept in memory, which a
+// worker thread reads from "pos.db" (prepareGoodsSearch, or the first search after the goods
+// changed), so the GUI thread never reads them all itself; until they are up to date with the
+// file, the search asks the database (LIKE), with the same answer.
 QJsonArray searchItemsByText(const QString &text, int limit);
+// Has a worker read the search texts unless they are up to date (GUI thread; elsewhere nothing):
+// at start, and after the goods synchronisation.
+void prepareGoodsSearch();
+// Whether a search on the GUI thread now would use the texts kept in memory.
+bool isGoodsSearchReady();
+// Waits until no reading of the search texts is under way (tests, benchmarks).
+void waitForGoodsSearch();
 // The statement searchItemsByText runs; parameters: the LIKE pattern (escaped with "\") and the
 // limit.
 QString itemsByTextSql();

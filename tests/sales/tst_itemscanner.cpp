@@ -508,8 +508,16 @@ private slots:
         for (const QJsonObject &item : goods)
             QVERIFY2(c.addItem(item, 1), qPrintable(c.error()));
 
+        // Until a worker has read the goods' search texts the GUI thread asks the database
+        // (LIKE); then it looks through the texts in memory. Both find the same rows, and so
+        // does another thread, which always asks the database.
         CartModel cart;
+        waitForGoodsSearch();
+        QVERIFY(!isGoodsSearchReady());
         const QJsonArray rows = ItemScanner(cart).searchItems(text, limit);
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
+        QCOMPARE(ItemScanner(cart).searchItems(text, limit), rows);
         QStringList found;
         for (const QJsonValue &row : rows)
             found << row.toObject().value("NAME").toString();
@@ -519,8 +527,6 @@ private slots:
             QVERIFY(row.toObject().contains("ITEM_ID"));
             QVERIFY(row.toObject().contains("PY"));
         }
-        // The GUI thread looks through texts kept in memory; another thread asks the database
-        // with LIKE. Both find the same rows.
         QJsonArray byLike;
         std::thread other([&] { byLike = searchItemsByText(text.trimmed(), limit); });
         other.join();
@@ -537,14 +543,23 @@ private slots:
             1));
         CartModel cart;
         const ItemScanner scanner(cart);
+        prepareGoodsSearch();
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
         QCOMPARE(scanner.searchItems(QStringLiteral("kl"), 10).size(), 1);
         QVERIFY(scanner.searchItems(QStringLiteral("xb"), 10).isEmpty());
         QVERIFY(c.addItem({ { "ID", "2" }, { "NAME", "雪碧" }, { "NUMBER", "690102" },
                               { "PINYIN", "xuebi" }, { "PY", "XB" } },
             1));
+        // The texts in memory are out of date now: the database answers until they are read
+        // again.
+        QVERIFY(!isGoodsSearchReady());
         const QJsonArray rows = scanner.searchItems(QStringLiteral("xb"), 10);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toObject().value("NAME"), QJsonValue("雪碧"));
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
+        QCOMPARE(scanner.searchItems(QStringLiteral("xb"), 10), rows);
         QCOMPARE(scanner.searchItems(QStringLiteral("6901"), 10).size(), 2);
     }
 };
