@@ -1,7 +1,21 @@
-// Precompiled header: the Qt headers nearly every file of the library includes.
+// Precompiled header: the Qt Core headers most files of the library include. Widget and GUI headers
+// stay out on purpose: a header of every Qt module costs more to load into each file than it saves.
 #pragma once
 #ifdef __cplusplus
-#include <QtCore>
-#include <QtGui>
-#include <QtWidgets>
+#include <QByteArray>
+#include <QDateTime>
+#include <QDebug>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
 #endif

@@ -9,6 +9,7 @@
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QCryptographicHash>
 #include <QNetworkAccessManager>

@@ -2,6 +2,7 @@
 // resources, and no resource path is named twice in the resource file (rcc would silently keep
 // one of the two pictures). A missing picture shows no error at run time, only an empty button.
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -25,8 +26,8 @@ class TestResourceRefs : public QObject
             QStringLiteral(":(/[A-Za-z][^\\s\"'()<>;,%]*\\.(?:png|jpg|gif|svg|ico))"));
         QMultiMap<QString, QString> named;
         QDirIterator files(sourcePath(QStringLiteral("src")),
-            { QStringLiteral("*.ui"), QStringLiteral("*.cpp"), QStringLiteral("*.h") },
-            QDir::Files, QDirIterator::Subdirectories);
+            { QStringLiteral("*.ui"), QStringLiteral("*.cpp"), QStringLiteral("*.h") }, QDir::Files,
+            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString file = files.next();
             QFile source(file);
@@ -77,7 +78,8 @@ private slots:
             auto files = entry.globalMatch(b.captured(2));
             while (files.hasNext()) {
                 const auto f = files.next();
-                const QString name = prefix + (f.captured(1).isEmpty() ? f.captured(2) : f.captured(1));
+                const QString name
+                    = prefix + (f.captured(1).isEmpty() ? f.captured(2) : f.captured(1));
                 ++entries;
                 if (seen.contains(name))
                     twice << name;

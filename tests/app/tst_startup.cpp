@@ -16,6 +16,7 @@
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -75,15 +76,14 @@ QString installTill(const TempAppDir &dir, const FakeCloud &cloud)
 }
 
 // Starts the till and waits until its login window asks the cloud's router (or the limit).
-bool startUntilLoginWindow(QProcess &process, const QString &exe, const TempAppDir &dir,
-    const FakeCloud &cloud)
+bool startUntilLoginWindow(
+    QProcess &process, const QString &exe, const TempAppDir &dir, const FakeCloud &cloud)
 {
     const int asked = cloud.requests("/router").size();
     process.setWorkingDirectory(dir.workDir());
     process.start(exe, QStringList());
     return process.waitForStarted()
-        && QTest::qWaitFor(
-            [&] { return cloud.requests("/router").size() > asked; }, START_LIMIT_MS)
+        && QTest::qWaitFor([&] { return cloud.requests("/router").size() > asked; }, START_LIMIT_MS)
         && process.state() == QProcess::Running;
 }
 
@@ -360,8 +360,8 @@ private slots:
             { "-c", "trap '' XFSZ; ulimit -f 512 && exec \"$0\"", exe });
         QVERIFY(process.waitForStarted());
         QVERIFY2(waitForLog(dir, DATABASE_FAILURE.toUtf8()), dir.logBytes().constData());
-        QVERIFY2(dir.logBytes().contains("数据库加密失败, pos.db 保持原样"),
-            dir.logBytes().constData());
+        QVERIFY2(
+            dir.logBytes().contains("数据库加密失败, pos.db 保持原样"), dir.logBytes().constData());
         QCOMPARE(process.state(), QProcess::Running);
         process.kill();
         process.waitForFinished();

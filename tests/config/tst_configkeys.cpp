@@ -11,6 +11,7 @@
 #include "support/keypins.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QFile>
 #include <QImage>

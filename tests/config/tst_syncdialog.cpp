@@ -11,6 +11,7 @@
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QAbstractButton>
 #include <QLabel>

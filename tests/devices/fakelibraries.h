@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/deploy.h"
+#include "testpaths.h"
 
 #include <QByteArray>
 #include <QLibrary>

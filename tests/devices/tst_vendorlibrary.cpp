@@ -3,6 +3,7 @@
 #include "platform/vendorlibrary.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QtTest>
 

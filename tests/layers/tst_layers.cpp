@@ -2,6 +2,7 @@
 // it, never of a folder above it or beside it on the same step. This keeps the widget-free parts
 // buildable and testable without the screens, and keeps dependency circles from coming back.
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QDirIterator>

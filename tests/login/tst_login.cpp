@@ -38,6 +38,7 @@
 
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextCodec>

@@ -21,6 +21,7 @@
 #include "support/logindriver.h"
 #include "support/tempappdir.h"
 #include "support/xvfbsession.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QLabel>

@@ -5,6 +5,7 @@
 #include "payment/WOSAIApi.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 #include "walletfixtures.h"
 
 #include <QFile>

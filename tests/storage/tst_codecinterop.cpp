@@ -1,6 +1,7 @@
 #include "storagetest.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
+#include "testpaths.h"
 
 #include <QProcess>
 #include <QtTest>
