@@ -16,6 +16,7 @@
 //       bench_goodssync --cloud <goods>      (the cloud process; prints its port)
 //       bench_goodssync --restarted <folder> (the restarted process; prints its memory)
 #include "api/APITest.h"
+#include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
 #include "config/GoodsSync.h"
 #include "config/POS_Dlg_Sync.h"

@@ -13,6 +13,7 @@
 #include "benchfigures.h"
 #include "support/benchorders.h"
 #include "support/fakecloud.h"
+#include "testpaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -521,11 +521,12 @@ private slots:
         QVERIFY(store.storePage(FakeCatalogue::generatedPage(1, 1000), QJsonObject(),
             progressOf("1", 1, 1000), &error));
         QCOMPARE(store.pagesInBatch(), 0);
-        // The first good of page 3 meets a failure that is not a refused row (as an I/O error).
+        // The first good of page 3 meets a failure that is not a refused row (as an I/O error):
+        // an error the trigger raises when it runs, not when the insert is prepared.
         if (failure == 2)
             QVERIFY(m_storage->probe->run(
                 "CREATE TRIGGER broken BEFORE INSERT ON POS_ITEM WHEN NEW.ID = 10401 BEGIN "
-                "INSERT INTO missing_table VALUES (1); END"));
+                "SELECT json('broken'); END"));
         for (int page = 2; page <= 4; ++page) {
             const bool written = store.writePage(FakeCatalogue::generatedPage(page, 1000),
                 QJsonObject(), progressOf("1", quint64(page), 1000), &error);

@@ -255,9 +255,13 @@ private slots:
         m_catalogue->setPictureEvery(2);
         m_cloud->delayReply(FakeCatalogue::PICTURE_METHOD, 1500, 1);
         POS_Dlg_Sync dialog;
-        QVERIFY(QTest::qWaitFor([&] { return m_catalogue->pagesAsked().size() >= 2; }, 5000));
         // Page 1 waits for its picture paths, not yet stored; page 2 was asked for meanwhile.
-        QCOMPARE(m_cloud->delayedRepliesPending(), 1);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return m_catalogue->pagesAsked().size() >= 2
+                    && m_cloud->delayedRepliesPending() == 1;
+            },
+            5000));
         QCOMPARE(m_storage->count("POS_ITEM"), 0);
         QVERIFY(QTest::qWaitFor([&] { return runIsOver(dialog); }, RUN_LIMIT_MS));
         QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3 }));

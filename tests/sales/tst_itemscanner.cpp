@@ -515,6 +515,7 @@ private slots:
         waitForGoodsSearch();
         QVERIFY(!isGoodsSearchReady());
         const QJsonArray rows = ItemScanner(cart).searchItems(text, limit);
+        prepareGoodsSearch();
         waitForGoodsSearch();
         QVERIFY(isGoodsSearchReady());
         QCOMPARE(ItemScanner(cart).searchItems(text, limit), rows);
