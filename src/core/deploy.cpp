@@ -66,6 +66,8 @@ const QHash<QString, QString> &defaults()
         // are sent to the nutrition service for a nutrition slip. Empty: none.
         { QStringLiteral("print/secondCopyTenantIds"), QString() },
         { QStringLiteral("print/nutritionTenantIds"), QString() },
+        // The price clerk (物价员) named on every shelf label; empty: the caption stands alone.
+        { QStringLiteral("print/priceClerkName"), QString() },
         // The nutrition-analysis service (scheme, host and optional port; the path is fixed);
         // https only, plain http only for a loopback test server. Empty: no nutrition post.
         { QStringLiteral("nutrition/baseUrl"), QString() },

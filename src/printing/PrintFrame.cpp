@@ -24,13 +24,18 @@ PosDetail terminalRecord()
 
 } // namespace
 
+int millimetresToPixels(int millimetres, int logicalDpiX)
+{
+    return int((logicalDpiX * millimetres) / 25.4);
+}
+
 int paperWidthFor(const QString &printerName, int widthMm, int logicalDpiX, int driverWidth)
 {
     // These two 58 mm models print 181 pixels wide whatever their driver reports.
     if (printerName == QLatin1String("POS58") || printerName == QLatin1String("TP POS58"))
         return 181;
     if (widthMm != 0)
-        return int((logicalDpiX * widthMm) / 25.4);
+        return millimetresToPixels(widthMm, logicalDpiX);
     return driverWidth;
 }
 

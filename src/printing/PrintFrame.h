@@ -17,6 +17,9 @@
 
 class QPrinter;
 
+// Millimetres as device pixels across: trunc(logicalDpiX x millimetres / 25.4).
+int millimetresToPixels(int millimetres, int logicalDpiX);
+
 // The paper width W in pixels: 181 for the printers named exactly "POS58" or "TP POS58", else
 // trunc(logicalDpiX x widthMm / 25.4) when a width is set, else the width the driver reports.
 int paperWidthFor(const QString &printerName, int widthMm, int logicalDpiX, int driverWidth);

@@ -19,6 +19,11 @@ std::unique_ptr<QPrinter> PrintTarget::newPrinter(const QString &printerName) co
     return std::make_unique<QPrinter>(info, QPrinter::ScreenResolution);
 }
 
+QString PrintTarget::defaultPrinterName() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
 const PrintTarget &PrintTarget::current()
 {
     static const PrintTarget system;

@@ -16,6 +16,8 @@ public:
     // A printer set up for one job on the named printer; an empty name means the system's default
     // printer. Null when there is no such printer.
     virtual std::unique_ptr<QPrinter> newPrinter(const QString &printerName) const;
+    // The name of the system's default printer; empty when there is none.
+    virtual QString defaultPrinterName() const;
 
     // The target in use: the system's unless a test has set another.
     static const PrintTarget &current();

@@ -1,6 +1,8 @@
 #include "printing/SlipPrinting.h"
 
+#include "printing/OrderLineLabel.h"
 #include "printing/OrderReceipt.h"
+#include "printing/PrintLabel.h"
 
 #include <QDebug>
 
@@ -38,15 +40,21 @@ bool SlipPrinting::printKitchenTickets(
 }
 
 bool SlipPrinting::printOrderLineLabel(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &)
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("商品标签"), printerName);
+    return drawOrderLineLabel(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printNutritionReceipt(
     ReceiptPrinter &, const QString &printerName, const QJsonObject &, const QJsonObject &)
 {
     return unavailable(QStringLiteral("营养小票"), printerName);
+}
+
+bool SlipPrinting::printShelfLabel(
+    const PrintLabel &label, const QJsonObject &item, const QString &printerName)
+{
+    return drawShelfLabel(label, item, printerName);
 }
 
 SlipPrinting &SlipPrinting::current()

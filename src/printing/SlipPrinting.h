@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 
+class PrintLabel;
 class ReceiptPrinter;
 
 class SlipPrinting
@@ -31,6 +32,10 @@ public:
     // the nutrition service's reply).
     virtual bool printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
         const QJsonObject &billSettings, const QJsonObject &nutrition);
+
+    // One shelf label of the item with the loaded label template.
+    virtual bool printShelfLabel(
+        const PrintLabel &label, const QJsonObject &item, const QString &printerName);
 
     // The slips in use: the real ones unless a test has set others.
     static SlipPrinting &current();

@@ -379,6 +379,45 @@ QJsonArray findItemsByNumber(const QString &number)
     return selectRows(itemsByNumberSql(), { number });
 }
 
+namespace {
+
+QString likeAnywhere(const QString &text)
+{
+    return QStringLiteral("%%1%").arg(text);
+}
+
+} // namespace
+
+SqlResult countLabelGoods(const QString &numberText, const QString &nameText, qint64 *count)
+{
+    *count = 0;
+    SqlConnection &db = posDbConnection();
+    if (!db.isOpen())
+        return db.notOpenResult();
+    SqlStatement statement = db.cached(
+        QStringLiteral("SELECT count(*) FROM POS_ITEM  WHERE NUMBER like  ?  and NAME like ? "));
+    statement.bindAll({ likeAnywhere(numberText), likeAnywhere(nameText) });
+    if (statement.next())
+        *count = statement.int64(0);
+    return statement.result();
+}
+
+SqlResult findLabelGoods(const QString &numberText, const QString &nameText, qint64 offset,
+    qint64 limit, QJsonArray *rows)
+{
+    *rows = QJsonArray();
+    SqlConnection &db = posDbConnection();
+    if (!db.isOpen())
+        return db.notOpenResult();
+    SqlStatement statement = db.cached(
+        QStringLiteral("SELECT * FROM POS_ITEM WHERE NUMBER like  ?  and NAME like ?  ORDER BY  "
+                       "ORDER_INDEX is NULL  ASC  LIMIT ?, ? "));
+    statement.bindAll({ likeAnywhere(numberText), likeAnywhere(nameText), offset, limit });
+    while (statement.next())
+        rows->append(statement.rowObject());
+    return statement.result();
+}
+
 void closeGoodsLookups()
 {
     closePosDbConnection();

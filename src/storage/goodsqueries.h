@@ -15,6 +15,7 @@
 #pragma once
 
 #include "records/GoodsRecords.h"
+#include "storage/SqlResult.h"
 
 #include <QJsonArray>
 #include <QString>
@@ -67,6 +68,15 @@ void waitForGoodsSearch();
 QString itemsByTextSql();
 // The LIKE pattern that finds `text` anywhere in a value, its wildcards escaped with "\".
 QString containsPattern(const QString &text);
+
+// The shelf-label search: goods whose NUMBER is LIKE "%numberText%" and whose NAME is LIKE
+// "%nameText%" (the texts bound as values; LIKE's own "%" and "_" in them keep their meaning), so
+// rows with a NULL NUMBER or NAME never match. countLabelGoods gives how many; findLabelGoods one
+// page of them as whole POS_ITEM rows, those with an ORDER_INDEX first. The result says whether
+// the database could be read.
+SqlResult countLabelGoods(const QString &numberText, const QString &nameText, qint64 *count);
+SqlResult findLabelGoods(const QString &numberText, const QString &nameText, qint64 offset,
+    qint64 limit, QJsonArray *rows);
 
 // Closes the calling thread's connection, which the look-ups use; the next look-up opens it again.
 void closeGoodsLookups();

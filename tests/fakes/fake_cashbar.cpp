@@ -415,20 +415,34 @@ FAKE_EXPORT void fake_cashbar_clear_journal()
     journal.clear();
 }
 
-// The verbs whose commands wait in the library (comma-separated, e.g. "create"; "" for none) until
-// fake_cashbar_release; the journal has them before they wait.
-FAKE_EXPORT void fake_cashbar_hold(const char *verbs)
+namespace {
+// Returns whether any verb is held.
+bool setHeldVerbs(const char *verbs)
 {
     std::set<std::string> held;
     std::stringstream list(verbs ? verbs : "");
     std::string verb;
     while (std::getline(list, verb, ','))
         held.insert(verb);
-    {
-        std::lock_guard<std::mutex> lock(stateMutex);
-        heldVerbs = held;
-    }
-    gate.setHeld(!held.empty());
+    std::lock_guard<std::mutex> lock(stateMutex);
+    heldVerbs = held;
+    return !held.empty();
+}
+} // namespace
+
+// The verbs whose commands wait in the library (comma-separated, e.g. "create"; "" for none) until
+// fake_cashbar_release; the journal has them before they wait. Holding none lets the waiting ones
+// go.
+FAKE_EXPORT void fake_cashbar_hold(const char *verbs)
+{
+    gate.setHeld(setHeldVerbs(verbs));
+}
+
+// As fake_cashbar_hold for the commands still to come, while the commands waiting now keep waiting
+// until fake_cashbar_release.
+FAKE_EXPORT void fake_cashbar_hold_new(const char *verbs)
+{
+    (void)setHeldVerbs(verbs);
 }
 
 // The commands waiting now go on.

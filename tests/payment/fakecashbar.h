@@ -54,6 +54,11 @@ public:
     void clearJournal() { entry<void (*)()>("fake_cashbar_clear_journal")(); }
     // Commands of these verbs ("create,query"; "" none) wait until release().
     void hold(const char *verbs) { entry<void (*)(const char *)>("fake_cashbar_hold")(verbs); }
+    // As hold() for the commands still to come; the ones waiting now wait until release().
+    void holdNew(const char *verbs)
+    {
+        entry<void (*)(const char *)>("fake_cashbar_hold_new")(verbs);
+    }
     void release() { entry<void (*)()>("fake_cashbar_release")(); }
     int waiting() { return entry<int (*)()>("fake_cashbar_waiting")(); }
 };

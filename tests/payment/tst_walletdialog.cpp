@@ -569,7 +569,8 @@ private slots:
         POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
         dialog.open();
         QTRY_COMPARE(m_service.waiting(), 1);
-        m_service.hold("");
+        // The older call keeps waiting while the newer one is answered.
+        m_service.holdNew("");
         QTest::mouseClick(button(&dialog, "rdb_wechat"), Qt::LeftButton);
         QTRY_COMPARE(display.calls.filter("qrcode").size(), 1);
         m_service.release();

@@ -565,11 +565,10 @@ private slots:
     {
         ReceiptPrinter receipt = receiptOf({ goodsLine("拿铁", 1, 12) }, 12);
         const QRegularExpression logged("在此版本中不可用");
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtCriticalMsg, logged);
         QVERIFY(!receipt.printSplitReceipt(PRINTER, NAMED));
         QVERIFY(!receipt.printKitchenTickets(PRINTER, NAMED));
-        QVERIFY(!receipt.printOrderLineLabel(PRINTER, NAMED));
         QVERIFY(!receipt.printNutritionReceipt(PRINTER, NAMED, QJsonObject()));
         QCOMPARE(m_target->jobCount(), 0);
     }

@@ -10,14 +10,16 @@
 
 namespace {
 
-// Paper widths of the virtual printers, in millimetres.
-qreal paperWidthMm(const QString &printerName)
+// Paper of the virtual printers in millimetres: receipt rolls of the given length, or labels.
+QSizeF paperSizeMm(const QString &printerName, qreal rollLength)
 {
     if (printerName == QLatin1String("POS58") || printerName == QLatin1String("TP POS58"))
-        return 58;
+        return QSizeF(58, rollLength);
     if (printerName == QLatin1String("Receipt80"))
-        return 80;
-    return 0;
+        return QSizeF(80, rollLength);
+    if (printerName == QLatin1String("Label40x30"))
+        return QSizeF(40, 30);
+    return QSizeF();
 }
 
 // Standard output of a tool, empty when it cannot run or fails.
@@ -53,14 +55,14 @@ PdfPrintTarget::~PdfPrintTarget()
 std::unique_ptr<QPrinter> PdfPrintTarget::newPrinter(const QString &printerName) const
 {
     const QString name = printerName.isEmpty() ? defaultPrinter : printerName;
-    const qreal width = paperWidthMm(name);
-    if (width <= 0)
+    const QSizeF paper = paperSizeMm(name, pageHeightMm);
+    if (paper.isEmpty())
         return nullptr;
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setResolution(96);
     printer->setPrinterName(QString());
-    printer->setPageSize(QPageSize(QSizeF(width, pageHeightMm), QPageSize::Millimeter, name));
+    printer->setPageSize(QPageSize(paper, QPageSize::Millimeter, name));
     printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     const QString file
         = QDir(m_dir.path()).filePath(QStringLiteral("job%1.pdf").arg(m_files.size() + 1));

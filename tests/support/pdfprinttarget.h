@@ -1,6 +1,7 @@
 // Print jobs as PDF files, for tests of the slips. While it lives, a PdfPrintTarget is the print
 // target in use: each job on one of its virtual printers ("POS58" and "TP POS58", 58 mm paper;
-// "Receipt80", 80 mm paper; all at 96 dpi with no margins) becomes a file of its own, and jobs for
+// "Receipt80", 80 mm paper; "Label40x30", a label printer with 40 x 30 mm labels; all at 96 dpi
+// with no margins) becomes a file of its own, and jobs for
 // any other name fail as an uninstalled printer does. The files are read back with the poppler
 // tools (text, word boxes, page pictures) and zbar's zbarimg (QR codes).
 #pragma once
@@ -21,10 +22,11 @@ public:
     PdfPrintTarget &operator=(const PdfPrintTarget &) = delete;
 
     std::unique_ptr<QPrinter> newPrinter(const QString &printerName) const override;
+    QString defaultPrinterName() const override { return defaultPrinter; }
 
     // The virtual printer an empty name (the system's default printer) stands for; none when empty.
     QString defaultPrinter;
-    // Length of the paper of every virtual printer, in millimetres.
+    // Length of the paper of every virtual receipt printer, in millimetres (labels are 30 mm).
     qreal pageHeightMm = 297;
 
     // Jobs started so far, in order: the printer each went to and its file.

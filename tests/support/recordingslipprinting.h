@@ -2,6 +2,7 @@
 // it is the slip printing in use. Each call keeps a copy of the record as it was handed over.
 #pragma once
 
+#include "printing/PrintLabel.h"
 #include "printing/ReceiptPrinter.h"
 #include "printing/SlipPrinting.h"
 
@@ -18,6 +19,8 @@ public:
         ReceiptPrinter receipt;
         QJsonObject billSettings;
         QJsonObject nutrition; // printNutritionReceipt only
+        QJsonObject item; // printShelfLabel only: the item record
+        QStringList labelFields; // printShelfLabel only: the template's fields with a position
     };
 
     RecordingSlipPrinting() { SlipPrinting::setCurrent(this); }
@@ -52,6 +55,22 @@ public:
             QStringLiteral("printNutritionReceipt"), receipt, printerName, billSettings, nutrition);
     }
 
+    bool printShelfLabel(
+        const PrintLabel &label, const QJsonObject &item, const QString &printerName) override
+    {
+        Call call { QStringLiteral("printShelfLabel"), printerName, ReceiptPrinter(), QJsonObject(),
+            QJsonObject(), item, {} };
+        for (const QString &name : PrintLabel::fieldNames()) {
+            const LabelField &field = label.field(name);
+            if (field.x != 0 || field.y != 0)
+                call.labelFields.append(name);
+        }
+        calls.append(call);
+        if (!throwText.isEmpty())
+            throw std::runtime_error(throwText.toStdString());
+        return result;
+    }
+
     // The slips called so far, in order.
     QStringList slips() const
     {
@@ -72,7 +91,7 @@ private:
     bool record(const QString &slip, const ReceiptPrinter &receipt, const QString &printerName,
         const QJsonObject &billSettings, const QJsonObject &nutrition = QJsonObject())
     {
-        calls.append({ slip, printerName, receipt, billSettings, nutrition });
+        calls.append({ slip, printerName, receipt, billSettings, nutrition, QJsonObject(), {} });
         if (!throwText.isEmpty())
             throw std::runtime_error(throwText.toStdString());
         return result;
