@@ -74,6 +74,9 @@ double startOnce(const QString &folder, FakeCloud &cloud)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The till inherits it: without a display it draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
