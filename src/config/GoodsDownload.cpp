@@ -242,6 +242,9 @@ void GoodsDownload::endGoods(bool ok, const QString &failure)
         ok = false;
         text = GOODS_STORE_FAILED + error;
     }
+    // Read here, on the connection that has just written them, the texts cost the sales screen
+    // nothing when its first search comes.
+    m_store->handOverSearchTexts();
     emit taskDone(ok ? 0 : 1, text);
 }
 

@@ -19,7 +19,8 @@
 // A failed page call ends the goods once the pages that came before it are stored; a page that
 // would lead to another one but brings no good the run has not seen ends them too (a reply that
 // never reaches its count would ask for pages without end). A failed write rolls its batch back
-// and ends the goods.
+// and ends the goods. When the goods end, the search texts of what is stored are read on the
+// run's connection and handed to the sales screen's search.
 //
 // stop() gives up the calls still running (their pages are not stored) and commits what is
 // written; GoodsDownloadThread calls it and waits for the thread before the window goes.

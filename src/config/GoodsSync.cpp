@@ -467,7 +467,10 @@ struct GoodsStore::Private
 
     void rollback()
     {
-        batch.reset();
+        if (batch) {
+            batch.reset();
+            noteGoodsWritten(); // committed or rolled back
+        }
         pagesInBatch = 0;
     }
 
@@ -499,16 +502,28 @@ bool GoodsStore::clearGoods(QString *error)
 {
     if (!commit(error) || !d->open(error))
         return false;
-    SqlTransaction transaction(d->db);
-    SqlResult result = transaction.begin();
-    if (result)
-        result = d->writer->deleteGoods();
-    // The progress of the goods just deleted must not outlive them.
-    if (result)
-        result = d->writer->deleteProgress();
-    if (result)
-        result = transaction.commit();
+    noteGoodsWritten();
+    SqlResult result;
+    {
+        SqlTransaction transaction(d->db);
+        result = transaction.begin();
+        if (result)
+            result = d->writer->deleteGoods();
+        // The progress of the goods just deleted must not outlive them.
+        if (result)
+            result = d->writer->deleteProgress();
+        if (result)
+            result = transaction.commit();
+    }
+    noteGoodsWritten();
     return result || failWith(error, result);
+}
+
+bool GoodsStore::handOverSearchTexts()
+{
+    if (d->batch || !d->db.isOpen())
+        return false;
+    return handOverGoodsSearch(d->db);
 }
 
 bool GoodsStore::writePage(
@@ -518,6 +533,7 @@ bool GoodsStore::writePage(
     if (!d->open(error))
         return false;
     if (!d->batch) {
+        noteGoodsWritten();
         d->batch = std::make_unique<SqlTransaction>(d->db);
         const SqlResult begun = d->batch->begin();
         if (!begun)

@@ -138,6 +138,12 @@ public:
     // open batch is committed first).
     bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QString *error);
 
+    // Reads the search texts of the goods as committed on the run's connection and hands them to
+    // the sales screen's search (storage/goodsqueries.h), so that the first search after the run
+    // needs no reading of its own. False while a batch is open, when the connection is not open or
+    // when the reading failed.
+    bool handOverSearchTexts();
+
     // Rolls back an open batch and closes the connection.
     void close();
 

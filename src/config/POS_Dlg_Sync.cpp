@@ -222,7 +222,8 @@ void POS_Dlg_Sync::afterTask()
 void POS_Dlg_Sync::finishRun()
 {
     ui->btn_yes->show();
-    // The search texts of the new goods are built on a worker while the cashier goes on.
+    // The search takes over the texts the download read after its last commit (or has a worker
+    // read them), so the cashier's first search does not wait for them.
     prepareGoodsSearch();
     const PosDetail detail = currentPosDetail();
     if (!GoodsSync::isPosDetailComplete(detail))

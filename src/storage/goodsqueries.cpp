@@ -18,6 +18,7 @@
 #include <QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -79,22 +80,40 @@ struct SearchStamp
     bool operator!=(const SearchStamp &other) const { return !(*this == other); }
 };
 
+// How often this process has written goods: every goods writer counts once before its first write
+// and once after its commit (or roll-back), so texts read while a write was under way never match
+// the count that follows it. Writes of other tables leave it alone, so the texts stay in use across
+// a sale or an upload.
+std::atomic<quint64> goodsWrites { 0 };
+
 // The texts as last read, and the reading under way. A reading is asked for with the GUI
-// connection's stamp of that moment; what it reads is at least as new as that (a write that
-// comes after changes the stamp again and asks for another reading).
+// connection's stamp and the goods write count of that moment; what it reads is at least as new as
+// that (a write that comes after changes them again and asks for another reading).
+//
+// Texts whose goods write count is current are used even when the stamp has moved since (another
+// connection or this one wrote something): the till's own goods writers would have moved the count.
+// Such a move still has the texts read again in the background, in case anything else wrote goods.
 struct SearchCache
 {
     QMutex mutex;
     QWaitCondition done;
     std::shared_ptr<const SearchTexts> texts;
     SearchStamp textsStamp;
+    quint64 textsWrites = 0;
     int running = 0; // readings under way
     bool wanted = false; // a reading for wantedStamp is under way
     SearchStamp wantedStamp;
+    quint64 wantedWrites = 0;
     // The reading for this stamp failed: not tried again until the file changes (the searches
     // ask the database meanwhile, and report what fails there).
     bool failed = false;
     SearchStamp failedStamp;
+    quint64 failedWrites = 0;
+    // Texts a goods writer read on its own connection right after its last commit (the goods
+    // synchronisation), taken over by the GUI thread while the goods write count still matches.
+    std::shared_ptr<const SearchTexts> handed;
+    quint64 handedWrites = 0;
+    QString handedPath;
 };
 
 SearchCache &searchCache()
@@ -129,14 +148,9 @@ bool stampOf(SqlConnection &db, SearchStamp *stamp)
     return true;
 }
 
-// Reads the search texts of the file on a connection of the reading's own.
-std::shared_ptr<const SearchTexts> readSearchTexts(
-    const QString &path, const QByteArray &key, SqlResult *result)
+// Reads the search texts of every goods row on the given connection.
+std::shared_ptr<const SearchTexts> readSearchTexts(SqlConnection &db, SqlResult *result)
 {
-    SqlConnection db;
-    *result = db.open(path, key, SqlConnection::Mode::ReadOnly);
-    if (!*result)
-        return nullptr;
     auto search = std::make_shared<SearchTexts>();
     SqlStatement rows = db.prepare(
         QByteArrayLiteral("SELECT rowid, NUMBER, PINYIN, PY FROM POS_ITEM ORDER BY rowid"));
@@ -156,31 +170,47 @@ std::shared_ptr<const SearchTexts> readSearchTexts(
     return search;
 }
 
-// Starts a reading for the stamp unless one is under way for it. The cache's mutex is held.
-void startReading(SearchCache &cache, const SearchStamp &stamp)
+// The same on a connection of the reading's own.
+std::shared_ptr<const SearchTexts> readSearchTexts(
+    const QString &path, const QByteArray &key, SqlResult *result)
 {
-    if ((cache.wanted && cache.wantedStamp == stamp)
-        || (cache.failed && cache.failedStamp == stamp))
+    SqlConnection db;
+    *result = db.open(path, key, SqlConnection::Mode::ReadOnly);
+    if (!*result)
+        return nullptr;
+    return readSearchTexts(db, result);
+}
+
+// Starts a reading for the stamp and goods write count unless one is under way for them. The
+// cache's mutex is held.
+void startReading(SearchCache &cache, const SearchStamp &stamp, quint64 writes)
+{
+    if ((cache.wanted && cache.wantedStamp == stamp && cache.wantedWrites == writes)
+        || (cache.failed && cache.failedStamp == stamp && cache.failedWrites == writes))
         return;
     cache.wanted = true;
     cache.wantedStamp = stamp;
+    cache.wantedWrites = writes;
     ++cache.running;
     const QString path = posDbPath();
     const QByteArray key = posDbKey().toUtf8();
-    QThreadPool::globalInstance()->start([path, key, stamp] {
+    QThreadPool::globalInstance()->start([path, key, stamp, writes] {
         SqlResult result;
         std::shared_ptr<const SearchTexts> texts = readSearchTexts(path, key, &result);
         SearchCache &cache = searchCache();
         QMutexLocker lock(&cache.mutex);
-        // A reading for a stamp that is no longer wanted is dropped.
-        if (cache.wanted && cache.wantedStamp == stamp) {
+        // A reading that is no longer wanted is dropped, and so is one the goods were written
+        // under: neither could replace newer texts.
+        if (cache.wanted && cache.wantedStamp == stamp && cache.wantedWrites == writes) {
             cache.wanted = false;
-            if (texts) {
-                cache.texts = std::move(texts);
-                cache.textsStamp = stamp;
-            } else {
+            if (!texts) {
                 cache.failed = true;
                 cache.failedStamp = stamp;
+                cache.failedWrites = writes;
+            } else if (writes == goodsWrites.load()) {
+                cache.texts = std::move(texts);
+                cache.textsStamp = stamp;
+                cache.textsWrites = writes;
             }
         }
         --cache.running;
@@ -188,18 +218,47 @@ void startReading(SearchCache &cache, const SearchStamp &stamp)
     });
 }
 
+// Takes over the texts a goods writer handed over when they are of the goods as they stand in
+// this file; handed texts that are not are let go. The cache's mutex is held.
+void takeHandedTexts(
+    SearchCache &cache, const SqlConnection &db, const SearchStamp &stamp, quint64 writes)
+{
+    if (!cache.handed)
+        return;
+    if (cache.handedWrites == writes && cache.handedPath == db.path()) {
+        cache.texts = std::move(cache.handed);
+        cache.textsStamp = stamp;
+        cache.textsWrites = writes;
+        // A reading under way is of an older state of the goods, or of the same.
+        cache.wanted = false;
+    }
+    cache.handed.reset();
+}
+
+// Whether the texts kept are of the goods as they stand in the file the connection has open.
+bool textsCurrent(const SearchCache &cache, const SearchStamp &stamp, quint64 writes)
+{
+    return cache.texts && cache.textsWrites == writes
+        && cache.textsStamp.generation == stamp.generation;
+}
+
 // The search texts when they are up to date; otherwise a reading is started (when none is under
 // way for this state of the file) and the answer is null: the caller asks the database itself.
 std::shared_ptr<const SearchTexts> currentSearchTexts(SqlConnection &db)
 {
     SearchStamp stamp;
+    const quint64 writes = goodsWrites.load();
     if (!stampOf(db, &stamp))
         return nullptr;
     SearchCache &cache = searchCache();
     QMutexLocker lock(&cache.mutex);
-    if (cache.texts && cache.textsStamp == stamp)
+    takeHandedTexts(cache, db, stamp, writes);
+    if (textsCurrent(cache, stamp, writes)) {
+        if (cache.textsStamp != stamp)
+            startReading(cache, stamp, writes);
         return cache.texts;
-    startReading(cache, stamp);
+    }
+    startReading(cache, stamp, writes);
     return nullptr;
 }
 
@@ -322,6 +381,16 @@ bool findInSearchTexts(const QByteArray &text, int limit, QVector<qint64> *rowid
     return true;
 }
 
+// Whether the row's item number, pinyin or initials contain the upper-cased text, as LIKE finds it.
+bool rowContains(const QJsonObject &row, const QByteArray &upperText)
+{
+    for (const char *column : { "NUMBER", "PINYIN", "PY" }) {
+        if (asciiUpper(row.value(QLatin1String(column)).toString().toUtf8()).contains(upperText))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QJsonArray searchItemsByText(const QString &text, int limit)
@@ -334,10 +403,15 @@ QJsonArray searchItemsByText(const QString &text, int limit)
         && findInSearchTexts(bytes, limit, &rowids)) {
         static const QString byRowid
             = goodsSelectList() + QStringLiteral(" FROM POS_ITEM WHERE rowid = ?");
+        // Texts kept across writes of other tables are checked against the row as it stands, so
+        // a row that is gone or no longer matches is never given.
+        const QByteArray upper = asciiUpper(bytes);
         QJsonArray rows;
         for (const qint64 rowid : qAsConst(rowids)) {
-            for (const QJsonValue &row : selectRows(byRowid, { rowid }))
-                rows.append(row);
+            for (const QJsonValue &row : selectRows(byRowid, { rowid })) {
+                if (rowContains(row.toObject(), upper))
+                    rows.append(row);
+            }
         }
         return rows;
     }
@@ -359,11 +433,36 @@ bool isGoodsSearchReady()
         return false;
     SqlConnection &db = posDbConnection();
     SearchStamp stamp;
+    const quint64 writes = goodsWrites.load();
     if (!db.isOpen() || !stampOf(db, &stamp))
         return false;
     SearchCache &cache = searchCache();
     QMutexLocker lock(&cache.mutex);
-    return cache.texts && cache.textsStamp == stamp;
+    if (cache.handed && cache.handedWrites == writes && cache.handedPath == db.path())
+        return true;
+    return textsCurrent(cache, stamp, writes);
+}
+
+void noteGoodsWritten()
+{
+    ++goodsWrites;
+}
+
+bool handOverGoodsSearch(SqlConnection &db)
+{
+    const quint64 writes = goodsWrites.load();
+    SqlResult result;
+    std::shared_ptr<const SearchTexts> texts = readSearchTexts(db, &result);
+    if (!texts) {
+        logFailure(result);
+        return false;
+    }
+    SearchCache &cache = searchCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.handed = std::move(texts);
+    cache.handedWrites = writes;
+    cache.handedPath = db.path();
+    return true;
 }
 
 void waitForGoodsSearch()
@@ -468,13 +567,19 @@ SqlResult createGoodsIndexes(SqlConnection &db)
 
 SqlResult ensureGoodsIndexes(SqlConnection &db)
 {
-    SqlTransaction transaction(db);
-    // Immediate: no other writer may add a duplicate between the clean-up and the index.
-    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
-    if (result)
-        result = createGoodsIndexes(db);
-    if (result)
-        result = transaction.commit();
+    // Rows that repeat an id may be deleted: the search texts read meanwhile are not current.
+    noteGoodsWritten();
+    SqlResult result;
+    {
+        SqlTransaction transaction(db);
+        // Immediate: no other writer may add a duplicate between the clean-up and the index.
+        result = transaction.begin(SqlTransaction::Mode::Immediate);
+        if (result)
+            result = createGoodsIndexes(db);
+        if (result)
+            result = transaction.commit();
+    }
+    noteGoodsWritten();
     if (!result)
         POS_LOG(QStringLiteral("创建商品索引失败: ") + result.text());
     return result;

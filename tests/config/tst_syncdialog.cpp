@@ -8,8 +8,10 @@
 #include "config/SyncItemWidget.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
+#include "storage/goodsqueries.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
+#include "support/poolblocker.h"
 #include "support/testsetup.h"
 #include "testpaths.h"
 
@@ -293,6 +295,27 @@ private slots:
         QCOMPARE(m_storage->count("POS_ITEM"), 1000);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("5"));
         QCOMPARE(commits->load(), 1 + 3); // the categories, then the goods in three batches
+    }
+
+    // The run hands the search texts of what it stored to the sales screen: right after it, the
+    // first search looks through them, with no worker left to read them first (the pool is held),
+    // and finds a good the run has just stored.
+    void theSearchTakesOverTheRunsTexts()
+    {
+        for (int id = 1; id <= 3; ++id)
+            QVERIFY(m_storage->probe->run(
+                QStringLiteral("INSERT INTO POS_ITEM (ID, NUMBER) VALUES (%1, 'OLD%1')").arg(id)));
+        m_catalogue->setGoodsCount(450);
+        const PoolBlocker blocked;
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+        QVERIFY(isGoodsSearchReady());
+        const QString number = FakeCatalogue::generatedGood(450).value("number").toString();
+        const QJsonArray rows = searchItemsByText(number.right(5), 10);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("NUMBER").toString(), number);
+        // The goods the fresh start deleted are gone from the search too.
+        QVERIFY(searchItemsByText(QStringLiteral("OLD"), 10).isEmpty());
     }
 
     // A reply whose count is never reached must not ask for pages without end: a page with no
