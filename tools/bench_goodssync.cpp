@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariant>
 
@@ -303,6 +304,8 @@ int main(int argc, char *argv[])
             }
         }
         const qint64 end = clock.nsecsElapsed();
+        // A stall in closing the window shows as a late tick once the loop runs again.
+        QCoreApplication::processEvents();
         watch.stop();
         const double syncSeconds = (end - goodsStart) / 1e9;
         out << QString::asprintf("synchronisation%s: %.3f s from the first goods request, %.3f s "
@@ -329,6 +332,8 @@ int main(int argc, char *argv[])
     out << QString::asprintf("first goods search after the run: %.1f ms; GUI thread meanwhile: "
                              "latest timer %.1f ms late, %d times more than %d ms\n",
         searchMs, watch.worst(), watch.stalls(), STALL_MS);
+    // The window has a worker hand the freed memory back.
+    QThreadPool::globalInstance()->waitForDone();
     const double afterSync = residentMb();
     QProcess restarted;
     restarted.setProcessChannelMode(QProcess::ForwardedErrorChannel);

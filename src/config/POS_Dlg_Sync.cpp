@@ -14,6 +14,7 @@
 #include "ui_POS_Dlg_Sync.h"
 
 #include <QListWidgetItem>
+#include <QThreadPool>
 
 namespace {
 
@@ -87,8 +88,9 @@ POS_Dlg_Sync::~POS_Dlg_Sync()
     }
     stopDownload();
     // The pages and replies of the run are freed by now; the allocator keeps such memory for
-    // itself unless asked to give it back.
-    Platform::releaseFreedMemory();
+    // itself unless asked to give it back. Giving back a large heap takes more than a hundred
+    // milliseconds, so a worker does it rather than the GUI thread.
+    QThreadPool::globalInstance()->start([] { Platform::releaseFreedMemory(); });
 }
 
 void POS_Dlg_Sync::stopDownload()

@@ -92,7 +92,8 @@ std::atomic<quint64> goodsWrites { 0 };
 //
 // Texts whose goods write count is current are used even when the stamp has moved since (another
 // connection or this one wrote something): the till's own goods writers would have moved the count.
-// Such a move still has the texts read again in the background, in case anything else wrote goods.
+// A write by another connection still has the texts read again in the background, in case anything
+// else wrote goods.
 struct SearchCache
 {
     QMutex mutex;
@@ -254,7 +255,11 @@ std::shared_ptr<const SearchTexts> currentSearchTexts(SqlConnection &db)
     QMutexLocker lock(&cache.mutex);
     takeHandedTexts(cache, db, stamp, writes);
     if (textsCurrent(cache, stamp, writes)) {
-        if (cache.textsStamp != stamp)
+        // This connection writes no goods but through the counted writers (a sale, a setting):
+        // only another connection's write has the texts read again.
+        if (cache.textsStamp.dataVersion == stamp.dataVersion)
+            cache.textsStamp = stamp;
+        else
             startReading(cache, stamp, writes);
         return cache.texts;
     }
