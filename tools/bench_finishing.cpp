@@ -97,8 +97,8 @@ int main(int argc, char *argv[])
     saveConfigFile(config);
 
     OrderHeadCreateRequest head;
-    head.setRevenueAmount(30);
-    head.setTotalAmount(30);
+    head.setRevenueAmount(Money::fromFen(3000));
+    head.setTotalAmount(Money::fromFen(3000));
     const QVector<OrderLineCreateRequest> lines = saleLines();
     const int runs = 40;
     QVector<double> finishing;
@@ -106,12 +106,12 @@ int main(int argc, char *argv[])
     QuietScreen screen;
     for (int run = 0; run < runs; ++run) {
         PaymentHeadCreateRequest payment;
-        payment.receivableAmount = 30;
+        payment.receivableAmount = Money::fromFen(3000);
         const quint64 orderId = idValue(newId());
         auto *cash = new PaymentLineCreateRequest;
         cash->setType(QStringLiteral("CASH"));
         cash->setPaymentMethod(QStringLiteral("CASH"));
-        cash->setAmount(30);
+        cash->setAmount(Money::fromFen(3000));
         cash->setCapitalAccountId(QStringLiteral("9001"));
         cash->setPaymentOrderId(QString::number(orderId));
         payment.addPaymentLine(cash);
@@ -129,7 +129,7 @@ int main(int argc, char *argv[])
         sale.head = head;
         sale.lines = lines;
         sale.payment = &payment;
-        sale.remainingText = QStringLiteral("0.00");
+        sale.remaining = Money();
         timer.restart();
         const SaleFinishing::Outcome outcome = finish.finish(sale);
         finishing << timer.nsecsElapsed() / 1e6;

@@ -60,11 +60,11 @@ ReceiptPrinter fiftyLineReceipt()
     }
     OrderHeadCreateRequest head;
     head.setOrderNumber(QStringLiteral("2024050100037"));
-    head.setTotalAmount(total);
-    head.setRevenueAmount(total);
+    head.setTotalAmount(Money::fromYuan(total));
+    head.setRevenueAmount(Money::fromYuan(total));
     PaymentLineCreateRequest cash;
     cash.setType(QStringLiteral("CASH"));
-    cash.setAmount(total);
+    cash.setAmount(Money::fromYuan(total));
     receipt.setOrderHead(head);
     receipt.setOrderLines(lines);
     receipt.setPaymentLines({ cash });

@@ -1,6 +1,7 @@
 #include "checkout/BillSummary.h"
 
 #include "core/helpers.h"
+#include "orders/PaymentKinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,32 +30,36 @@ enum Bucket {
 
 Bucket bucketOf(const PaymentLineCreateRequest &line)
 {
-    static const QHash<QString, Bucket> byType {
-        { QStringLiteral("DISCOUNT_BY_AMOUNT"), Discount },
-        { QStringLiteral("TICKET"), Ticket },
-        { QStringLiteral("POINT"), Point },
-        { QStringLiteral("ROUND"), Round },
-        { QStringLiteral("CASH"), Cash },
-        { QStringLiteral("BANK"), Bank },
-        { QStringLiteral("CARD"), Card },
-        { QStringLiteral("MALL"), Mall },
-        { QStringLiteral("TAKEOUT"), Takeout },
-    };
-    const QString type = line.getType();
-    if (type == QLatin1String("THIRD_PAY")) {
-        const QString method = line.getPaymentMethod();
-        if (method == QLatin1String("ALIPAY"))
-            return Alipay;
-        if (method == QLatin1String("WECHAT"))
-            return Wechat;
+    const PaymentKind *kind = PaymentKinds::ofLine(line);
+    if (!kind)
         return None;
+    switch (kind->id) {
+    case PaymentKind::Id::Discount:
+        return Discount;
+    case PaymentKind::Id::Ticket:
+        return Ticket;
+    case PaymentKind::Id::Point:
+        return Point;
+    case PaymentKind::Id::Round:
+        return Round;
+    case PaymentKind::Id::Cash:
+        return Cash;
+    case PaymentKind::Id::Bank:
+        return Bank;
+    case PaymentKind::Id::Card:
+        return Card;
+    case PaymentKind::Id::Mall:
+        return Mall;
+    case PaymentKind::Id::Takeout:
+        return Takeout;
+    case PaymentKind::Id::Alipay:
+        return Alipay;
+    case PaymentKind::Id::Wechat:
+        return Wechat;
+    case PaymentKind::Id::Other:
+        return None; // the summary has no figure for other accounts
     }
-    return byType.value(type, None);
-}
-
-QString money(qint64 fen)
-{
-    return formatMoney(static_cast<double>(fen) / 100.0);
+    return None;
 }
 
 } // namespace
@@ -62,14 +67,14 @@ QString money(qint64 fen)
 Figures figures(const OrderHeadCreateRequest &head, const PaymentHeadRecord &paymentHead,
     const QVector<PaymentLineCreateRequest> &paymentLines)
 {
-    // Summed in fen so that a refunded payment and its reversal cancel exactly.
-    qint64 sums[None] = {};
+    // Money, so that a refunded payment and its reversal cancel exactly.
+    Money sums[None] = {};
     bool oddFound = false;
-    double odd = 0;
+    Money odd;
     for (const PaymentLineCreateRequest &line : paymentLines) {
         const Bucket bucket = bucketOf(line);
         if (bucket != None)
-            sums[bucket] += toFen(line.getAmount());
+            sums[bucket] += line.getAmount();
         const QJsonValue lineOdd = line.toJsonObject().value(QStringLiteral("oddAmount"));
         if (!oddFound && !lineOdd.isUndefined() && !lineOdd.isNull()) {
             oddFound = true;
@@ -78,29 +83,37 @@ Figures figures(const OrderHeadCreateRequest &head, const PaymentHeadRecord &pay
     }
 
     Figures result;
-    result.total = formatMoney(head.getTotalAmount());
-    result.preferential = money(sums[Point] + sums[Round] + sums[Ticket] + sums[Discount]);
-    result.discount = money(sums[Discount]);
-    result.ticket = money(sums[Ticket]);
-    result.point = money(sums[Point]);
+    result.total = head.getTotalAmount();
+    result.preferential = sums[Point] + sums[Round] + sums[Ticket] + sums[Discount];
+    result.discount = sums[Discount];
+    result.ticket = sums[Ticket];
+    result.point = sums[Point];
     if (paymentHead.hasPointUsed() && paymentHead.getPointUsed() > 0)
-        result.point = QStringLiteral("[%1]积分")
-                           .arg(static_cast<qint64>(std::trunc(paymentHead.getPointUsed())))
-            + result.point;
-    result.wipe = money(sums[Round]);
-    result.pay = QStringLiteral("<span style='color:#55ff00;'>%1</span>")
-                     .arg(money(sums[Card] + sums[Bank] + sums[Cash] + sums[Mall] + sums[Wechat]
-                         + sums[Alipay]));
-    result.bank = money(sums[Bank]);
-    result.cash = money(sums[Cash]);
-    result.card = money(sums[Card]);
-    result.alipay = money(sums[Alipay]);
-    result.wechat = money(sums[Wechat]);
-    result.mall = money(sums[Mall]);
-    result.takeout = money(sums[Takeout]);
-    result.odd = formatMoney(odd);
-    result.addPoint = QString::number(static_cast<qint64>(std::trunc(paymentHead.getAddPoint())));
+        result.pointsUsed = static_cast<qint64>(std::trunc(paymentHead.getPointUsed()));
+    result.wipe = sums[Round];
+    result.pay = sums[Card] + sums[Bank] + sums[Cash] + sums[Mall] + sums[Wechat] + sums[Alipay];
+    result.bank = sums[Bank];
+    result.cash = sums[Cash];
+    result.card = sums[Card];
+    result.alipay = sums[Alipay];
+    result.wechat = sums[Wechat];
+    result.mall = sums[Mall];
+    result.takeout = sums[Takeout];
+    result.odd = odd;
+    result.addPoint = static_cast<qint64>(std::trunc(paymentHead.getAddPoint()));
     return result;
+}
+
+QString pointText(const Figures &figures)
+{
+    const QString amount = figures.point.text();
+    return figures.pointsUsed ? QStringLiteral("[%1]积分").arg(*figures.pointsUsed) + amount
+                              : amount;
+}
+
+QString payText(const Figures &figures)
+{
+    return QStringLiteral("<span style='color:#55ff00;'>%1</span>").arg(figures.pay.text());
 }
 
 QStringList lineRow(const OrderLineCreateRequest &line)
@@ -129,7 +142,7 @@ QStringList memberTexts(const NativeMember &member)
     if (id.isUndefined() || id.isNull())
         return { QString(), QString(), QString() };
     return { QStringLiteral("%1[%2]").arg(member.getName(), member.getCardNumber()),
-        QString::number(member.getRemainPoint(), 'f', 0), formatMoney(member.getRemainBalance()) };
+        QString::number(member.getRemainPoint(), 'f', 0), member.getRemainBalance().text() };
 }
 
 TimeCheck checkOrderTime(const QDateTime &given, const QDateTime &edited)

@@ -3,38 +3,45 @@
 // dialog (POS_Dlg_Order_Detail) writes these texts into its labels; tests read them directly.
 #pragma once
 
+#include "core/Money.h"
 #include "records/OrderRecords.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace BillSummary {
 
-// The money figures, each with two decimals, and the points earned.
+// The money figures and the points.
 struct Figures
 {
-    QString total; // the order head's "totalAmount"
-    QString preferential; // POINT + ROUND + TICKET + DISCOUNT
-    QString discount;
-    QString ticket;
-    QString point; // "[n]积分" in front when points were paid
-    QString wipe;
-    QString pay; // money taken (takeout and other kinds left out), as rich text
-    QString bank;
-    QString cash;
-    QString card;
-    QString alipay;
-    QString wechat;
-    QString mall;
-    QString takeout;
-    QString odd; // the change
-    QString addPoint; // whole points, cut
+    Money total; // the order head's "totalAmount"
+    Money preferential; // POINT + ROUND + TICKET + DISCOUNT
+    Money discount;
+    Money ticket;
+    Money point;
+    std::optional<qint64> pointsUsed; // whole points paid (cut), when points were paid
+    Money wipe;
+    Money pay; // money taken (takeout and other kinds left out)
+    Money bank;
+    Money cash;
+    Money card;
+    Money alipay;
+    Money wechat;
+    Money mall;
+    Money takeout;
+    Money odd; // the change
+    qint64 addPoint = 0; // whole points earned, cut
 };
 
 Figures figures(const OrderHeadCreateRequest &head, const PaymentHeadRecord &paymentHead,
     const QVector<PaymentLineCreateRequest> &paymentLines);
+// The points label: "[n]积分" in front of the amount when points were paid.
+QString pointText(const Figures &figures);
+// The money-taken label, as rich text.
+QString payText(const Figures &figures);
 
 // The six column texts of one order line.
 QStringList lineRow(const OrderLineCreateRequest &line);

@@ -1,248 +1,212 @@
 #include "checkout/CheckoutMoneyActions.h"
 
-#include "checkout/DimmingLayer.h"
 #include "checkout/MoneyPayments.h"
-#include "checkout/POS_Dlg_Jiesuan.h"
 #include "config/DeviceConfig.h"
-#include "core/helpers.h"
-#include "dialogs/POS_Dlg_Message.h"
 #include "payment/WOSAIApi.h"
 #include "session/POS_App.h"
-#include "session/SalesScreenServices.h"
-
-#include "ui_POS_Dlg_Jiesuan.h"
 
 namespace {
 
-const QString CASH = QStringLiteral("CASH");
-const QString BANK = QStringLiteral("BANK");
-const QString CARD = QStringLiteral("CARD");
-const QString MALL = QStringLiteral("MALL");
-const QString OTHER = QStringLiteral("OTHER");
+using Id = PaymentKind::Id;
 
-// What differs between the two wallet buttons.
-struct WalletKind
+const PaymentKind &kind(Id id)
 {
-    QString method; // "ALIPAY" or "WECHAT"
-    QString otherMethod;
-    QString name; // "支付宝" or "微信"
-    QString picture;
-};
-
-WalletKind walletKind(int payWay)
-{
-    if (payWay == 2)
-        return { QStringLiteral("WECHAT"), QStringLiteral("ALIPAY"), QStringLiteral("微信"),
-            QStringLiteral(":/POS/Resource/icon_wechat.png") };
-    return { QStringLiteral("ALIPAY"), QStringLiteral("WECHAT"), QStringLiteral("支付宝"),
-        QStringLiteral(":/POS/Resource/icon_alipay.png") };
-}
-
-void notice(const QString &title, const QString &text, const QPixmap &picture = QPixmap())
-{
-    POS_Dlg_Message(title, text, picture).show(POS_Dlg_Message::Ok, true);
-}
-
-bool ask(const QString &title, const QString &text, const QPixmap &picture = QPixmap())
-{
-    return POS_Dlg_Message(title, text, picture).show(POS_Dlg_Message::YesNo, true)
-        == POS_Dlg_Message::Yes;
+    return PaymentKinds::get(id);
 }
 
 } // namespace
 
-CheckoutMoneyActions::CheckoutMoneyActions(POS_Dlg_Jiesuan &checkout)
-    : d(checkout)
+CheckoutMoneyActions::CheckoutMoneyActions(CheckoutView &view, PaymentHeadCreateRequest &payment,
+    const CheckoutRules &rules, PaymentDialogs &dialogs, const NativeMember &member)
+    : m_view(view)
+    , m_payment(payment)
+    , m_rules(rules)
+    , m_dialogs(dialogs)
+    , m_member(member)
 { }
 
 void CheckoutMoneyActions::cash()
 {
-    MoneyPayments money(d.payment, d.rules);
-    DimmingLayer dimming;
-    if (money.dueFenWithoutType(CASH) == 0) {
-        d.showRefusal({ MoneyPayments::NOTHING_DUE, true }, dimming);
+    MoneyPayments money(m_payment, m_rules);
+    const Money due = money.dueFor(kind(Id::Cash));
+    if (due.isZero()) {
+        m_view.showRefusal(MoneyPayments::NOTHING_DUE, true);
         return;
     }
-    dimming.cover(&d);
-    if (const auto paid = d.paymentDialogs->payCash(money.dueTextWithoutType(CASH))) {
+    DimmedWhile dimming(m_view);
+    dimming.cover();
+    if (const auto paid = m_dialogs.payCash(due)) {
         money.bookCash(*paid, terminalDetail());
         // After money the rounding can no longer be applied by hand.
-        d.ui->btn_wipe->hide();
+        m_view.hideManualRounding();
     }
-    d.refreshPaymentView();
+    m_view.refreshPaymentView();
 }
 
 void CheckoutMoneyActions::bank()
 {
-    MoneyPayments money(d.payment, d.rules);
+    MoneyPayments money(m_payment, m_rules);
     const bool terminal = !bankPayType().isEmpty();
-    if (terminal && money.refundableLine(BANK)) {
+    if (terminal && money.refundableLine(kind(Id::Bank).method)) {
         refundOnTerminal(money);
-        d.refreshPaymentView();
-        activateSalesScreen();
+        m_view.refreshPaymentView();
+        m_view.activateSalesScreen();
         return;
     }
-    DimmingLayer dimming;
-    if (money.dueFenWithoutType(BANK) == 0) {
-        d.showRefusal({ MoneyPayments::NOTHING_DUE, true }, dimming);
+    const Money due = money.dueFor(kind(Id::Bank));
+    if (due.isZero()) {
+        m_view.showRefusal(MoneyPayments::NOTHING_DUE, true);
         return;
     }
-    dimming.cover(&d);
-    const auto paid
-        = d.paymentDialogs->payBank(d.rules.paymentOrderId(), money.dueTextWithoutType(BANK));
-    if (paid && terminal) {
-        money.bookTerminalBank(*paid, terminalDetail());
-    } else if (paid) {
-        money.bookManualBank(*paid, terminalDetail());
-        d.ui->btn_wipe->hide();
+    DimmedWhile dimming(m_view);
+    dimming.cover();
+    if (const auto paid = m_dialogs.payBank(m_rules.paymentOrderId(), due)) {
+        money.bookBank(*paid, terminalDetail(), terminal);
+        // A card taken at the terminal can still be given back there, so the rounding stays.
+        if (!terminal)
+            m_view.hideManualRounding();
     }
-    d.refreshPaymentView();
-    activateSalesScreen();
+    m_view.refreshPaymentView();
+    m_view.activateSalesScreen();
 }
 
 void CheckoutMoneyActions::refundOnTerminal(MoneyPayments &money)
 {
-    PaymentLineCreateRequest *line = money.refundableLine(BANK);
-    if (!ask(QStringLiteral("银行卡支付退款"), QStringLiteral("银行卡支付退款?")))
+    PaymentLineCreateRequest *line = money.refundableLine(kind(Id::Bank).method);
+    if (!m_view.ask(QStringLiteral("银行卡支付退款"), QStringLiteral("银行卡支付退款?")))
         return;
     // The terminal dialog reports its own failures.
-    const auto refund = d.paymentDialogs->refundOnTerminal(
-        d.rules.paymentOrderId(), formatMoney(line->getAmount()), line->getPaymentTransactionId());
+    const auto refund = m_dialogs.refundOnTerminal(
+        m_rules.paymentOrderId(), line->getAmount(), line->getPaymentTransactionId());
     if (!refund)
         return;
     money.bookReversal(
         line, refund->traceNumber, refund->bankPayType + QStringLiteral(" 银行卡退款"));
-    d.ui->ldt_surplus->setText(money.remainingText());
-    notice(QStringLiteral("银行卡支付"), MoneyPayments::REFUNDED);
+    m_view.showRemaining(money.remaining());
+    m_view.notice(QStringLiteral("银行卡支付"), MoneyPayments::REFUNDED);
 }
 
 void CheckoutMoneyActions::storedValue()
 {
-    d.ui->btn_card->setChecked(false);
-    d.ui->btn_card->setText(QString());
-    MoneyPayments money(d.payment, d.rules);
-    DimmingLayer dimming;
+    const PaymentKind &card = kind(Id::Card);
+    m_view.clearKindButton(card.button);
     // Unlike the points, any member id that is there will do.
-    if (d.member.getId().isEmpty()) {
-        d.showRefusal({ MoneyPayments::NOT_A_MEMBER, false }, dimming);
+    if (m_member.getId().isEmpty()) {
+        m_view.showRefusal(MoneyPayments::NOT_A_MEMBER, false);
         return;
     }
-    if (money.dueFenWithoutType(CARD) == 0) {
-        d.showRefusal({ MoneyPayments::NOTHING_DUE, true }, dimming);
+    MoneyPayments money(m_payment, m_rules);
+    const Money due = money.dueFor(card);
+    if (due.isZero()) {
+        m_view.showRefusal(MoneyPayments::NOTHING_DUE, true);
         return;
     }
-    dimming.cover(&d);
-    const NativeMember &member = d.member;
-    if (const auto amount = d.paymentDialogs->payCard(formatMoney(member.getBalance()),
-            money.dueTextWithoutType(CARD), member.getName(), member.getCardNumber(),
-            member.getMobilePhone(), MoneyPayments::birthdayText(member))) {
+    DimmedWhile dimming(m_view);
+    dimming.cover();
+    if (const auto amount = m_dialogs.payCard(m_member.getBalance(), due, m_member.getName(),
+            m_member.getCardNumber(), m_member.getMobilePhone(),
+            MoneyPayments::birthdayText(m_member))) {
         money.bookStoredValue(*amount);
-        d.ui->btn_wipe->hide();
+        m_view.hideManualRounding();
     }
-    d.refreshPaymentView();
+    m_view.refreshPaymentView();
 }
 
 void CheckoutMoneyActions::mall()
 {
-    MoneyPayments money(d.payment, d.rules);
-    DimmingLayer dimming;
-    if (money.dueFenWithoutType(MALL) == 0) {
-        d.showRefusal({ MoneyPayments::NOTHING_DUE, true }, dimming);
+    MoneyPayments money(m_payment, m_rules);
+    const Money due = money.dueFor(kind(Id::Mall));
+    if (due.isZero()) {
+        m_view.showRefusal(MoneyPayments::NOTHING_DUE, true);
         return;
     }
-    dimming.cover(&d);
-    if (const auto paid = d.paymentDialogs->payMall(money.dueTextWithoutType(MALL))) {
+    DimmedWhile dimming(m_view);
+    dimming.cover();
+    if (const auto paid = m_dialogs.payMall(due)) {
         money.bookMall(*paid);
-        d.ui->btn_wipe->hide();
+        m_view.hideManualRounding();
     }
-    d.refreshPaymentView();
+    m_view.refreshPaymentView();
 }
 
-void CheckoutMoneyActions::accountPayment(const QString &type)
+void CheckoutMoneyActions::accountPayment(PaymentKind::Id id)
 {
-    MoneyPayments money(d.payment, d.rules);
-    DimmingLayer dimming(&d);
-    if (money.dueFenWithoutType(type) == 0) {
-        d.showRefusal({ MoneyPayments::NOTHING_DUE, true }, dimming);
+    const PaymentKind &accountKind = kind(id);
+    MoneyPayments money(m_payment, m_rules);
+    DimmedWhile dimming(m_view);
+    dimming.cover();
+    if (money.dueFor(accountKind).isZero()) {
+        m_view.showRefusal(MoneyPayments::NOTHING_DUE, true);
         return;
     }
-    const PaymentLineCreateRequest offered = money.templateLine(type);
-    const auto line = type == OTHER ? d.paymentDialogs->payOther(offered)
-                                    : d.paymentDialogs->payTakeout(offered);
+    const PaymentLineCreateRequest offered = money.templateLine(accountKind);
+    const auto line = id == Id::Other ? m_dialogs.payOther(offered) : m_dialogs.payTakeout(offered);
     if (line) {
-        if (money.bookAccountLine(type, *line))
-            d.ui->btn_wipe->hide();
-        d.refreshPaymentView();
+        if (money.bookAccountLine(accountKind, *line))
+            m_view.hideManualRounding();
+        m_view.refreshPaymentView();
     }
-    activateSalesScreen();
+    m_view.activateSalesScreen();
 }
 
 void CheckoutMoneyActions::wallet(int payWay)
 {
-    const WalletKind kind = walletKind(payWay);
-    MoneyPayments money(d.payment, d.rules);
-    if (money.refundableLine(kind.method)) {
-        refundWallet(money, payWay);
-        d.refreshPaymentView();
-        activateSalesScreen();
+    // Any number but WeChat's is the Alipay button.
+    const PaymentKind &walletKind
+        = *(payWay == kind(Id::Wechat).walletPayWay ? &kind(Id::Wechat) : &kind(Id::Alipay));
+    MoneyPayments money(m_payment, m_rules);
+    if (money.refundableLine(walletKind.method)) {
+        refundWallet(money, walletKind);
+        m_view.refreshPaymentView();
+        m_view.activateSalesScreen();
         return;
     }
-    DimmingLayer dimming;
-    if (money.dueFenWithoutMethod(kind.method) == 0) {
-        d.showRefusal({ MoneyPayments::NOTHING_DUE_WALLET, true }, dimming);
+    const Money due = money.dueFor(walletKind);
+    if (due.isZero()) {
+        m_view.showRefusal(MoneyPayments::NOTHING_DUE_WALLET, true);
         return;
     }
-    QPushButton *button = payWay == 2 ? d.ui->btn_wechat : d.ui->btn_alipay;
-    button->setChecked(false);
-    button->setText(QString());
+    m_view.clearKindButton(walletKind.button);
 
     // The credentials of the wallet pressed, from the integration account its button was offered
     // for.
     const PosDetail detail = terminalDetail();
-    const auto credentials = MoneyPayments::walletCredentials(detail, kind.method);
+    const auto credentials = MoneyPayments::walletCredentials(detail, walletKind.method);
     if (!credentials) {
-        d.showRefusal({ MoneyPayments::WALLET_ACCOUNT_FAULT, false }, dimming);
+        m_view.showRefusal(MoneyPayments::WALLET_ACCOUNT_FAULT, false);
         return;
     }
-    d.paymentDialogs->loadWalletCredentials(
-        credentials->appId, credentials->appKey, credentials->storeId);
+    m_dialogs.loadWalletCredentials(credentials->appId, credentials->appKey, credentials->storeId);
 
-    const bool switchAllowed = !d.payment.findUnrefundedLine(kind.otherMethod);
-    if (const auto paid = d.paymentDialogs->payWallet(
-            d.paymentOrderId, money.dueTextWithoutMethod(kind.method), payWay, switchAllowed))
+    const bool switchAllowed
+        = !m_payment.findUnrefundedLine(PaymentKinds::otherWallet(walletKind).method);
+    if (const auto paid = m_dialogs.payWallet(
+            m_rules.paymentOrderId().toULongLong(), due, walletKind.walletPayWay, switchAllowed))
         money.bookWallet(*paid, detail);
-    d.refreshPaymentView();
-    activateSalesScreen();
+    m_view.refreshPaymentView();
+    m_view.activateSalesScreen();
 }
 
-void CheckoutMoneyActions::refundWallet(MoneyPayments &money, int payWay)
+void CheckoutMoneyActions::refundWallet(MoneyPayments &money, const PaymentKind &walletKind)
 {
-    const WalletKind kind = walletKind(payWay);
-    const QPixmap picture(kind.picture);
-    if (!ask(kind.name + QStringLiteral("支付退款"), kind.name + QStringLiteral("支付退款?"),
-            picture))
+    const QString &name = walletKind.name;
+    if (!m_view.ask(name + QStringLiteral("支付退款"), name + QStringLiteral("支付退款?"),
+            walletKind.walletIcon))
         return;
-    PaymentLineCreateRequest *line = money.refundableLine(kind.method);
+    PaymentLineCreateRequest *line = money.refundableLine(walletKind.method);
     // A refund the client gives up on is a failed one: the payment stays unrefunded, so the sale
     // cannot be left with the customer's money in it.
-    const PaymentDialogs::WalletRefund refund = d.paymentDialogs->refundWallet(
-        line->getPaymentTransactionId(), MoneyPayments::feeText(*line), kind.method);
-    const QString title = kind.name + QStringLiteral("支付");
+    const PaymentDialogs::WalletRefund refund = m_dialogs.refundWallet(
+        line->getPaymentTransactionId(), line->getAmount(), walletKind.method);
+    const QString title = name + QStringLiteral("支付");
     if (refund.resultCode != WOSAIApi::RefundSucceeded) {
-        notice(title, QStringLiteral("退款失败\n%1").arg(refund.errorDetails), picture);
+        m_view.notice(
+            title, QStringLiteral("退款失败\n%1").arg(refund.errorDetails), walletKind.walletIcon);
         return;
     }
-    money.bookReversal(line, refund.refundId, kind.name + QStringLiteral("退款"));
-    d.ui->ldt_surplus->setText(money.remainingText());
-    notice(title, MoneyPayments::REFUNDED, picture);
-}
-
-void CheckoutMoneyActions::activateSalesScreen()
-{
-    if (SalesScreenServices *services = salesScreenServices()) {
-        if (QWidget *window = services->mainWindow())
-            window->activateWindow();
-    }
+    money.bookReversal(line, refund.refundId, name + QStringLiteral("退款"));
+    m_view.showRemaining(money.remaining());
+    m_view.notice(title, MoneyPayments::REFUNDED, walletKind.walletIcon);
 }
 
 PosDetail CheckoutMoneyActions::terminalDetail()

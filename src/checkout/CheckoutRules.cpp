@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/ids.h"
+#include "orders/PaymentKinds.h"
 #include "orders/cashrounding.h"
 #include "orders/paymentmethod.h"
 
@@ -16,22 +17,11 @@ const QString CheckoutRules::AFTER_MONEY
 
 namespace {
 
-const QString POINT = QStringLiteral("POINT");
-const QString TICKET = QStringLiteral("TICKET");
-const QString DISCOUNT = QStringLiteral("DISCOUNT_BY_AMOUNT");
-const QString ROUND = QStringLiteral("ROUND");
-const QString NONE = QStringLiteral("NONE");
-const QString THIRD_PAY = QStringLiteral("THIRD_PAY");
+using Id = PaymentKind::Id;
 
-// Amounts typed or handed over as text are taken with two decimals, as they are shown.
-double moneyFromText(const QString &text)
+const PaymentKind &kind(Id id)
 {
-    return double(toFen(text.toDouble())) / 100.0;
-}
-
-double yuan(qint64 fen)
-{
-    return double(fen) / 100.0;
+    return PaymentKinds::get(id);
 }
 
 QString unitName(const QString &roundUnit)
@@ -50,6 +40,13 @@ QString red(const QString &text)
     return QStringLiteral("<span style = 'color:red'>%1</span>").arg(text);
 }
 
+// Books a discount-like line by the kind's rules.
+void book(PaymentHeadCreateRequest &payment, Id id, std::unique_ptr<PaymentLineCreateRequest> line)
+{
+    const PaymentKind &discountKind = kind(id);
+    bookLine(payment, discountKind, discountKind.sale, std::move(line));
+}
+
 } // namespace
 
 CheckoutRules::CheckoutRules(PaymentHeadCreateRequest &payment, OrderHeadCreateRequest &orderHead,
@@ -61,55 +58,50 @@ CheckoutRules::CheckoutRules(PaymentHeadCreateRequest &payment, OrderHeadCreateR
     , m_paymentOrderId(paymentOrderId)
 { }
 
-const QStringList &CheckoutRules::paymentButtonNames()
+QStringList CheckoutRules::paymentButtonNames()
 {
-    static const QStringList names { QStringLiteral("btn_bank"), QStringLiteral("btn_cash"),
-        QStringLiteral("btn_card"), QStringLiteral("btn_takeout_pay"), QStringLiteral("btn_alipay"),
-        QStringLiteral("btn_wechat"), QStringLiteral("btn_mall"), QStringLiteral("btn_other") };
-    return names;
+    return PaymentKinds::buttonNames();
 }
 
 QStringList CheckoutRules::offeredPaymentButtons(const PosDetail &detail, bool offerWallets)
 {
-    static const QList<QPair<QString, QString>> plainKinds {
-        { QStringLiteral("CASH"), QStringLiteral("btn_cash") },
-        { QStringLiteral("BANK"), QStringLiteral("btn_bank") },
-        { QStringLiteral("MALL"), QStringLiteral("btn_mall") },
-        { QStringLiteral("TAKEOUT"), QStringLiteral("btn_takeout_pay") },
-        { QStringLiteral("OTHER"), QStringLiteral("btn_other") },
-    };
-    static const QList<QPair<QString, QString>> wallets {
-        { QStringLiteral("WECHAT"), QStringLiteral("btn_wechat") },
-        { QStringLiteral("ALIPAY"), QStringLiteral("btn_alipay") },
-    };
-
     QStringList placed;
     const QVector<CapitalAccount> accounts = detail.getShopAccountList();
     for (const CapitalAccount &account : accounts) {
         const QString type = account.getCapitalAccountType();
         QString button;
-        for (const auto &kind : plainKinds) {
-            if (kind.first == type)
-                button = kind.second;
-        }
-        if (type == THIRD_PAY && offerWallets) {
-            for (const auto &wallet : wallets) {
-                if (account.getBank().getCode() != wallet.first || placed.contains(wallet.second))
-                    continue;
-                // The wallet's credentials come from the integration account of the first
-                // account of that wallet; without usable ones the wallet cannot be offered.
-                const CapitalAccount first = findPaymentMethod(detail, THIRD_PAY, wallet.first);
-                const IntegrationAccount credentials
-                    = detail.getIntegrationAccount(first.getIntegrationAccountId());
-                if (idValue(credentials.getId()) != 0)
-                    button = wallet.second;
+        for (const PaymentKind &offered : PaymentKinds::all()) {
+            if (offered.role != PaymentKind::Role::Money || offered.type != type
+                || offered.id == Id::Card)
+                continue;
+            if (!offered.isWallet()) {
+                button = offered.button;
+                continue;
             }
+            if (!offerWallets || account.getBank().getCode() != offered.method
+                || placed.contains(offered.button))
+                continue;
+            // The wallet's credentials come from the integration account of the first account
+            // of that wallet; without usable ones the wallet cannot be offered.
+            const CapitalAccount first = findPaymentMethod(detail, type, offered.method);
+            const IntegrationAccount credentials
+                = detail.getIntegrationAccount(first.getIntegrationAccountId());
+            if (idValue(credentials.getId()) != 0)
+                button = offered.button;
         }
         if (!button.isEmpty() && !placed.contains(button))
             placed.append(button);
     }
-    placed.append(QStringLiteral("btn_card"));
+    placed.append(kind(Id::Card).button);
     return placed;
+}
+
+bool CheckoutRules::chooseNumberSlip(const QString &slip)
+{
+    if (slip.trimmed().isEmpty())
+        return false;
+    m_numberSlip = slip; // as typed, blanks and all
+    return true;
 }
 
 bool CheckoutRules::hasMember() const
@@ -120,18 +112,17 @@ bool CheckoutRules::hasMember() const
 QString CheckoutRules::memberBarText() const
 {
     return QStringLiteral("会员 %1          余额： %2          积分： %3          优惠券： %4")
-        .arg(m_member.getName(), formatMoney(m_member.getBalance()),
-            decimalText(m_member.getPoint(), 0),
+        .arg(m_member.getName(), m_member.getBalance().text(), decimalText(m_member.getPoint(), 0),
             QString::number(m_member.getCouponEntityList().size()));
 }
 
 void CheckoutRules::setUpPayment()
 {
     if (m_orderHead.hasRevenuePoint() && roundToInt(m_orderHead.getRevenuePoint()) >= 1) {
-        PaymentLineCreateRequest *line = newLine(POINT, NONE, 0);
+        std::unique_ptr<PaymentLineCreateRequest> line
+            = newLine(kind(Id::Point).type, kind(Id::Point).method, Money());
         line->setPointUsed(m_orderHead.getRevenuePoint());
-        m_payment.removeLinesByType(POINT);
-        m_payment.addPaymentLine(line);
+        book(m_payment, Id::Point, std::move(line));
     }
     m_payment.receivableAmount = m_orderHead.getRevenueAmount();
 
@@ -161,10 +152,10 @@ bool CheckoutRules::isAutoRoundEnabled() const
     return m_setting.hasIsAutoRound() && m_setting.getIsAutoRound() && isRoundEnabled();
 }
 
-PaymentLineCreateRequest *CheckoutRules::newLine(
-    const QString &type, const QString &method, double amount) const
+std::unique_ptr<PaymentLineCreateRequest> CheckoutRules::newLine(
+    const QString &type, const QString &method, Money amount) const
 {
-    auto *line = new PaymentLineCreateRequest;
+    auto line = std::make_unique<PaymentLineCreateRequest>();
     line->setType(type);
     line->setPaymentMethod(method);
     line->setCapitalAccountId(QStringLiteral("0"));
@@ -173,19 +164,14 @@ PaymentLineCreateRequest *CheckoutRules::newLine(
     return line;
 }
 
-qint64 CheckoutRules::remainingFenWithoutRounding() const
+Money CheckoutRules::remainingWithoutRounding() const
 {
     return m_payment.getRemainingFen(false, QString(), QString());
 }
 
-QString CheckoutRules::remainingTextWithoutRounding() const
-{
-    return m_payment.getRemainingText(false, QString(), QString());
-}
-
 std::optional<CheckoutRules::Refusal> CheckoutRules::discountRefusal() const
 {
-    if (m_payment.findLineByType(DISCOUNT))
+    if (m_payment.findLineByType(kind(Id::Discount).type))
         return Refusal { QStringLiteral("已折让，如果需要修改，请点击重新付款！"), true };
     if (m_payment.hasOrdinaryPayment())
         return Refusal { AFTER_MONEY, true };
@@ -194,7 +180,7 @@ std::optional<CheckoutRules::Refusal> CheckoutRules::discountRefusal() const
 
 std::optional<CheckoutRules::Refusal> CheckoutRules::voucherRefusal() const
 {
-    if (m_payment.findLineByType(TICKET))
+    if (m_payment.findLineByType(kind(Id::Ticket).type))
         return Refusal { QStringLiteral("已使用优惠券，如果需要修改，请点击重新付款！"), false };
     if (m_payment.hasOrdinaryPayment())
         return Refusal { AFTER_MONEY, true };
@@ -208,53 +194,55 @@ std::optional<CheckoutRules::Refusal> CheckoutRules::pointRefusal() const
     // The zero-amount line of point-bought goods is no points payment.
     const QVector<PaymentLineCreateRequest *> lines = m_payment.getPaymentLinePtrs();
     for (const PaymentLineCreateRequest *line : lines) {
-        if (line->getType() == POINT && toFen(line->getAmount()) > 0)
+        if (line->getType() == kind(Id::Point).type && line->getAmount().isPositive())
             return Refusal { QStringLiteral("已使用积分消费,请使用其他支付方式或者重新付款！"),
                 true };
     }
     if (m_payment.hasOrdinaryPayment())
         return Refusal { AFTER_MONEY, true };
     const PointRule rule = m_member.getPointRule();
-    if (toFen(rule.getAmount()) == 0 || roundToInt(rule.getPoint()) == 0)
+    if (rule.getAmount().isZero() || roundToInt(rule.getPoint()) == 0)
         return Refusal { QStringLiteral("积分使用规则未设置正确，请重新设置!"), true };
     return std::nullopt;
 }
 
-CheckoutRules::DiscountEntry CheckoutRules::bookDiscount(
-    const QString &padText, QString *bookedText)
+CheckoutRules::DiscountEntry CheckoutRules::bookDiscount(const QString &padText, Money *booked)
 {
     if (padText == QLatin1String("0"))
         return DiscountEntry::Cleared;
-    qint64 amount = toFen(padText.toDouble());
+    Money amount = Money::parseOrZero(padText);
     // The pad takes a sign; a negative discount would raise what the customer owes.
-    if (amount < 0)
+    if (amount.isNegative())
         return DiscountEntry::Ignored;
-    amount = qMin(amount, remainingFenWithoutRounding());
+    amount = qMin(amount, remainingWithoutRounding());
 
-    m_payment.removeLinesByType(DISCOUNT);
-    m_payment.addPaymentLine(newLine(DISCOUNT, NONE, yuan(amount)));
-    if (bookedText)
-        *bookedText = formatMoney(yuan(amount));
+    book(m_payment, Id::Discount,
+        newLine(kind(Id::Discount).type, kind(Id::Discount).method, amount));
+    if (booked)
+        *booked = amount;
     return DiscountEntry::Booked;
 }
 
-QString CheckoutRules::bookVouchers(const QString &groupAmount, const QJsonArray &vouchers)
+QString CheckoutRules::bookVouchers(Money groupAmount, const QJsonArray &vouchers)
 {
     const QString label = QStringLiteral("已使用优惠券%1张,总计优惠金额 %2")
                               .arg(vouchers.size())
-                              .arg(formatMoney(moneyFromText(groupAmount)));
-    qint64 left = remainingFenWithoutRounding();
-    m_payment.removeLinesByType(TICKET);
+                              .arg(groupAmount.text());
+    const PaymentKind &ticket = kind(Id::Ticket);
+    Money left = remainingWithoutRounding();
+    m_payment.removeLinesByType(ticket.type);
     for (const QJsonValue &value : vouchers) {
         const QJsonObject voucher = value.toObject();
-        const qint64 worth = toFen(voucher.value(QStringLiteral("amount")).toString().toDouble());
-        const qint64 booked = worth <= left ? worth : qMax<qint64>(left, 0);
+        const Money worth = Money::parseOrZero(voucher.value(QStringLiteral("amount")).toString());
+        const Money booked = worth <= left ? worth : qMax(left, Money());
         left -= worth;
-        PaymentLineCreateRequest *line = newLine(TICKET, NONE, yuan(booked));
+        std::unique_ptr<PaymentLineCreateRequest> line
+            = newLine(ticket.type, ticket.method, booked);
         line->setGrouponId(voucher.value(QStringLiteral("id")).toString());
         line->setGrouponCode(voucher.value(QStringLiteral("code")).toString());
         line->setSummary(voucher.value(QStringLiteral("summary")).toString());
-        m_payment.addPaymentLine(line);
+        // Every voucher is a line of its own: the earlier ones went above, not with each.
+        m_payment.addPaymentLine(line.release());
     }
     return label;
 }
@@ -264,66 +252,62 @@ CheckoutRules::PointOffer CheckoutRules::pointOffer() const
     const PointRule rule = m_member.getPointRule();
     PointOffer offer;
     offer.freePoints = decimalText(m_member.getPoint() - m_orderHead.getRevenuePoint(), 0);
-    offer.amountDue = remainingTextWithoutRounding();
-    offer.ruleAmount = formatMoney(rule.getAmount());
+    offer.amountDue = remainingWithoutRounding();
+    offer.ruleAmount = rule.getAmount();
     offer.rulePoints = decimalText(rule.getPoint(), 0);
     offer.maxPercent = QString::number(roundToInt(rule.getMaxPercent().toDouble()));
     return offer;
 }
 
-QString CheckoutRules::bookPoints(const QString &usedPoints, const QString &pointAmount)
+QString CheckoutRules::bookPoints(const QString &usedPoints, Money pointAmount)
 {
-    const double amount = moneyFromText(pointAmount);
     const int used = roundToInt(usedPoints.toDouble());
-    PaymentLineCreateRequest *line = newLine(POINT, NONE, amount);
+    std::unique_ptr<PaymentLineCreateRequest> line
+        = newLine(kind(Id::Point).type, kind(Id::Point).method, pointAmount);
     line->setPointUsed(used);
     // One POINT line carries every point of the sale: those of point-bought goods too.
     if (m_orderHead.hasRevenuePoint() && roundToInt(m_orderHead.getRevenuePoint()) >= 1)
         line->setPointUsed(used + m_orderHead.getRevenuePoint());
-    m_payment.removeLinesByType(POINT);
-    m_payment.addPaymentLine(line);
-    return QStringLiteral("已使用积分%1,总计优惠金额 %2").arg(used).arg(formatMoney(amount));
+    book(m_payment, Id::Point, std::move(line));
+    return QStringLiteral("已使用积分%1,总计优惠金额 %2").arg(used).arg(pointAmount.text());
 }
 
 void CheckoutRules::dropRounding()
 {
-    m_payment.removeLinesByType(ROUND);
+    m_payment.removeLinesByType(kind(Id::Round).type);
 }
 
 CheckoutRules::Rounding CheckoutRules::applyRounding()
 {
-    const QJsonObject result
-        = computeCashRounding(remainingTextWithoutRounding(), m_setting.toJsonObject());
+    const CashRounding result
+        = computeCashRounding(remainingWithoutRounding(), m_setting.toJsonObject());
     const QString unit = unitName(m_setting.getRoundUnit());
-    const QString roundText = result.value(QStringLiteral("round_amount")).toString();
-    const qint64 roundFen = toFen(roundText.toDouble());
 
     Rounding rounding;
     const QString quote = QStringLiteral("\"");
-    if (result.contains(QStringLiteral("roundfrom")) && m_setting.hasRoundUnit()) {
-        rounding.label = roundingRuleLabel(result.value(QStringLiteral("roundfrom")).toString(),
-            result.value(QStringLiteral("roundto")).toString(), m_setting.getRoundUnit());
-    } else if (roundFen >= 1) {
+    if (m_setting.hasRoundUnit())
+        rounding.label
+            = roundingRuleLabel(result.roundFrom, result.roundTo, m_setting.getRoundUnit());
+    else if (result.roundAmount.isPositive())
         rounding.label = QStringLiteral("已使用抹零规则,抹零单位") + quote + red(unit) + quote;
-    }
 
-    if (qAbs(roundFen) >= 1) {
-        PaymentLineCreateRequest *line = newLine(ROUND, NONE, yuan(roundFen));
-        line->setSummary(QStringLiteral("抹零"));
-        m_payment.removeLinesByType(ROUND);
-        m_payment.addPaymentLine(line);
+    std::unique_ptr<PaymentLineCreateRequest> line
+        = newLine(kind(Id::Round).type, kind(Id::Round).method, result.roundAmount);
+    line->setSummary(QStringLiteral("抹零"));
+    if (bookLine(m_payment, kind(Id::Round), kind(Id::Round).sale, std::move(line))) {
         rounding.booked = true;
-        rounding.payAmount = result.value(QStringLiteral("pay_amount")).toString();
+        rounding.payAmount = result.payAmount;
     }
     return rounding;
 }
 
 std::optional<CheckoutRules::Notice> CheckoutRules::leavingRefusal(const QString &bankPayType) const
 {
-    if (toFen(m_payment.getAlipayAmount()) >= 1 || toFen(m_payment.getWechatAmount()) >= 1)
+    if (m_payment.getAlipayAmount() >= Money::oneFen()
+        || m_payment.getWechatAmount() >= Money::oneFen())
         return Notice { QStringLiteral("第三方支付"),
             QStringLiteral("当前有第三方支付金额未退款,请先退款再继续操作！") };
-    if (toFen(m_payment.getBankPaidAmount()) >= 1 && !bankPayType.isEmpty())
+    if (m_payment.getBankPaidAmount() >= Money::oneFen() && !bankPayType.isEmpty())
         return Notice { QStringLiteral("银行卡支付"),
             QStringLiteral("当前有银行卡支付金额未退款,请先退款再继续操作！") };
     return std::nullopt;
@@ -341,40 +325,39 @@ QString CheckoutRules::earnedPointsText(qint64 points)
     return QStringLiteral("获赠积分：<span style='color:red'>%1</span>").arg(points);
 }
 
-QString CheckoutRules::roundingRuleLabel(
-    const QString &roundFrom, const QString &roundTo, const QString &roundUnit)
+QString CheckoutRules::roundingRuleLabel(qint64 roundFrom, qint64 roundTo, const QString &roundUnit)
 {
     const QString quote = QStringLiteral("\"");
-    return QStringLiteral("已使用%1取整为%2抹零规则,抹零单位").arg(red(roundFrom), red(roundTo))
+    return QStringLiteral("已使用%1取整为%2抹零规则,抹零单位")
+               .arg(red(QString::number(roundFrom)), red(QString::number(roundTo)))
         + quote + red(unitName(roundUnit)) + quote;
+}
+
+QVector<CheckoutRules::KindButton> CheckoutRules::kindButtons(
+    const PaymentHeadCreateRequest &payment)
+{
+    QVector<KindButton> buttons;
+    for (const PaymentKind &shown : PaymentKinds::all()) {
+        if (shown.button.isEmpty())
+            continue;
+        Money amount;
+        if (shown.buttonShowsMethodSum) {
+            amount = payment.getMethodAmount(shown.method);
+        } else if (const PaymentLineCreateRequest *line = payment.findLineByType(shown.type)) {
+            amount = line->getAmount();
+        }
+        const bool paid = payment.isRefund ? amount.isNegative() : amount >= Money::oneFen();
+        buttons.append(KindButton { shown.button, paid, paid ? amount.text() : QString() });
+    }
+    return buttons;
 }
 
 CheckoutRules::PaymentView CheckoutRules::paymentView() const
 {
     PaymentView view;
     view.earnedPoints = earnedPointsText(m_payment.earnedPoint);
-    view.remaining = m_payment.getRemainingText(true, QString(), QString());
-
-    const auto kindButton = [](const QString &name, double amount) {
-        const bool paid = toFen(amount) >= 1;
-        return KindButton { name, paid, paid ? formatMoney(amount) : QString() };
-    };
-    static const QList<QPair<QString, QString>> singleLineKinds {
-        { QStringLiteral("CASH"), QStringLiteral("btn_cash") },
-        { QStringLiteral("MALL"), QStringLiteral("btn_mall") },
-        { QStringLiteral("CARD"), QStringLiteral("btn_card") },
-        { QStringLiteral("OTHER"), QStringLiteral("btn_other") },
-        { QStringLiteral("TAKEOUT"), QStringLiteral("btn_takeout_pay") },
-    };
-    for (const auto &kind : singleLineKinds) {
-        const PaymentLineCreateRequest *line = m_payment.findLineByType(kind.first);
-        view.buttons.append(kindButton(kind.second, line ? line->getAmount() : 0));
-    }
-    // Sums, so that a refunded card or wallet payment clears its button.
-    view.buttons.append(kindButton(QStringLiteral("btn_wechat"), m_payment.getWechatAmount()));
-    view.buttons.append(kindButton(QStringLiteral("btn_alipay"), m_payment.getAlipayAmount()));
-    view.buttons.append(kindButton(QStringLiteral("btn_bank"), m_payment.getBankPaidAmount()));
-
+    view.remaining = m_payment.getRemainingFen(true, QString(), QString());
+    view.buttons = kindButtons(m_payment);
     view.channelChosen = idValue(m_orderHead.getChannelId()) != 0;
     view.channelText = view.channelChosen ? m_orderHead.getChannelName() : QStringLiteral("请选择");
     return view;

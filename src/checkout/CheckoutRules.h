@@ -1,13 +1,15 @@
 // What the checkout dialog decides, without its widgets: which payment kinds a shop offers, the
-// member bar, the payment aggregate's set-up, the discount-like actions (amount discount, vouchers,
-// member points, cash rounding), the leaving guard, the view of the payment lines and the order
-// channel. The dialog asks these questions and shows the answers; tests drive the class directly.
+// member bar, the payment aggregate's set-up, the discount-like actions (amount discount,
+// group-buying vouchers, member points, cash rounding), the leaving guard, the view of the payment
+// lines and the order channel. The dialog asks these questions and shows the answers; tests drive
+// the class directly. The payment kinds are those of the one table (orders/PaymentKinds.h).
 //
 // The rules work on the dialog's own state (its order head, member, shop setting and payment
 // aggregate), which they hold by reference, so one CheckoutRules lives exactly as long as the state
 // it was built on. GUI thread, like its dialog; nothing here opens a window or touches a file.
 #pragma once
 
+#include "core/Money.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
@@ -15,7 +17,9 @@
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
+#include <memory>
 #include <optional>
 
 // Whether a finished sale goes to receipt printing. One value for the whole run, true at start and
@@ -43,8 +47,8 @@ public:
     struct PointOffer
     {
         QString freePoints; // the member's points minus those of point-bought goods, whole
-        QString amountDue; // the remaining amount without rounding lines
-        QString ruleAmount; // yuan per step of the member's point rule, two decimals
+        Money amountDue; // the remaining amount without rounding lines
+        Money ruleAmount; // money per step of the member's point rule
         QString rulePoints; // points per step, whole
         QString maxPercent; // the largest share of the amount due, whole percent
     };
@@ -54,7 +58,7 @@ public:
     {
         QString label; // rich text for the rounding label; empty: hide it
         bool booked = false; // a ROUND line replaced the earlier ones
-        QString payAmount; // what is left to pay after the rounding, when booked
+        Money payAmount; // what is left to pay after the rounding, when booked
     };
 
     // One payment-kind button as the payment lines show it.
@@ -62,12 +66,12 @@ public:
     {
         QString objectName;
         bool checked = false;
-        QString text; // the amount with two decimals, or empty
+        QString text; // the amount as the button shows it, or empty
     };
     struct PaymentView
     {
         QString earnedPoints; // rich text for the earned-points label, or empty
-        QString remaining; // rounding counted, nothing left out
+        Money remaining; // rounding counted, nothing left out
         QVector<KindButton> buttons; // every payment-kind button
         bool channelChosen = false;
         QString channelText; // the channel's name, or "请选择"
@@ -91,8 +95,8 @@ public:
     // usable (a non-zero "id"); "btn_card" always comes last. Without wallets (the refund
     // checkout) THIRD_PAY accounts are skipped.
     static QStringList offeredPaymentButtons(const PosDetail &detail, bool offerWallets = true);
-    // Every payment-kind button, in the form's grid order.
-    static const QStringList &paymentButtonNames();
+    // Every payment-kind button, in the form's grid order (those of the payment-kind table).
+    static QStringList paymentButtonNames();
 
     // The sale has a member: an "id" that reads as a non-zero number.
     bool hasMember() const;
@@ -107,14 +111,20 @@ public:
     bool isAutoRoundEnabled() const;
 
     const QString &paymentOrderId() const { return m_paymentOrderId; }
+
+    // The number slip chosen at this checkout: the slip as typed, or "-1" for take-away; invalid
+    // while none was chosen.
+    const QVariant &numberSlip() const { return m_numberSlip; }
+    // False, changing nothing, for a blank entry.
+    bool chooseNumberSlip(const QString &slip);
+    void chooseTakeAway() { m_numberSlip = QStringLiteral("-1"); }
     // A new line of the sale: its type, payment method and amount, capital account "0" and the
-    // sale's payment order id. The caller hands it to the aggregate.
-    PaymentLineCreateRequest *newLine(
-        const QString &type, const QString &method, double amount) const;
+    // sale's payment order id. The caller books it.
+    std::unique_ptr<PaymentLineCreateRequest> newLine(
+        const QString &type, const QString &method, Money amount) const;
 
     // What is still due, rounding lines left out and nothing else skipped.
-    qint64 remainingFenWithoutRounding() const;
-    QString remainingTextWithoutRounding() const;
+    Money remainingWithoutRounding() const;
 
     // The refusals of the discount-like actions, in the order they are tested; none when the
     // action may go on.
@@ -123,16 +133,16 @@ public:
     std::optional<Refusal> pointRefusal() const;
 
     // Books the number pad's entry as the amount discount, at most what is still due (rounding
-    // left out). bookedText receives the booked amount with two decimals.
-    DiscountEntry bookDiscount(const QString &padText, QString *bookedText = nullptr);
+    // left out). booked receives the booked amount.
+    DiscountEntry bookDiscount(const QString &padText, Money *booked = nullptr);
     // Books the vouchers (objects with "id", "code", "amount" as text and "summary") as one
     // TICKET line each, in order, together never more than was due; a voucher beyond that is
     // booked with 0. Returns the voucher label.
-    QString bookVouchers(const QString &groupAmount, const QJsonArray &vouchers);
+    QString bookVouchers(Money groupAmount, const QJsonArray &vouchers);
     PointOffer pointOffer() const;
     // Books the points as the sale's only POINT line, with the points of point-bought goods
     // added. Returns the points label.
-    QString bookPoints(const QString &usedPoints, const QString &pointAmount);
+    QString bookPoints(const QString &usedPoints, Money pointAmount);
 
     // Deletes the ROUND lines (a discount-like action works the rounding out again afterwards).
     void dropRounding();
@@ -147,6 +157,11 @@ public:
     void payAgain();
 
     PaymentView paymentView() const;
+    // The kind buttons of the payment lines: checked, with the amount, when the kind holds money
+    // (a sale: one fen or more; a refund: below zero). A kind that holds one line shows that line,
+    // the card and the wallets the sum of their payment method's lines, so that a payment given
+    // back clears the button.
+    static QVector<KindButton> kindButtons(const PaymentHeadCreateRequest &payment);
 
     // The order head's channel as the chooser marks it: a record with "id" when the head has a
     // non-zero "channelId", else one without keys.
@@ -159,8 +174,7 @@ public:
     static QString earnedPointsText(qint64 points);
     // The rounding label of a rule: the digit rounded from, the digit it became and the unit
     // ("YUAN", "JIAO" or "FEN").
-    static QString roundingRuleLabel(
-        const QString &roundFrom, const QString &roundTo, const QString &roundUnit);
+    static QString roundingRuleLabel(qint64 roundFrom, qint64 roundTo, const QString &roundUnit);
 
 private:
     PaymentHeadCreateRequest &m_payment;
@@ -168,4 +182,5 @@ private:
     const NativeMember &m_member;
     const PosSetting &m_setting;
     QString m_paymentOrderId;
+    QVariant m_numberSlip;
 };

@@ -66,8 +66,5 @@ void FinishingScreen::activateCheckout()
 
 void FinishingScreen::activateSalesScreen()
 {
-    if (SalesScreenServices *services = salesScreenServices()) {
-        if (QWidget *window = services->mainWindow())
-            window->activateWindow();
-    }
+    ::activateSalesScreen();
 }

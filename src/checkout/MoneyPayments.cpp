@@ -1,6 +1,5 @@
 #include "checkout/MoneyPayments.h"
 
-#include "core/helpers.h"
 #include "core/ids.h"
 #include "orders/paymentmethod.h"
 
@@ -14,16 +13,11 @@ const QString MoneyPayments::REFUNDED = QStringLiteral("退款成功！");
 
 namespace {
 
-const QString CASH = QStringLiteral("CASH");
-const QString BANK = QStringLiteral("BANK");
-const QString CARD = QStringLiteral("CARD");
-const QString MALL = QStringLiteral("MALL");
-const QString THIRD_PAY = QStringLiteral("THIRD_PAY");
+using Id = PaymentKind::Id;
 
-// Amounts read from a dialog's text are taken with two decimals, as they are shown.
-double money(const QString &text)
+const PaymentKind &kind(Id id)
 {
-    return double(toFen(text.toDouble())) / 100.0;
+    return PaymentKinds::get(id);
 }
 
 } // namespace
@@ -33,142 +27,102 @@ MoneyPayments::MoneyPayments(PaymentHeadCreateRequest &payment, const CheckoutRu
     , m_rules(rules)
 { }
 
-qint64 MoneyPayments::dueFenWithoutType(const QString &type) const
+std::unique_ptr<PaymentLineCreateRequest> MoneyPayments::newLine(
+    const PaymentKind &lineKind, Money amount) const
 {
-    return m_payment.getRemainingFen(true, type, QString());
+    return m_rules.newLine(lineKind.type, lineKind.method, amount);
 }
 
-QString MoneyPayments::dueTextWithoutType(const QString &type) const
+Money MoneyPayments::dueFor(const PaymentKind &dueKind) const
 {
-    return m_payment.getRemainingText(true, type, QString());
+    if (dueKind.isWallet())
+        return m_payment.getRemainingFen(true, QString(), dueKind.method);
+    return m_payment.getRemainingFen(true, dueKind.type, QString());
 }
 
-qint64 MoneyPayments::dueFenWithoutMethod(const QString &method) const
+Money MoneyPayments::remaining() const
 {
-    return m_payment.getRemainingFen(true, QString(), method);
-}
-
-QString MoneyPayments::dueTextWithoutMethod(const QString &method) const
-{
-    return m_payment.getRemainingText(true, QString(), method);
-}
-
-QString MoneyPayments::remainingText() const
-{
-    return m_payment.getRemainingText(true, QString(), QString());
+    return m_payment.getRemainingFen(true, QString(), QString());
 }
 
 bool MoneyPayments::bookCash(const PaymentDialogs::Cash &cash, const PosDetail &detail)
 {
-    const double change = money(cash.changeAmount);
-    m_payment.oddAmount = change;
-    PaymentLineCreateRequest *line = m_rules.newLine(CASH, CASH, money(cash.payAmount));
-    if (toFen(change) >= 1)
-        line->setOddAmount(change);
-    line->setActualPayAmount(money(cash.receivedAmount));
-    line->setCapitalAccountId(findPaymentMethod(detail, CASH).getCapitalAccountId());
-    m_payment.removeLinesByType(CASH);
-    if (qAbs(toFen(line->getAmount())) < 1) {
-        delete line;
-        return false;
-    }
-    m_payment.addPaymentLine(line);
-    return true;
+    const PaymentKind &cashKind = kind(Id::Cash);
+    m_payment.oddAmount = cash.changeAmount;
+    std::unique_ptr<PaymentLineCreateRequest> line = newLine(cashKind, cash.payAmount);
+    if (cash.changeAmount >= Money::oneFen())
+        line->setOddAmount(cash.changeAmount);
+    line->setActualPayAmount(cash.receivedAmount);
+    line->setCapitalAccountId(findPaymentMethod(detail, cashKind.type).getCapitalAccountId());
+    return bookLine(m_payment, cashKind, cashKind.sale, std::move(line));
 }
 
-bool MoneyPayments::bookManualBank(const PaymentDialogs::Bank &bank, const PosDetail &detail)
+bool MoneyPayments::bookBank(
+    const PaymentDialogs::Bank &bank, const PosDetail &detail, bool atTerminal)
 {
-    PaymentLineCreateRequest *line = m_rules.newLine(BANK, BANK, money(bank.payAmount));
-    line->setCapitalAccountId(findPaymentMethod(detail, BANK).getCapitalAccountId());
+    const PaymentKind &bankKind = kind(Id::Bank);
+    std::unique_ptr<PaymentLineCreateRequest> line = newLine(bankKind, bank.payAmount);
+    line->setCapitalAccountId(findPaymentMethod(detail, bankKind.type).getCapitalAccountId());
+    if (atTerminal) {
+        line->setPaymentTransactionId(bank.referenceNumber);
+        // The terminal reads the card itself; the line names the terminal, as its reversal does.
+        line->setSummary(bank.bankPayType + QStringLiteral(" 银行卡支付"));
+        return bookLine(m_payment, bankKind, *bankKind.atTerminal, std::move(line));
+    }
     line->setIsOnline(true);
     line->setSummary(bank.cardNumber);
-    m_payment.removeLinesByType(BANK);
-    if (toFen(line->getAmount()) <= 0) {
-        delete line;
-        return false;
-    }
-    m_payment.addPaymentLine(line);
-    return true;
+    return bookLine(m_payment, bankKind, bankKind.sale, std::move(line));
 }
 
-void MoneyPayments::bookTerminalBank(const PaymentDialogs::Bank &bank, const PosDetail &detail)
+bool MoneyPayments::bookStoredValue(Money payAmount)
 {
-    PaymentLineCreateRequest *line = m_rules.newLine(BANK, BANK, money(bank.payAmount));
-    line->setCapitalAccountId(findPaymentMethod(detail, BANK).getCapitalAccountId());
-    line->setPaymentTransactionId(bank.referenceNumber);
-    // The terminal reads the card itself; the line names the terminal, as its reversal does.
-    line->setSummary(bank.bankPayType + QStringLiteral(" 银行卡支付"));
-    m_payment.removeUnrefundedLine(BANK);
-    m_payment.addPaymentLine(line);
-}
-
-bool MoneyPayments::bookStoredValue(const QString &payAmount)
-{
-    PaymentLineCreateRequest *line = m_rules.newLine(CARD, CARD, money(payAmount));
-    m_payment.removeLinesByType(CARD);
-    if (qAbs(toFen(line->getAmount())) < 1) {
-        delete line;
-        return false;
-    }
-    m_payment.addPaymentLine(line);
-    return true;
+    const PaymentKind &card = kind(Id::Card);
+    return bookLine(m_payment, card, card.sale, newLine(card, payAmount));
 }
 
 bool MoneyPayments::bookMall(const PaymentDialogs::Mall &mall)
 {
-    PaymentLineCreateRequest *line = m_rules.newLine(MALL, MALL, money(mall.payAmount));
+    const PaymentKind &mallKind = kind(Id::Mall);
+    std::unique_ptr<PaymentLineCreateRequest> line = newLine(mallKind, mall.payAmount);
     line->setCapitalAccountId(mall.capitalAccountId);
     line->setIsOnline(true);
-    m_payment.removeLinesByType(MALL);
-    if (qAbs(toFen(line->getAmount())) < 1) {
-        delete line;
-        return false;
-    }
-    m_payment.addPaymentLine(line);
-    return true;
+    return bookLine(m_payment, mallKind, mallKind.sale, std::move(line));
 }
 
-PaymentLineCreateRequest MoneyPayments::templateLine(const QString &type) const
+PaymentLineCreateRequest MoneyPayments::templateLine(const PaymentKind &accountKind) const
 {
-    if (const PaymentLineCreateRequest *existing = m_payment.findLineByType(type))
+    if (const PaymentLineCreateRequest *existing = m_payment.findLineByType(accountKind.type))
         return *existing;
     // What is offered is what this kind may still pay: with the rounding booked and without the
     // kind itself, as for every other kind, so the sale still adds up when it is accepted.
     PaymentLineCreateRequest line;
-    line.setAmount(double(dueFenWithoutType(type)) / 100.0);
+    line.setAmount(dueFor(accountKind));
     return line;
 }
 
-bool MoneyPayments::bookAccountLine(const QString &type, PaymentLineCreateRequest line)
+bool MoneyPayments::bookAccountLine(const PaymentKind &accountKind, PaymentLineCreateRequest line)
 {
-    m_payment.removeLinesByType(type);
     line.setPaymentOrderId(m_rules.paymentOrderId());
-    if (idValue(line.getCapitalAccountId()) == 0 || toFen(line.getAmount()) <= 0)
-        return false;
-    m_payment.addPaymentLine(new PaymentLineCreateRequest(line));
-    return true;
+    return bookLine(
+        m_payment, accountKind, accountKind.sale, std::make_unique<PaymentLineCreateRequest>(line));
 }
 
-void MoneyPayments::bookWallet(const PaymentDialogs::Wallet &wallet, const PosDetail &detail)
+bool MoneyPayments::bookWallet(const PaymentDialogs::Wallet &wallet, const PosDetail &detail)
 {
-    PaymentLineCreateRequest *line
-        = m_rules.newLine(THIRD_PAY, wallet.payWay, money(wallet.payAmount));
+    const PaymentKind *walletKind = PaymentKinds::wallet(wallet.payWay);
+    if (!walletKind)
+        return false; // the scan dialog names a wallet the till does not offer
+    std::unique_ptr<PaymentLineCreateRequest> line = newLine(*walletKind, wallet.payAmount);
     line->setCapitalAccountId(
-        findPaymentMethod(detail, THIRD_PAY, wallet.payWay).getCapitalAccountId());
+        findPaymentMethod(detail, walletKind->type, walletKind->method).getCapitalAccountId());
     line->setPaymentTransactionId(wallet.orderSn);
-    m_payment.removeUnrefundedLine(wallet.payWay);
-    m_payment.addPaymentLine(line);
+    return bookLine(m_payment, *walletKind, walletKind->sale, std::move(line));
 }
 
 PaymentLineCreateRequest *MoneyPayments::refundableLine(const QString &method) const
 {
     PaymentLineCreateRequest *line = m_payment.findUnrefundedLine(method);
-    return line && toFen(line->getAmount()) >= 1 ? line : nullptr;
-}
-
-QString MoneyPayments::feeText(const PaymentLineCreateRequest &line)
-{
-    return QString::number(toFen(line.getAmount()));
+    return line && line->getAmount() >= Money::oneFen() ? line : nullptr;
 }
 
 void MoneyPayments::bookReversal(
@@ -176,20 +130,20 @@ void MoneyPayments::bookReversal(
 {
     line->setReturnAmount(line->getAmount());
     line->setReturnTransactionId(reference);
-    PaymentLineCreateRequest *reversal
+    std::unique_ptr<PaymentLineCreateRequest> reversal
         = m_rules.newLine(line->getType(), line->getPaymentMethod(), -line->getAmount());
     reversal->setCapitalAccountId(line->getCapitalAccountId());
     reversal->setPaymentTransactionId(reference);
     reversal->setReturnTransactionId(reference);
     reversal->setSummary(summary);
     // Adding recomputes the totals, the refunded line's changed "returnAmount" with them.
-    m_payment.addPaymentLine(reversal);
+    m_payment.addPaymentLine(reversal.release());
 }
 
 std::optional<MoneyPayments::WalletCredentials> MoneyPayments::walletCredentials(
     const PosDetail &detail, const QString &wallet)
 {
-    const CapitalAccount account = findPaymentMethod(detail, THIRD_PAY, wallet);
+    const CapitalAccount account = findPaymentMethod(detail, kind(Id::Alipay).type, wallet);
     const IntegrationAccount integration
         = detail.getIntegrationAccount(account.getIntegrationAccountId());
     if (idValue(integration.getId()) == 0)

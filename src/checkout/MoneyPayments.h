@@ -1,8 +1,8 @@
 // How the checkout books the money it takes, without widgets: the amount each payment kind is
-// offered, the line each accepted payment dialog becomes (replacing the kind's earlier line), the
-// reversal line of a card or wallet payment given back, and the wallet credentials of a wallet
-// button. The checkout's money actions ask these questions and show the answers; tests drive the
-// class directly.
+// offered, the line each accepted payment dialog becomes (booked by the kind's rules of the
+// payment-kind table, replacing the kind's earlier line), the reversal line of a card or wallet
+// payment given back, and the wallet credentials of a wallet button. The checkout's money actions
+// ask these questions; tests drive the class directly.
 //
 // Works on the checkout's payment aggregate, held by reference; lines are made through the rules
 // so that every one carries the sale's payment order id. GUI thread, like its dialog.
@@ -11,6 +11,7 @@
 #include "checkout/CheckoutRules.h"
 #include "checkout/PaymentDialogs.h"
 #include "orders/PaymentHeadCreateRequest.h"
+#include "orders/PaymentKinds.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
 
@@ -36,40 +37,35 @@ public:
 
     MoneyPayments(PaymentHeadCreateRequest &payment, const CheckoutRules &rules);
 
-    // What is still due, rounding counted, with the lines of the type (or payment method) left
-    // out: a payment of that kind replaces the earlier one.
-    qint64 dueFenWithoutType(const QString &type) const;
-    QString dueTextWithoutType(const QString &type) const;
-    qint64 dueFenWithoutMethod(const QString &method) const;
-    QString dueTextWithoutMethod(const QString &method) const;
+    // What is still due for a kind, rounding counted, with the kind's own lines left out (those of
+    // its type; a wallet's: those of its payment method): a payment of that kind replaces the
+    // earlier one.
+    Money dueFor(const PaymentKind &kind) const;
     // What is still due, rounding counted, nothing left out.
-    QString remainingText() const;
+    Money remaining() const;
 
-    // The bookings of the accepted dialogs. Each removes the kind's earlier lines first; those
-    // returning bool say whether a line was added (the amount was large enough), after which the
-    // manual rounding is no longer offered. Accounts come from the terminal record given.
-    // Cash: the change goes on the aggregate; a line of 1 fen or more (absolute) is booked.
+    // The bookings of the accepted dialogs, each by the kind's rules: the kind's earlier line
+    // goes, and the new one is added when its amount passes the kind's threshold (true), after
+    // which the manual rounding is no longer offered. Accounts come from the terminal record given.
+    // Cash: the change goes on the aggregate; the line carries the change (from one fen) and the
+    // amount received.
     bool bookCash(const PaymentDialogs::Cash &cash, const PosDetail &detail);
-    // Manual card payment: booked when above 0 fen.
-    bool bookManualBank(const PaymentDialogs::Bank &bank, const PosDetail &detail);
-    // Terminal card payment: replaces only the unrefunded card line and is always booked; its
-    // summary names the terminal type ("通联支付 银行卡支付").
-    void bookTerminalBank(const PaymentDialogs::Bank &bank, const PosDetail &detail);
-    bool bookStoredValue(const QString &payAmount);
+    // Card payment, typed in (its summary is the card number typed) or taken at the terminal
+    // (replacing only the unrefunded card line; its summary names the terminal type: "通联支付
+    // 银行卡支付").
+    bool bookBank(const PaymentDialogs::Bank &bank, const PosDetail &detail, bool atTerminal);
+    bool bookStoredValue(Money payAmount);
     bool bookMall(const PaymentDialogs::Mall &mall);
     // Other account or delivery platform: the kind's existing line as the dialog's template, else
     // a new line of what is still due with rounding counted and the kind left out.
-    PaymentLineCreateRequest templateLine(const QString &type) const;
-    // The dialog's line, given the payment order id; booked when its "capitalAccountId" reads as
-    // a non-zero number and its amount is above 0 fen. The kind's earlier lines go either way.
-    bool bookAccountLine(const QString &type, PaymentLineCreateRequest line);
-    // Wallet payment: replaces only the unrefunded line of the wallet used; always booked.
-    void bookWallet(const PaymentDialogs::Wallet &wallet, const PosDetail &detail);
+    PaymentLineCreateRequest templateLine(const PaymentKind &kind) const;
+    // The dialog's line, given the payment order id.
+    bool bookAccountLine(const PaymentKind &kind, PaymentLineCreateRequest line);
+    // Wallet payment: replaces only the unrefunded line of the wallet used.
+    bool bookWallet(const PaymentDialogs::Wallet &wallet, const PosDetail &detail);
 
     // Giving back. The card or wallet payment that may be given back, or null.
     PaymentLineCreateRequest *refundableLine(const QString &method) const;
-    // The amount of a line in fen as text, as the wallet service takes it.
-    static QString feeText(const PaymentLineCreateRequest &line);
     // Marks the line refunded with the reference and adds its reversal: minus its amount, on its
     // capital account, with the reference as transaction ids and the summary.
     void bookReversal(
@@ -85,6 +81,8 @@ public:
     static QString birthdayText(const NativeMember &member);
 
 private:
+    std::unique_ptr<PaymentLineCreateRequest> newLine(const PaymentKind &kind, Money amount) const;
+
     PaymentHeadCreateRequest &m_payment;
     const CheckoutRules &m_rules;
 };

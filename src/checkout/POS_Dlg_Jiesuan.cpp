@@ -1,7 +1,6 @@
 #include "checkout/POS_Dlg_Jiesuan.h"
 
 #include "checkout/CashDrawer.h"
-#include "checkout/CheckoutMoneyActions.h"
 #include "checkout/DimmingLayer.h"
 #include "checkout/FinishingScreen.h"
 #include "checkout/POS_Dlg_Select_OrderChannel.h"
@@ -13,15 +12,15 @@
 #include "dialogs/POS_Dlg_Input.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "orders/PaymentKinds.h"
 #include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
 
 #include "ui_POS_Dlg_Jiesuan.h"
 
 #include <QKeyEvent>
 
 namespace {
-
-const char *const NUMBER_SLIP_PROPERTY = "PROPERTY_NUMBER_SLIP";
 
 const QString CHOSEN_STYLE
     = QStringLiteral("QPushButton{ color: rgb(255, 255, 255); border:none; border-radius: 46px; "
@@ -34,27 +33,13 @@ const QString OVERLAY_STYLE
     = QStringLiteral("QPushButton\n{\n\tbackground-color: transparent;\n}\nQPushButton::pressed\n"
                      "{\n\tbackground-color: rgba(228, 227, 227, 100);\n}");
 
-// The picture name of each payment kind: "<kind>1.png" unchosen, "<kind>2.png" chosen.
-QString kindPicture(const QString &objectName)
-{
-    static const QHash<QString, QString> pictures {
-        { QStringLiteral("btn_bank"), QStringLiteral("银行卡") },
-        { QStringLiteral("btn_cash"), QStringLiteral("现金") },
-        { QStringLiteral("btn_card"), QStringLiteral("充值卡") },
-        { QStringLiteral("btn_takeout_pay"), QStringLiteral("外卖平台") },
-        { QStringLiteral("btn_alipay"), QStringLiteral("支付宝") },
-        { QStringLiteral("btn_wechat"), QStringLiteral("微信") },
-        { QStringLiteral("btn_mall"), QStringLiteral("商城卡") },
-        { QStringLiteral("btn_other"), QStringLiteral("其他支付") },
-    };
-    return pictures.value(objectName);
-}
-
-// Scoped to the button itself, so that the overlay laid inside it keeps its own look.
+// Scoped to the button itself, so that the overlay laid inside it keeps its own look. The kind's
+// pictures are named after it: "<name>1.png" unchosen, "<name>2.png" chosen.
 QString kindButtonStyle(const QString &objectName)
 {
     const QString selector = QStringLiteral("QPushButton#") + objectName;
-    const QString picture = QStringLiteral("url(:/POS/Resource/") + kindPicture(objectName);
+    const PaymentKind *kind = PaymentKinds::ofButton(objectName);
+    const QString picture = QStringLiteral("url(:/POS/Resource/") + (kind ? kind->name : QString());
     return selector
         + QStringLiteral("{background-color: white; color: rgb(150, 150, 150); "
                          "border:1px solid rgb(225, 225, 225); border-radius: 6px; "
@@ -88,6 +73,7 @@ POS_Dlg_Jiesuan::POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHea
     , paymentOrderId(idValue(newId()))
     , rules(payment, orderHead, this->member, setting, QString::number(paymentOrderId))
     , paymentDialogs(PaymentDialogs::create())
+    , moneyActions(*this, payment, rules, *paymentDialogs, this->member)
     , finishingScreen(std::make_unique<FinishingScreen>(this))
     , finishing(std::make_unique<SaleFinishing>(paymentOrderId, *finishingScreen))
 {
@@ -111,12 +97,12 @@ POS_Dlg_Jiesuan::POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHea
     setWindowFlags(Qt::SubWindow);
     setWindowState(Qt::WindowFullScreen);
 
-    const double revenue = orderHead.getRevenueAmount();
-    if (toFen(revenue) < 0)
+    const Money revenue = orderHead.getRevenueAmount();
+    if (revenue.isNegative())
         return;
 
-    ui->ldt_surplus->setText(formatMoney(revenue));
-    ui->ldt_pay->setText(formatMoney(revenue));
+    ui->ldt_surplus->setText(revenue.text());
+    ui->ldt_pay->setText(revenue.text());
     ui->lbl_discount->clear();
     ui->lbl_ticket->clear();
     ui->lbl_point->clear();
@@ -173,7 +159,7 @@ void POS_Dlg_Jiesuan::refreshPaymentView()
 {
     const CheckoutRules::PaymentView view = rules.paymentView();
     ui->lbl_get_point->setText(view.earnedPoints);
-    ui->ldt_surplus->setText(view.remaining);
+    ui->ldt_surplus->setText(view.remaining.text());
     for (const CheckoutRules::KindButton &kind : view.buttons) {
         QPushButton *button = paymentButton(kind.objectName);
         button->setChecked(kind.checked);
@@ -198,14 +184,14 @@ void POS_Dlg_Jiesuan::on_btn_exit_clicked()
 {
     if (finishing->isUploadResultUnknown()) {
         // The order is stored and may be in the cloud: leaving parks it for a person's decision.
-        if (ask(QStringLiteral("ESC返回"),
+        if (askYesNo(QStringLiteral("ESC返回"),
                 QStringLiteral("订单上传结果未知, 返回后订单只能手动上传, 是否返回？"))) {
             finishing->leaveWithUnknownResult();
             done(0);
         }
         return;
     }
-    if (leavingAllowed() && ask(QStringLiteral("ESC返回"), QStringLiteral("是否返回？")))
+    if (leavingAllowed() && askYesNo(QStringLiteral("ESC返回"), QStringLiteral("是否返回？")))
         done(0);
 }
 
@@ -214,7 +200,7 @@ void POS_Dlg_Jiesuan::on_btn_finish_clicked()
     if (!isVisible())
         return;
     if (isDisableOrderPriviewPage(getPosConfig()) && isNumberSlipEnabled()
-        && !ui->btn_number_slip->property(NUMBER_SLIP_PROPERTY).isValid()) {
+        && !rules.numberSlip().isValid()) {
         POS_Dlg_Message(SaleFinishing::TITLE, QStringLiteral("请选择号码牌或者外带!"))
             .show(POS_Dlg_Message::Ok, true);
         return;
@@ -240,69 +226,69 @@ void POS_Dlg_Jiesuan::slot_btn_cash_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).cash();
+    moneyActions.cash();
 }
 
 void POS_Dlg_Jiesuan::slot_btn_alipay_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).wallet(1);
+    moneyActions.wallet(PaymentKinds::get(PaymentKind::Id::Alipay).walletPayWay);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_wechat_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).wallet(2);
+    moneyActions.wallet(PaymentKinds::get(PaymentKind::Id::Wechat).walletPayWay);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_takeout_pay_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).accountPayment(QStringLiteral("TAKEOUT"));
+    moneyActions.accountPayment(PaymentKind::Id::Takeout);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_other_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).accountPayment(QStringLiteral("OTHER"));
+    moneyActions.accountPayment(PaymentKind::Id::Other);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_bank_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).bank();
+    moneyActions.bank();
 }
 
 void POS_Dlg_Jiesuan::slot_btn_mall_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).mall();
+    moneyActions.mall();
 }
 
 void POS_Dlg_Jiesuan::slot_btn_card_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    CheckoutMoneyActions(*this).storedValue();
+    moneyActions.storedValue();
 }
 
 void POS_Dlg_Jiesuan::on_btn_groupon_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    DimmingLayer dimming;
     if (const auto refusal = rules.voucherRefusal()) {
-        showRefusal(*refusal, dimming);
+        showRefusal(*refusal);
         return;
     }
-    dimming.cover(this);
-    const auto vouchers = paymentDialogs->payGroup(rules.remainingTextWithoutRounding());
+    DimmedWhile dimming(*this);
+    dimming.cover();
+    const auto vouchers = paymentDialogs->payGroup(rules.remainingWithoutRounding());
     if (!vouchers)
         return;
     ui->lbl_ticket->setText(rules.bookVouchers(vouchers->groupAmount, vouchers->groupCodes));
@@ -317,14 +303,14 @@ void POS_Dlg_Jiesuan::on_btn_point_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    DimmingLayer dimming;
     if (const auto refusal = rules.pointRefusal()) {
         if (!rules.hasMember())
             ui->btn_point->setChecked(false);
-        showRefusal(*refusal, dimming);
+        showRefusal(*refusal);
         return;
     }
-    dimming.cover(this);
+    DimmedWhile dimming(*this);
+    dimming.cover();
     const CheckoutRules::PointOffer offer = rules.pointOffer();
     const auto points = paymentDialogs->payPoint(
         offer.freePoints, offer.amountDue, offer.ruleAmount, offer.rulePoints, offer.maxPercent);
@@ -344,15 +330,16 @@ void POS_Dlg_Jiesuan::on_btn_discount_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    DimmingLayer dimming(this);
+    DimmedWhile dimming(*this);
+    dimming.cover();
     if (const auto refusal = rules.discountRefusal()) {
-        showRefusal(*refusal, dimming);
+        showRefusal(*refusal);
         return;
     }
     POS_Dlg_Keyboard2 pad(3, nullptr, QStringLiteral("请输入折让金额"));
     if (pad.exec() != 1)
         return;
-    QString booked;
+    Money booked;
     switch (rules.bookDiscount(pad.text(), &booked)) {
     case CheckoutRules::DiscountEntry::Cleared:
         ui->lbl_discount->clear();
@@ -364,7 +351,7 @@ void POS_Dlg_Jiesuan::on_btn_discount_clicked()
     }
     reapplyRounding();
     ui->btn_discount->setStyleSheet(discountButtonStyle(QStringLiteral("discount_checked"), true));
-    ui->lbl_discount->setText(QStringLiteral("优惠%1").arg(booked));
+    ui->lbl_discount->setText(QStringLiteral("优惠%1").arg(booked.text()));
     refreshPaymentView();
 }
 
@@ -372,9 +359,10 @@ void POS_Dlg_Jiesuan::on_btn_revoke_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    if (!leavingAllowed() || !ask(QStringLiteral("重新付款"), QStringLiteral("是否重新付款？")))
+    if (!leavingAllowed()
+        || !askYesNo(QStringLiteral("重新付款"), QStringLiteral("是否重新付款？")))
         return;
-    const QString revenue = formatMoney(orderHead.getRevenueAmount());
+    const QString revenue = orderHead.getRevenueAmount().text();
     ui->ldt_surplus->setText(revenue);
     ui->ldt_pay->setText(revenue);
     rules.payAgain();
@@ -398,7 +386,7 @@ void POS_Dlg_Jiesuan::on_btn_order_cancel_clicked()
 {
     if (refusedWhileUploadUnknown())
         return;
-    if (leavingAllowed() && ask(QStringLiteral("整单取消"), QStringLiteral("是否整单取消？")))
+    if (leavingAllowed() && askYesNo(QStringLiteral("整单取消"), QStringLiteral("是否整单取消？")))
         done(2);
 }
 
@@ -410,7 +398,7 @@ void POS_Dlg_Jiesuan::on_btn_wipe_clicked()
     ui->lbl_round->setText(rounding.label);
     ui->lbl_round->setVisible(!rounding.label.isEmpty());
     if (rounding.booked)
-        ui->ldt_surplus->setText(rounding.payAmount);
+        ui->ldt_surplus->setText(rounding.payAmount.text());
 }
 
 void POS_Dlg_Jiesuan::on_btn_open_box_clicked()
@@ -422,11 +410,10 @@ void POS_Dlg_Jiesuan::on_btn_number_slip_clicked()
 {
     POS_Dlg_Input input(QStringLiteral("请输入号码牌"), QStringLiteral("输入牌号"), false, nullptr);
     const QString text = input.exec() == 1 ? input.text() : QString();
-    // A blank entry keeps the earlier choice; a slip is kept as typed, blanks and all.
-    if (text.trimmed().isEmpty())
+    // A blank entry keeps the earlier choice.
+    if (!rules.chooseNumberSlip(text))
         return;
     ui->btn_number_slip->setText(QStringLiteral("号码牌%2").arg(QLatin1Char('\n') + text));
-    ui->btn_number_slip->setProperty(NUMBER_SLIP_PROPERTY, text);
     ui->btn_number_slip->setStyleSheet(CHOSEN_STYLE);
     ui->btn_takeout->setStyleSheet(NOT_CHOSEN_STYLE);
 }
@@ -434,7 +421,7 @@ void POS_Dlg_Jiesuan::on_btn_number_slip_clicked()
 void POS_Dlg_Jiesuan::on_btn_takeout_clicked()
 {
     ui->btn_number_slip->setText(QStringLiteral("号码牌"));
-    ui->btn_number_slip->setProperty(NUMBER_SLIP_PROPERTY, QStringLiteral("-1"));
+    rules.chooseTakeAway();
     ui->btn_number_slip->setStyleSheet(NOT_CHOSEN_STYLE);
     ui->btn_takeout->setStyleSheet(CHOSEN_STYLE);
 }
@@ -586,16 +573,70 @@ QPushButton *POS_Dlg_Jiesuan::paymentButton(const QString &objectName) const
     return ui->widget->findChild<QPushButton *>(objectName);
 }
 
-void POS_Dlg_Jiesuan::showRefusal(const CheckoutRules::Refusal &refusal, DimmingLayer &dimming)
+void POS_Dlg_Jiesuan::showRefusal(const CheckoutRules::Refusal &refusal)
 {
-    if (refusal.dimmed)
-        dimming.cover(this);
-    POS_Dlg_Message(CheckoutRules::NOTICE_TITLE, refusal.text).show(POS_Dlg_Message::Ok, true);
+    showRefusal(refusal.text, refusal.dimmed);
 }
 
-bool POS_Dlg_Jiesuan::ask(const QString &title, const QString &text)
+void POS_Dlg_Jiesuan::showRefusal(const QString &text, bool dimmed)
+{
+    // Under the action's own layer when it has one; else under one of its own while it is open.
+    DimmingLayer shade;
+    if (dimmed && !m_dimming)
+        shade.cover(this);
+    POS_Dlg_Message(CheckoutRules::NOTICE_TITLE, text).show(POS_Dlg_Message::Ok, true);
+}
+
+bool POS_Dlg_Jiesuan::askYesNo(const QString &title, const QString &text)
 {
     return POS_Dlg_Message(title, text).show(POS_Dlg_Message::YesNo, true) == POS_Dlg_Message::Yes;
+}
+
+void POS_Dlg_Jiesuan::dim()
+{
+    if (!m_dimming)
+        m_dimming = std::make_unique<DimmingLayer>(this);
+}
+
+void POS_Dlg_Jiesuan::undim()
+{
+    m_dimming.reset();
+}
+
+void POS_Dlg_Jiesuan::notice(const QString &title, const QString &text, const QString &picture)
+{
+    POS_Dlg_Message(title, text, picture.isEmpty() ? QPixmap() : QPixmap(picture))
+        .show(POS_Dlg_Message::Ok, true);
+}
+
+bool POS_Dlg_Jiesuan::ask(const QString &title, const QString &text, const QString &picture)
+{
+    return POS_Dlg_Message(title, text, picture.isEmpty() ? QPixmap() : QPixmap(picture))
+               .show(POS_Dlg_Message::YesNo, true)
+        == POS_Dlg_Message::Yes;
+}
+
+void POS_Dlg_Jiesuan::showRemaining(Money remaining)
+{
+    ui->ldt_surplus->setText(remaining.text());
+}
+
+void POS_Dlg_Jiesuan::clearKindButton(const QString &button)
+{
+    if (QPushButton *kindButton = paymentButton(button)) {
+        kindButton->setChecked(false);
+        kindButton->setText(QString());
+    }
+}
+
+void POS_Dlg_Jiesuan::hideManualRounding()
+{
+    ui->btn_wipe->hide();
+}
+
+void POS_Dlg_Jiesuan::activateSalesScreen()
+{
+    ::activateSalesScreen();
 }
 
 bool POS_Dlg_Jiesuan::leavingAllowed()
@@ -624,8 +665,8 @@ SaleFinishing::Sale POS_Dlg_Jiesuan::saleForFinishing() const
     sale.lines = orderLines;
     sale.member = member;
     sale.payment = &payment;
-    sale.remainingText = ui->ldt_surplus->text();
-    sale.numberSlip = ui->btn_number_slip->property(NUMBER_SLIP_PROPERTY);
+    sale.remaining = payment.getRemainingFen(true, QString(), QString());
+    sale.numberSlip = rules.numberSlip();
     return sale;
 }
 
@@ -638,7 +679,7 @@ void POS_Dlg_Jiesuan::reapplyRounding()
 {
     rules.dropRounding();
     ui->lbl_round->clear();
-    ui->ldt_surplus->setText(rules.remainingTextWithoutRounding());
+    ui->ldt_surplus->setText(rules.remainingWithoutRounding().text());
     if (isAutoRoundEnabled())
         ui->btn_wipe->click();
 }

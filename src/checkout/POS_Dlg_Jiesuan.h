@@ -14,10 +14,14 @@
 // overriding function. A head with a negative "revenueAmount" (a refund) stops the set-up after
 // the window itself: the deriving dialog sets up the rest with the protected helpers below.
 //
-// The decisions live in CheckoutRules; the slots hand their work to it and show the answers.
+// The decisions live in CheckoutRules and the money actions in CheckoutMoneyActions, which reach
+// the dialog through its CheckoutView side; the slots hand their work to them and show the
+// answers.
 #pragma once
 
+#include "checkout/CheckoutMoneyActions.h"
 #include "checkout/CheckoutRules.h"
+#include "checkout/CheckoutView.h"
 #include "checkout/PaymentDialogs.h"
 #include "checkout/SaleFinishing.h"
 #include "orders/PaymentHeadCreateRequest.h"
@@ -27,7 +31,6 @@
 #include <QDialog>
 #include <memory>
 
-class CheckoutMoneyActions;
 class DimmingLayer;
 class FinishingScreen;
 class QPushButton;
@@ -37,7 +40,7 @@ namespace Ui {
 class POS_Dlg_Jiesuan_Class;
 }
 
-class POS_Dlg_Jiesuan : public QDialog, public POS_Order
+class POS_Dlg_Jiesuan : public QDialog, public POS_Order, public CheckoutView
 {
     Q_OBJECT
 
@@ -54,7 +57,18 @@ public:
     static QString discountButtonStyle(const QString &imageName, bool checked);
     // Redraws what is still due, the payment-kind buttons, the earned points and the order
     // channel from the payment lines, then activates the dialog's window.
-    void refreshPaymentView();
+    void refreshPaymentView() override;
+
+    // The view the money actions work through.
+    void dim() override;
+    void undim() override;
+    void showRefusal(const QString &text, bool dimmed) override;
+    void notice(const QString &title, const QString &text, const QString &picture) override;
+    bool ask(const QString &title, const QString &text, const QString &picture) override;
+    void showRemaining(Money remaining) override;
+    void clearKindButton(const QString &button) override;
+    void hideManualRounding() override;
+    void activateSalesScreen() override;
 
     // Escape and the window's close request ask the leave question (through btn_exit).
     void reject() override;
@@ -88,9 +102,6 @@ public slots:
     virtual void slot_btn_orderChannel_clicked();
 
 protected:
-    // The money actions run on the dialog's state from a class of their own.
-    friend class CheckoutMoneyActions;
-
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -109,11 +120,11 @@ protected:
     void placePaymentButtons(const QStringList &objectNames);
     QPushButton *paymentButton(const QString &objectName) const;
 
-    // A notice titled "提示" with one button; the layer covers the dialog first when the refusal
-    // asks for it.
-    void showRefusal(const CheckoutRules::Refusal &refusal, DimmingLayer &dimming);
+    // A notice titled "提示" with one button; the layer covers the dialog while it is open when
+    // the refusal asks for it.
+    void showRefusal(const CheckoutRules::Refusal &refusal);
     // A question with yes and no; true on yes.
-    static bool ask(const QString &title, const QString &text);
+    static bool askYesNo(const QString &title, const QString &text);
     // The leaving guard of leave, pay again and cancel: false, after its message, while a wallet
     // payment or a terminal card payment is not refunded.
     bool leavingAllowed();
@@ -135,6 +146,10 @@ protected:
     PaymentHeadCreateRequest payment;
     CheckoutRules rules;
     std::unique_ptr<PaymentDialogs> paymentDialogs;
+    CheckoutMoneyActions moneyActions;
     std::unique_ptr<FinishingScreen> finishingScreen;
     std::unique_ptr<SaleFinishing> finishing;
+
+private:
+    std::unique_ptr<DimmingLayer> m_dimming; // while an action covers the dialog
 };

@@ -1,10 +1,8 @@
 #include "checkout/POS_Dlg_Jiesuan_Refund.h"
 
 #include "checkout/CheckoutMoneyActions.h"
-#include "checkout/DimmingLayer.h"
 #include "checkout/MoneyPayments.h"
 #include "config/DeviceConfig.h"
-#include "core/helpers.h"
 #include "dialogs/POS_Dlg_Message.h"
 
 #include "ui_POS_Dlg_Jiesuan.h"
@@ -13,11 +11,12 @@
 
 namespace {
 
-const QString CASH = QStringLiteral("CASH");
-const QString BANK = QStringLiteral("BANK");
-const QString MALL = QStringLiteral("MALL");
-const QString OTHER = QStringLiteral("OTHER");
-const QString TAKEOUT = QStringLiteral("TAKEOUT");
+using Id = PaymentKind::Id;
+
+const PaymentKind &kind(Id id)
+{
+    return PaymentKinds::get(id);
+}
 
 } // namespace
 
@@ -28,7 +27,7 @@ POS_Dlg_Jiesuan_Refund::POS_Dlg_Jiesuan_Refund(QVector<OrderLineCreateRequest> l
     , refundRules(payment, rules, setting)
 {
     Q_UNUSED(paymentLines)
-    const QString revenue = formatMoney(orderHead.getRevenueAmount());
+    const QString revenue = orderHead.getRevenueAmount().text();
     ui->ldt_surplus->setText(revenue);
     ui->ldt_pay->setText(revenue);
     ui->lbl_pay_amount->setText(QStringLiteral("应退合计金额"));
@@ -65,7 +64,7 @@ POS_Dlg_Jiesuan_Refund::~POS_Dlg_Jiesuan_Refund() = default;
 void POS_Dlg_Jiesuan_Refund::refreshRefundView()
 {
     const CheckoutRules::PaymentView view = refundRules.view();
-    ui->ldt_surplus->setText(view.remaining);
+    ui->ldt_surplus->setText(view.remaining.text());
     for (const CheckoutRules::KindButton &kind : view.buttons) {
         QPushButton *button = paymentButton(kind.objectName);
         button->setChecked(kind.checked);
@@ -74,18 +73,17 @@ void POS_Dlg_Jiesuan_Refund::refreshRefundView()
     activateWindow();
 }
 
-bool POS_Dlg_Jiesuan_Refund::nothingLeft(
-    const QString &type, const QString &text, DimmingLayer &dimming)
+bool POS_Dlg_Jiesuan_Refund::nothingLeft(const PaymentKind &refundKind, const QString &text)
 {
-    if (refundRules.toRefundFen(type) != 0)
+    if (!refundRules.toRefund(refundKind).isZero())
         return false;
-    showRefusal({ text, true }, dimming);
+    showRefusal(text, true);
     return true;
 }
 
 void POS_Dlg_Jiesuan_Refund::on_btn_exit_clicked()
 {
-    if (ask(QStringLiteral("ESC返回"), QStringLiteral("是否返回？")))
+    if (askYesNo(QStringLiteral("ESC返回"), QStringLiteral("是否返回？")))
         done(0);
 }
 
@@ -102,59 +100,64 @@ void POS_Dlg_Jiesuan_Refund::on_btn_finish_clicked()
 
 void POS_Dlg_Jiesuan_Refund::slot_btn_cash_clicked()
 {
-    DimmingLayer dimming(this);
-    if (nothingLeft(CASH, RefundRules::NOTHING_TO_REFUND, dimming))
+    DimmedWhile dimming(*this);
+    dimming.cover();
+    if (nothingLeft(kind(Id::Cash), RefundRules::NOTHING_TO_REFUND))
         return;
-    if (const auto paid = paymentDialogs->refundCash(refundRules.toRefundText(CASH)))
+    if (const auto paid = paymentDialogs->refundCash(refundRules.toRefund(kind(Id::Cash))))
         refundRules.bookCash(*paid, CheckoutMoneyActions::terminalDetail());
     refreshRefundView();
 }
 
 void POS_Dlg_Jiesuan_Refund::slot_btn_bank_clicked()
 {
-    DimmingLayer dimming(this);
-    if (nothingLeft(BANK, RefundRules::NOTHING_TO_REFUND, dimming))
+    DimmedWhile dimming(*this);
+    dimming.cover();
+    if (nothingLeft(kind(Id::Bank), RefundRules::NOTHING_TO_REFUND))
         return;
     if (const auto paid
-        = paymentDialogs->refundBank(rules.paymentOrderId(), refundRules.toRefundText(BANK)))
+        = paymentDialogs->refundBank(rules.paymentOrderId(), refundRules.toRefund(kind(Id::Bank))))
         refundRules.bookBank(*paid, CheckoutMoneyActions::terminalDetail());
     refreshRefundView();
-    CheckoutMoneyActions::activateSalesScreen();
+    activateSalesScreen();
 }
 
 void POS_Dlg_Jiesuan_Refund::slot_btn_mall_clicked()
 {
-    DimmingLayer dimming(this);
+    DimmedWhile dimming(*this);
+    dimming.cover();
     // The mall refund keeps the sale's wording.
-    if (nothingLeft(MALL, MoneyPayments::NOTHING_DUE, dimming))
+    if (nothingLeft(kind(Id::Mall), MoneyPayments::NOTHING_DUE))
         return;
-    if (const auto paid = paymentDialogs->refundMall(refundRules.toRefundText(MALL)))
+    if (const auto paid = paymentDialogs->refundMall(refundRules.toRefund(kind(Id::Mall))))
         refundRules.bookMall(*paid);
     refreshRefundView();
 }
 
 void POS_Dlg_Jiesuan_Refund::slot_btn_other_clicked()
 {
-    refundToAccount(OTHER);
+    refundToAccount(Id::Other);
 }
 
 void POS_Dlg_Jiesuan_Refund::slot_btn_takeout_pay_clicked()
 {
-    refundToAccount(TAKEOUT);
+    refundToAccount(Id::Takeout);
 }
 
-void POS_Dlg_Jiesuan_Refund::refundToAccount(const QString &type)
+void POS_Dlg_Jiesuan_Refund::refundToAccount(PaymentKind::Id id)
 {
-    DimmingLayer dimming(this);
-    if (nothingLeft(type, RefundRules::NOTHING_TO_REFUND, dimming))
+    const PaymentKind &accountKind = kind(id);
+    DimmedWhile dimming(*this);
+    dimming.cover();
+    if (nothingLeft(accountKind, RefundRules::NOTHING_TO_REFUND))
         return;
-    const PaymentLineCreateRequest offered = refundRules.templateLine(type);
+    const PaymentLineCreateRequest offered = refundRules.templateLine(accountKind);
     const auto line
-        = type == OTHER ? paymentDialogs->payOther(offered) : paymentDialogs->payTakeout(offered);
+        = id == Id::Other ? paymentDialogs->payOther(offered) : paymentDialogs->payTakeout(offered);
     if (line)
-        refundRules.bookAccountLine(type, *line);
+        refundRules.bookAccountLine(accountKind, *line);
     refreshRefundView();
-    CheckoutMoneyActions::activateSalesScreen();
+    activateSalesScreen();
 }
 
 void POS_Dlg_Jiesuan_Refund::on_btn_wipe_clicked()
@@ -163,7 +166,7 @@ void POS_Dlg_Jiesuan_Refund::on_btn_wipe_clicked()
     ui->lbl_round->setText(rounding.label);
     ui->lbl_round->setVisible(!rounding.label.isEmpty());
     if (rounding.booked)
-        ui->ldt_surplus->setText(rounding.payAmount);
+        ui->ldt_surplus->setText(rounding.payAmount.text());
 }
 
 // Nothing of these belongs to a refund.

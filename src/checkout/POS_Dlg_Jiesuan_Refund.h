@@ -52,9 +52,9 @@ public slots:
 
 private:
     // The other-account and delivery-platform refunds.
-    void refundToAccount(const QString &type);
+    void refundToAccount(PaymentKind::Id kind);
     // The refusal when nothing is left to pay back with the kind, under the dimming layer.
-    bool nothingLeft(const QString &type, const QString &text, DimmingLayer &dimming);
+    bool nothingLeft(const PaymentKind &kind, const QString &text);
 
     RefundRules refundRules;
 };

@@ -1,5 +1,6 @@
 #include "checkout/POS_Dlg_Select_Other_Payment.h"
 
+#include "orders/PaymentKinds.h"
 #include "session/POS_App.h"
 
 #include <QButtonGroup>
@@ -13,7 +14,7 @@ QVector<CapitalAccount> otherAccounts()
     if (!app)
         return accounts;
     for (const CapitalAccount &account : app->getPosDetail().getShopAccountList()) {
-        if (account.getCapitalAccountType() == QLatin1String("OTHER"))
+        if (account.getCapitalAccountType() == PaymentKinds::get(PaymentKind::Id::Other).type)
             accounts.append(account);
     }
     return accounts;

@@ -25,111 +25,117 @@ PaymentDialogs::Factory &installedFactory()
 
 PaymentDialogs::~PaymentDialogs() = default;
 
-std::optional<PaymentDialogs::Vouchers> PaymentDialogs::payGroup(const QString &amountDue)
-{
-    POS_Dlg_Payment_Group dialog(amountDue, nullptr);
-    if (dialog.exec() != 1)
-        return std::nullopt;
-    return Vouchers { dialog.getGroupAmount(), dialog.getGroupCodes() };
-}
-
-std::optional<PaymentDialogs::Points> PaymentDialogs::payPoint(const QString &freePoints,
-    const QString &amountDue, const QString &ruleAmount, const QString &rulePoints,
-    const QString &maxPercent)
-{
-    POS_Dlg_Payment_Point dialog(
-        freePoints, amountDue, ruleAmount, rulePoints, maxPercent, nullptr);
-    if (dialog.exec() != 1)
-        return std::nullopt;
-    return Points { dialog.getUsedPoints(), dialog.getPointAmount() };
-}
-
 namespace {
 
-std::optional<PaymentDialogs::Cash> runCash(const QString &amountDue, bool refund)
+// A dialog's amount text as Money; a text that is no amount books nothing.
+Money amountOf(const QString &text)
 {
-    POS_Dlg_Payment_Cash dialog(amountDue, nullptr);
-    if (refund)
-        dialog.setRefundMode();
-    if (dialog.exec() != 1)
-        return std::nullopt;
-    return PaymentDialogs::Cash { dialog.getPayAmount(), dialog.getChangeAmount(),
-        dialog.getReceivedAmount() };
-}
-
-std::optional<PaymentDialogs::Bank> runBank(
-    const QString &orderId, const QString &amountDue, bool refund)
-{
-    POS_Dlg_Payment_Bank dialog(orderId, amountDue, nullptr);
-    if (refund)
-        dialog.setRefundMode();
-    if (dialog.exec() != 1)
-        return std::nullopt;
-    return PaymentDialogs::Bank { dialog.getPayAmount(), dialog.getReferenceNumber(),
-        dialog.getBankPayType(), dialog.getBankCardText() };
-}
-
-std::optional<PaymentDialogs::Mall> runMall(const QString &amountDue, bool refund)
-{
-    POS_Dlg_Payment_Mall dialog(amountDue, nullptr);
-    if (refund)
-        dialog.setRefundMode();
-    if (dialog.exec() != 1)
-        return std::nullopt;
-    return PaymentDialogs::Mall { dialog.getPayAmount(), dialog.getCapitalAccountId() };
+    return Money::parseOrZero(text);
 }
 
 } // namespace
 
-std::optional<PaymentDialogs::Cash> PaymentDialogs::payCash(const QString &amountDue)
+std::optional<PaymentDialogs::Vouchers> PaymentDialogs::payGroup(Money amountDue)
+{
+    POS_Dlg_Payment_Group dialog(amountDue.text(), nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return Vouchers { amountOf(dialog.getGroupAmount()), dialog.getGroupCodes() };
+}
+
+std::optional<PaymentDialogs::Points> PaymentDialogs::payPoint(const QString &freePoints,
+    Money amountDue, Money ruleAmount, const QString &rulePoints, const QString &maxPercent)
+{
+    POS_Dlg_Payment_Point dialog(
+        freePoints, amountDue.text(), ruleAmount.text(), rulePoints, maxPercent, nullptr);
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return Points { dialog.getUsedPoints(), amountOf(dialog.getPointAmount()) };
+}
+
+namespace {
+
+std::optional<PaymentDialogs::Cash> runCash(Money amountDue, bool refund)
+{
+    POS_Dlg_Payment_Cash dialog(amountDue.text(), nullptr);
+    if (refund)
+        dialog.setRefundMode();
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return PaymentDialogs::Cash { amountOf(dialog.getPayAmount()),
+        amountOf(dialog.getChangeAmount()), amountOf(dialog.getReceivedAmount()) };
+}
+
+std::optional<PaymentDialogs::Bank> runBank(const QString &orderId, Money amountDue, bool refund)
+{
+    POS_Dlg_Payment_Bank dialog(orderId, amountDue.text(), nullptr);
+    if (refund)
+        dialog.setRefundMode();
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return PaymentDialogs::Bank { amountOf(dialog.getPayAmount()), dialog.getReferenceNumber(),
+        dialog.getBankPayType(), dialog.getBankCardText() };
+}
+
+std::optional<PaymentDialogs::Mall> runMall(Money amountDue, bool refund)
+{
+    POS_Dlg_Payment_Mall dialog(amountDue.text(), nullptr);
+    if (refund)
+        dialog.setRefundMode();
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return PaymentDialogs::Mall { amountOf(dialog.getPayAmount()), dialog.getCapitalAccountId() };
+}
+
+} // namespace
+
+std::optional<PaymentDialogs::Cash> PaymentDialogs::payCash(Money amountDue)
 {
     return runCash(amountDue, false);
 }
 
-std::optional<PaymentDialogs::Bank> PaymentDialogs::payBank(
-    const QString &orderId, const QString &amountDue)
+std::optional<PaymentDialogs::Bank> PaymentDialogs::payBank(const QString &orderId, Money amountDue)
 {
     return runBank(orderId, amountDue, false);
 }
 
-std::optional<PaymentDialogs::Cash> PaymentDialogs::refundCash(const QString &amountDue)
+std::optional<PaymentDialogs::Cash> PaymentDialogs::refundCash(Money amountDue)
 {
     return runCash(amountDue, true);
 }
 
 std::optional<PaymentDialogs::Bank> PaymentDialogs::refundBank(
-    const QString &orderId, const QString &amountDue)
+    const QString &orderId, Money amountDue)
 {
     return runBank(orderId, amountDue, true);
 }
 
-std::optional<PaymentDialogs::Mall> PaymentDialogs::refundMall(const QString &amountDue)
+std::optional<PaymentDialogs::Mall> PaymentDialogs::refundMall(Money amountDue)
 {
     return runMall(amountDue, true);
 }
 
 std::optional<PaymentDialogs::TerminalRefund> PaymentDialogs::refundOnTerminal(
-    const QString &orderId, const QString &amount, const QString &traceNumber)
+    const QString &orderId, Money amount, const QString &traceNumber)
 {
     POS_Dlg_Bank_Universal dialog(QString(), false, nullptr);
-    dialog.refund(orderId, amount, traceNumber);
+    dialog.refund(orderId, amount.text(), traceNumber);
     if (dialog.exec() != 1)
         return std::nullopt;
     return TerminalRefund { dialog.getPosTraceNumber(), dialog.getBankPayType() };
 }
 
-std::optional<QString> PaymentDialogs::payCard(const QString &balance, const QString &amountDue,
-    const QString &name, const QString &cardNumber, const QString &mobilePhone,
-    const QString &birthday)
+std::optional<Money> PaymentDialogs::payCard(Money balance, Money amountDue, const QString &name,
+    const QString &cardNumber, const QString &mobilePhone, const QString &birthday)
 {
     POS_Dlg_Payment_Card dialog(
-        balance, amountDue, name, cardNumber, mobilePhone, birthday, nullptr);
+        balance.text(), amountDue.text(), name, cardNumber, mobilePhone, birthday, nullptr);
     if (dialog.exec() != 1)
         return std::nullopt;
-    return dialog.getPayAmount();
+    return amountOf(dialog.getPayAmount());
 }
 
-std::optional<PaymentDialogs::Mall> PaymentDialogs::payMall(const QString &amountDue)
+std::optional<PaymentDialogs::Mall> PaymentDialogs::payMall(Money amountDue)
 {
     return runMall(amountDue, false);
 }
@@ -153,12 +159,12 @@ std::optional<PaymentLineCreateRequest> PaymentDialogs::payTakeout(
 }
 
 std::optional<PaymentDialogs::Wallet> PaymentDialogs::payWallet(
-    quint64 orderId, const QString &amountDue, int payWay, bool switchAllowed)
+    quint64 orderId, Money amountDue, int payWay, bool switchAllowed)
 {
-    POS_Dlg_Payment_Other_WOSAI dialog(orderId, amountDue, payWay, switchAllowed, nullptr);
+    POS_Dlg_Payment_Other_WOSAI dialog(orderId, amountDue.text(), payWay, switchAllowed, nullptr);
     if (dialog.exec() != 1)
         return std::nullopt;
-    return Wallet { dialog.getPayWay(), dialog.getPayAmount(), dialog.getOrderSn() };
+    return Wallet { dialog.getPayWay(), amountOf(dialog.getPayAmount()), dialog.getOrderSn() };
 }
 
 void PaymentDialogs::loadWalletCredentials(
@@ -169,15 +175,20 @@ void PaymentDialogs::loadWalletCredentials(
     WOSAIApi::setWosaiStoreId(storeId);
 }
 
+QString PaymentDialogs::walletFee(Money amount)
+{
+    return QString::number(amount.fen());
+}
+
 PaymentDialogs::WalletRefund PaymentDialogs::refundWallet(
-    const QString &orderSn, const QString &totalFee, const QString &payMethod)
+    const QString &orderSn, Money amount, const QString &payMethod)
 {
     // Only a waiting window: no cloud call is made through it.
     POS_Dlg_Http waiting(QString(), QJsonObject(), QStringLiteral("退款处理中……"), false, nullptr);
     waiting.show();
     // Empty credentials keep those in force. How long the wait may take is the client's affair.
     WOSAIApi api(nullptr, QString(), QString(), QString());
-    api.refund(orderSn, totalFee, payMethod, true);
+    api.refund(orderSn, walletFee(amount), payMethod, true);
     waiting.hide();
     return WalletRefund { api.getResultCode(), api.getRefundId(), api.formatSdkError() };
 }

@@ -12,6 +12,7 @@
 #include "core/logging.h"
 #include "core/version.h"
 #include "orders/OrderUploadInFlight.h"
+#include "orders/PaymentKinds.h"
 #include "orders/ordercontent.h"
 #include "session/POS_App.h"
 #include "storage/PosTables.h"
@@ -125,15 +126,15 @@ int SaleFinishing::validateOrderRequest(const QJsonObject &request, const Sale &
             return Invalid;
         }
     }
-    static const QStringList accountKinds { QStringLiteral("CASH"), QStringLiteral("BANK"),
-        QStringLiteral("THIRD_PAY"), QStringLiteral("MALL") };
-    qint64 paidFen = 0;
+    Money paid;
     for (const PaymentLineCreateRequest *line : sale.payment->getPaymentLinePtrs()) {
-        if (accountKinds.contains(line->getType()) && idValue(line->getCapitalAccountId()) == 0) {
+        // The money kinds points are earned on are booked to a capital account of the shop.
+        const PaymentKind *kind = PaymentKinds::ofType(line->getType());
+        if (kind && kind->earnsPoints && idValue(line->getCapitalAccountId()) == 0) {
             notify(QStringLiteral("资金账户异常，请检查后台设置后再继续"));
             return Invalid;
         }
-        paidFen += toFen(line->getAmount());
+        paid += line->getAmount();
     }
     // The points paid (and those of point-bought goods) must be the member's to give.
     if (hasMemberId(sale.member)
@@ -141,12 +142,12 @@ int SaleFinishing::validateOrderRequest(const QJsonObject &request, const Sale &
         notify(QStringLiteral("会员积分不够, 请检查后重试！"));
         return Invalid;
     }
-    if (paidFen - toFen(sale.head.getRevenueAmount()) != 0) {
+    if (paid != sale.head.getRevenueAmount()) {
         m_screen.showMessage(QStringLiteral("结账错误"),
             QStringLiteral("支付总金额不等于应收总金额,请重新收款!"), true);
         return Invalid;
     }
-    if (toFen(sale.remainingText.trimmed().toDouble()) >= 1) {
+    if (sale.remaining >= Money::oneFen()) {
         notify(QStringLiteral("支付未完成,请确认完成后再进行结账！"), true);
         return NotPaid;
     }
@@ -160,14 +161,10 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
     order.lines = sale.lines;
     order.member = sale.member;
 
-    qint64 totalFen = 0;
-    qint64 revenueFen = 0;
     for (const OrderLineCreateRequest &line : qAsConst(order.lines)) {
-        totalFen += toFen(line.getQuantity() * line.getListPrice());
-        revenueFen += toFen(line.getAmount());
+        order.totalAmount += Money::fromYuan(line.getQuantity() * line.getListPrice());
+        order.revenueAmount += Money::fromYuan(line.getAmount());
     }
-    order.totalAmount = static_cast<double>(totalFen) / 100.0;
-    order.revenueAmount = static_cast<double>(revenueFen) / 100.0;
 
     // The number shown in the summary; the row takes its own when it is stored.
     const QDateTime now = PosClock::now();
@@ -193,7 +190,7 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
         head.setMemberName(order.member.getName());
     }
     head.setType(
-        toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE") : QStringLiteral("STANDARD"));
+        head.getRevenueAmount().isZero() ? QStringLiteral("FREE") : QStringLiteral("STANDARD"));
     head.setTotalCount(order.lines.size());
     head.setReferenceId(m_referenceId);
 
@@ -203,7 +200,7 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
         = buildPaymentPayload(payment.paymentHead, payment.getPaymentLinePtrs());
     for (auto it = paymentPart.begin(); it != paymentPart.end(); ++it)
         order.request.insert(it.key(), it.value());
-    order.request.insert(QStringLiteral("oddAmount"), QString::number(payment.oddAmount, 'f', 2));
+    order.request.insert(QStringLiteral("oddAmount"), payment.oddAmount.text());
     order.request.insert(QStringLiteral("pos_version"), APP_VERSION);
 
     if (validateOrderRequest(order.request, sale) != Valid)
@@ -214,7 +211,7 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
             order.member.getBalance() - payment.paymentHead.getCardAmount());
         double remainPoint = order.member.getPoint() + payment.paymentHead.getAddPoint();
         if (const PaymentLineCreateRequest *points
-            = payment.findLineByType(QStringLiteral("POINT")))
+            = payment.findLineByType(PaymentKinds::get(PaymentKind::Id::Point).type))
             remainPoint -= points->getPointUsed();
         order.member.setRemainPoint(remainPoint);
     }
@@ -309,8 +306,7 @@ bool SaleFinishing::store(Prepared &order, QString *error)
             = QDateTime::fromString(head.getOrderTime(), BillSummary::ORDER_TIME_FORMAT);
         orders.setInt64(QStringLiteral("ID"), static_cast<qint64>(m_paymentOrderId));
         orders.setText(QStringLiteral("TYPE"),
-            toFen(head.getRevenueAmount()) == 0 ? QStringLiteral("FREE")
-                                                : QStringLiteral("STANDARD"));
+            head.getRevenueAmount().isZero() ? QStringLiteral("FREE") : QStringLiteral("STANDARD"));
         orders.setText(QStringLiteral("ORDER_TIME"), head.getOrderTime());
         orders.setText(QStringLiteral("DATE_ID"),
             orderTime.isValid() ? orderTime.date().toString(QStringLiteral("yyyyMMdd"))
@@ -322,8 +318,8 @@ bool SaleFinishing::store(Prepared &order, QString *error)
         orders.setInt64(QStringLiteral("MEMBER_ID"), order.member.getId().toLongLong());
         orders.setText(QStringLiteral("MEMBER_NAME"),
             hasMemberId(order.member) ? order.member.getName() : QString(QLatin1String("")));
-        orders.setDouble(QStringLiteral("TOTAL_AMOUNT"), order.totalAmount);
-        orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), order.revenueAmount);
+        orders.setDouble(QStringLiteral("TOTAL_AMOUNT"), order.totalAmount.toYuan());
+        orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), order.revenueAmount.toYuan());
         orders.setDouble(QStringLiteral("TOTAL_COUNT"), head.getTotalCount());
         orders.setInt64(QStringLiteral("IS_PAID"), 1);
         orders.setText(QStringLiteral("ORDER_CONTENT"), compact(order.request));
@@ -475,7 +471,7 @@ void SaleFinishing::reportPromotion(const OrderHeadCreateRequest &head) const
         return;
     PromotionTakeRequest request;
     request.setOrderId(head.getReferenceId());
-    request.setTotalAmount(head.getRevenueAmount());
+    request.setTotalAmount(head.getRevenueAmount().toYuan());
     request.setPromotionId(head.getPromotionId());
     request.setPromotionCost(head.getRetailCheckoutTryResponse().getDiscountAmount());
     // Not waited for: the sale is finished whatever the report's fate.

@@ -77,7 +77,7 @@ public:
         QVector<OrderLineCreateRequest> lines;
         NativeMember member;
         const PaymentHeadCreateRequest *payment = nullptr;
-        QString remainingText; // what the remaining-amount field shows
+        Money remaining; // what is still due, rounding counted
         QVariant numberSlip; // the checkout's slip choice; null when none was made
     };
 
@@ -142,8 +142,8 @@ private:
         QJsonObject request;
         QString numberSlip;
         bool print = true;
-        double totalAmount = 0;
-        double revenueAmount = 0;
+        Money totalAmount;
+        Money revenueAmount;
     };
     enum class Upload { Accepted, Refused, Unknown };
 

@@ -4,23 +4,20 @@
 // nothing when no display is registered (the display is off, or this till has none).
 #pragma once
 
+#include "orders/SaleState.h"
 #include "records/MemberRecords.h"
 
 #include <QPixmap>
 #include <QString>
-
-class QTreeWidget;
 
 class CustomerDisplay
 {
 public:
     virtual ~CustomerDisplay();
 
-    // Copies the cart's top-level rows (captioned by each row's column-0 label, the selected row
-    // marked) and shows the count and amount texts.
-    virtual void updateOrderList(
-        QTreeWidget *cart, const QString &totalQuantity, const QString &totalAmount)
-        = 0;
+    // Mirrors the sale: its lines (the row selected at the till marked; -1 for none), the count
+    // (SaleState::countText) and the amount of its totals.
+    virtual void updateOrderList(const SaleState &sale, int selectedRow) = 0;
     // The member page for a record with an "id", else the walk-in page.
     virtual void setMemberInfo(const NativeMember &member) = 0;
     // One picture in the advert area; a null picture hides the advert label.

@@ -51,3 +51,8 @@ void setLedDisplayFunction(
 {
     replacement() = std::move(ledFunction);
 }
+
+void showSaleOnLedDisplay(const QString &portName, const SaleState &sale)
+{
+    showOnLedDisplay(portName, sale.countText(), sale.receivable().text());
+}

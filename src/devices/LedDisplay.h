@@ -3,6 +3,8 @@
 // so nothing holds the port between refreshes. GUI thread; it blocks for the open and the write.
 #pragma once
 
+#include "orders/SaleState.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -16,6 +18,9 @@ QByteArray ledDisplayBytes(const QString &line1, const QString &line2);
 // path) at 9600 baud, 8 data bits, no parity, one stop bit. A port that cannot be opened or
 // written is passed over silently: the next refresh of the totals tries again.
 void showOnLedDisplay(const QString &portName, const QString &line1, const QString &line2);
+
+// The sale's count and amount (SaleState::countText, the amount's label text) on the display.
+void showSaleOnLedDisplay(const QString &portName, const SaleState &sale);
 
 // Replaces what showOnLedDisplay does; an empty function restores the serial output. For tests.
 void setLedDisplayFunction(

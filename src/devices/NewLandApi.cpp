@@ -171,3 +171,45 @@ void NewLand_API_Thread::run()
     }
     emit returnRequestResult(&response);
 }
+
+const QString NewLandBankTerminal::TYPE = QStringLiteral("新大陆");
+
+NewLandBankTerminal::NewLandBankTerminal(QObject *parent)
+    : BankTerminal(parent)
+{ }
+
+QString NewLandBankTerminal::portFailureText() const
+{
+    return QStringLiteral("串口设置错误~");
+}
+
+void NewLandBankTerminal::start(const BankTerminalRequest &request)
+{
+    auto *worker = new NewLand_API_Thread(nullptr);
+    switch (request.operation) {
+    case BankTerminalRequest::ReadPort:
+        worker->setReadPortMode(request.port);
+        break;
+    case BankTerminalRequest::Sale:
+        worker->setSaleMode(request.port, request.amount);
+        break;
+    case BankTerminalRequest::Refund:
+        worker->setVoidMode(request.port, request.oldTraceNumber);
+        break;
+    case BankTerminalRequest::Settle:
+        worker->setSettleMode(request.port);
+        break;
+    }
+    connect(
+        worker, &NewLand_API_Thread::returnRequestResult, this,
+        [this](void *responseData) {
+            const NewLandResponse &response = *static_cast<const NewLandResponse *>(responseData);
+            BankTerminalResult result;
+            result.success = response.success;
+            result.traceNumber = QString::fromLatin1(response.traceNumber);
+            result.cardNumber = QString::fromLatin1(response.cardNumber);
+            emit finished(result);
+        },
+        Qt::BlockingQueuedConnection);
+    startWorker(worker);
+}

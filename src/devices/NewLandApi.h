@@ -1,9 +1,11 @@
 // The bank-card terminal of the "新大陆" kind, driven through its vendor library "newlandusb.dll":
 // one call per step (USB time-out, port, terminal query, sale, void, settlement). Amounts go to
 // the terminal as 12 digits of fen; its answer is a fixed-width text. NewLand_API_Thread runs one
-// transaction off the GUI thread and hands the result to POS_Dlg_Bank_Universal.
+// transaction off the GUI thread; NewLandBankTerminal is this make behind the till's bank-terminal
+// interface.
 #pragma once
 
+#include "devices/BankTerminal.h"
 #include "devices/VendorEntryPoints.h"
 
 #include <QByteArray>
@@ -82,4 +84,19 @@ private:
     QString port;
     QString amount;
     QString oldTraceNumber;
+};
+
+class NewLandBankTerminal : public BankTerminal
+{
+    Q_OBJECT
+
+public:
+    static const QString TYPE; // "新大陆"
+
+    explicit NewLandBankTerminal(QObject *parent = nullptr);
+
+    QString type() const override { return TYPE; }
+    QString portFailureText() const override;
+    // A refund voids the payment by its trace number only: the terminal takes no amount for it.
+    void start(const BankTerminalRequest &request) override;
 };

@@ -4,49 +4,30 @@
 #include "core/logging.h"
 #include "devices/BankAmount.h"
 #include "devices/DeviceWaitLook.h"
-#include "devices/NewLandApi.h"
-#include "devices/TlApi.h"
 #include "storage/PosBankTable.h"
 #include "ui_POS_Dlg_Bank_Universal.h"
 
 #include <QAtomicInt>
-#include <QCoreApplication>
-#include <QTextCodec>
 
 namespace {
-
-const QString TL_TYPE = QStringLiteral("通联支付");
-const QString NEWLAND_TYPE = QStringLiteral("新大陆");
 
 // Set once a sale, refund or settlement has found the terminal; never reset during a run.
 QAtomicInt portChecked(0);
 
-QString outcomeText(int operation, bool success, const QString &payType)
+QString outcomeText(int operation, bool success, const BankTerminal &terminal)
 {
     switch (operation) {
-    case 1:
-        if (success)
-            return QStringLiteral("设置串口号成功~");
-        return payType == TL_TYPE
-            ? QStringLiteral("设置串口号失败\n 硬件驱动程序错误，请联系POS客服~")
-            : QStringLiteral("串口设置错误~");
-    case 2:
+    case BankTerminalRequest::ReadPort:
+        return success ? QStringLiteral("设置串口号成功~") : terminal.portFailureText();
+    case BankTerminalRequest::Sale:
         return success ? QStringLiteral("收款成功~") : QStringLiteral("收款失败~");
-    case 3:
+    case BankTerminalRequest::Refund:
         return success ? QStringLiteral("退款成功~") : QStringLiteral("退款失败~");
-    case 4:
+    case BankTerminalRequest::Settle:
         return success ? QStringLiteral("结算成功~") : QStringLiteral("结算失败~");
     default:
         return QString();
     }
-}
-
-// The terminal writes its texts in the Chinese code page of the Windows tills it was made for,
-// whatever this system's own code page is.
-QString terminalText(const QByteArray &bytes)
-{
-    static QTextCodec *codec = QTextCodec::codecForName("GBK");
-    return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
 }
 
 // Only the last four digits of a card number are kept.
@@ -69,6 +50,10 @@ POS_Dlg_Bank_Universal::POS_Dlg_Bank_Universal(
     waitMovie = setUpDeviceWait(this, ui->lbl_wait);
 
     payType = bankPayType.isEmpty() ? ::bankPayType() : bankPayType;
+    terminal = BankTerminal::create(payType);
+    if (terminal)
+        connect(terminal.get(), &BankTerminal::finished, this,
+            &POS_Dlg_Bank_Universal::on_returnRequestResult);
     ui->lbl_msg->setText(QStringLiteral("正在等待操作命令..."));
     if (!hasTerminal()) {
         ui->lbl_msg->setText(QStringLiteral("未设置银行卡支付方式, 请在设置页面中进行配置..."));
@@ -80,14 +65,8 @@ POS_Dlg_Bank_Universal::POS_Dlg_Bank_Universal(
     activateWindow();
 }
 
-POS_Dlg_Bank_Universal::~POS_Dlg_Bank_Universal()
-{
-    if (worker) {
-        // A worker still handing over its answer is released; the answer is dropped.
-        worker->disconnect(this);
-        QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    }
-}
+// A terminal still at work is let go with the dialog; its answer is dropped.
+POS_Dlg_Bank_Universal::~POS_Dlg_Bank_Universal() = default;
 
 bool POS_Dlg_Bank_Universal::isPortChecked()
 {
@@ -101,12 +80,12 @@ void POS_Dlg_Bank_Universal::resetPortChecked()
 
 bool POS_Dlg_Bank_Universal::hasTerminal() const
 {
-    return payType == TL_TYPE || payType == NEWLAND_TYPE;
+    return terminal != nullptr;
 }
 
 void POS_Dlg_Bank_Universal::readPortInfo(const QString &port)
 {
-    startOperation(1, port);
+    startOperation(BankTerminalRequest::ReadPort, port);
 }
 
 void POS_Dlg_Bank_Universal::pay(const QString &payOrderId, const QString &payAmount)
@@ -116,11 +95,11 @@ void POS_Dlg_Bank_Universal::pay(const QString &payOrderId, const QString &payAm
     orderId = payOrderId;
     amount = payAmount;
     if (!isBankAmount(amount)) {
-        refuse(2);
+        refuse(BankTerminalRequest::Sale);
         return;
     }
     if (checkPortFirst())
-        startOperation(2, bankPayPort());
+        startOperation(BankTerminalRequest::Sale, bankPayPort());
 }
 
 void POS_Dlg_Bank_Universal::refund(
@@ -132,11 +111,11 @@ void POS_Dlg_Bank_Universal::refund(
     amount = refundAmount;
     oldTraceNumber = traceNumber;
     if (!isBankAmount(amount)) {
-        refuse(3);
+        refuse(BankTerminalRequest::Refund);
         return;
     }
     if (checkPortFirst())
-        startOperation(3, bankPayPort());
+        startOperation(BankTerminalRequest::Refund, bankPayPort());
 }
 
 void POS_Dlg_Bank_Universal::settle()
@@ -144,7 +123,7 @@ void POS_Dlg_Bank_Universal::settle()
     if (!hasTerminal())
         return;
     if (checkPortFirst())
-        startOperation(4, bankPayPort());
+        startOperation(BankTerminalRequest::Settle, bankPayPort());
 }
 
 bool POS_Dlg_Bank_Universal::checkPortFirst()
@@ -169,11 +148,12 @@ void POS_Dlg_Bank_Universal::refuse(int refusedOperation)
 {
     operation = refusedOperation;
     success = false;
-    message = outcomeText(operation, false, payType);
+    message = outcomeText(operation, false, *terminal);
     showOutcome();
 }
 
-void POS_Dlg_Bank_Universal::startOperation(int newOperation, const QString &port)
+void POS_Dlg_Bank_Universal::startOperation(
+    BankTerminalRequest::Operation newOperation, const QString &port)
 {
     if (!hasTerminal())
         return;
@@ -183,57 +163,25 @@ void POS_Dlg_Bank_Universal::startOperation(int newOperation, const QString &por
         "正在处理退款, 请刷卡...", "正在处理结算..." };
     ui->lbl_msg->setText(QString::fromUtf8(waitingTexts[operation]));
 
-    QThread *thread = nullptr;
-    if (payType == TL_TYPE) {
-        auto *tl = new TL_API_Thread(nullptr);
-        if (operation == 1)
-            tl->setReadPortMode();
-        else if (operation == 2)
-            tl->setSaleMode(amount);
-        else if (operation == 3)
-            tl->setRefundMode(amount, oldTraceNumber);
-        else
-            tl->setSettleMode();
-        connect(tl, &TL_API_Thread::returnRequestResult, this,
-            &POS_Dlg_Bank_Universal::on_returnRequestResult, Qt::BlockingQueuedConnection);
-        thread = tl;
-    } else {
-        auto *newLand = new NewLand_API_Thread(nullptr);
-        if (operation == 1)
-            newLand->setReadPortMode(port);
-        else if (operation == 2)
-            newLand->setSaleMode(port, amount);
-        else if (operation == 3)
-            newLand->setVoidMode(port, oldTraceNumber); // the terminal voids by trace number only
-        else
-            newLand->setSettleMode(port);
-        connect(newLand, &NewLand_API_Thread::returnRequestResult, this,
-            &POS_Dlg_Bank_Universal::on_returnRequestResult, Qt::BlockingQueuedConnection);
-        thread = newLand;
-    }
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    worker = thread;
-    thread->start(QThread::InheritPriority);
+    BankTerminalRequest request;
+    request.operation = newOperation;
+    request.port = port;
+    if (newOperation == BankTerminalRequest::Sale || newOperation == BankTerminalRequest::Refund)
+        request.amount = amount;
+    if (newOperation == BankTerminalRequest::Refund)
+        request.oldTraceNumber = oldTraceNumber;
+    terminal->start(request);
 }
 
-void POS_Dlg_Bank_Universal::on_returnRequestResult(void *responseData)
+void POS_Dlg_Bank_Universal::on_returnRequestResult(const BankTerminalResult &result)
 {
-    message.clear();
-    if (payType == TL_TYPE) {
-        const TL_ResponseData response(static_cast<const char *>(responseData));
-        message = terminalText(response.value("RejCodeExplain"));
-        success = response.value("RejCode") == "00";
-        posTraceNumber = terminalText(response.value("PosTraceNumber"));
-        cardNumber = terminalText(response.value("CardNumber"));
-    } else if (payType == NEWLAND_TYPE) {
-        const NewLandResponse response = *static_cast<const NewLandResponse *>(responseData);
-        success = response.success;
-        posTraceNumber = QString::fromLatin1(response.traceNumber);
-        cardNumber = QString::fromLatin1(response.cardNumber);
-    }
+    message = result.message;
+    success = result.success;
+    posTraceNumber = result.traceNumber;
+    cardNumber = result.cardNumber;
     if (message.isEmpty())
-        message = outcomeText(operation, success, payType);
-    if (operation == 2 || operation == 3)
+        message = outcomeText(operation, success, *terminal);
+    if (operation == BankTerminalRequest::Sale || operation == BankTerminalRequest::Refund)
         writeJournal();
     showOutcome();
     if (autoClose)
@@ -247,9 +195,10 @@ void POS_Dlg_Bank_Universal::writeJournal()
     PosBankTable table;
     SqlResult result = table.insertPayment(orderId.toStdString(), posTraceNumber.toStdString(),
         maskedCardNumber(cardNumber).toStdString(),
-        operation == 2 ? std::string("Pay") : std::string("Refund"), amount.toStdString(), success,
-        false, payType.toStdString(), message.toStdString(), std::string());
-    if (result && operation == 3 && success && !oldTraceNumber.isEmpty())
+        operation == BankTerminalRequest::Sale ? std::string("Pay") : std::string("Refund"),
+        amount.toStdString(), success, false, payType.toStdString(), message.toStdString(),
+        std::string());
+    if (result && operation == BankTerminalRequest::Refund && success && !oldTraceNumber.isEmpty())
         result = table.setRefunded(oldTraceNumber.toStdString());
     if (!result)
         POS_LOG(QStringLiteral("银行卡交易记录保存失败:") + result.text());

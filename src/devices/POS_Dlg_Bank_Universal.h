@@ -1,8 +1,8 @@
 // The one way the till drives an integrated bank-card terminal: a full-screen modal wait dialog
 // that runs one terminal operation (port check, sale, refund or settlement) on a worker thread,
-// shows the outcome and hands the result to its caller. Two makes are served, chosen by the type
-// text of the device settings: "通联支付" (TL_API_Thread) and "新大陆" (NewLand_API_Thread); any
-// other text means no terminal is set up.
+// shows the outcome and hands the result to its caller. It talks to the terminal through the
+// BankTerminal interface, chosen by the type text of the device settings ("通联支付" or "新大陆");
+// any other text means no terminal is set up.
 //
 //     POS_Dlg_Bank_Universal dialog;                 // the configured terminal
 //     dialog.pay(orderId, QStringLiteral("12.50"));
@@ -14,12 +14,12 @@
 // the same dialog. While the terminal works the dialog cannot be left (no button, Esc ignored).
 #pragma once
 
+#include "devices/BankTerminal.h"
+
 #include <QDialog>
-#include <QPointer>
 #include <memory>
 
 class QMovie;
-class QThread;
 
 namespace Ui {
 class POS_Dlg_Bank_Universal;
@@ -59,9 +59,8 @@ public slots:
     void reject() override;
     void on_btn_close_clicked();
     void on_btn_ok_clicked();
-    // The worker's answer: a response text ("通联支付") or a NewLandResponse ("新大陆"), valid
-    // during the call only.
-    void on_returnRequestResult(void *responseData);
+    // The terminal's answer to the operation started.
+    void on_returnRequestResult(const BankTerminalResult &result);
 
 private:
     bool hasTerminal() const;
@@ -69,7 +68,7 @@ private:
     bool checkPortFirst();
     // Shows the failure of an operation refused before the terminal was asked.
     void refuse(int refusedOperation);
-    void startOperation(int newOperation, const QString &port);
+    void startOperation(BankTerminalRequest::Operation newOperation, const QString &port);
     void writeJournal();
     void showOutcome();
 
@@ -83,7 +82,7 @@ private:
     QString cardNumber;
     QString message;
     QString payType;
-    int operation = 0; // 0 none, 1 read port, 2 sale, 3 refund, 4 settlement
+    int operation = 0; // 0 none, else a BankTerminalRequest::Operation
     bool autoClose = false;
-    QPointer<QThread> worker;
+    std::unique_ptr<BankTerminal> terminal; // null: none set up
 };

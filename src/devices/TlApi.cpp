@@ -4,6 +4,7 @@
 #include "devices/BankAmount.h"
 #include "devices/VendorLibrary.h"
 
+#include <QTextCodec>
 #include <cstring>
 #include <exception>
 
@@ -26,6 +27,14 @@ QList<QByteArray> nameList(std::initializer_list<const char *> names)
     for (const char *name : names)
         list.append(QByteArray(name));
     return list;
+}
+
+// The terminal writes its texts in the Chinese code page of the Windows tills it was made for,
+// whatever this system's own code page is.
+QString terminalText(const QByteArray &bytes)
+{
+    static QTextCodec *codec = QTextCodec::codecForName("GBK");
+    return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
 }
 
 } // namespace
@@ -241,4 +250,51 @@ void TL_API_Thread::run()
     char buffer[RESPONSE_LIMIT + 4] = {};
     std::memcpy(buffer, text.constData(), static_cast<size_t>(text.size()));
     emit returnRequestResult(buffer);
+}
+
+const QString TlBankTerminal::TYPE = QStringLiteral("通联支付");
+
+TlBankTerminal::TlBankTerminal(QObject *parent)
+    : BankTerminal(parent)
+{ }
+
+QString TlBankTerminal::portFailureText() const
+{
+    return QStringLiteral("设置串口号失败\n 硬件驱动程序错误，请联系POS客服~");
+}
+
+void TlBankTerminal::start(const BankTerminalRequest &request)
+{
+    auto *worker = new TL_API_Thread(nullptr);
+    switch (request.operation) {
+    case BankTerminalRequest::ReadPort:
+        worker->setReadPortMode();
+        break;
+    case BankTerminalRequest::Sale:
+        worker->setSaleMode(request.amount);
+        break;
+    case BankTerminalRequest::Refund:
+        worker->setRefundMode(request.amount, request.oldTraceNumber);
+        break;
+    case BankTerminalRequest::Settle:
+        worker->setSettleMode();
+        break;
+    }
+    connect(
+        worker, &TL_API_Thread::returnRequestResult, this,
+        [this](void *responseData) {
+            emit finished(resultOf(TL_ResponseData(static_cast<const char *>(responseData))));
+        },
+        Qt::BlockingQueuedConnection);
+    startWorker(worker);
+}
+
+BankTerminalResult TlBankTerminal::resultOf(const TL_ResponseData &response)
+{
+    BankTerminalResult result;
+    result.message = terminalText(response.value("RejCodeExplain"));
+    result.success = response.value("RejCode") == "00";
+    result.traceNumber = terminalText(response.value("PosTraceNumber"));
+    result.cardNumber = terminalText(response.value("CardNumber"));
+    return result;
 }

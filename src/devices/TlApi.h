@@ -1,9 +1,10 @@
 // The bank-card terminal of the "通联支付" kind, driven through its vendor library "tlzf.dll" and
 // its one call Trans_Str: a request of 20 fields joined by '^' goes in, a response of up to 37
-// fields joined the same way comes back. TL_API_Thread runs one transaction off the GUI thread and
-// hands the response text to POS_Dlg_Bank_Universal.
+// fields joined the same way comes back. TL_API_Thread runs one transaction off the GUI thread;
+// TlBankTerminal is this make behind the till's bank-terminal interface.
 #pragma once
 
+#include "devices/BankTerminal.h"
 #include "devices/VendorEntryPoints.h"
 
 #include <QByteArray>
@@ -103,4 +104,22 @@ private:
     int mode = 0; // 0 none, 1 read port, 2 sale, 3 refund, 4 settlement
     QString amount;
     QString oldTraceNumber;
+};
+
+class TlBankTerminal : public BankTerminal
+{
+    Q_OBJECT
+
+public:
+    static const QString TYPE; // "通联支付"
+
+    explicit TlBankTerminal(QObject *parent = nullptr);
+
+    QString type() const override { return TYPE; }
+    QString portFailureText() const override;
+    void start(const BankTerminalRequest &request) override;
+
+    // The result a response text reports: "RejCode" "00" is success; the explanation, trace and
+    // card number are read in the terminal's Chinese code page.
+    static BankTerminalResult resultOf(const TL_ResponseData &response);
 };

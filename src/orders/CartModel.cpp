@@ -87,7 +87,7 @@ int CartModel::findMergeTarget(const OrderLineCreateRequest &line, const QVector
         // A scale label's amount belongs to that label alone.
         if (isLabelAmountLine(candidate))
             continue;
-        if (toFen(candidate.getUnitPrice()) != toFen(line.getUnitPrice())
+        if (Money::fromYuan(candidate.getUnitPrice()) != Money::fromYuan(line.getUnitPrice())
             || roundToInt(candidate.getUnitPoint()) != roundToInt(line.getUnitPoint()))
             continue;
         return row;
@@ -157,7 +157,7 @@ void CartModel::refreshOrderLine(int row, OrderLineCreateRequest line)
     bool lowestPrice = false;
     if (line.getPoint() < 0.001 && !isLabelAmountLine(line)) {
         const double lowest = line.getListPrice() * line.getBottomDiscount();
-        if (toFen(lowest) > toFen(line.getUnitPrice())) {
+        if (Money::fromYuan(lowest) > Money::fromYuan(line.getUnitPrice())) {
             line.setUnitPrice(roundedMoney(lowest));
             line.setAmount(line.getQuantity() * line.getUnitPrice());
             lowestPrice = true;
@@ -241,8 +241,8 @@ CartTotals CartModel::totals() const
 {
     CartTotals totals;
     for (const Row &row : m_rows) {
-        totals.amountFen += toFen(row.line.getAmount());
-        totals.listFen += toFen(row.line.getQuantity() * row.line.getListPrice());
+        totals.amount += Money::fromYuan(row.line.getAmount());
+        totals.listAmount += Money::fromYuan(row.line.getQuantity() * row.line.getListPrice());
         totals.count += row.line.getQuantity();
     }
     return totals;
@@ -275,13 +275,13 @@ bool CartModel::splitOrder(const QString &groupId)
     if (collected.isEmpty())
         return false;
 
-    qint64 totalFen = 0;
+    Money total;
     for (const int row : qAsConst(collected)) {
         m_rows[row].line.setSeparateOrderLineId(groupId);
-        totalFen += toFen(m_rows.at(row).line.getAmount());
+        total += Money::fromYuan(m_rows.at(row).line.getAmount());
         emit rowChanged(row);
     }
-    addSplitSubtotalRow(collected.first(), formatMoney(totalFen / 100.0));
+    addSplitSubtotalRow(collected.first(), total.text());
     return true;
 }
 
@@ -299,17 +299,17 @@ QVector<int> CartModel::splitGroupRows(const QString &groupId) const
 
 void CartModel::refreshSplitSubtotal(const QVector<int> &rows)
 {
-    qint64 totalFen = 0;
+    Money total;
     int holder = -1;
     for (const int row : rows) {
         if (!validRow(row))
             continue;
-        totalFen += toFen(m_rows.at(row).line.getAmount());
+        total += Money::fromYuan(m_rows.at(row).line.getAmount());
         if (m_rows.at(row).subtotal)
             holder = row;
     }
     if (holder >= 0)
-        setSubtotal(holder, formatMoney(totalFen / 100.0));
+        setSubtotal(holder, total.text());
 }
 
 void CartModel::addSplitSubtotalRow(int row, const QString &amountText)

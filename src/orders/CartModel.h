@@ -33,9 +33,10 @@
 // (rounded to fen) and its amount recomputed; lowestPriceApplied(row) then tells the view to add
 // "最低折扣价". A line whose amount came from a scale label is never raised.
 //
-// Money sums are taken in whole fen.
+// Money sums are taken in whole fen: each line's amount to the fen (Money::fromYuan), then added.
 #pragma once
 
+#include "core/Money.h"
 #include "records/OrderRecords.h"
 
 #include <QObject>
@@ -57,8 +58,8 @@ struct CartSelection
 
 struct CartTotals
 {
-    qint64 amountFen = 0; // sum of "amount"
-    qint64 listFen = 0; // sum of "quantity" x "listPrice"
+    Money amount; // sum of "amount"
+    Money listAmount; // sum of "quantity" x "listPrice"
     double count = 0; // sum of "quantity"
 };
 

@@ -1,39 +1,29 @@
 #include "orders/PaymentHeadCreateRequest.h"
 
-#include "core/helpers.h"
+#include "orders/PaymentKinds.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString CASH = QStringLiteral("CASH");
-const QString BANK = QStringLiteral("BANK");
-const QString CARD = QStringLiteral("CARD");
-const QString MALL = QStringLiteral("MALL");
-const QString TAKEOUT = QStringLiteral("TAKEOUT");
-const QString OTHER = QStringLiteral("OTHER");
-const QString THIRD_PAY = QStringLiteral("THIRD_PAY");
-const QString POINT = QStringLiteral("POINT");
-const QString TICKET = QStringLiteral("TICKET");
-const QString DISCOUNT_BY_AMOUNT = QStringLiteral("DISCOUNT_BY_AMOUNT");
-const QString ROUND = QStringLiteral("ROUND");
-const QString ALIPAY = QStringLiteral("ALIPAY");
-const QString WECHAT = QStringLiteral("WECHAT");
-
-qint64 amountFen(const PaymentLineCreateRequest &line)
-{
-    return toFen(line.getAmount());
-}
+using Id = PaymentKind::Id;
 
 // Money given back on this line (its reversal line exists): 1 fen or more.
 bool isRefunded(const PaymentLineCreateRequest &line)
 {
-    return toFen(line.getReturnAmount()) >= 1;
+    return line.getReturnAmount() >= Money::oneFen();
 }
 
-double yuan(qint64 fen)
+bool isOfKind(const PaymentLineCreateRequest &line, Id id)
 {
-    return double(fen) / 100.0;
+    return line.getType() == PaymentKinds::get(id).type;
+}
+
+// The money points are earned on.
+bool earnsPoints(const PaymentLineCreateRequest &line)
+{
+    const PaymentKind *kind = PaymentKinds::ofType(line.getType());
+    return kind && kind->earnsPoints;
 }
 
 } // namespace
@@ -47,7 +37,7 @@ PaymentHeadCreateRequest::~PaymentHeadCreateRequest() = default;
 
 void PaymentHeadCreateRequest::clear()
 {
-    oddAmount = 0;
+    oddAmount = Money();
     earnedPoint = 0;
     paymentHead = PaymentHeadRecord();
     paymentLines.clear();
@@ -58,14 +48,14 @@ void PaymentHeadCreateRequest::setRefund()
     isRefund = true;
 }
 
-template<typename Matches> qint64 PaymentHeadCreateRequest::sumFen(Matches matches) const
+template<typename Matches> Money PaymentHeadCreateRequest::sum(Matches matches) const
 {
-    qint64 sum = 0;
+    Money total;
     for (const auto &line : paymentLines) {
         if (matches(*line))
-            sum += amountFen(*line);
+            total += line->getAmount();
     }
-    return sum;
+    return total;
 }
 
 PaymentLineCreateRequest *PaymentHeadCreateRequest::findLineByType(const QString &type) const
@@ -80,7 +70,8 @@ PaymentLineCreateRequest *PaymentHeadCreateRequest::findLineByType(const QString
 PaymentLineCreateRequest *PaymentHeadCreateRequest::findUnrefundedLine(const QString &method) const
 {
     for (const auto &line : paymentLines) {
-        if (line->getPaymentMethod() == method && amountFen(*line) >= 1 && !isRefunded(*line))
+        if (line->getPaymentMethod() == method && line->getAmount() >= Money::oneFen()
+            && !isRefunded(*line))
             return line.get();
     }
     return nullptr;
@@ -88,69 +79,63 @@ PaymentLineCreateRequest *PaymentHeadCreateRequest::findUnrefundedLine(const QSt
 
 bool PaymentHeadCreateRequest::hasOrdinaryPayment() const
 {
-    // BANK is tested by type, so a bank payment given back still counts; a wallet payment given
-    // back does not.
-    for (const QString &type : { CASH, BANK, CARD, MALL }) {
-        if (findLineByType(type))
+    // A card payment given back still counts (its line is there); a wallet payment given back
+    // does not.
+    for (const PaymentKind &kind : PaymentKinds::all()) {
+        if (kind.role != PaymentKind::Role::Money)
+            continue;
+        if (kind.countsWhenRefunded ? findLineByType(kind.type) != nullptr
+                                    : findUnrefundedLine(kind.method) != nullptr)
             return true;
     }
-    if (findUnrefundedLine(WECHAT) || findUnrefundedLine(ALIPAY))
-        return true;
-    return findLineByType(TAKEOUT) || findLineByType(OTHER);
+    return false;
 }
 
-double PaymentHeadCreateRequest::getAlipayAmount() const
+Money PaymentHeadCreateRequest::getMethodAmount(const QString &method) const
 {
-    return yuan(sumFen(
-        [](const PaymentLineCreateRequest &line) { return line.getPaymentMethod() == ALIPAY; }));
+    return sum([&method](const PaymentLineCreateRequest &line) {
+        return line.getPaymentMethod() == method;
+    });
 }
 
-double PaymentHeadCreateRequest::getWechatAmount() const
+Money PaymentHeadCreateRequest::getAlipayAmount() const
 {
-    return yuan(sumFen(
-        [](const PaymentLineCreateRequest &line) { return line.getPaymentMethod() == WECHAT; }));
+    return getMethodAmount(PaymentKinds::get(Id::Alipay).method);
 }
 
-double PaymentHeadCreateRequest::getBankPaidAmount() const
+Money PaymentHeadCreateRequest::getWechatAmount() const
 {
-    return yuan(sumFen(
-        [](const PaymentLineCreateRequest &line) { return line.getPaymentMethod() == BANK; }));
+    return getMethodAmount(PaymentKinds::get(Id::Wechat).method);
 }
 
-namespace {
-
-bool isMoneyLine(const PaymentLineCreateRequest &line)
+Money PaymentHeadCreateRequest::getBankPaidAmount() const
 {
-    const QString type = line.getType();
-    return type == CASH || type == BANK || type == THIRD_PAY || type == MALL;
+    return getMethodAmount(PaymentKinds::get(Id::Bank).method);
 }
 
-} // namespace
-
-double PaymentHeadCreateRequest::getMoneyPaidAmount() const
+Money PaymentHeadCreateRequest::getMoneyPaidAmount() const
 {
-    return yuan(sumFen(isMoneyLine));
+    return sum(earnsPoints);
 }
 
-qint64 PaymentHeadCreateRequest::getRemainingFen(
+Money PaymentHeadCreateRequest::getRemainingFen(
     bool includeRound, const QString &skipType, const QString &skipMethod) const
 {
-    const qint64 paid = sumFen([&](const PaymentLineCreateRequest &line) {
-        const QString type = line.getType();
-        if (type == ROUND && !includeRound)
+    const Money paid = sum([&](const PaymentLineCreateRequest &line) {
+        if (isOfKind(line, Id::Round) && !includeRound)
             return false;
-        return type != skipType && line.getPaymentMethod() != skipMethod;
+        return line.getType() != skipType && line.getPaymentMethod() != skipMethod;
     });
-    const qint64 due = toFen(receivableAmount) - paid;
+    const Money due = receivableAmount - paid;
     if (isRefund)
-        return std::min<qint64>(due, 0);
-    return std::max<qint64>(due, 0);
+        return std::min(due, Money());
+    return std::max(due, Money());
 }
 
 QString PaymentHeadCreateRequest::getRemainingText(
     bool includeRound, const QString &skipType, const QString &skipMethod) const
 {
-    return formatMoney(yuan(getRemainingFen(includeRound, skipType, skipMethod)));
+    return getRemainingFen(includeRound, skipType, skipMethod).text();
 }
 
 QVector<PaymentLineCreateRequest> PaymentHeadCreateRequest::getPaymentLines() const
@@ -189,14 +174,15 @@ void PaymentHeadCreateRequest::removeUnrefundedLine(const QString &method)
 
 void PaymentHeadCreateRequest::removeLinesByType(const QString &type)
 {
-    const bool allOfType = type == POINT;
+    const bool allOfType = type == PaymentKinds::get(Id::Point).type;
     paymentLines.erase(std::remove_if(paymentLines.begin(), paymentLines.end(),
                            [&](const auto &line) {
                                if (line->getType() != type)
                                    return false;
                                // A line given back stays with its reversal line; a zero line
                                // stays for what it records (goods bought with points).
-                               return allOfType || (amountFen(*line) != 0 && !isRefunded(*line));
+                               return allOfType
+                                   || (!line->getAmount().isZero() && !isRefunded(*line));
                            }),
         paymentLines.end());
     updatePaymentTotals();
@@ -204,59 +190,48 @@ void PaymentHeadCreateRequest::removeLinesByType(const QString &type)
 
 void PaymentHeadCreateRequest::updatePaymentTotals()
 {
-    qint64 total = 0, other = 0, bank = 0, card = 0, cash = 0, thirdpay = 0, ticket = 0;
-    qint64 mall = 0, point = 0, takeout = 0;
+    using Head = PaymentKind::HeadTotal;
+    Money totals[int(Head::Point) + 1];
+    Money total;
     double pointUsed = 0;
     for (const auto &line : paymentLines) {
-        const qint64 fen = amountFen(*line);
-        total += fen;
-        const QString type = line->getType();
+        const Money amount = line->getAmount();
+        total += amount;
+        const PaymentKind *kind = PaymentKinds::ofType(line->getType());
+        if (!kind)
+            continue; // other types feed only the total
+        Money &headTotal = totals[int(kind->headTotal)];
         // Kinds of which the checkout keeps one line each take that line's amount; the last one
         // wins should there be more.
-        if (type == ROUND || type == DISCOUNT_BY_AMOUNT || type == OTHER) {
-            other += fen;
-        } else if (type == THIRD_PAY) {
-            thirdpay += fen;
-        } else if (type == BANK) {
-            bank += fen;
-        } else if (type == CASH) {
-            cash = fen;
-        } else if (type == CARD) {
-            card = fen;
-        } else if (type == POINT) {
-            point += fen;
+        headTotal = kind->headTotalFromLastLine ? amount : headTotal + amount;
+        if (kind->id == Id::Point)
             pointUsed += line->getPointUsed();
-        } else if (type == TICKET) {
-            ticket += fen;
-        } else if (type == MALL) {
-            mall = fen;
-        } else if (type == TAKEOUT) {
-            takeout = fen;
-        }
     }
 
-    paymentHead.setTotalAmount(yuan(total));
-    paymentHead.setOtherAmount(yuan(other));
-    paymentHead.setBankAmount(yuan(bank));
-    paymentHead.setCardAmount(yuan(card));
-    paymentHead.setCashAmount(yuan(cash));
-    paymentHead.setDiscountAmount(0);
+    paymentHead.setTotalAmount(total);
+    paymentHead.setOtherAmount(totals[int(Head::Other)]);
+    paymentHead.setBankAmount(totals[int(Head::Bank)]);
+    paymentHead.setCardAmount(totals[int(Head::Card)]);
+    paymentHead.setCashAmount(totals[int(Head::Cash)]);
+    paymentHead.setDiscountAmount(Money());
     paymentHead.setPointUsed(pointUsed);
-    paymentHead.setThirdpayAmount(yuan(thirdpay));
-    paymentHead.setTicketAmount(yuan(ticket));
-    paymentHead.setMallAmount(yuan(mall));
-    paymentHead.setPointAmount(yuan(point));
-    paymentHead.setTakeoutAmount(yuan(takeout));
+    paymentHead.setThirdpayAmount(totals[int(Head::Thirdpay)]);
+    paymentHead.setTicketAmount(totals[int(Head::Ticket)]);
+    paymentHead.setMallAmount(totals[int(Head::Mall)]);
+    paymentHead.setPointAmount(totals[int(Head::Point)]);
+    paymentHead.setTakeoutAmount(totals[int(Head::Takeout)]);
 
-    earnedPoint = earnedPointFor(sumFen(isMoneyLine));
+    earnedPoint = earnedPointFor(getMoneyPaidAmount());
     paymentHead.setAddPoint(double(earnedPoint));
 }
 
-qint64 PaymentHeadCreateRequest::earnedPointFor(qint64 moneyFen) const
+qint64 PaymentHeadCreateRequest::earnedPointFor(Money money) const
 {
-    const qint64 ruleFen = toFen(pointRuleAmount);
+    const qint64 moneyFen = money.fen();
+    const qint64 ruleFen = pointRuleAmount.fen();
     // Paying with points earns no points.
-    if (pointRulePoint <= 0 || ruleFen < 1 || findLineByType(POINT) || moneyFen == 0)
+    if (pointRulePoint <= 0 || ruleFen < 1 || findLineByType(PaymentKinds::get(Id::Point).type)
+        || moneyFen == 0)
         return 0;
     if (pointRuleType == TimeRule) {
         // A fixed reward per purchase of at least the rule amount (1 fen short still counts); a

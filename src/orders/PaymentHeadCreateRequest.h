@@ -3,10 +3,10 @@
 // due, which kinds are used, which wallet payment may still be given back, the points earned).
 //
 // Widget-free, no database, no network; usable from any thread (one thread per object). Every
-// amount is added and compared in whole fen (64-bit, toFen), so sums of many lines neither drift
-// nor wrap.
+// amount is Money, so sums of many lines neither drift nor wrap.
 #pragma once
 
+#include "core/Money.h"
 #include "records/PaymentRecords.h"
 
 #include <QString>
@@ -39,20 +39,21 @@ public:
     // A money payment is in: a CASH, BANK, CARD or MALL line (refunded or not), an unrefunded
     // WECHAT or ALIPAY line, or a TAKEOUT or OTHER line. Discount-like kinds must come first.
     bool hasOrdinaryPayment() const;
-    // Sums of "amount" over the lines of the payment method, in yuan (summed in fen).
-    double getAlipayAmount() const;
-    double getWechatAmount() const;
-    double getBankPaidAmount() const;
+    // Sums of "amount" over the lines of the payment method: a payment and its reversal cancel.
+    Money getMethodAmount(const QString &method) const;
+    Money getAlipayAmount() const;
+    Money getWechatAmount() const;
+    Money getBankPaidAmount() const;
     // Sum of "amount" over the CASH, BANK, THIRD_PAY and MALL lines: the money points are earned
     // on.
-    double getMoneyPaidAmount() const;
-    // What is still due in fen: the receivable minus the lines, leaving out ROUND lines unless
-    // includeRound, lines whose "type" equals skipType and lines whose "paymentMethod" equals
-    // skipMethod (plain text equality: an empty text leaves out the lines without that field).
-    // A sale never goes below 0, a refund never above 0.
-    qint64 getRemainingFen(
+    Money getMoneyPaidAmount() const;
+    // What is still due (in whole fen, as every amount): the receivable minus the lines, leaving
+    // out ROUND lines unless includeRound, lines whose "type" equals skipType and lines whose
+    // "paymentMethod" equals skipMethod (plain text equality: an empty text leaves out the lines
+    // without that field). A sale never goes below 0, a refund never above 0.
+    Money getRemainingFen(
         bool includeRound, const QString &skipType, const QString &skipMethod) const;
-    // The same in yuan with two decimals, e.g. "-30.00".
+    // The same as the label shows it, two decimals, e.g. "-30.00".
     QString getRemainingText(
         bool includeRound, const QString &skipType, const QString &skipMethod) const;
     // Copies of the lines, in the order they were added.
@@ -76,19 +77,19 @@ public:
     enum PointRule { NoPointRule = 0, AmountRule = 1, TimeRule = 2 };
 
     bool isRefund = false;
-    double oddAmount = 0; // change given on the cash payment, yuan; uploaded as "oddAmount"
-    double receivableAmount = 0; // what this checkout collects, yuan; negative in a refund
+    Money oddAmount; // change given on the cash payment; uploaded as "oddAmount"
+    Money receivableAmount; // what this checkout collects; negative in a refund
     qint64 earnedPoint = 0; // derived: set by updatePaymentTotals
     int pointRuleType = NoPointRule;
-    double pointRuleAmount = 0; // yuan per step (AMOUNT) or the least purchase (TIME)
+    Money pointRuleAmount; // per step (AMOUNT) or the least purchase (TIME)
     int pointRulePoint = 0; // points per step (AMOUNT) or per purchase (TIME)
     // Derived totals, uploaded as "paymentHeadCreateRequest". A caller may add keys after the
     // last change (a return's "addPoint"); the next change recomputes them.
     PaymentHeadRecord paymentHead;
 
 private:
-    qint64 earnedPointFor(qint64 moneyFen) const;
-    template<typename Matches> qint64 sumFen(Matches matches) const;
+    qint64 earnedPointFor(Money money) const;
+    template<typename Matches> Money sum(Matches matches) const;
 
     std::vector<std::unique_ptr<PaymentLineCreateRequest>> paymentLines;
 };

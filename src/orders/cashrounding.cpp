@@ -1,9 +1,6 @@
 #include "orders/cashrounding.h"
 
-#include "core/helpers.h"
 #include "records/ApiObject.h"
-
-#include <cmath>
 
 namespace {
 
@@ -12,21 +9,11 @@ int ruleDigit(const QJsonObject &rule, qint64 digit)
     return JsonField::wholeNumber(rule, QStringLiteral("round%1").arg(digit));
 }
 
-QString fenText(qint64 fen)
-{
-    return formatMoney(double(fen) / 100.0);
-}
-
 } // namespace
 
-QJsonObject computeCashRounding(const QString &amount, const QJsonObject &rule)
+CashRounding computeCashRounding(Money amount, const QJsonObject &rule)
 {
-    bool ok = false;
-    double value = amount.toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        value = 0;
-    const qint64 given = toFen(value);
-
+    const qint64 given = amount.fen();
     // unit in fen, the amount cut to it, and the unit digit of the cut amount; C++ integer
     // division and remainder cut toward zero, so a negative amount has a negative digit.
     qint64 unit = 1;
@@ -48,10 +35,10 @@ QJsonObject computeCashRounding(const QString &amount, const QJsonObject &rule)
     if (digit >= 1 && digit <= 9)
         base -= (digit - ruleDigit(rule, digit)) * unit;
 
-    return QJsonObject {
-        { QStringLiteral("round_amount"), fenText(given - base) },
-        { QStringLiteral("roundfrom"), QString::number(digit) },
-        { QStringLiteral("roundto"), QString::number(ruleDigit(rule, digit)) },
-        { QStringLiteral("pay_amount"), fenText(base) },
-    };
+    CashRounding rounding;
+    rounding.payAmount = Money::fromFen(base);
+    rounding.roundAmount = Money::fromFen(given - base);
+    rounding.roundFrom = digit;
+    rounding.roundTo = ruleDigit(rule, digit);
+    return rounding;
 }

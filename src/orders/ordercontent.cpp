@@ -60,12 +60,12 @@ QJsonObject orderHeadObject(const OrderHeadCreateRequest &head, bool hasLines)
         out.insert(QStringLiteral("memberNumber"), member.getCardNumber());
         // Two decimals: six significant digits would cut a balance of 12345.67 to 12345.7.
         out.insert(QStringLiteral("memberRemainingPoint"), decimalText(member.getPoint(), 2));
-        out.insert(QStringLiteral("memberBalance"), decimalText(member.getBalance(), 2));
+        out.insert(QStringLiteral("memberBalance"), member.getBalance().text());
     }
     out.insert(QStringLiteral("memberName"), head.getMemberName());
     out.insert(QStringLiteral("discountRate"), decimalText(head.getDiscountRate(), 3));
-    out.insert(QStringLiteral("totalAmount"), decimalText(head.getTotalAmount(), 2));
-    out.insert(QStringLiteral("revenueAmount"), decimalText(head.getRevenueAmount(), 2));
+    out.insert(QStringLiteral("totalAmount"), head.getTotalAmount().text());
+    out.insert(QStringLiteral("revenueAmount"), head.getRevenueAmount().text());
     out.insert(QStringLiteral("totalCount"), decimalText(head.getTotalCount(), 0));
     out.insert(QStringLiteral("referenceId"), head.getReferenceId());
     if (!head.getReturnType().isEmpty())
@@ -77,8 +77,7 @@ QJsonObject orderHeadObject(const OrderHeadCreateRequest &head, bool hasLines)
         out.insert(QStringLiteral("channelName"), head.getChannelName());
     }
     if (head.hasOriginalRevenueAmount())
-        out.insert(
-            QStringLiteral("originalRevenueAmount"), formatMoney(head.getOriginalRevenueAmount()));
+        out.insert(QStringLiteral("originalRevenueAmount"), head.getOriginalRevenueAmount().text());
     out.insert(QStringLiteral("isPaid"), head.getIsPaid());
     out.insert(QStringLiteral("shiftType"), head.getShiftType());
     if (head.hasSummary() && !head.getSummary().trimmed().isEmpty())
@@ -95,8 +94,10 @@ QJsonObject orderHeadObject(const OrderHeadCreateRequest &head, bool hasLines)
             out.insert(QStringLiteral("promotionObjectType"), head.getPromotionObjectType());
         if (head.hasPromotionObjectName() && !head.getPromotionObjectName().isEmpty())
             out.insert(QStringLiteral("promotionObjectName"), head.getPromotionObjectName());
-        if (head.hasPromotionObjectAmount() && toFen(head.getPromotionObjectAmount()) >= 1)
-            out.insert(QStringLiteral("promotionObjectAmount"), head.getPromotionObjectAmount());
+        if (head.hasPromotionObjectAmount() && head.getPromotionObjectAmount() >= Money::oneFen())
+            // The number as the coupon gave it.
+            out.insert(QStringLiteral("promotionObjectAmount"),
+                head.params.value(QStringLiteral("promotionObjectAmount")));
     }
     return out;
 }
@@ -143,27 +144,27 @@ QJsonObject orderLineObject(const OrderLineCreateRequest &line)
 QJsonObject paymentHeadObject(const PaymentHeadRecord &head)
 {
     QJsonObject out;
-    out.insert(QStringLiteral("totalAmount"), formatMoney(head.getTotalAmount()));
-    out.insert(QStringLiteral("cashAmount"), formatMoney(head.getCashAmount()));
-    out.insert(QStringLiteral("bankAmount"), formatMoney(head.getBankAmount()));
-    out.insert(QStringLiteral("cardAmount"), formatMoney(head.getCardAmount()));
-    out.insert(QStringLiteral("pointAmount"), formatMoney(head.getPointAmount()));
+    out.insert(QStringLiteral("totalAmount"), head.getTotalAmount().text());
+    out.insert(QStringLiteral("cashAmount"), head.getCashAmount().text());
+    out.insert(QStringLiteral("bankAmount"), head.getBankAmount().text());
+    out.insert(QStringLiteral("cardAmount"), head.getCardAmount().text());
+    out.insert(QStringLiteral("pointAmount"), head.getPointAmount().text());
     out.insert(QStringLiteral("pointUsed"), formatMoney(head.getPointUsed()));
-    out.insert(QStringLiteral("ticketAmount"), formatMoney(head.getTicketAmount()));
-    out.insert(QStringLiteral("otherAmount"), formatMoney(head.getOtherAmount()));
+    out.insert(QStringLiteral("ticketAmount"), head.getTicketAmount().text());
+    out.insert(QStringLiteral("otherAmount"), head.getOtherAmount().text());
     out.insert(QStringLiteral("addPoint"), formatMoney(head.getAddPoint()));
-    out.insert(QStringLiteral("takeoutAmount"), formatMoney(head.getTakeoutAmount()));
+    out.insert(QStringLiteral("takeoutAmount"), head.getTakeoutAmount().text());
     if (head.hasThirdpayAmount())
-        out.insert(QStringLiteral("thirdpayAmount"), formatMoney(head.getThirdpayAmount()));
+        out.insert(QStringLiteral("thirdpayAmount"), head.getThirdpayAmount().text());
     if (head.hasMallAmount())
-        out.insert(QStringLiteral("mallAmount"), formatMoney(head.getMallAmount()));
+        out.insert(QStringLiteral("mallAmount"), head.getMallAmount().text());
     return out;
 }
 
 QJsonObject paymentLineObject(const PaymentLineCreateRequest &line)
 {
     QJsonObject out;
-    out.insert(QStringLiteral("amount"), formatMoney(line.getAmount()));
+    out.insert(QStringLiteral("amount"), line.getAmount().text());
     out.insert(QStringLiteral("type"), line.getType());
     if (line.hasSummary())
         out.insert(QStringLiteral("summary"), line.getSummary());
@@ -178,7 +179,7 @@ QJsonObject paymentLineObject(const PaymentLineCreateRequest &line)
     if (line.hasPaymentMethod())
         out.insert(QStringLiteral("paymentMethod"), line.getPaymentMethod());
     out.insert(QStringLiteral("returnAmount"),
-        line.hasReturnAmount() ? formatMoney(line.getReturnAmount()) : QStringLiteral("0"));
+        line.hasReturnAmount() ? line.getReturnAmount().text() : QStringLiteral("0"));
     if (line.hasPaymentOrderId())
         out.insert(QStringLiteral("paymentOrderId"), line.getPaymentOrderId());
     if (line.hasIsReturn())
@@ -381,7 +382,8 @@ PaymentLineCreateRequest paymentLineFromJson(QJsonObject stored)
             QStringLiteral("paymentOrderId") });
     copyPresentKeys(line, stored, Kind::Number, { QStringLiteral("pointUsed") });
     copyPresentKeys(line, stored, Kind::Flag, { QStringLiteral("isReturn") });
-    // Always set: 0 for a line that had no refund.
-    line.setReturnAmount(jsonNumber(stored, QStringLiteral("returnAmount")));
+    // Always set: 0 for a line that had no refund. The number as stored, like the keys above.
+    line.params.insert(
+        QStringLiteral("returnAmount"), jsonNumber(stored, QStringLiteral("returnAmount")));
     return line;
 }

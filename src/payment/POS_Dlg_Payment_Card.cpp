@@ -15,10 +15,10 @@ namespace {
 // amount due instead of paying it.
 QString prefillAmount(const QString &balance, const QString &due)
 {
-    const qint64 balanceFen = moneyFen(balance);
-    if (balanceFen < 0)
-        return fenText(0);
-    return balanceFen - moneyFen(due) > 1 ? due : balance;
+    const Money balanceAmount = Money::parseOrZero(balance);
+    if (balanceAmount.isNegative())
+        return Money().text();
+    return balanceAmount - Money::parseOrZero(due) > Money::oneFen() ? due : balance;
 }
 
 } // namespace
@@ -91,9 +91,9 @@ void POS_Dlg_Payment_Card::on_btn_cancel_clicked()
 
 void POS_Dlg_Payment_Card::on_btn_enter_clicked()
 {
-    const qint64 balance = moneyFen(ui->lbl_card_value->text());
-    const qint64 amount = moneyFen(ui->ledt_amount->text());
-    const qint64 due = moneyFen(ui->lbl_pay->text());
+    const Money balance = Money::parseOrZero(ui->lbl_card_value->text());
+    const Money amount = Money::parseOrZero(ui->ledt_amount->text());
+    const Money due = Money::parseOrZero(ui->lbl_pay->text());
     if (balance < amount) {
         showNotice(QStringLiteral("储值金额不够,请重新输入!"));
         return;

@@ -35,7 +35,7 @@ void POS_Dlg_Payment_Cash::setRefundMode()
 
 QString POS_Dlg_Payment_Cash::getReceivedAmount() const
 {
-    return fenText(moneyFen(ui->ldt_pay->text()));
+    return Money::parseOrZero(ui->ldt_pay->text()).text();
 }
 
 QString POS_Dlg_Payment_Cash::getChangeAmount() const
@@ -45,7 +45,8 @@ QString POS_Dlg_Payment_Cash::getChangeAmount() const
 
 QString POS_Dlg_Payment_Cash::getPayAmount() const
 {
-    return fenText(moneyFen(ui->ldt_pay->text()) - moneyFen(ui->ldt_odd->text()));
+    return (Money::parseOrZero(ui->ldt_pay->text()) - Money::parseOrZero(ui->ldt_odd->text()))
+        .text();
 }
 
 void POS_Dlg_Payment_Cash::fillQuickAmounts()
@@ -68,16 +69,16 @@ void POS_Dlg_Payment_Cash::on_btn_intelligent_clicked(QPushButton *button)
 {
     ui->ldt_pay->setText(button->text());
     // Right after a quick amount the change shows with two decimals, 0.00 included.
-    const qint64 change = moneyFen(button->text()) - moneyFen(m_due);
-    ui->ldt_odd->setText(fenText(qMax<qint64>(change, 0)));
+    const Money change = Money::parseOrZero(button->text()) - Money::parseOrZero(m_due);
+    ui->ldt_odd->setText(qMax(change, Money()).text());
 }
 
 void POS_Dlg_Payment_Cash::on_ldt_pay_textChanged(const QString &text)
 {
     // The change always follows the received field, also when a first "." or "00" emptied it, so
     // the amount booked is never below zero.
-    const qint64 change = excessFen(text, m_due);
-    ui->ldt_odd->setText(change > 0 ? fenText(change) : resetText());
+    const Money change = excess(text, m_due);
+    ui->ldt_odd->setText(change.isPositive() ? change.text() : resetText());
 }
 
 void POS_Dlg_Payment_Cash::inputKey(const QString &key)

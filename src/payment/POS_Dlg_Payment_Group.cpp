@@ -51,24 +51,25 @@ QJsonArray POS_Dlg_Payment_Group::getGroupCodes() const
 
 QString POS_Dlg_Payment_Group::getGroupAmount() const
 {
-    const qint64 total = totalFen();
+    const Money total = totalAmount();
     const QString due = ui->lbl_pay->text();
-    return moneyFen(due) < total ? due : fenText(total);
+    return Money::parseOrZero(due) < total ? due : total.text();
 }
 
-qint64 POS_Dlg_Payment_Group::totalFen() const
+Money POS_Dlg_Payment_Group::totalAmount() const
 {
     // Face values are typed without a digit limit: the sum is held at the largest value rather
     // than wrapping to a negative total.
     qint64 total = 0;
     for (int row = 0; row < ui->listWidget->count(); ++row) {
         const qint64 fen
-            = moneyFen(voucherOf(ui->listWidget->item(row)).value("amount").toString());
+            = Money::parseOrZero(voucherOf(ui->listWidget->item(row)).value("amount").toString())
+                  .fen();
         total = fen > std::numeric_limits<qint64>::max() - total
             ? std::numeric_limits<qint64>::max()
             : total + fen;
     }
-    return total;
+    return Money::fromFen(total);
 }
 
 bool POS_Dlg_Payment_Group::codeFieldHasFocus() const
@@ -99,7 +100,7 @@ void POS_Dlg_Payment_Group::on_btn_add_clicked()
         }
     }
     const QString amount = ui->ledt_amount->text();
-    if (code.isEmpty() || moneyFen(amount) <= 0)
+    if (code.isEmpty() || !Money::parseOrZero(amount).isPositive())
         return;
 
     auto *item = new QListWidgetItem;
@@ -117,7 +118,7 @@ void POS_Dlg_Payment_Group::on_btn_add_clicked()
 
 void POS_Dlg_Payment_Group::on_listWidget_itemChanged(QListWidgetItem *)
 {
-    ui->lbl_paid->setText(fenText(totalFen()));
+    ui->lbl_paid->setText(totalAmount().text());
 }
 
 void POS_Dlg_Payment_Group::on_btn_cancel_clicked()
@@ -196,7 +197,7 @@ CustomGroupCodeItem::CustomGroupCodeItem(QListWidgetItem *item)
     amountLabel.setObjectName(QStringLiteral("lbl_amount"));
     amountLabel.setGeometry(width - 52 - 80, -1, 80, 40);
     amountLabel.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    amountLabel.setText(fenText(moneyFen(voucher.value("amount").toString())));
+    amountLabel.setText(Money::parseOrZero(voucher.value("amount").toString()).text());
 
     deleteButton.setObjectName(QStringLiteral("btn_delete"));
     deleteButton.setGeometry(width - 52, -1, 52, 40);

@@ -7,6 +7,8 @@
 // Escape cancels (-1). The caller books one line per getGroupCodes row, up to getGroupAmount.
 #pragma once
 
+#include "core/Money.h"
+
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -52,7 +54,7 @@ protected:
 private:
     void inputKey(const QString &key);
     bool codeFieldHasFocus() const;
-    qint64 totalFen() const;
+    Money totalAmount() const;
 
     std::unique_ptr<Ui::POS_Dlg_Payment_Group_Class> ui;
 };

@@ -1,5 +1,6 @@
 #include "payment/POS_Dlg_Payment_Mall.h"
 
+#include "orders/PaymentKinds.h"
 #include "payment/PaymentFrame.h"
 #include "payment/amountcardkeypad.h"
 #include "payment/paymentaccounts.h"
@@ -22,7 +23,8 @@ POS_Dlg_Payment_Mall::POS_Dlg_Payment_Mall(const QString &dueText, QWidget *pare
     ui->ledt_amount->setText(dueText);
     ui->ledt_amount->setFocus();
 
-    const QVector<CapitalAccount> accounts = shopAccountsOfType(QStringLiteral("MALL"));
+    const QVector<CapitalAccount> accounts
+        = shopAccountsOfType(PaymentKinds::get(PaymentKind::Id::Mall).type);
     for (const CapitalAccount &account : accounts)
         ui->comboBox_capitalAccount->addItem(
             account.getCapitalAccountName(), account.getCapitalAccountId());

@@ -1,6 +1,7 @@
 #include "payment/POS_Dlg_Payment_Other.h"
 
 #include "core/helpers.h"
+#include "orders/PaymentKinds.h"
 #include "payment/PaymentFrame.h"
 #include "payment/paymentaccounts.h"
 #include "ui_POS_Dlg_Payment_Other.h"
@@ -32,11 +33,12 @@ POS_Dlg_Payment_Other::POS_Dlg_Payment_Other(PaymentLineCreateRequest lineIn, QW
     const PaymentLineCreateRequest &line = this->lineIn;
     if (!line.getType().isEmpty())
         ui->ldt_summary->setText(line.getSummary());
-    if (toFen(line.getAmount()) >= 1)
-        ui->ldt_pay->setText(formatMoney(line.getAmount()));
+    if (line.getAmount() >= Money::oneFen())
+        ui->ldt_pay->setText(line.getAmount().text());
 
     buttonGroup->setExclusive(false);
-    const QVector<CapitalAccount> accounts = shopAccountsOfType(QStringLiteral("OTHER"));
+    const QVector<CapitalAccount> accounts
+        = shopAccountsOfType(PaymentKinds::get(PaymentKind::Id::Other).type);
     for (const CapitalAccount &account : accounts)
         addAccountButton(
             account.getCapitalAccountName(), account.toJsonObject(), isLineAccount(account, line));
@@ -78,9 +80,10 @@ PaymentLineCreateRequest POS_Dlg_Payment_Other::createPaymentLine() const
             continue;
         const CapitalAccount account(button->property(PROPERTY_JSONOBJECT).toJsonObject());
         line.setCapitalAccountId(account.getCapitalAccountId());
-        line.setAmount(PaymentFrame::moneyValue(ui->ldt_pay->text()));
-        line.setType(QStringLiteral("OTHER"));
-        line.setPaymentMethod(QStringLiteral("OTHER"));
+        line.setAmount(Money::parseOrZero(ui->ldt_pay->text()));
+        const PaymentKind &kind = PaymentKinds::get(PaymentKind::Id::Other);
+        line.setType(kind.type);
+        line.setPaymentMethod(kind.method);
         line.setSummary(ui->ldt_summary->text().trimmed());
     }
     return line;

@@ -9,6 +9,7 @@
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "orders/PaymentKinds.h"
 #include "payment/PaymentFrame.h"
 #include "payment/WOSAIApi.h"
 #include "platform/platform.h"
@@ -136,7 +137,9 @@ void POS_Dlg_Payment_Other_WOSAI::setCountdownInterval(int milliseconds)
 
 QString POS_Dlg_Payment_Other_WOSAI::payMethod() const
 {
-    return payWay == 1 ? QStringLiteral("ALIPAY") : QStringLiteral("WECHAT");
+    // Any number but Alipay's is WeChat, as the dialog offers only the two.
+    const PaymentKind *wallet = PaymentKinds::wallet(payWay);
+    return (wallet ? *wallet : PaymentKinds::get(PaymentKind::Id::Wechat)).method;
 }
 
 QString POS_Dlg_Payment_Other_WOSAI::paymentIdText() const
@@ -152,7 +155,7 @@ QString POS_Dlg_Payment_Other_WOSAI::subject() const
 
 QString POS_Dlg_Payment_Other_WOSAI::totalFee() const
 {
-    return QString::number(PaymentFrame::moneyFen(ui->lbl_pay->text()));
+    return QString::number(Money::parseOrZero(ui->lbl_pay->text()).fen());
 }
 
 bool POS_Dlg_Payment_Other_WOSAI::showsQrCode() const
@@ -338,16 +341,16 @@ void POS_Dlg_Payment_Other_WOSAI::on_btn_edit_amount_clicked()
     POS_Dlg_Keyboard2 pad(3, nullptr, QStringLiteral("请输入金额"));
     if (pad.exec() != 1)
         return; // the amount stays as it was
-    const qint64 fen = PaymentFrame::moneyFen(pad.text());
-    if (fen <= 0) {
+    const Money amount = Money::parseOrZero(pad.text());
+    if (!amount.isPositive()) {
         showNotice(WALLET_TITLE, QStringLiteral("支付金额必须大于0,请重新输入!"));
         return;
     }
-    if (fen > PaymentFrame::moneyFen(ui->lbl_surplus_pay->text())) {
+    if (amount > Money::parseOrZero(ui->lbl_surplus_pay->text())) {
         showNotice(WALLET_TITLE, QStringLiteral("支付金额大于剩余应收金额,请重新输入!"));
         return;
     }
-    ui->lbl_pay->setText(PaymentFrame::fenText(fen));
+    ui->lbl_pay->setText(amount.text());
     if (showsQrCode()) {
         clearDisplayedQrCode();
         requestQrCode();

@@ -24,11 +24,11 @@ POS_Dlg_Payment_Point::POS_Dlg_Payment_Point(const QString &balance, const QStri
     ui->lbl_rule->setText(QStringLiteral("%2积分抵%1元").arg(ruleAmount, rulePoints));
     ui->lbl_point_value->setText(balance);
 
-    const PointsCap cap = pointsCap(rule, moneyFen(due), readPoints(balance));
-    maxAmountFen = cap.maxAmountFen;
+    const PointsCap cap = pointsCap(rule, Money::parseOrZero(due), readPoints(balance));
+    maxAmount = cap.maxAmount;
     ui->ledt_point->setText(QString::number(cap.maxPoints));
     ui->lbl_max_point->setText(QString::number(cap.maxPoints));
-    ui->lbl_point_amount_value->setText(fenText(cap.amountFen));
+    ui->lbl_point_amount_value->setText(cap.amount.text());
 
     placeKeypadPanel(this, ui->widget, ui->ledt_point);
 }
@@ -85,7 +85,7 @@ void POS_Dlg_Payment_Point::showValueOfEntry()
     bool isNumber = false;
     const qint64 points = ui->ledt_point->text().toLongLong(&isNumber);
     if (isNumber)
-        ui->lbl_point_amount_value->setText(fenText(pointsValueFen(rule, points, maxAmountFen)));
+        ui->lbl_point_amount_value->setText(pointsValue(rule, points, maxAmount).text());
 }
 
 void POS_Dlg_Payment_Point::on_btn_cancel_clicked()

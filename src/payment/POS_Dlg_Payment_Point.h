@@ -52,7 +52,7 @@ private:
     void refuseRule();
 
     PointsRule rule;
-    qint64 maxAmountFen = 0;
+    Money maxAmount;
     bool replaceOnNextKey = true;
     bool ruleRefusalQueued = false;
     std::unique_ptr<Ui::POS_Dlg_Payment_Point_Class> ui;

@@ -1,6 +1,7 @@
 #include "payment/POS_Dlg_Payment_Takeout.h"
 
 #include "core/helpers.h"
+#include "orders/PaymentKinds.h"
 #include "payment/PaymentFrame.h"
 #include "payment/paymentaccounts.h"
 #include "session/POS_App.h"
@@ -69,13 +70,14 @@ POS_Dlg_Payment_Takeout::POS_Dlg_Payment_Takeout(PaymentLineCreateRequest lineIn
 
     const PaymentLineCreateRequest &line = this->lineIn;
     if (!line.getType().isEmpty()) {
-        ui->ldt_pay->setText(formatMoney(line.getAmount()));
+        ui->ldt_pay->setText(line.getAmount().text());
         ui->ldt_summary->setText(line.getSummary());
     }
-    if (toFen(line.getAmount()) >= 1)
-        ui->ldt_pay->setText(formatMoney(line.getAmount()));
+    if (line.getAmount() >= Money::oneFen())
+        ui->ldt_pay->setText(line.getAmount().text());
 
-    const QVector<CapitalAccount> accounts = shopAccountsOfType(QStringLiteral("TAKEOUT"));
+    const QVector<CapitalAccount> accounts
+        = shopAccountsOfType(PaymentKinds::get(PaymentKind::Id::Takeout).type);
     for (const CapitalAccount &account : accounts)
         addPlatformTile(account);
 }
@@ -146,9 +148,10 @@ PaymentLineCreateRequest POS_Dlg_Payment_Takeout::createPaymentLine() const
             break;
         }
     }
-    line.setType(QStringLiteral("TAKEOUT"));
-    line.setPaymentMethod(QStringLiteral("TAKEOUT"));
-    line.setAmount(PaymentFrame::moneyValue(ui->ldt_pay->text()));
+    const PaymentKind &kind = PaymentKinds::get(PaymentKind::Id::Takeout);
+    line.setType(kind.type);
+    line.setPaymentMethod(kind.method);
+    line.setAmount(Money::parseOrZero(ui->ldt_pay->text()));
     const QString summary = ui->ldt_summary->text().trimmed();
     if (!summary.isEmpty())
         line.setSummary(summary);

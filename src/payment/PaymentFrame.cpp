@@ -1,6 +1,5 @@
 #include "payment/PaymentFrame.h"
 
-#include "core/helpers.h"
 #include "dialogs/POS_Dlg_Message.h"
 
 #include <QAbstractButton>
@@ -88,37 +87,15 @@ QString backspaceText(const QString &text)
     return shorter.isEmpty() ? resetText() : shorter;
 }
 
-double moneyValue(const QString &text)
+Money excess(const QString &entered, const QString &due)
 {
-    // Plain decimals only, so that exponents, "inf" and "nan" never become amounts.
-    static const QRegularExpression decimal(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    const QString trimmed = text.trimmed();
-    if (!decimal.match(trimmed).hasMatch())
-        return 0.0;
-    return trimmed.toDouble();
-}
-
-qint64 moneyFen(const QString &text)
-{
-    return toFen(moneyValue(text));
-}
-
-QString fenText(qint64 fen)
-{
-    const QString digits = QString::number(qAbs(fen)).rightJustified(3, QLatin1Char('0'));
-    return (fen < 0 ? QStringLiteral("-") : QString()) + digits.left(digits.size() - 2) + POINT
-        + digits.right(2);
-}
-
-qint64 excessFen(const QString &entered, const QString &due)
-{
-    const qint64 excess = moneyFen(entered) - moneyFen(due);
-    return excess > 1 ? excess : 0;
+    const Money over = Money::parseOrZero(entered) - Money::parseOrZero(due);
+    return over > Money::oneFen() ? over : Money();
 }
 
 QString cappedAmount(const QString &entered, const QString &due)
 {
-    return excessFen(entered, due) > 0 ? due : entered;
+    return excess(entered, due).isPositive() ? due : entered;
 }
 
 void setUpKeypadDialog(QDialog *dialog, std::initializer_list<QWidget *> fields)

@@ -4,7 +4,7 @@
 // A keypad payment dialog (cash, bank card, stored value, mall card, points, vouchers) is a
 // frameless QDialog that its caller builds on the stack with the amount due as text with two
 // decimals, runs with exec() and reads through getters once exec() returned Accepted. Amounts
-// travel as text; inside the dialogs every comparison, difference and sum is made in whole fen.
+// travel as text; inside the dialogs every comparison, difference and sum is made on Money.
 //
 // How a dialog uses the frame:
 //
@@ -17,7 +17,7 @@
 //  - Backspace and 清零 use backspaceText() and resetText();
 //  - keyPressEvent: `if (!handleKeypadKey(this, event, ui->btn_enter, ui->btn_cancel))
 //    QDialog::keyPressEvent(event);`
-//  - getters that book an amount against the amount due use cappedAmount() or excessFen();
+//  - getters that book an amount against the amount due use cappedAmount() or excess();
 //  - a refused entry is told with showNotice(), or showNoticeUnderCover() where the dialog covers
 //    itself while the message is open;
 //  - the points and voucher dialogs, whose keypad shows only while its field has the focus, use
@@ -26,6 +26,8 @@
 // The pure functions need no widgets and are safe on any thread; the widget functions run on the
 // GUI thread.
 #pragma once
+
+#include "core/Money.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -104,17 +106,10 @@ inline QString resetText()
     return QStringLiteral("0");
 }
 
-// The number in a money text: a plain decimal ("12", "12.", "0.5", "-3.25"), white space around it
-// ignored; 0 for anything else (empty, ".", "abc", "1e3").
-double moneyValue(const QString &text);
-// The same in whole fen.
-qint64 moneyFen(const QString &text);
-// Whole fen as text with two decimals: 2345 -> "23.45", -5 -> "-0.05".
-QString fenText(qint64 fen);
-
-// How far an entry lies above the amount due, in fen, when it lies above it by more than one fen
-// (the tolerance of a typed amount); 0 otherwise. The cash change and the amount cap.
-qint64 excessFen(const QString &entered, const QString &due);
+// How far an entry lies above the amount due, when it lies above it by more than one fen (the
+// tolerance of a typed amount); 0 otherwise. Both texts are read by Money::parse (unreadable: 0).
+// The cash change and the amount cap.
+Money excess(const QString &entered, const QString &due);
 // The amount cap: the due text when the entry lies more than one fen above it, else the entry as
 // shown. 50.02 against 50.00 gives "50.00"; 35.01 against 35.00 gives "35.01".
 QString cappedAmount(const QString &entered, const QString &due);

@@ -4,6 +4,7 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "devices/VendorLibrary.h"
+#include "orders/PaymentKinds.h"
 #include "orders/paymentmethod.h"
 #include "payment/CashBarSdk.h"
 #include "platform/platform.h"
@@ -294,7 +295,8 @@ void WOSAIApi::setCardId(const QString &cardId)
 void WOSAIApi::setPayMethod(const QString &payMethod)
 {
     m_fields.payMethod = payMethod.toUtf8();
-    const CapitalAccount account = findPaymentMethod(QStringLiteral("THIRD_PAY"), payMethod);
+    const CapitalAccount account
+        = findPaymentMethod(PaymentKinds::get(PaymentKind::Id::Alipay).type, payMethod);
     const PosDetail detail
         = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
     const IntegrationAccount integration

@@ -1,13 +1,13 @@
 #include "payment/cashamounts.h"
 
-#include "payment/PaymentFrame.h"
+#include "core/Money.h"
 
 QStringList suggestCashAmounts(const QString &due)
 {
     const int maxAmounts = 8;
     QStringList amounts { due };
     // In whole fen, so an amount stored a hair below a fen still counts as that fen.
-    const qint64 total = PaymentFrame::moneyFen(due);
+    const qint64 total = Money::parseOrZero(due).fen();
     if (total <= 0)
         return amounts;
 

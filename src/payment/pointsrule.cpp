@@ -1,7 +1,5 @@
 #include "payment/pointsrule.h"
 
-#include "payment/PaymentFrame.h"
-
 #include <limits>
 
 namespace {
@@ -23,7 +21,7 @@ PointsRule readPointsRule(
     const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent)
 {
     PointsRule rule;
-    rule.unitFen = PaymentFrame::moneyFen(ruleAmount);
+    rule.unit = Money::parseOrZero(ruleAmount);
     rule.points = readPoints(rulePoints);
     rule.maxPercent = qBound<qint64>(0, readPoints(maxPercent), 100);
     return rule;
@@ -36,29 +34,31 @@ qint64 readPoints(const QString &text)
     return ok ? value : 0;
 }
 
-PointsCap pointsCap(const PointsRule &rule, qint64 dueFen, qint64 balance)
+PointsCap pointsCap(const PointsRule &rule, Money dueAmount, qint64 balance)
 {
     PointsCap cap;
     if (!rule.isValid())
         return cap;
-    const qint64 due = qMax<qint64>(0, dueFen);
-    cap.unitFen = rule.unitFen;
+    const qint64 due = qMax<qint64>(0, dueAmount.fen());
+    const qint64 unit = rule.unit.fen();
+    cap.unit = rule.unit;
     // maxPercent is at most 100, so neither share can exceed the amount due or wrap.
-    cap.cappedFen = due / 100 * rule.maxPercent;
-    cap.maxAmountFen = cap.cappedFen + due % 100 * rule.maxPercent / 100;
+    const qint64 capped = due / 100 * rule.maxPercent;
+    cap.capped = Money::fromFen(capped);
+    cap.maxAmount = Money::fromFen(capped + due % 100 * rule.maxPercent / 100);
 
     // Units needed to reach C, rounded up (without forming C + U - 1, which could wrap), but no
     // more than the balance pays in whole units; so maxPoints never exceeds the balance.
-    const qint64 needed = cap.cappedFen / rule.unitFen + (cap.cappedFen % rule.unitFen > 0 ? 1 : 0);
+    const qint64 needed = capped / unit + (capped % unit > 0 ? 1 : 0);
     const qint64 units = qMin(needed, qMax<qint64>(0, balance) / rule.points);
     cap.maxPoints = units * rule.points;
-    cap.amountFen = pointsValueFen(rule, cap.maxPoints, cap.maxAmountFen);
+    cap.amount = pointsValue(rule, cap.maxPoints, cap.maxAmount);
     return cap;
 }
 
-qint64 pointsValueFen(const PointsRule &rule, qint64 points, qint64 maxAmountFen)
+Money pointsValue(const PointsRule &rule, qint64 points, Money maxAmount)
 {
     if (!rule.isValid() || points <= 0)
-        return 0;
-    return qMin(product(points / rule.points, rule.unitFen), maxAmountFen);
+        return Money();
+    return qMin(Money::fromFen(product(points / rule.points, rule.unit.fen())), maxAmount);
 }

@@ -1,26 +1,28 @@
 // The arithmetic of a points payment: the shop's rule (so many points for so much money, at most a
-// share of the amount due), the most points an order allows and the money value of points. Whole
-// fen and 64-bit integers throughout, so neither a sub-fen rule nor a large amount due or balance
-// can divide by zero or wrap. Pure; any thread.
+// share of the amount due), the most points an order allows and the money value of points. Money
+// and 64-bit integers throughout, so neither a sub-fen rule nor a large amount due or balance can
+// divide by zero or wrap. Pure; any thread.
 #pragma once
+
+#include "core/Money.h"
 
 #include <QString>
 #include <QtGlobal>
 
 struct PointsRule
 {
-    qint64 unitFen = 0; // money value of one rule unit (U), whole fen
+    Money unit; // money value of one rule unit (U)
     qint64 points = 0; // points of one rule unit
     qint64 maxPercent = 0; // largest share of the amount due that points may pay, 0 to 100
 
     // A rule worth less than one fen per unit, or of fewer than one point per unit, cannot be
     // applied: there would be nothing to divide by.
-    bool isValid() const { return unitFen >= 1 && points >= 1; }
+    bool isValid() const { return unit.isPositive() && points >= 1; }
 };
 
-// The rule from the texts the checkout hands over: the unit's money value in yuan (taken in whole
-// fen: 0.29 gives 29), the unit's points and the share in percent, both whole numbers (anything
-// else reads as 0). A share above 100 % is taken as 100 %, one below 0 as 0.
+// The rule from the texts the checkout hands over: the unit's money value in yuan (read by
+// Money::parse: 0.29 gives 29 fen), the unit's points and the share in percent, both whole numbers
+// (anything else reads as 0). A share above 100 % is taken as 100 %, one below 0 as 0.
 PointsRule readPointsRule(
     const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent);
 
@@ -30,19 +32,19 @@ qint64 readPoints(const QString &text);
 
 struct PointsCap
 {
-    qint64 unitFen = 0; // U: the rule unit in fen
-    qint64 cappedFen = 0; // C: the share of the amount due on whole yuan, in fen
-    qint64 maxAmountFen = 0; // the share of the whole amount due, in fen (fractions of a fen cut)
+    Money unit; // U: the rule unit
+    Money capped; // C: the share of the amount due on whole yuan
+    Money maxAmount; // the share of the whole amount due (fractions of a fen cut)
     qint64 maxPoints = 0; // the most points this order allows, never below 0
-    qint64 amountFen = 0; // the money value of maxPoints, never above maxAmountFen
+    Money amount; // the money value of maxPoints, never above maxAmount
 };
 
 // The cap of an order: C = maxPercent x (the amount due in whole yuan); maxPoints = the rule's
 // points x the number of whole units needed to reach C, rounded up, but no more than the balance
 // allows in whole units; the money value of maxPoints capped at the share of the amount due.
-// dueFen and balance below 0 count as 0. An invalid rule gives all zeros.
-PointsCap pointsCap(const PointsRule &rule, qint64 dueFen, qint64 balance);
+// due and balance below 0 count as 0. An invalid rule gives all zeros.
+PointsCap pointsCap(const PointsRule &rule, Money due, qint64 balance);
 
-// The money value of typed points: whole rule units only, capped at maxAmountFen. 0 for an
-// invalid rule or points below 0.
-qint64 pointsValueFen(const PointsRule &rule, qint64 points, qint64 maxAmountFen);
+// The money value of typed points: whole rule units only, capped at maxAmount. 0 for an invalid
+// rule or points below 0.
+Money pointsValue(const PointsRule &rule, qint64 points, Money maxAmount);

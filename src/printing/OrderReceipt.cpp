@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
+#include "orders/PaymentKinds.h"
 #include "printing/PrintFrame.h"
 #include "printing/ReceiptPrinter.h"
 #include "records/TerminalRecords.h"
@@ -11,11 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-QString fenText(qint64 fen)
-{
-    return formatMoney(double(fen) / 100.0);
-}
 
 bool isOn(const QJsonObject &bill, const char *key)
 {
@@ -89,7 +85,7 @@ void printLines(PrintFrame &frame, ReceiptPrinter &receipt, const QJsonObject &b
 
     const QString itemNameType = JsonField::text(bill, QStringLiteral("itemNameType"));
     const int wrapRight = Qt::TextWrapAnywhere | Qt::AlignRight;
-    qint64 subtotalFen = 0;
+    Money subtotal;
     const QVector<OrderLineCreateRequest> &lines = receipt.orderLines;
     for (int i = 0; i < lines.size(); ++i) {
         const OrderLineCreateRequest &line = lines.at(i);
@@ -107,22 +103,23 @@ void printLines(PrintFrame &frame, ReceiptPrinter &receipt, const QJsonObject &b
         if (line.hasPromotionObjectId()
             && (couponType == QLatin1String("COUPON_DEFINITION")
                 || couponType == QLatin1String("COUPON_ENTITY"))) {
-            const qint64 reduction = toFen(line.getUnitPrice()) - toFen(line.getListPrice());
+            const Money reduction
+                = Money::fromYuan(line.getUnitPrice()) - Money::fromYuan(line.getListPrice());
             frame.nextLine(
-                QStringLiteral("%1:%2").arg(line.getPromotionObjectName(), fenText(reduction)),
+                QStringLiteral("%1:%2").arg(line.getPromotionObjectName(), reduction.text()),
                 Qt::AlignLeft);
         }
 
         const QString separateId = line.getSeparateOrderLineId();
         if (separate && idValue(separateId) != 0) {
-            subtotalFen += toFen(line.getAmount());
+            subtotal += Money::fromYuan(line.getAmount());
             const bool groupEnds
                 = i + 1 == lines.size() || lines.at(i + 1).getSeparateOrderLineId() != separateId;
             if (groupEnds) {
                 frame.nextLine(
-                    QString(79, QLatin1Char('-')) + QStringLiteral("合计:") + fenText(subtotalFen),
+                    QString(79, QLatin1Char('-')) + QStringLiteral("合计:") + subtotal.text(),
                     Qt::AlignRight);
-                subtotalFen = 0;
+                subtotal = Money();
             }
         }
     }
@@ -132,68 +129,63 @@ void printPayments(PrintFrame &frame, const ReceiptPrinter &receipt)
 {
     frame.separator();
     frame.nextLine(QStringLiteral("合计:"));
-    frame.sameLine(formatMoney(receipt.orderHead.getRevenueAmount()), Qt::AlignRight);
+    frame.sameLine(receipt.orderHead.getRevenueAmount().text(), Qt::AlignRight);
 
-    const QHash<QString, QString> captions = {
-        { QStringLiteral("DISCOUNT_BY_AMOUNT"), QStringLiteral("整单折让:%1") },
-        { QStringLiteral("CARD"), QStringLiteral("充值卡:%1") },
-        { QStringLiteral("BANK"), QStringLiteral("银行卡支付:%1") },
-        { QStringLiteral("TICKET"), QStringLiteral("团购券支付:%1") },
-        { QStringLiteral("MALL"), QStringLiteral("商城卡支付:%1") },
-        { QStringLiteral("ROUND"), QStringLiteral("抹零优惠:%1") },
+    using Id = PaymentKind::Id;
+    // The receipt's caption of each kind; other accounts are counted but not listed, delivery
+    // platforms are listed as one sum below.
+    const QMap<Id, QString> captions = {
+        { Id::Discount, QStringLiteral("整单折让:%1") },
+        { Id::Card, QStringLiteral("充值卡:%1") },
+        { Id::Bank, QStringLiteral("银行卡支付:%1") },
+        { Id::Ticket, QStringLiteral("团购券支付:%1") },
+        { Id::Mall, QStringLiteral("商城卡支付:%1") },
+        { Id::Round, QStringLiteral("抹零优惠:%1") },
+        { Id::Cash, QStringLiteral("现金支付:%1") },
+        { Id::Alipay, QStringLiteral("支付宝支付:%1") },
+        { Id::Wechat, QStringLiteral("微信支付:%1") },
     };
-    const QStringList discountTypes = { QStringLiteral("TICKET"), QStringLiteral("POINT"),
-        QStringLiteral("ROUND"), QStringLiteral("DISCOUNT_BY_AMOUNT") };
-    const QStringList paidTypes
-        = { QStringLiteral("CASH"), QStringLiteral("BANK"), QStringLiteral("CARD"),
-              QStringLiteral("MALL"), QStringLiteral("OTHER"), QStringLiteral("TAKEOUT") };
 
-    qint64 takeoutFen = 0;
-    qint64 discountFen = 0;
-    qint64 paidFen = 0;
-    qint64 cashGivenFen = 0;
-    qint64 changeFen = 0;
+    Money takeout;
+    Money discount;
+    Money paid;
+    Money cashGiven;
+    Money change;
     for (const PaymentLineCreateRequest &payment : receipt.paymentLines) {
-        const QString type = payment.getType();
-        const QString method = payment.getPaymentMethod();
-        const qint64 amountFen = toFen(payment.getAmount());
-        const bool wallet = type == QLatin1String("THIRD_PAY")
-            && (method == QLatin1String("ALIPAY") || method == QLatin1String("WECHAT"));
+        const PaymentKind *kind = PaymentKinds::ofLine(payment);
+        if (!kind)
+            continue;
+        const Money lineAmount = payment.getAmount();
         // The totals count reversal lines too; only the list leaves them out.
-        if (discountTypes.contains(type))
-            discountFen += amountFen;
-        if (paidTypes.contains(type) || wallet)
-            paidFen += amountFen;
+        if (kind->role == PaymentKind::Role::Money)
+            paid += lineAmount;
+        else
+            discount += lineAmount;
         if (payment.hasReturnTransactionId())
             continue;
 
-        const QString amount = fenText(amountFen);
-        if (type == QLatin1String("POINT")) {
+        const QString amount = lineAmount.text();
+        if (kind->id == Id::Point) {
             frame.nextLine(QStringLiteral("积分支付:%1[%2积分]")
                                .arg(amount, decimalText(payment.getPointUsed(), 0)));
-        } else if (type == QLatin1String("CASH")) {
-            frame.nextLine(QStringLiteral("现金支付:%1").arg(amount));
-            cashGivenFen = toFen(payment.getActualPayAmount());
-            changeFen = toFen(payment.getOddAmount());
-        } else if (wallet) {
-            frame.nextLine((method == QLatin1String("ALIPAY") ? QStringLiteral("支付宝支付:%1")
-                                                              : QStringLiteral("微信支付:%1"))
-                               .arg(amount));
-        } else if (type == QLatin1String("TAKEOUT")) {
-            takeoutFen += amountFen;
-        } else if (captions.contains(type)) {
-            frame.nextLine(captions.value(type).arg(amount));
+        } else if (kind->id == Id::Takeout) {
+            takeout += lineAmount;
+        } else if (captions.contains(kind->id)) {
+            frame.nextLine(captions.value(kind->id).arg(amount));
+            if (kind->id == Id::Cash) {
+                cashGiven = payment.getActualPayAmount();
+                change = payment.getOddAmount();
+            }
         }
     }
-    if (takeoutFen > 0)
-        frame.nextLine(QStringLiteral("外卖支付:%1").arg(fenText(takeoutFen)));
-    frame.nextLine(QStringLiteral("优惠金额:%1").arg(fenText(discountFen)));
-    frame.nextLine(
-        QStringLiteral("应收金额:%1").arg(formatMoney(receipt.orderHead.getTotalAmount())));
-    frame.sameLine(QStringLiteral("实收金额:%1").arg(fenText(paidFen)), Qt::AlignRight);
-    if (cashGivenFen > 0) {
-        frame.nextLine(QStringLiteral("实收现金:%1").arg(fenText(cashGivenFen)));
-        frame.sameLine(QStringLiteral("找零金额:%1").arg(fenText(changeFen)), Qt::AlignRight);
+    if (takeout.isPositive())
+        frame.nextLine(QStringLiteral("外卖支付:%1").arg(takeout.text()));
+    frame.nextLine(QStringLiteral("优惠金额:%1").arg(discount.text()));
+    frame.nextLine(QStringLiteral("应收金额:%1").arg(receipt.orderHead.getTotalAmount().text()));
+    frame.sameLine(QStringLiteral("实收金额:%1").arg(paid.text()), Qt::AlignRight);
+    if (cashGiven.isPositive()) {
+        frame.nextLine(QStringLiteral("实收现金:%1").arg(cashGiven.text()));
+        frame.sameLine(QStringLiteral("找零金额:%1").arg(change.text()), Qt::AlignRight);
     }
 }
 
@@ -204,7 +196,7 @@ void printMember(PrintFrame &frame, const NativeMember &member)
     frame.nextLine(QStringLiteral("会员信息:%1[%2]").arg(member.getName(), member.getCardNumber()));
     frame.nextLine(QStringLiteral("剩余积分:%1").arg(decimalText(member.getRemainPoint(), 0)));
     frame.sameLine(
-        QStringLiteral("充值余额:%1").arg(formatMoney(member.getRemainBalance())), Qt::AlignRight);
+        QStringLiteral("充值余额:%1").arg(member.getRemainBalance().text()), Qt::AlignRight);
 }
 
 void printNumberSlip(PrintFrame &frame, const OrderHeadCreateRequest &head)

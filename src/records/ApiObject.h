@@ -5,10 +5,14 @@
 //  - a getter never converts between JSON kinds: a missing or null key, or a value of another kind,
 //    reads as "", 0, false, an empty list or an empty record;
 //  - a whole-number getter also reads 0 for a number that is not whole or not a 32-bit int;
+//  - an amount of money is yuan in the record and Money to its users (rounded to the fen by
+//    Money::fromYuan; a setter writes the fen back as yuan);
 //  - ids ("id", "...Id") are text in both directions;
 //  - a setter writes the key whatever it held before; no setter removes a key or touches `text`;
 //  - a presence test is hasValue(key): present and not null.
 #pragma once
+
+#include "core/Money.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -140,6 +144,18 @@ protected:
     void set##Name(double value)                                                                   \
     {                                                                                              \
         fields().insert(QStringLiteral(key), value);                                               \
+    }
+
+// An amount of money: yuan as a JSON number in the record, Money (whole fen) to its users.
+#define POS_MONEY_FIELD(Name, key)                                                                 \
+    POS_HAS_FIELD(Name, key)                                                                       \
+    Money get##Name() const                                                                        \
+    {                                                                                              \
+        return Money::fromJson(fields().value(QStringLiteral(key)));                               \
+    }                                                                                              \
+    void set##Name(Money value)                                                                    \
+    {                                                                                              \
+        fields().insert(QStringLiteral(key), value.toJson());                                      \
     }
 
 #define POS_INT_FIELD(Name, key)                                                                   \

@@ -14,7 +14,7 @@ public:
     POS_TEXT_FIELD(MemberPrice, "memberPrice") // "1" .. "5": which goods member price applies
     POS_NUMBER_FIELD(DiscountRate, "discountRate") // percent of the list price
     POS_TEXT_FIELD(RuleType, "ruleType") // "AMOUNT" or "TIME"
-    POS_NUMBER_FIELD(Amount, "amount")
+    POS_MONEY_FIELD(Amount, "amount")
     POS_NUMBER_FIELD(Point, "point")
 };
 
@@ -24,7 +24,7 @@ public:
     POS_API_OBJECT(PointRule)
     POS_TEXT_FIELD(Id, "id")
     POS_NUMBER_FIELD(Point, "point")
-    POS_NUMBER_FIELD(Amount, "amount")
+    POS_MONEY_FIELD(Amount, "amount")
     POS_RAW_FIELD(MaxPercent, "maxPercent") // its user reads it as a whole number, 0 by default
 };
 
@@ -33,8 +33,8 @@ class RechargeRule : public ApiObject
 public:
     POS_API_OBJECT(RechargeRule)
     POS_TEXT_FIELD(Id, "id")
-    POS_NUMBER_FIELD(Amount, "amount")
-    POS_NUMBER_FIELD(GiftAmount, "giftAmount")
+    POS_MONEY_FIELD(Amount, "amount")
+    POS_MONEY_FIELD(GiftAmount, "giftAmount")
     POS_NUMBER_FIELD(Point, "point")
 };
 
@@ -82,11 +82,11 @@ public:
     POS_BOOL_FIELD(IsOpenCard, "isOpenCard")
     POS_BOOL_FIELD(IsCardActive, "isCardActive")
     POS_BOOL_FIELD(IsCardHold, "isCardHold")
-    POS_NUMBER_FIELD(Balance, "balance")
+    POS_MONEY_FIELD(Balance, "balance")
     POS_NUMBER_FIELD(Point, "point")
-    POS_NUMBER_FIELD(RemainBalance, "remainBalance")
+    POS_MONEY_FIELD(RemainBalance, "remainBalance")
     POS_NUMBER_FIELD(RemainPoint, "remainPoint")
-    POS_NUMBER_FIELD(RechargeAmount, "rechargeAmount")
+    POS_MONEY_FIELD(RechargeAmount, "rechargeAmount")
     POS_NUMBER_FIELD(AddPoint, "addPoint")
     POS_TEXT_FIELD(RechargeType, "rechargeType")
     POS_BOOL_FIELD(IsNewCreateMember, "isNewCreateMember")
@@ -115,7 +115,7 @@ class MemberDetail : public ApiObject
 {
 public:
     POS_API_OBJECT(MemberDetail)
-    POS_NUMBER_FIELD(Balance, "balance")
+    POS_MONEY_FIELD(Balance, "balance")
     POS_NUMBER_FIELD(Point, "point")
     POS_RECORD_LIST_FIELD(CouponEntity, CouponEntityList, "couponEntityList")
 };

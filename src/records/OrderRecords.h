@@ -36,15 +36,15 @@ public:
     POS_BOOL_FIELD(IsPaid, "isPaid")
     POS_NUMBER_FIELD(DiscountRate, "discountRate")
     POS_TEXT_FIELD(ShiftType, "shiftType")
-    POS_NUMBER_FIELD(TotalAmount, "totalAmount")
-    POS_NUMBER_FIELD(RevenueAmount, "revenueAmount")
+    POS_MONEY_FIELD(TotalAmount, "totalAmount")
+    POS_MONEY_FIELD(RevenueAmount, "revenueAmount")
     POS_NUMBER_FIELD(TotalCount, "totalCount")
     POS_NUMBER_FIELD(TotalPoint, "totalPoint")
     POS_NUMBER_FIELD(RevenuePoint, "revenuePoint")
     POS_TEXT_FIELD(ReturnType, "returnType") // "ALL" or "PART"
     POS_TEXT_FIELD(ReferenceId, "referenceId")
     POS_TEXT_FIELD(Summary, "summary")
-    POS_NUMBER_FIELD(OriginalRevenueAmount, "originalRevenueAmount")
+    POS_MONEY_FIELD(OriginalRevenueAmount, "originalRevenueAmount")
     POS_TEXT_FIELD(OriginalOrderTime, "originalOrderTime")
     POS_TEXT_FIELD(ChannelId, "channelId")
     POS_TEXT_FIELD(ChannelName, "channelName")
@@ -54,7 +54,7 @@ public:
     POS_BOOL_FIELD(IsPromotion, "isPromotion")
     POS_RECORD_FIELD(
         RetailCheckoutTryResponse, RetailCheckoutTryResponse, "retailCheckoutTryResponse")
-    POS_NUMBER_FIELD(PromotionObjectAmount, "promotionObjectAmount")
+    POS_MONEY_FIELD(PromotionObjectAmount, "promotionObjectAmount")
     POS_BOOL_FIELD(IsPromotionObject, "isPromotionObject")
     POS_TEXT_FIELD(PromotionType, "promotionType")
     POS_TEXT_FIELD(PromotionObjectType, "promotionObjectType")
@@ -78,6 +78,10 @@ private:
 
 // A new line takes no discount, sells by count and has discount rate and pricing quantity 1.0; a
 // line rebuilt from JSON keeps exactly what it was given.
+//
+// Prices and "amount" stay numbers here, unlike the money of the other records: "amount" is
+// "quantity" x "unitPrice" as it comes out (a weight times a price is rarely a whole fen), and it
+// is kept and uploaded so. Whoever sums or compares them takes each to the fen (Money::fromYuan).
 class OrderLineCreateRequest : public OrderLineRequestBase
 {
 public:

@@ -12,6 +12,7 @@
 #include "printing/ReceiptPrinter.h"
 #include "sales/NutritionPost.h"
 #include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
 #include "session/session.h"
 
 #include <exception>
@@ -26,8 +27,7 @@ CheckoutOutcome runCheckoutDialog(const QVector<OrderLineCreateRequest> &lines,
     auto *dialog = new POS_Dlg_Jiesuan(lines, head, member);
     CheckoutOutcome outcome;
     outcome.result = dialog->exec();
-    if (REACTIVATION_WINDOW)
-        REACTIVATION_WINDOW->activateWindow();
+    activateSalesScreen();
     outcome.head = dialog->getOrderHead();
     outcome.lines = dialog->getOrderLines();
     outcome.paymentHead = dialog->getPaymentHead();
@@ -90,7 +90,7 @@ CheckoutHandOver::CheckoutHandOver(Screen screen)
 
 CheckoutHandOver::Outcome CheckoutHandOver::run()
 {
-    if (screen.cart.isEmpty())
+    if (screen.sale.cart().isEmpty())
         return Unchanged;
 
     OrderHeadCreateRequest head;
@@ -99,10 +99,10 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
         return Unchanged;
     if (!previewPromotions(head, lines))
         return Unchanged;
-    head.setRevenueAmount(toFen(head.getRevenueAmount()) / 100.0);
 
-    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, screen.member)
-                                                   : runCheckoutDialog(lines, head, screen.member);
+    const NativeMember &member = screen.sale.member();
+    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, member)
+                                                   : runCheckoutDialog(lines, head, member);
 
     if (outcome.result == 1) {
         if (!lines.isEmpty() && outcome.head.getIsPrint()) {
@@ -112,17 +112,13 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
                 POS_LOG(QStringLiteral("销售后打印失败: ") + QString::fromUtf8(error.what()));
             }
         }
-        screen.clerk = Clerk();
-        screen.orderHead = OrderHeadCreateRequest();
-        screen.cart.clear();
-        screen.member = NativeMember();
+        screen.sale.clearSale();
         if (screen.uploadPendingOrders)
             screen.uploadPendingOrders();
         return SaleFinished;
     }
     if (outcome.result == 2) {
-        screen.orderHead = OrderHeadCreateRequest();
-        screen.cart.clear();
+        screen.sale.clearOrder();
         return OrderCancelled;
     }
     return Unchanged;
@@ -131,15 +127,16 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
 bool CheckoutHandOver::buildOrder(
     OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines) const
 {
-    head = screen.orderHead;
+    head = screen.sale.orderHead();
     head.setShiftType(screen.shiftType);
-    const double revenue = screen.revenueAmountText.toDouble();
+    const Money revenue = screen.sale.receivable();
     head.setRevenueAmount(revenue);
     head.setTotalAmount(revenue);
     head.setDiscountRate(1.0);
-    if (idValue(screen.clerk.getUserId()) != 0) {
-        head.setSalesPersonId(screen.clerk.getUserId());
-        head.setSalesPersonName(screen.clerk.getUserName());
+    const Clerk &clerk = screen.sale.clerk();
+    if (idValue(clerk.getUserId()) != 0) {
+        head.setSalesPersonId(clerk.getUserId());
+        head.setSalesPersonName(clerk.getUserName());
     } else {
         const Passport user = passport();
         head.setSalesPersonId(user.getUserId());
@@ -148,10 +145,10 @@ bool CheckoutHandOver::buildOrder(
 
     lines.clear();
     qint64 pointFen = 0;
-    for (const OrderLineCreateRequest &line : screen.cart.lines()) {
+    for (const OrderLineCreateRequest &line : screen.sale.cart().lines()) {
         if (roundToInt(line.getPoint()) > 0) {
-            const bool amountRight
-                = toFen(line.getQuantity() * line.getUnitPrice()) == toFen(line.getAmount());
+            const bool amountRight = Money::fromYuan(line.getQuantity() * line.getUnitPrice())
+                == Money::fromYuan(line.getAmount());
             const bool pointRight
                 = toFen(line.getQuantity() * line.getUnitPoint()) == toFen(line.getPoint());
             if (!amountRight || !pointRight) {
@@ -179,7 +176,7 @@ bool CheckoutHandOver::previewPromotions(
     if (!terminal().getSetting().getEnablePromotion() || !NETWORK_UP)
         return true;
 
-    POS_Dlg_Order_Promotion_Preview preview(head, lines, screen.member);
+    POS_Dlg_Order_Promotion_Preview preview(head, lines, screen.sale.member());
     if (preview.result() == -1)
         return true;
     switch (preview.exec()) {
@@ -187,15 +184,15 @@ bool CheckoutHandOver::previewPromotions(
         return false;
     case 1: {
         lines = preview.getOrderLines();
-        qint64 amountFen = 0;
+        Money amount;
         qint64 pointFen = 0;
         for (const OrderLineCreateRequest &line : lines) {
-            amountFen += toFen(line.getAmount());
+            amount += Money::fromYuan(line.getAmount());
             pointFen += toFen(line.getPoint());
         }
         head.setDiscountRate(1.0);
-        head.setTotalAmount(amountFen / 100.0);
-        head.setRevenueAmount(amountFen / 100.0);
+        head.setTotalAmount(amount);
+        head.setRevenueAmount(amount);
         head.setTotalPoint(pointFen / 100.0);
         head.setRevenuePoint(pointFen / 100.0);
         head.setTotalCount(lines.size());

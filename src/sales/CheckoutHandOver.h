@@ -4,11 +4,11 @@
 // uploaded. A cancelled order empties the cart; a checkout that was left keeps the cart exactly
 // as it was (the preview's prices live only in the hand-over's own copies).
 //
-// The sales screen hands in its order state by reference and shows the outcome itself (labels,
+// The sales screen hands in its sale state by reference and shows the outcome itself (labels,
 // member panel, clerk button). Printing never stops the reset or the upload.
 #pragma once
 
-#include "orders/CartModel.h"
+#include "orders/SaleState.h"
 #include "records/LoginRecords.h"
 #include "records/OrderRecords.h"
 
@@ -32,15 +32,11 @@ struct CheckoutOutcome
 class CheckoutHandOver
 {
 public:
-    // The sales screen's order state the hand-over reads and changes.
+    // The sales screen's sale state the hand-over reads and changes, and what else it needs.
     struct Screen
     {
-        CartModel &cart;
-        OrderHeadCreateRequest &orderHead;
-        NativeMember &member;
-        Clerk &clerk;
+        SaleState &sale;
         QString shiftType;
-        QString revenueAmountText; // the receivable total as shown
         QString shopName; // as shown in the top bar
         // Loads the pending orders into an idle upload queue and starts uploading them.
         std::function<void()> uploadPendingOrders;
@@ -62,7 +58,8 @@ public:
 
     Outcome run();
 
-    // The order head and lines built from the screen (points lines checked in whole fen). False
+    // The order head and lines built from the sale state: what it collects is the sum of the
+    // lines' amounts, each to the fen (points lines checked in whole fen). False
     // when the hand-over ends: a points line that does not add up (after its message) or a line
     // without goods id (silently).
     bool buildOrder(OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines) const;

@@ -135,11 +135,6 @@ OrderUploadQueue::~OrderUploadQueue()
     }
 }
 
-void OrderUploadQueue::setReplyRoute(std::function<void(POS_Http *)> connectReply)
-{
-    m_connectReply = std::move(connectReply);
-}
-
 int OrderUploadQueue::loadPending()
 {
     return merge(
@@ -248,11 +243,8 @@ void OrderUploadQueue::post(const QJsonObject &row)
     request->setProperty(ORDER_PROPERTY, uploadedRow(row));
     m_request = request;
     m_inFlightId = id;
-    if (m_connectReply)
-        m_connectReply(request);
-    else
-        connect(request, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
-            &OrderUploadQueue::slot_syncOrder_Response);
+    connect(request, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
+        &OrderUploadQueue::slot_syncOrder_Response);
     request->post(false);
 }
 

@@ -37,7 +37,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <functional>
 
 class OrderUploadQueue : public QObject
 {
@@ -116,17 +115,12 @@ public:
     // The "ID" of the row in flight; empty when none is.
     QString inFlightId() const { return m_inFlightId; }
 
-    // Connects each upload request's signal_request_done(int, QString) to a receiver that hands
-    // the reply to handleReply (the window's slot_syncOrder_Response); by default the queue's own
-    // slot receives it.
-    void setReplyRoute(std::function<void(POS_Http *request)> connectReply);
-
     // The reply of an upload request of this queue: marks the row, then goes on with the round.
     // iRet is the client's result code, reply the reply text.
     void handleReply(POS_Http *request, int iRet, const QString &reply);
 
 public slots:
-    // Receives the requests' replies when no other route is set.
+    // Receives the replies of the queue's own upload requests.
     void slot_syncOrder_Response(int iRet, QString strResponse);
 
 signals:
@@ -148,5 +142,4 @@ private:
     QPointer<POS_Http> m_request;
     QString m_inFlightId;
     bool m_testing = false;
-    std::function<void(POS_Http *)> m_connectReply;
 };

@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
-#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -48,8 +47,6 @@ const QString SEARCH_PLACEHOLDER = QStringLiteral("搜索商品...按TAB可切�
 // Width of a category cell, and of a cell with its 1-px separator.
 const int CATEGORY_CELL_WIDTH = 96;
 const int CATEGORY_CELL_STRIDE = 97;
-
-QPointer<POS_Dlg_Main2> mainWindowPointer;
 
 // The window counts as a large screen when it is wider than 1024 or taller than 768 px.
 bool isLargeScreen(const QWidget *window)
@@ -105,11 +102,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     : QDialog(nullptr)
     , m_duties([this](BackgroundDuties::Duty duty) { runDuty(duty); })
     , ui(new Ui::POS_Dlg_Main2_Class())
-    , m_member(QString())
-    , m_clerk(QString())
-    , m_scanner(std::make_unique<ItemScanner>(m_cart))
+    , m_scanner(std::make_unique<ItemScanner>(m_sale.cart()))
 {
-    mainWindowPointer = this;
     m_services = std::make_unique<MainWindowServices>(this);
     registerSalesScreenServices(m_services.get());
     // The goods search's texts are read on a worker while the screen is built.
@@ -117,8 +111,6 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     if (isSecondDisplayEnabled())
         openCustomerDisplay();
-
-    REACTIVATION_WINDOW = this;
 
     const POS_App *app = POS_App::instance();
     const PosDetail posDetail = app ? app->getPosDetail() : PosDetail();
@@ -149,17 +141,14 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     connect(&m_apiTest, &APITest::sign_test_result, this, &POS_Dlg_Main2::slot_api_test_result);
     connect(&m_uploads, &OrderUploadQueue::networkTested, this, &POS_Dlg_Main2::showNetworkIcon);
     connect(&m_uploads, &OrderUploadQueue::counterChanged, this, &POS_Dlg_Main2::showUploadCounter);
-    m_uploads.setReplyRoute([this](POS_Http *request) {
-        connect(request, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
-            &POS_Dlg_Main2::slot_syncOrder_Response);
-    });
 
     // Scanner and keyboard input arrive as plain key presses, never through an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
     ui->ldt_input->setPlaceholderText(SCAN_PLACEHOLDER);
 
-    ui->lbl_shop_name->setText(posDetail.getShop().getName());
+    m_shopName = posDetail.getShop().getName();
+    ui->lbl_shop_name->setText(m_shopName);
     ui->lbl_pos_id_value->setText(posDetail.getPos().getPosNumber());
 
     ui->lbl_total_amount_value->hide();
@@ -187,9 +176,9 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     ui->stackedWidget->setCurrentWidget(ui->page);
     ui->treeWidget->clear();
-    m_cartView
-        = new CartView(ui->treeWidget, &m_cart, this, [this] { return m_member.getLevel(); });
-    m_cart.setSplitOrdersEnabled(config.getIsEnableSeparateLine());
+    m_cartView = new CartView(
+        ui->treeWidget, &m_sale.cart(), this, [this] { return m_sale.member().getLevel(); });
+    m_sale.cart().setSplitOrdersEnabled(config.getIsEnableSeparateLine());
     ui->btn_parent_left->hide();
     ui->btn_parent_right->hide();
     ui->btn_subclass_left->hide();
@@ -227,11 +216,6 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 }
 
 POS_Dlg_Main2::~POS_Dlg_Main2() = default;
-
-POS_Dlg_Main2 *POS_Dlg_Main2::mainWindow()
-{
-    return mainWindowPointer.data();
-}
 
 // A till without a usable wallet library still sells: the loader has logged why, and each wallet
 // payment fails later with its own message.
@@ -500,11 +484,6 @@ void POS_Dlg_Main2::syncNextOrder()
     m_uploads.syncNextOrder();
 }
 
-void POS_Dlg_Main2::slot_syncOrder_Response(int iRet, QString strResponse)
-{
-    m_uploads.handleReply(qobject_cast<POS_Http *>(sender()), iRet, strResponse);
-}
-
 void POS_Dlg_Main2::countUnsyncOrders()
 {
     m_uploads.countUnsyncOrders();
@@ -722,7 +701,7 @@ void POS_Dlg_Main2::showItemPage(const QJsonArray &rows)
 
 bool POS_Dlg_Main2::orderUsesCoupon() const
 {
-    return m_orderHead.getPromotionObjectId().toDouble() != 0;
+    return m_sale.orderHead().getPromotionObjectId().toDouble() != 0;
 }
 
 void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
@@ -755,8 +734,7 @@ void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }
 void POS_Dlg_Main2::on_btn_jiezhang_clicked()
 {
     CheckoutHandOver handOver(
-        { m_cart, m_orderHead, m_member, m_clerk, m_shiftType, ui->lbl_revenue_amount_value->text(),
-            ui->lbl_shop_name->text(), [this] { m_uploads.uploadPendingWhenIdle(); } });
+        { m_sale, m_shiftType, m_shopName, [this] { m_uploads.uploadPendingWhenIdle(); } });
     const CheckoutHandOver::Outcome outcome = handOver.run();
     if (outcome == CheckoutHandOver::SaleFinished) {
         ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
@@ -774,8 +752,7 @@ void POS_Dlg_Main2::on_btn_jiezhang_clicked()
         ui->lbl_total_amount_value->setText(QStringLiteral("0.00"));
     }
     if (CustomerDisplay *display = customerDisplay()) {
-        display->setMemberInfo(m_member);
-        display->updateOrderList(ui->treeWidget, ui->lbl_total_count_value->text(),
-            ui->lbl_revenue_amount_value->text());
+        display->setMemberInfo(m_sale.member());
+        display->updateOrderList(m_sale, m_cartView->selectedRow());
     }
 }

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "api/APITest.h"
-#include "orders/CartModel.h"
+#include "orders/SaleState.h"
 #include "records/LoginRecords.h"
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
@@ -40,9 +40,6 @@ public:
     explicit POS_Dlg_Main2(const QString &shiftType);
     ~POS_Dlg_Main2() override;
 
-    // The sales screen, or null while there is none.
-    static POS_Dlg_Main2 *mainWindow();
-
     // Tests the network, then uploads the next order of the upload queue (see OrderUploadQueue).
     void syncNextOrder();
     // Refreshes the upload counter: the animation while uploading, else the pending orders.
@@ -65,18 +62,20 @@ public:
     // The upload counter's animation ("同步中") is running.
     bool isUploadAnimating() const { return m_syncStatusTimer.isActive(); }
 
+    // The sale being rung up: its lines, order head, member and clerk; the window only shows it.
+    SaleState &sale() { return m_sale; }
     // The head of the order being rung up (a "promotionObjectId" locks the cart) and the member
     // logged in to it (an empty record for none), as the order and member operations set them.
-    OrderHeadCreateRequest orderHead() const { return m_orderHead; }
-    void setOrderHead(const OrderHeadCreateRequest &head) { m_orderHead = head; }
-    NativeMember member() const { return m_member; }
-    void setMember(const NativeMember &member) { m_member = member; }
+    OrderHeadCreateRequest orderHead() const { return m_sale.orderHead(); }
+    void setOrderHead(const OrderHeadCreateRequest &head) { m_sale.setOrderHead(head); }
+    NativeMember member() const { return m_sale.member(); }
+    void setMember(const NativeMember &member) { m_sale.setMember(member); }
     // The sales clerk chosen for the order (an empty record for none).
-    Clerk clerk() const { return m_clerk; }
-    void setClerk(const Clerk &clerk) { m_clerk = clerk; }
+    Clerk clerk() const { return m_sale.clerk(); }
+    void setClerk(const Clerk &clerk) { m_sale.setClerk(clerk); }
 
     // The cart: its model owns the order lines; the cart tree only shows them.
-    CartModel &cart() { return m_cart; }
+    CartModel &cart() { return m_sale.cart(); }
     // Adds a line to the cart (merged into an equal row unless newRow), refreshes the totals and
     // selects the line's row when select is set; the input line returns to scan mode, empty.
     void refreshOrderTree(OrderLineCreateRequest line, bool newRow, bool select);
@@ -124,7 +123,6 @@ protected slots:
     void on_ldt_input_returnPressed();
     void on_btn_minimum_clicked();
     void on_btn_close_clicked();
-    void slot_syncOrder_Response(int iRet, QString strResponse);
     void slot_OrderSyncStatus();
     void slot_api_test_result(int milliseconds);
     void slot_menu_sync_order();
@@ -172,7 +170,6 @@ private:
     // Split orders follow the POS settings as they are now.
     bool splitOrdersEnabled();
 
-    OrderHeadCreateRequest m_orderHead;
     int m_categoryCapacity = 0;
     bool m_narrowingPending = false;
     QMenu *m_moreMenu = nullptr;
@@ -184,12 +181,11 @@ private:
     int m_gridRows = 0;
     int m_gridColumns = 0;
     int m_tileSide = 0;
-    NativeMember m_member;
     QString m_shiftType;
-    Clerk m_clerk;
+    QString m_shopName; // as the top bar shows it
     // The services this window offers to the parts below it, registered while it lives.
     std::unique_ptr<SalesScreenServices> m_services;
-    CartModel m_cart;
+    SaleState m_sale;
     CartView *m_cartView = nullptr; // a child of the cart tree
     std::unique_ptr<ItemScanner> m_scanner;
 };

@@ -54,8 +54,8 @@ QStringList linePadCaptions(const OrderLineCreateRequest &line, const QString &q
 
 bool POS_Dlg_Main2::splitOrdersEnabled()
 {
-    m_cart.setSplitOrdersEnabled(getPosConfig().getIsEnableSeparateLine());
-    return m_cart.splitOrdersEnabled();
+    m_sale.cart().setSplitOrdersEnabled(getPosConfig().getIsEnableSeparateLine());
+    return m_sale.cart().splitOrdersEnabled();
 }
 
 void POS_Dlg_Main2::refreshOrderTree(OrderLineCreateRequest line, bool newRow, bool select)
@@ -63,7 +63,7 @@ void POS_Dlg_Main2::refreshOrderTree(OrderLineCreateRequest line, bool newRow, b
     ui->btn_input->setChecked(false);
     on_btn_input_clicked();
     splitOrdersEnabled();
-    const int row = m_cart.refreshOrderTree(line, newRow, m_cartView->selection());
+    const int row = m_sale.cart().refreshOrderTree(line, newRow, m_cartView->selection());
     if (row >= 0) {
         m_cartView->scrollTo(row);
         if (select)
@@ -75,50 +75,49 @@ void POS_Dlg_Main2::refreshOrderTree(OrderLineCreateRequest line, bool newRow, b
 
 void POS_Dlg_Main2::refreshOrderLine(QTreeWidgetItem *item, OrderLineCreateRequest line)
 {
-    m_cart.refreshOrderLine(m_cartView->indexOf(item), line);
+    m_sale.cart().refreshOrderLine(m_cartView->indexOf(item), line);
 }
 
 void POS_Dlg_Main2::refreshOrderAmount()
 {
-    const CartTotals totals = m_cart.totals();
-    const QString amount = formatMoney(totals.amountFen / 100.0);
+    const CartTotals totals = m_sale.cart().totals();
+    const QString amount = totals.amount.text();
     ui->lbl_total_amount_value->setText(amount);
     ui->lbl_revenue_amount_value->setText(amount);
     // A member level that discounts shows the list total struck through beside the amount.
-    const MemberLevel level = m_member.getLevel();
-    if (idValue(m_member.getId()) != 0 && level.hasDiscountRate()
+    const MemberLevel level = m_sale.member().getLevel();
+    if (idValue(m_sale.member().getId()) != 0 && level.hasDiscountRate()
         && level.getPricingMethod() == QLatin1String("DISCOUNT_RATE")) {
-        ui->lbl_total_amount_value->setText(formatMoney(totals.listFen / 100.0));
+        ui->lbl_total_amount_value->setText(totals.listAmount.text());
         ui->lbl_total_amount_value->show();
         ui->lbl_member_amount_flag->show();
     }
-    ui->lbl_total_count_value->setText(decimalText(totals.count, 2));
+    ui->lbl_total_count_value->setText(m_sale.countText());
 
-    const QString countText = ui->lbl_total_count_value->text();
-    const QString amountText = ui->lbl_revenue_amount_value->text();
     if (isSecondDisplayEnabled()) {
         if (CustomerDisplay *display = customerDisplay())
-            display->updateOrderList(ui->treeWidget, countText, amountText);
+            display->updateOrderList(m_sale, m_cartView->selectedRow());
     }
     const QString ledPort = ledDisplayPortName();
     if (!ledPort.isEmpty())
-        showOnLedDisplay(ledPort, countText, amountText);
+        showSaleOnLedDisplay(ledPort, m_sale);
 
     if (splitOrdersEnabled()) {
-        m_cart.refreshSplitSubtotals();
+        m_sale.cart().refreshSplitSubtotals();
         if (!ui->btn_rfid_scan->text().contains(QStringLiteral("停止扫描")))
-            ui->btn_rfid_scan->setText(QStringLiteral("扫描[%1]").arg(m_cart.rfidTagCount()));
+            ui->btn_rfid_scan->setText(
+                QStringLiteral("扫描[%1]").arg(m_sale.cart().rfidTagCount()));
     }
 }
 
 double POS_Dlg_Main2::usedPointsTotal() const
 {
-    return m_cart.usedPointsTotal();
+    return m_sale.cart().usedPointsTotal();
 }
 
 OrderLineCreateRequest POS_Dlg_Main2::addOrderLine(const QJsonObject &row) const
 {
-    return m_scanner->addOrderLine(row, m_member);
+    return m_scanner->addOrderLine(row, m_sale.member());
 }
 
 bool POS_Dlg_Main2::checkEan13(const QString &code)
@@ -183,7 +182,7 @@ void POS_Dlg_Main2::slot_order_line_deleted()
 void POS_Dlg_Main2::on_btn_separate_clicked()
 {
     splitOrdersEnabled();
-    if (m_cart.splitOrder(newId()))
+    if (m_sale.cart().splitOrder(newId()))
         ui->treeWidget->expandAll();
 }
 
@@ -251,7 +250,7 @@ void POS_Dlg_Main2::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Down:
     case Qt::Key_Up:
-        if (m_cart.count() > 0)
+        if (m_sale.cart().count() > 0)
             moveCartRow(event->key() == Qt::Key_Down);
         return;
     case Qt::Key_Escape:
@@ -270,7 +269,7 @@ void POS_Dlg_Main2::editLineQuantity(int row)
     const std::optional<QString> entry = padEntry(this, 2, { QStringLiteral("请输入数量") });
     if (!entry || *entry == QLatin1String("0"))
         return;
-    m_cart.setLineQuantity(row, entry->toDouble());
+    m_sale.cart().setLineQuantity(row, entry->toDouble());
     refreshOrderAmount();
 }
 
@@ -279,10 +278,10 @@ void POS_Dlg_Main2::editLinePrice(int row)
     if (refuseCartEdit())
         return;
     const std::optional<QString> entry
-        = padEntry(this, 3, linePadCaptions(m_cart.line(row), QStringLiteral("请输入价格")));
+        = padEntry(this, 3, linePadCaptions(m_sale.cart().line(row), QStringLiteral("请输入价格")));
     if (!entry)
         return;
-    m_cart.setLinePrice(row, entry->toDouble());
+    m_sale.cart().setLinePrice(row, entry->toDouble());
     refreshOrderAmount();
 }
 
@@ -291,11 +290,11 @@ void POS_Dlg_Main2::editLineDiscount(int row)
     if (refuseCartEdit())
         return;
     const std::optional<QString> entry = padEntry(this, 5,
-        linePadCaptions(m_cart.line(row), QStringLiteral("请输入折扣"))
+        linePadCaptions(m_sale.cart().line(row), QStringLiteral("请输入折扣"))
             << QStringLiteral("输入1-99之间的整数"));
     if (!entry || *entry == QLatin1String("0"))
         return;
-    m_cart.setLineDiscount(row, entry->toInt());
+    m_sale.cart().setLineDiscount(row, entry->toInt());
     refreshOrderAmount();
 }
 
@@ -303,13 +302,13 @@ void POS_Dlg_Main2::removeCartLine(int row)
 {
     if (refuseCartEdit())
         return;
-    m_cart.removeLine(row);
+    m_sale.cart().removeLine(row);
     refreshOrderAmount();
 }
 
 void POS_Dlg_Main2::moveCartRow(bool down)
 {
-    const int count = m_cart.count();
+    const int count = m_sale.cart().count();
     const int selected = qMax(0, m_cartView->selectedRow());
     m_cartView->select(down ? (selected + 1) % count : (count + selected - 1) % count);
 }
@@ -366,7 +365,7 @@ void POS_Dlg_Main2::searchItems(const QString &text)
 
 void POS_Dlg_Main2::scanItem(const QString &code)
 {
-    const ScanResult result = m_scanner->scanItem(code, m_member, orderUsesCoupon());
+    const ScanResult result = m_scanner->scanItem(code, m_sale.member(), orderUsesCoupon());
     switch (result.outcome) {
     case ScanResult::CouponLocked:
     case ScanResult::Refused:

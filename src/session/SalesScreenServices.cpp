@@ -1,5 +1,7 @@
 #include "session/SalesScreenServices.h"
 
+#include <QWidget>
+
 namespace {
 
 SalesScreenServices *registered = nullptr;
@@ -25,4 +27,12 @@ void unregisterSalesScreenServices(SalesScreenServices *services)
 SalesScreenServices *salesScreenServices()
 {
     return registered;
+}
+
+void activateSalesScreen()
+{
+    if (!registered)
+        return;
+    if (QWidget *window = registered->mainWindow())
+        window->activateWindow();
 }

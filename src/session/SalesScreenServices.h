@@ -34,3 +34,7 @@ void unregisterSalesScreenServices(SalesScreenServices *services);
 
 // The registered services; null while no sales screen exists.
 SalesScreenServices *salesScreenServices();
+
+// Gives the sales screen's window the keyboard back (a dialog that ends while it is open), when
+// there is one.
+void activateSalesScreen();

@@ -6,7 +6,6 @@ bool UPDATE_CHECK_ENABLED = true;
 bool UPDATE_CHECK_DONE = false;
 bool SYSTEM_CLOCK_SET = false;
 bool NETWORK_UP = false;
-QPointer<QWidget> REACTIVATION_WINDOW;
 QString LOCATION_REGION_ID;
 QString LOCATION_CITY_ID;
 

@@ -8,10 +8,7 @@
 
 #include <QList>
 #include <QMap>
-#include <QPointer>
 #include <QString>
-
-class QWidget;
 
 // Cleared by "/NOUPDATE".
 extern bool UPDATE_CHECK_ENABLED;
@@ -21,9 +18,6 @@ extern bool UPDATE_CHECK_DONE;
 extern bool SYSTEM_CLOCK_SET;
 // The cloud answered the last network test (the login's checks, then the sales screen's).
 extern bool NETWORK_UP;
-// The sales screen, once it exists: dialogs that end while it is open activate it again so that it
-// takes the keyboard back.
-extern QPointer<QWidget> REACTIVATION_WINDOW;
 // The PC's region and city by its address, for member registration.
 extern QString LOCATION_REGION_ID;
 extern QString LOCATION_CITY_ID;

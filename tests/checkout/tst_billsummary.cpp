@@ -31,7 +31,7 @@ QVector<PaymentLineCreateRequest> lines(const QStringList &specs)
         const QStringList fields = spec.split(':');
         std::unique_ptr<PaymentLineCreateRequest> line(makeLine(fields.mid(0, 3).join(':')));
         if (fields.size() > 3)
-            line->setOddAmount(fields.at(3).toDouble());
+            line->setOddAmount(Money::parseOrZero(fields.at(3)));
         result.append(*line);
     }
     return result;
@@ -40,7 +40,7 @@ QVector<PaymentLineCreateRequest> lines(const QStringList &specs)
 OrderHeadCreateRequest orderHead()
 {
     OrderHeadCreateRequest headRecord = head(75);
-    headRecord.setTotalAmount(80);
+    headRecord.setTotalAmount(Money::fromFen(8000));
     headRecord.setOrderTime(GIVEN);
     headRecord.setDateId("20260615");
     headRecord.setOrderNumber("2026061500004");
@@ -131,12 +131,15 @@ private slots:
         paymentHead.setAddPoint(addPoint);
         const BillSummary::Figures f
             = BillSummary::figures(orderHead(), paymentHead, lines(payments));
-        const QMap<QString, QString> shown { { "preferential", f.preferential },
-            { "discount", f.discount }, { "ticket", f.ticket }, { "point", f.point },
-            { "wipe", f.wipe }, { "pay", f.pay }, { "bank", f.bank }, { "cash", f.cash },
-            { "card", f.card }, { "alipay", f.alipay }, { "wechat", f.wechat }, { "mall", f.mall },
-            { "takeout", f.takeout }, { "odd", f.odd }, { "addPoint", f.addPoint } };
-        QCOMPARE(f.total, QStringLiteral("80.00"));
+        const QMap<QString, QString> shown { { "preferential", f.preferential.text() },
+            { "discount", f.discount.text() }, { "ticket", f.ticket.text() },
+            { "point", BillSummary::pointText(f) }, { "wipe", f.wipe.text() },
+            { "pay", BillSummary::payText(f) }, { "bank", f.bank.text() },
+            { "cash", f.cash.text() }, { "card", f.card.text() }, { "alipay", f.alipay.text() },
+            { "wechat", f.wechat.text() }, { "mall", f.mall.text() },
+            { "takeout", f.takeout.text() }, { "odd", f.odd.text() },
+            { "addPoint", QString::number(f.addPoint) } };
+        QCOMPARE(f.total.text(), QStringLiteral("80.00"));
         for (auto it = shown.begin(); it != shown.end(); ++it) {
             QString want = expected.value(it.key(), "0.00").toString();
             if (it.key() == "pay" && !expected.contains("pay"))
@@ -191,7 +194,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, text);
         OrderHeadCreateRequest sale = orderHead();
-        sale.setTotalAmount(200);
+        sale.setTotalAmount(Money::fromFen(20000));
         PaymentHeadRecord paymentHead;
         paymentHead.setPointUsed(300);
         paymentHead.setAddPoint(11.9);
@@ -328,7 +331,7 @@ private slots:
         NativeMember someone = member("1001", 500);
         someone.setCardNumber("C88");
         someone.setRemainPoint(512.6);
-        someone.setRemainBalance(40.5);
+        someone.setRemainBalance(Money::fromFen(4050));
         POS_Dlg_Order_Detail summary(orderHead(), {}, PaymentHeadRecord(), {}, someone);
         QCOMPARE(
             summary.findChild<QLabel *>("lbl_member_info")->text(), QStringLiteral("张三[C88]"));

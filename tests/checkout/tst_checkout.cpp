@@ -648,7 +648,7 @@ private slots:
         QFETCH(bool, dimmed);
 
         auto script = scriptPaymentDialogs();
-        script->points = PaymentDialogs::Points { "300", "3" };
+        script->points = PaymentDialogs::Points { "300", money("3") };
         NativeMember saleMember;
         if (!memberId.isNull()) {
             saleMember = member(memberId, 1000, "AMOUNT");
@@ -697,7 +697,7 @@ private slots:
         QFETCH(int, key);
         auto script = scriptPaymentDialogs();
         script->vouchers = CheckoutFixtures::vouchers({ "5" });
-        script->points = PaymentDialogs::Points { "100", "1" };
+        script->points = PaymentDialogs::Points { "100", money("1") };
         CheckoutProbe dialog(head(50), member("1001", 1000, "AMOUNT"));
         showAndWait(&dialog);
         addLines(dialog.aggregate(), { "CASH:CASH:10" });
@@ -734,7 +734,7 @@ private slots:
 
         auto script = scriptPaymentDialogs();
         script->vouchers = CheckoutFixtures::vouchers({ "4" });
-        script->points = PaymentDialogs::Points { "300", "3" };
+        script->points = PaymentDialogs::Points { "300", money("3") };
         useTerminal(terminal(QJsonArray(), AUTO_YUAN));
         CheckoutProbe dialog(head(123.45), member("1001", 1000, "AMOUNT"));
         showAndWait(&dialog);

@@ -237,9 +237,9 @@ private slots:
             QCOMPARE(answer->title, QStringLiteral("输入牌号"));
         }
         auto *slip = dialog->widget<QPushButton>("btn_number_slip");
-        QCOMPARE(slip->property("PROPERTY_NUMBER_SLIP").isValid(), property.isValid());
+        QCOMPARE(dialog->numberSlip().isValid(), property.isValid());
         if (property.isValid())
-            QCOMPARE(slip->property("PROPERTY_NUMBER_SLIP").toString(), property.toString());
+            QCOMPARE(dialog->numberSlip().toString(), property.toString());
         QCOMPARE(slip->text(), caption);
         QCOMPARE(slip->styleSheet().contains(CHOSEN), property.isValid());
         QVERIFY(!dialog->widget("btn_takeout")->styleSheet().contains(CHOSEN));
@@ -254,7 +254,7 @@ private slots:
 
         touch(dialog->widget("btn_takeout"));
         auto *slip = dialog->widget<QPushButton>("btn_number_slip");
-        QCOMPARE(slip->property("PROPERTY_NUMBER_SLIP").toString(), QStringLiteral("-1"));
+        QCOMPARE(dialog->numberSlip().toString(), QStringLiteral("-1"));
         QCOMPARE(slip->text(), QStringLiteral("号码牌"));
         QVERIFY(slip->styleSheet().contains(NOT_CHOSEN));
         QVERIFY(dialog->widget("btn_takeout")->styleSheet().contains(CHOSEN));

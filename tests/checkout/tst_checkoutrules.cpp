@@ -236,7 +236,11 @@ private slots:
         const CheckoutRules::Rounding rounding = sale.rules.applyRounding();
         QCOMPARE(rounding.label, label);
         QCOMPARE(rounding.booked, !lines.isEmpty());
-        QCOMPARE(rounding.payAmount, payAmount);
+        // What is left to pay is given only with a booked rounding.
+        if (rounding.booked)
+            QCOMPARE(rounding.payAmount, payAmount);
+        else
+            QVERIFY(rounding.payAmount.isZero());
         QCOMPARE(lineSummary(sale.payment), lines);
         if (!lines.isEmpty()) {
             QCOMPARE(sale.payment.findLineByType("ROUND")->getSummary(), QStringLiteral("抹零"));
@@ -307,9 +311,10 @@ private slots:
 
         Sale sale(50);
         addLines(sale.payment, before);
-        QString bookedText;
-        QCOMPARE(int(sale.rules.bookDiscount(entry, &bookedText)), result);
-        QCOMPARE(bookedText, booked);
+        Money bookedAmount;
+        QCOMPARE(int(sale.rules.bookDiscount(entry, &bookedAmount)), result);
+        // Nothing booked leaves the amount as it was.
+        QCOMPARE(bookedAmount.text(), booked.isEmpty() ? QStringLiteral("0.00") : booked);
         QCOMPARE(lineSummary(sale.payment), lines);
         if (const PaymentLineCreateRequest *line
             = sale.payment.findLineByType("DISCOUNT_BY_AMOUNT"))
@@ -472,8 +477,8 @@ private slots:
 
         Sale sale(50, CheckoutFixtures::member("1001", 1000, "AMOUNT"), QJsonObject(),
             revenuePoint.isValid() ? std::optional<double>(revenuePoint.toDouble()) : std::nullopt);
-        QCOMPARE(
-            sale.rules.bookPoints("300", "3"), QStringLiteral("已使用积分300,总计优惠金额 3.00"));
+        QCOMPARE(sale.rules.bookPoints("300", money("3")),
+            QStringLiteral("已使用积分300,总计优惠金额 3.00"));
         QCOMPARE(lineSummary(sale.payment), QStringList { "POINT:3.00" });
         QCOMPARE(sale.payment.findLineByType("POINT")->getPointUsed(), pointUsed);
         QCOMPARE(sale.payment.paymentHead.getPointUsed(), pointUsed);
@@ -575,7 +580,7 @@ private slots:
         QFETCH(QString, earned);
 
         Sale sale(100, CheckoutFixtures::member("1001", 0, "AMOUNT"));
-        sale.payment.pointRuleAmount = 5;
+        sale.payment.pointRuleAmount = Money::fromFen(500);
         sale.payment.pointRulePoint = 1;
         addLines(sale.payment, lines);
         const CheckoutRules::PaymentView view = sale.rules.paymentView();

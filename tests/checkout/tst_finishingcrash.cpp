@@ -77,13 +77,13 @@ int crashChild(int argc, char *argv[])
     line.setPromotionObjectType(QStringLiteral("COUPON_ENTITY"));
     line.setPromotionObjectId(QStringLiteral("77"));
     OrderHeadCreateRequest head;
-    head.setRevenueAmount(30);
-    head.setTotalAmount(30);
+    head.setRevenueAmount(Money::fromFen(3000));
+    head.setTotalAmount(Money::fromFen(3000));
     PaymentHeadCreateRequest payment;
-    payment.receivableAmount = 30;
+    payment.receivableAmount = Money::fromFen(3000);
     auto *cash = new PaymentLineCreateRequest;
     cash->setType(QStringLiteral("CASH"));
-    cash->setAmount(30);
+    cash->setAmount(Money::fromFen(3000));
     cash->setCapitalAccountId(QStringLiteral("9001"));
     payment.addPaymentLine(cash);
 
@@ -95,7 +95,7 @@ int crashChild(int argc, char *argv[])
     sale.member = NativeMember(
         QJsonObject { { "id", "1001" }, { "name", "张三" }, { "point", 100 }, { "balance", 50 } });
     sale.payment = &payment;
-    sale.remainingText = QStringLiteral("0.00");
+    sale.remaining = Money();
     return finishing.finish(sale) == SaleFinishing::Outcome::Finished ? 0 : 1;
 }
 

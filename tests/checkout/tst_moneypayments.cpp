@@ -76,13 +76,13 @@ QString typeOf(const QString &kind)
 void accept(PaymentScript &script, const QString &kind, const QString &amount)
 {
     if (kind == QLatin1String("cash"))
-        script.cash = PaymentDialogs::Cash { amount, "0", amount };
+        script.cash = PaymentDialogs::Cash { money(amount), Money(), money(amount) };
     else if (kind == QLatin1String("bank"))
-        script.bank = PaymentDialogs::Bank { amount, QString(), QString(), "6222" };
+        script.bank = PaymentDialogs::Bank { money(amount), QString(), QString(), "6222" };
     else if (kind == QLatin1String("card"))
         script.card = amount;
     else if (kind == QLatin1String("mall"))
-        script.mall = PaymentDialogs::Mall { amount, "9004" };
+        script.mall = PaymentDialogs::Mall { money(amount), "9004" };
 }
 
 PaymentLineCreateRequest *walletLine(const QString &method, const QString &amount,
@@ -307,10 +307,11 @@ private slots:
         QTest::addColumn<PaymentDialogs::Cash>("answer");
         QTest::addColumn<bool>("hasChange");
         QTest::newRow("100.00 for 80.00")
-            << PaymentDialogs::Cash { "80.00", "20.00", "100.00" } << true;
-        QTest::newRow("exact") << PaymentDialogs::Cash { "80.00", "0", "80.00" } << false;
+            << PaymentDialogs::Cash { money("80.00"), money("20.00"), money("100.00") } << true;
+        QTest::newRow("exact") << PaymentDialogs::Cash { money("80.00"), Money(), money("80.00") }
+                               << false;
         QTest::newRow("under a fen of change")
-            << PaymentDialogs::Cash { "80.00", "0.004", "80.00" } << false;
+            << PaymentDialogs::Cash { money("80.00"), money("0.004"), money("80.00") } << false;
     }
     void cashChange()
     {
@@ -327,7 +328,7 @@ private slots:
         QCOMPARE(line->getAmount(), 80.0);
         QCOMPARE(line->hasOddAmount(), hasChange);
         QCOMPARE(line->getOddAmount(), hasChange ? 20.0 : 0.0);
-        QCOMPARE(line->getActualPayAmount(), answer.receivedAmount.toDouble());
+        QCOMPARE(line->getActualPayAmount(), answer.receivedAmount);
         QCOMPARE(dialog.aggregate().oddAmount, hasChange ? 20.0 : 0.0);
         QCOMPARE(dialog.aggregate().paymentHead.getCashAmount(), 80.0);
         QCOMPARE(surplus(dialog), QStringLiteral("0.00"));
@@ -340,7 +341,7 @@ private slots:
         useDeviceConfig(CARD_TERMINAL);
         CheckoutProbe dialog(head(100));
         showAndWait(&dialog);
-        script->bank = PaymentDialogs::Bank { "50.00", "T100", "通联支付", "6222" };
+        script->bank = PaymentDialogs::Bank { money("50.00"), "T100", "通联支付", "6222" };
         QTest::keyClick(&dialog, Qt::Key_Y);
 
         QCOMPARE(script->offered, QStringList { "bank " + orderId(dialog) + " 100.00" });
@@ -396,7 +397,7 @@ private slots:
         QCOMPARE(dialog.aggregate().paymentHead.getBankAmount(), 0.0);
 
         // A new card payment keeps the refunded one and its reversal.
-        script->bank = PaymentDialogs::Bank { "30.00", "T300", "通联支付", "6222" };
+        script->bank = PaymentDialogs::Bank { money("30.00"), "T300", "通联支付", "6222" };
         QTest::keyClick(&dialog, Qt::Key_Y);
         QCOMPARE(script->offered.last(), "bank " + orderId(dialog) + " 100.00");
         QCOMPARE(lineSummary(dialog.aggregate()),
@@ -439,7 +440,7 @@ private slots:
 
         CheckoutProbe dialog(head(100));
         showAndWait(&dialog);
-        script->wallet = PaymentDialogs::Wallet { payWay, "20.00", "SN1" };
+        script->wallet = PaymentDialogs::Wallet { payWay, money("20.00"), "SN1" };
         press(dialog, kind);
 
         QCOMPARE(script->offered, QStringList { offered.arg(orderId(dialog)) });
@@ -466,7 +467,7 @@ private slots:
         CheckoutProbe dialog(head(100));
         dialog.aggregate().addPaymentLine(walletLine("ALIPAY", "10.00", "SN0", "10.00"));
         dialog.aggregate().addPaymentLine(makeLine("THIRD_PAY:ALIPAY:-10.00"));
-        script->wallet = PaymentDialogs::Wallet { "ALIPAY", "20.00", "SN1" };
+        script->wallet = PaymentDialogs::Wallet { "ALIPAY", money("20.00"), "SN1" };
         QTest::keyClick(&dialog, Qt::Key_A);
         QCOMPARE(lineSummary(dialog.aggregate()),
             QStringList({ "THIRD_PAY:10.00", "THIRD_PAY:-10.00", "THIRD_PAY:20.00" }));
@@ -748,8 +749,8 @@ private slots:
         QFETCH(double, amount);
         QFETCH(QString, fee);
         PaymentLineCreateRequest line;
-        line.setAmount(amount);
-        QCOMPARE(MoneyPayments::feeText(line), fee);
+        line.setAmount(Money::fromYuan(amount));
+        QCOMPARE(PaymentDialogs::walletFee(line.getAmount()), fee);
     }
 
     // Z 5.00, T vouchers, A Alipay 20.00, X the rest: a member's sale paid through the keys.
@@ -768,9 +769,9 @@ private slots:
         QVERIFY2(pad->ok(), qPrintable(pad->failure));
         script->vouchers = vouchers({ "10.00" });
         QTest::keyClick(&dialog, Qt::Key_T);
-        script->wallet = PaymentDialogs::Wallet { "ALIPAY", "20.00", "SN1" };
+        script->wallet = PaymentDialogs::Wallet { "ALIPAY", money("20.00"), "SN1" };
         QTest::keyClick(&dialog, Qt::Key_A);
-        script->cash = PaymentDialogs::Cash { "65.00", "35.00", "100.00" };
+        script->cash = PaymentDialogs::Cash { money("65.00"), money("35.00"), money("100.00") };
         QTest::keyClick(&dialog, Qt::Key_X);
 
         QCOMPARE(script->offered,

@@ -78,7 +78,7 @@ private slots:
         QVERIFY(dialog.aggregate().isRefund);
         QCOMPARE(dialog.aggregate().receivableAmount, -35.0);
 
-        script->cash = PaymentDialogs::Cash { "35.00", "0", "35.00" };
+        script->cash = PaymentDialogs::Cash { money("35.00"), Money(), money("35.00") };
         QTest::keyClick(&dialog, Qt::Key_X);
         QCOMPARE(script->offered, QStringList { "cash refund 35.00" });
         QCOMPARE(script->dimmed, QList<bool> { true });
@@ -169,7 +169,7 @@ private slots:
     void mallByKeyA()
     {
         RefundProbe dialog(-35);
-        script->mall = PaymentDialogs::Mall { "35.00", "9003" };
+        script->mall = PaymentDialogs::Mall { money("35.00"), "9003" };
         QTest::keyClick(&dialog, Qt::Key_A);
         QCOMPARE(script->offered, QStringList { "mall refund 35.00" });
         QCOMPARE(lineSummary(dialog.aggregate()), QStringList { "MALL:-35.00" });
@@ -183,9 +183,9 @@ private slots:
     {
         RefundProbe dialog(-35);
         showAndWait(&dialog);
-        script->cash = PaymentDialogs::Cash { "20.00", "0", "20.00" };
+        script->cash = PaymentDialogs::Cash { money("20.00"), Money(), money("20.00") };
         QTest::keyClick(&dialog, Qt::Key_X);
-        script->bank = PaymentDialogs::Bank { "15.00", QString(), QString(), "6222" };
+        script->bank = PaymentDialogs::Bank { money("15.00"), QString(), QString(), "6222" };
         QTest::keyClick(&dialog, Qt::Key_Y);
         QCOMPARE(script->offered,
             QStringList({ "cash refund 35.00", "bank refund " + dialog.orderId() + " 15.00" }));
@@ -214,9 +214,9 @@ private slots:
     void secondCashRefundReplacesTheFirst()
     {
         RefundProbe dialog(-35);
-        script->cash = PaymentDialogs::Cash { "20.00", "0", "20.00" };
+        script->cash = PaymentDialogs::Cash { money("20.00"), Money(), money("20.00") };
         QTest::keyClick(&dialog, Qt::Key_X);
-        script->cash = PaymentDialogs::Cash { "30.00", "0", "30.00" };
+        script->cash = PaymentDialogs::Cash { money("30.00"), Money(), money("30.00") };
         QTest::keyClick(&dialog, Qt::Key_X);
         QCOMPARE(script->offered, QStringList({ "cash refund 35.00", "cash refund 35.00" }));
         QCOMPARE(lineSummary(dialog.aggregate()), QStringList { "CASH:-30.00" });

@@ -233,8 +233,9 @@ private slots:
         else
             sale.pay("CASH:CASH:20");
         showAndWait(&sale);
+        // One fen still due, though the lines add up to the order's amount.
         if (fault == "remaining")
-            sale.findChild<QLineEdit *>("ldt_surplus")->setText("0.01");
+            sale.aggregate().receivableAmount = Money::fromFen(2001);
 
         auto answer = DialogDriver::answerMessage();
         sale.pressFinish();
@@ -269,7 +270,7 @@ private slots:
         Checkout sale({ goods("可乐", 2, 5, 9), goods("雪碧", 1.5, 4, 6), goods("果汁", 3, 4, 10) },
             orderHead);
         sale.pay("CASH:CASH:25");
-        sale.aggregate().oddAmount = 5;
+        sale.aggregate().oddAmount = Money::fromFen(500);
         showAndWait(&sale);
         if (slips)
             QTest::mouseClick(sale.findChild<QPushButton *>("btn_takeout"), Qt::LeftButton);

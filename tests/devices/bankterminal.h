@@ -5,6 +5,7 @@
 
 #include "config/DeviceConfig.h"
 #include "devices/POS_Dlg_Bank_Universal.h"
+#include "storage/dbprobe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -26,6 +27,17 @@ inline void configureTerminal(const QString &type)
     file.write(QJsonDocument(QJsonObject { { QStringLiteral("bank_pay"), bankPay } }).toJson());
     file.close();
     loadConfig();
+}
+
+// The POS_BANK journal rows of the database, oldest first: "order,trace,card,kind,amount,paid,
+// refunded,type,result,remark".
+inline QStringList bankJournalRows(const QString &databasePath)
+{
+    DbProbe probe(databasePath);
+    return probe.column(QStringLiteral(
+        "SELECT PAY_ORDER_ID || ',' || BANK_ORDER_ID || ',' || BANK_NUMBER || ',' || PAY_TYPE "
+        "|| ',' || AMOUNT || ',' || IS_PAID || ',' || IS_REFUNDED || ',' || PAY_METHOD || ',' "
+        "|| RESULT || ',' || REMARK FROM POS_BANK ORDER BY rowid"));
 }
 
 // A TL response: the result code, explanation, trace number and card number in their fields.

@@ -85,14 +85,7 @@ class TestBankDialog : public QObject
         return std::make_unique<BankCashier>([this] { return waiting(); }, [this] { release(); });
     }
 
-    QStringList bankRows()
-    {
-        DbProbe probe(m_appDir->appPath(QStringLiteral("pos.db")));
-        return probe.column(QStringLiteral(
-            "SELECT PAY_ORDER_ID || ',' || BANK_ORDER_ID || ',' || BANK_NUMBER || ',' || PAY_TYPE "
-            "|| ',' || AMOUNT || ',' || IS_PAID || ',' || IS_REFUNDED || ',' || PAY_METHOD || ',' "
-            "|| RESULT || ',' || REMARK FROM POS_BANK ORDER BY rowid"));
-    }
+    QStringList bankRows() { return bankJournalRows(m_appDir->appPath(QStringLiteral("pos.db"))); }
 
     void addMakes()
     {

@@ -32,14 +32,15 @@
 #include "support/fakecloud.h"
 #include "support/fakeshop.h"
 #include "support/logindriver.h"
+#include "support/salesscreenfixture.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
-#include <QListWidget>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTextCodec>
 #include <QtTest>
@@ -150,7 +151,7 @@ class TestLogin : public QObject
     }
     QJsonObject userRow(const QString &account) { return findLocalAccount(account); }
 
-    POS_Dlg_Main2 *salesScreen() const { return POS_Dlg_Main2::mainWindow(); }
+    POS_Dlg_Main2 *salesScreen() const { return registeredSalesScreen(); }
     void verifyLoggedIn()
     {
         QVERIFY(salesScreen());
@@ -220,7 +221,7 @@ private slots:
     void cleanup()
     {
         DialogDriver::reset();
-        delete POS_Dlg_Main2::mainWindow();
+        delete registeredSalesScreen();
         m_login.reset();
         APITest::setTryFunction(nullptr);
         Platform::setSystemClockFunction(nullptr);
@@ -550,7 +551,7 @@ private slots:
         sales->close();
         QTRY_COMPARE(destroyed.count(), 1);
         QVERIFY(sales.isNull());
-        QVERIFY(!POS_Dlg_Main2::mainWindow());
+        QVERIFY(!registeredSalesScreen());
     }
 
     // A till installed before the token became a setting keeps it in the settings table.

@@ -19,6 +19,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/logindriver.h"
+#include "support/salesscreenfixture.h"
 #include "support/tempappdir.h"
 #include "support/xvfbsession.h"
 #include "testpaths.h"
@@ -117,7 +118,7 @@ private slots:
         QVERIFY2(shift->ok(), qPrintable(shift->failure));
         QCOMPARE(shift->visibleButtons.contains("btn_night"), false);
 
-        POS_Dlg_Main2 *sales = POS_Dlg_Main2::mainWindow();
+        POS_Dlg_Main2 *sales = registeredSalesScreen();
         QVERIFY(sales);
         QVERIFY(QTest::qWaitForWindowExposed(sales));
         fillScreen(sales);

@@ -19,6 +19,7 @@
 #include "support/fakecloud.h"
 #include "support/fakeshop.h"
 #include "support/logindriver.h"
+#include "support/salesscreenfixture.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -82,7 +83,7 @@ private slots:
         QVERIFY(shift->visibleButtons.contains("btn_morning"));
         QVERIFY(!shift->visibleButtons.contains("btn_middle"));
 
-        POS_Dlg_Main2 *sales = POS_Dlg_Main2::mainWindow();
+        POS_Dlg_Main2 *sales = registeredSalesScreen();
         QVERIFY(sales);
         QVERIFY(sales->isVisible());
         QVERIFY(!login.isVisible());

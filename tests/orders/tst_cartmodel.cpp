@@ -389,7 +389,7 @@ private slots:
     void totalsAreSummedInFen()
     {
         CartModel cart;
-        QCOMPARE(cart.totals().amountFen, 0);
+        QCOMPARE(cart.totals().amount.fen(), 0);
         // Three weighed lines of 0.333 at 1.00: 0.33 each as every line is charged.
         for (int i = 0; i < 3; ++i)
             cart.refreshOrderTree(goods(QString::number(i + 1), 1.0, 0.333), false);
@@ -400,8 +400,8 @@ private slots:
         cart.refreshOrderTree(member, false);
         cart.refreshOrderTree(points, false);
         const CartTotals totals = cart.totals();
-        QCOMPARE(totals.amountFen, qint64(99 + 1700));
-        QCOMPARE(totals.listFen, qint64(99 + 2000));
+        QCOMPARE(totals.amount.fen(), qint64(99 + 1700));
+        QCOMPARE(totals.listAmount.fen(), qint64(99 + 2000));
         QCOMPARE(totals.count, 3.999);
         QCOMPARE(cart.usedPointsTotal(), 40.0);
         QCOMPARE(cart.rfidTagCount(), 2);
@@ -423,7 +423,7 @@ private slots:
         QVERIFY(!cart.hasSubtotal(0) && !cart.hasSubtotal(1));
         QCOMPARE(cart.subtotalText(2), QStringLiteral("6.60"));
         // The totals of the order stay as they were.
-        QCOMPARE(cart.totals().amountFen, qint64(660));
+        QCOMPARE(cart.totals().amount.fen(), qint64(660));
 
         QVERIFY(!cart.splitOrder(QStringLiteral("1002"))); // the last row has a group
         cart.refreshOrderTree(goods("4", 4.0), false);
@@ -487,7 +487,7 @@ private slots:
         cart.clear();
         QCOMPARE(cleared.count(), 1);
         QVERIFY(cart.isEmpty());
-        QCOMPARE(cart.totals().amountFen, 0);
+        QCOMPARE(cart.totals().amount.fen(), 0);
         // Rows outside the cart read empty and change nothing.
         QVERIFY(cart.line(0).getItemId().isEmpty());
         cart.setLineQuantity(0, 2);

@@ -135,7 +135,13 @@ private slots:
 
         const QJsonObject expected { { "pay_amount", pay }, { "round_amount", rounded },
             { "roundfrom", from }, { "roundto", to } };
-        QCOMPARE(computeCashRounding(amount, rule), expected);
+        // The amount as the checkout's field holds it; an unreadable one is 0.
+        const CashRounding rounding = computeCashRounding(Money::parseOrZero(amount), rule);
+        const QJsonObject computed { { "pay_amount", rounding.payAmount.text() },
+            { "round_amount", rounding.roundAmount.text() },
+            { "roundfrom", QString::number(rounding.roundFrom) },
+            { "roundto", QString::number(rounding.roundTo) } };
+        QCOMPARE(computed, expected);
     }
 };
 

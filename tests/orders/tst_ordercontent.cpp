@@ -104,11 +104,11 @@ OrderHeadCreateRequest saleHead()
     member.setMobilePhone(QStringLiteral("13800000000"));
     member.setCardNumber(QStringLiteral("C0001"));
     member.setPoint(1520.5);
-    member.setBalance(12345.67);
+    member.setBalance(Money::fromYuan(12345.67));
     head.setMember(member);
     head.setDiscountRate(0.9);
-    head.setTotalAmount(128.5);
-    head.setRevenueAmount(115.65);
+    head.setTotalAmount(Money::fromYuan(128.5));
+    head.setRevenueAmount(Money::fromYuan(115.65));
     head.setTotalCount(6);
     head.setReferenceId(QStringLiteral("9001"));
     head.setChannelId(QStringLiteral("55"));
@@ -121,7 +121,7 @@ OrderHeadCreateRequest saleHead()
     head.setPromotionObjectId(QStringLiteral("4401"));
     head.setPromotionObjectType(QStringLiteral("COUPON"));
     head.setPromotionObjectName(QStringLiteral("满100减10"));
-    head.setPromotionObjectAmount(10);
+    head.setPromotionObjectAmount(Money::fromYuan(10));
     head.setIsPromotion(true);
     head.setNumberSlip(QStringLiteral("A12"));
     head.setCouponDefinition(CouponDefinition(QJsonObject { { "id", "4401" } }));
@@ -185,17 +185,17 @@ QVector<OrderLineCreateRequest> saleLines()
 PaymentHeadRecord salePaymentHead()
 {
     PaymentHeadRecord head;
-    head.setTotalAmount(115.65);
-    head.setCashAmount(50);
-    head.setBankAmount(0);
-    head.setCardAmount(0);
-    head.setPointAmount(0);
+    head.setTotalAmount(Money::fromYuan(115.65));
+    head.setCashAmount(Money::fromYuan(50));
+    head.setBankAmount(Money::fromYuan(0));
+    head.setCardAmount(Money::fromYuan(0));
+    head.setPointAmount(Money::fromYuan(0));
     head.setPointUsed(0);
-    head.setTicketAmount(10);
-    head.setOtherAmount(0);
+    head.setTicketAmount(Money::fromYuan(10));
+    head.setOtherAmount(Money::fromYuan(0));
     head.setAddPoint(115);
-    head.setThirdpayAmount(55.65);
-    head.setDiscountAmount(12.85);
+    head.setThirdpayAmount(Money::fromYuan(55.65));
+    head.setDiscountAmount(Money::fromYuan(12.85));
     return head;
 }
 
@@ -204,15 +204,15 @@ QVector<PaymentLineCreateRequest> salePaymentLines()
     PaymentLineCreateRequest cash;
     cash.setType(QStringLiteral("CASH"));
     cash.setPaymentMethod(QStringLiteral("CASH"));
-    cash.setAmount(50);
-    cash.setOddAmount(4.5);
-    cash.setActualPayAmount(54.5);
+    cash.setAmount(Money::fromYuan(50));
+    cash.setOddAmount(Money::fromYuan(4.5));
+    cash.setActualPayAmount(Money::fromYuan(54.5));
     cash.setCapitalAccountId(QStringLiteral("6001"));
 
     PaymentLineCreateRequest wallet;
     wallet.setType(QStringLiteral("THIRD_PAY"));
     wallet.setPaymentMethod(QStringLiteral("WECHAT"));
-    wallet.setAmount(55.65);
+    wallet.setAmount(Money::fromYuan(55.65));
     wallet.setCapitalAccountId(QStringLiteral("6003"));
     wallet.setPaymentOrderId(QStringLiteral("PO-1"));
     wallet.setPaymentTransactionId(QStringLiteral("TX-1"));
@@ -221,7 +221,7 @@ QVector<PaymentLineCreateRequest> salePaymentLines()
     PaymentLineCreateRequest coupon;
     coupon.setType(QStringLiteral("TICKET"));
     coupon.setPaymentMethod(QStringLiteral("NONE"));
-    coupon.setAmount(10);
+    coupon.setAmount(Money::fromYuan(10));
     coupon.setSummary(QStringLiteral("满100减10券"));
     coupon.setGrouponId(QStringLiteral("7701"));
     coupon.setGrouponCode(QStringLiteral("GC123"));
@@ -698,8 +698,8 @@ private slots:
             = orderHeadFromJson(stored.value("orderHeadCreateRequest").toObject());
         head.setType(QStringLiteral("RETURN"));
         head.setReturnType(QStringLiteral("WHOLE"));
-        head.setTotalAmount(-128.5);
-        head.setRevenueAmount(-115.65);
+        head.setTotalAmount(Money::fromYuan(-128.5));
+        head.setRevenueAmount(Money::fromYuan(-115.65));
         QVector<OrderLineCreateRequest> lines;
         for (const QJsonValue &line : stored.value("orderLineCreateRequestList").toArray())
             lines.append(orderLineFromJson(line.toObject()));

@@ -27,7 +27,7 @@ QJsonObject totals(const QJsonObject &overrides = QJsonObject())
 void setAmountRule(PaymentHeadCreateRequest &payment, double amount, int point)
 {
     payment.pointRuleType = PaymentHeadCreateRequest::AmountRule;
-    payment.pointRuleAmount = amount;
+    payment.pointRuleAmount = Money::fromYuan(amount);
     payment.pointRulePoint = point;
 }
 
@@ -103,11 +103,11 @@ private slots:
         QFETCH(QString, text);
 
         PaymentHeadCreateRequest payment;
-        payment.receivableAmount = receivable;
+        payment.receivableAmount = Money::fromYuan(receivable);
         if (refund)
             payment.setRefund();
         addLines(payment, lines);
-        QCOMPARE(payment.getRemainingFen(includeRound, skipType, skipMethod), fen);
+        QCOMPARE(payment.getRemainingFen(includeRound, skipType, skipMethod).fen(), fen);
         QCOMPARE(payment.getRemainingText(includeRound, skipType, skipMethod), text);
     }
 
@@ -227,7 +227,7 @@ private slots:
 
         PaymentHeadCreateRequest payment;
         payment.pointRuleType = ruleType;
-        payment.pointRuleAmount = ruleAmount;
+        payment.pointRuleAmount = Money::fromYuan(ruleAmount);
         payment.pointRulePoint = rulePoint;
         addLines(payment, lines);
         QCOMPARE(payment.earnedPoint, points);
@@ -424,7 +424,7 @@ private slots:
         // A line changed in place shows in the pointers, not in earlier copies, and in the totals
         // once they are recomputed.
         const QVector<PaymentLineCreateRequest> copies = payment.getPaymentLines();
-        cash->setAmount(12.0);
+        cash->setAmount(Money::fromYuan(12.0));
         QCOMPARE(copies.value(0).getAmount(), 10.0);
         QCOMPARE(payment.getPaymentLines().value(0).getAmount(), 12.0);
         QCOMPARE(payment.paymentHead.getCashAmount(), 10.0);
@@ -445,11 +445,11 @@ private slots:
         QVERIFY(payment.getPaymentLinePtrs().isEmpty());
 
         // Pay again: the lines and the head go, the order's amount, refund flag and rule stay.
-        payment.receivableAmount = -50.0;
+        payment.receivableAmount = Money::fromYuan(-50.0);
         payment.setRefund();
         setAmountRule(payment, 10.0, 2);
         addLines(payment, { "CASH:CASH:-20.00", "BANK:BANK:-10.00" });
-        payment.oddAmount = 1.5;
+        payment.oddAmount = Money::fromYuan(1.5);
         QCOMPARE(payment.earnedPoint, qint64(-6));
         payment.clear();
 
@@ -464,7 +464,7 @@ private slots:
         QCOMPARE(payment.pointRuleType, int(PaymentHeadCreateRequest::AmountRule));
         QCOMPARE(payment.pointRuleAmount, 10.0);
         QCOMPARE(payment.pointRulePoint, 2);
-        QCOMPARE(payment.getRemainingFen(true, QString(), QString()), qint64(-5000));
+        QCOMPARE(payment.getRemainingFen(true, QString(), QString()).fen(), qint64(-5000));
     }
 };
 

@@ -63,7 +63,7 @@ PaymentLineCreateRequest existingLine(const QString &type, const QString &accoun
     line.setType(type);
     line.setPaymentMethod(type);
     line.setCapitalAccountId(accountId);
-    line.setAmount(30.0);
+    line.setAmount(Money::fromYuan(30.0));
     line.setSummary(QStringLiteral("午餐"));
     return line;
 }
@@ -71,7 +71,7 @@ PaymentLineCreateRequest existingLine(const QString &type, const QString &accoun
 PaymentLineCreateRequest newLine(double amount)
 {
     PaymentLineCreateRequest line;
-    line.setAmount(amount);
+    line.setAmount(Money::fromYuan(amount));
     return line;
 }
 

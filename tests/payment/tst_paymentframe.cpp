@@ -207,8 +207,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(qint64, fen);
-        QCOMPARE(moneyFen(text), fen);
-        QCOMPARE(qint64(qRound64(moneyValue(text) * 100)), fen);
+        QCOMPARE(Money::parseOrZero(text).fen(), fen);
+        QCOMPARE(qint64(qRound64(Money::parseOrZero(text).toYuan() * 100)), fen);
     }
 
     void fenTexts_data()
@@ -226,7 +226,7 @@ private slots:
     {
         QFETCH(qint64, fen);
         QFETCH(QString, text);
-        QCOMPARE(fenText(fen), text);
+        QCOMPARE(Money::fromFen(fen).text(), text);
     }
 
     // One fen over the amount due stays as typed, two or more are capped; in whole fen, so no
@@ -272,7 +272,7 @@ private slots:
         QFETCH(QString, booked);
         QFETCH(qint64, excess);
         QCOMPARE(cappedAmount(entered, due), booked);
-        QCOMPARE(excessFen(entered, due), excess);
+        QCOMPARE(PaymentFrame::excess(entered, due).fen(), excess);
     }
 };
 

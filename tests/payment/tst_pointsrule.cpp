@@ -47,7 +47,7 @@ private slots:
         QFETCH(QString, rulePoints);
         QFETCH(QString, maxPercent);
         const PointsRule rule = readPointsRule(ruleAmount, rulePoints, maxPercent);
-        QTEST(rule.unitFen, "unitFen");
+        QTEST(rule.unit.fen(), "unitFen");
         QTEST(rule.points, "points");
         QTEST(rule.maxPercent, "percent");
         QTEST(rule.isValid(), "valid");
@@ -118,13 +118,13 @@ private slots:
         QFETCH(qint64, dueFen);
         QFETCH(qint64, balance);
         const PointsRule rule = readPointsRule(ruleAmount, rulePoints, maxPercent);
-        const PointsCap cap = pointsCap(rule, dueFen, balance);
-        QTEST(cap.cappedFen, "cappedFen");
-        QTEST(cap.maxAmountFen, "maxAmountFen");
+        const PointsCap cap = pointsCap(rule, Money::fromFen(dueFen), balance);
+        QTEST(cap.capped.fen(), "cappedFen");
+        QTEST(cap.maxAmount.fen(), "maxAmountFen");
         QTEST(cap.maxPoints, "maxPoints");
-        QTEST(cap.amountFen, "amountFen");
-        QCOMPARE(cap.unitFen, rule.isValid() ? rule.unitFen : 0);
-        QVERIFY(cap.amountFen <= dueFen);
+        QTEST(cap.amount.fen(), "amountFen");
+        QCOMPARE(cap.unit, rule.isValid() ? rule.unit : Money());
+        QVERIFY(cap.amount.fen() <= dueFen);
         QVERIFY(cap.maxPoints >= 0);
     }
 
@@ -165,7 +165,9 @@ private slots:
         QFETCH(QString, rulePoints);
         QFETCH(qint64, points);
         QFETCH(qint64, maxAmountFen);
-        QTEST(pointsValueFen(readPointsRule(ruleAmount, rulePoints, "100"), points, maxAmountFen),
+        QTEST(pointsValue(readPointsRule(ruleAmount, rulePoints, "100"), points,
+                  Money::fromFen(maxAmountFen))
+                  .fen(),
             "valueFen");
     }
 };

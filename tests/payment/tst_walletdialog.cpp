@@ -48,7 +48,7 @@ public:
         registerCustomerDisplay(this);
     }
 
-    void updateOrderList(QTreeWidget *, const QString &, const QString &) override { }
+    void updateOrderList(const SaleState &, int) override { }
     void setMemberInfo(const NativeMember &) override { }
     void showPixmap(const QPixmap &picture) override
     {

@@ -52,8 +52,8 @@ ReceiptPrinter receiptOf(const QVector<OrderLineCreateRequest> &lines, double to
     ReceiptPrinter receipt;
     OrderHeadCreateRequest head;
     head.setOrderNumber(QStringLiteral("2024050100037"));
-    head.setTotalAmount(total);
-    head.setRevenueAmount(total);
+    head.setTotalAmount(Money::fromYuan(total));
+    head.setRevenueAmount(Money::fromYuan(total));
     receipt.setOrderHead(head);
     receipt.setOrderLines(lines);
     receipt.setPaymentLines(payments);

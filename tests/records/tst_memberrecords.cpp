@@ -17,7 +17,7 @@ private slots:
     {
         const NativeMember member;
         QVERIFY(member.getId().isEmpty());
-        QCOMPARE(member.getBalance() + member.getPoint(), 0.0);
+        QCOMPARE(member.getBalance().toYuan() + member.getPoint(), 0.0);
         QCOMPARE(member.getLevel().toJsonText(), QStringLiteral("{}"));
         QVERIFY(member.getCouponEntityList().isEmpty());
         QCOMPARE(NativeMember(QStringLiteral(R"({"level":null})")).getLevel().text,

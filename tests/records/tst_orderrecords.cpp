@@ -68,7 +68,7 @@ private slots:
 
         // A fetched member is a copy: changing it leaves the head's member alone.
         NativeMember fetched = head.getMember();
-        fetched.setBalance(9);
+        fetched.setBalance(Money::fromYuan(9));
         QCOMPARE(head.getMember().getBalance(), 3.5);
 
         CouponDefinition coupon(QStringLiteral(R"({"id":"5","profitType":"free"})"));
@@ -187,33 +187,6 @@ private slots:
         QCOMPARE(line.getItemForRetail().text, QStringLiteral(R"({"id":"77","retailPrice":8.5})"));
     }
 
-    void paymentKindsAndMethods_data()
-    {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QStringList>("methods");
-        for (const char *own : { "CASH", "BANK", "CARD", "MALL", "OTHER", "TAKEOUT" })
-            QTest::newRow(own) << own << QStringList { own };
-        QTest::newRow("THIRD_PAY") << "THIRD_PAY" << QStringList { "ALIPAY", "WECHAT" };
-        for (const char *none : { "POINT", "TICKET", "DISCOUNT_BY_AMOUNT", "ROUND" })
-            QTest::newRow(none) << none << QStringList { "NONE" };
-        QTest::newRow("unknown") << "WECHAT" << QStringList();
-        QTest::newRow("lower case") << "cash" << QStringList();
-        QTest::newRow("empty") << "" << QStringList();
-    }
-    void paymentKindsAndMethods()
-    {
-        QFETCH(QString, type);
-        QFETCH(QStringList, methods);
-        QCOMPARE(paymentMethodsForType(type), methods);
-        for (const QString &method : methods) {
-            PaymentLineCreateRequest line;
-            line.setType(type);
-            line.setPaymentMethod(method);
-            QCOMPARE(line.getType(), type);
-            QCOMPARE(line.getPaymentMethod(), method);
-        }
-    }
-
     void paymentRecords()
     {
         PaymentLineCreateRequest line;
@@ -236,7 +209,9 @@ private slots:
         const PaymentHeadRecord head;
         QVERIFY(head.params.isEmpty());
         QCOMPARE(head.method, QStringLiteral("api.retail.paymentHead.create"));
-        QCOMPARE(head.getTotalAmount() + head.getThirdpayAmount() + head.getAddPoint(), 0.0);
+        QCOMPARE(
+            head.getTotalAmount().toYuan() + head.getThirdpayAmount().toYuan() + head.getAddPoint(),
+            0.0);
     }
 
     void orderHolder()
@@ -258,9 +233,9 @@ private slots:
         QCOMPARE(lines.at(0).getId(), line.getId());
 
         PaymentHeadRecord paymentHead;
-        paymentHead.setCashAmount(10);
+        paymentHead.setCashAmount(Money::fromYuan(10));
         PaymentLineCreateRequest cash;
-        cash.setAmount(10);
+        cash.setAmount(Money::fromYuan(10));
         const OrderProbe paid(OrderHeadCreateRequest(), {}, paymentHead, { cash, cash });
         QCOMPARE(paid.getPaymentHead().getCashAmount(), 10.0);
         QCOMPARE(paid.getPaymentLines().size(), 2);

@@ -42,7 +42,8 @@ QMap<QString, Reader> readers()
         { "head totalAmount",
             { "totalAmount",
                 [](O o) {
-                    return QVariant(requestFrom<OrderHeadCreateRequest>(o).getTotalAmount());
+                    return QVariant(
+                        requestFrom<OrderHeadCreateRequest>(o).getTotalAmount().toYuan());
                 },
                 zero } },
         { "head isPaid",
@@ -96,7 +97,8 @@ QMap<QString, Reader> readers()
             { "birthMonth", [](O o) { return QVariant(NativeMember(o).getBirthMonth()); },
                 zeroInt } },
         { "member balance",
-            { "balance", [](O o) { return QVariant(NativeMember(o).getBalance()); }, zero } },
+            { "balance", [](O o) { return QVariant(NativeMember(o).getBalance().toYuan()); },
+                zero } },
         { "member level",
             { "level", [](O o) { return QVariant(NativeMember(o).getLevel().text); },
                 emptyRecord } },

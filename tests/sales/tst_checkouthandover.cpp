@@ -66,17 +66,26 @@ class TestCheckoutHandOver : public QObject
     ScriptedCheckout m_checkout;
     int m_uploads = 0;
 
-    CartModel m_cart;
-    OrderHeadCreateRequest m_head;
-    NativeMember m_member;
-    Clerk m_clerk;
+    SaleState m_sale;
+    CartModel &m_cart = m_sale.cart();
 
-    CheckoutHandOver handOver(const QString &revenueText = QString())
+    CheckoutHandOver handOver()
     {
-        const QString revenue
-            = revenueText.isEmpty() ? formatMoney(m_cart.totals().amountFen / 100.0) : revenueText;
-        return CheckoutHandOver({ m_cart, m_head, m_member, m_clerk, QStringLiteral("EARLY"),
-            revenue, QStringLiteral("人民路店"), [this] { ++m_uploads; } });
+        return CheckoutHandOver({ m_sale, QStringLiteral("EARLY"), QStringLiteral("人民路店"),
+            [this] { ++m_uploads; } });
+    }
+
+    // One goods line, member 7001, clerk 123 and the coupon 66 on the head.
+    void ringUpMemberSale()
+    {
+        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
+        m_sale.setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        Clerk clerk;
+        clerk.setUserId(QStringLiteral("123"));
+        m_sale.setClerk(clerk);
+        OrderHeadCreateRequest couponHead;
+        couponHead.setPromotionObjectId(QStringLiteral("66"));
+        m_sale.setOrderHead(couponHead);
     }
 
     void usePromotions(bool on)
@@ -128,10 +137,7 @@ private slots:
         m_promotionReply = QJsonObject { { "promotionInfoList", QJsonArray() } };
         m_checkout = ScriptedCheckout();
         m_uploads = 0;
-        m_cart.clear();
-        m_head = OrderHeadCreateRequest();
-        m_member = NativeMember();
-        m_clerk = Clerk();
+        m_sale.clearSale();
         usePromotions(false);
         Passport cashier;
         cashier.setUserId(QStringLiteral("9001"));
@@ -172,13 +178,15 @@ private slots:
         QFETCH(QString, clerkId);
         QFETCH(QString, salesPersonId);
         QFETCH(QString, salesPersonName);
-        m_clerk.setUserId(clerkId);
-        m_clerk.setUserName(QStringLiteral("李导购"));
+        Clerk clerk;
+        clerk.setUserId(clerkId);
+        clerk.setUserName(QStringLiteral("李导购"));
+        m_sale.setClerk(clerk);
         m_cart.refreshOrderTree(goodsLine("101", 3.5, 2), true);
         m_cart.refreshOrderTree(pointsLine("102", 2, 1.5, 30), true);
         m_checkout.result = 0;
 
-        QCOMPARE(handOver(QStringLiteral("10.00")).run(), CheckoutHandOver::Unchanged);
+        QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
         QCOMPARE(m_checkout.calls, 1);
         const OrderHeadCreateRequest head = m_checkout.head;
         QCOMPARE(head.getSalesPersonId(), salesPersonId);
@@ -194,12 +202,37 @@ private slots:
         QCOMPARE(m_checkout.lines.at(1).getId(), m_cart.line(1).getId());
     }
 
+    // The whole head the checkout is given, from the sale state: the sale's own head (its coupon)
+    // with the shift, what the lines come to, the points, the count and the sales person.
+    void headJsonFromState()
+    {
+        OrderHeadCreateRequest couponHead;
+        couponHead.setPromotionObjectId(QStringLiteral("66"));
+        m_sale.setOrderHead(couponHead);
+        m_cart.refreshOrderTree(goodsLine("101", 3.5, 2), true);
+        m_cart.refreshOrderTree(pointsLine("102", 2, 1.5, 30), true);
+        OrderHeadCreateRequest head;
+        QVector<OrderLineCreateRequest> lines;
+        QVERIFY(handOver().buildOrder(head, lines));
+        QCOMPARE(head.toJsonObject(),
+            QJsonObject({ { "promotionObjectId", "66" }, { "shiftType", "EARLY" },
+                { "revenueAmount", 10.0 }, { "totalAmount", 10.0 }, { "discountRate", 1.0 },
+                { "salesPersonId", "9001" }, { "salesPersonName", "张三" }, { "totalPoint", 60.0 },
+                { "revenuePoint", 60.0 }, { "totalCount", 2.0 } }));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).toJsonObject(), m_cart.line(0).toJsonObject());
+        QCOMPARE(lines.at(1).toJsonObject(), m_cart.line(1).toJsonObject());
+    }
+
     void revenueRoundedToFen()
     {
-        m_cart.refreshOrderTree(goodsLine("101", 1, 1), true);
-        handOver(QStringLiteral("12.3456")).run();
-        QCOMPARE(toFen(m_checkout.head.getRevenueAmount()), qint64(1235));
-        QCOMPARE(m_checkout.head.getRevenueAmount(), 12.35);
+        // A weighed line: 0.333 kg at 3.70 is 1.2321.
+        m_cart.refreshOrderTree(goodsLine("101", 3.7, 0.333), true);
+        m_cart.refreshOrderTree(goodsLine("102", 11.11, 1), true);
+        handOver().run();
+        QCOMPARE(m_checkout.head.getRevenueAmount().fen(), qint64(1234));
+        QCOMPARE(m_checkout.head.getRevenueAmount(), 12.34);
+        QCOMPARE(m_checkout.head.getTotalAmount(), 12.34);
     }
 
     void pointsLineThatDoesNotAddUp_data()
@@ -289,17 +322,17 @@ private slots:
             { "discountAmount", 4.0 } };
         m_cart.refreshOrderTree(goodsLine("101", 10, 2), true);
         m_cart.refreshOrderTree(goodsLine("102", 3.333, 1), true);
-        m_member = CheckoutFixtures::member(QStringLiteral("7001"));
+        m_sale.setMember(CheckoutFixtures::member(QStringLiteral("7001")));
         const QJsonArray before = cartLinesJson(m_cart);
         m_checkout.result = 0; // checkout left with back
 
         auto answer = DialogDriver::clickInModal<POS_Dlg_Order_Promotion_Preview>({ button });
-        QCOMPARE(handOver(QStringLiteral("23.33")).run(), CheckoutHandOver::Unchanged);
+        QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         QCOMPARE(m_checkout.calls, checkoutCalls);
         // Whatever happened in the preview, the cart is exactly as it was.
         QCOMPARE(cartLinesJson(m_cart), before);
-        QCOMPARE(m_member.getId(), QStringLiteral("7001"));
+        QCOMPARE(m_sale.member().getId(), QStringLiteral("7001"));
         if (checkoutCalls == 0)
             return;
 
@@ -447,21 +480,18 @@ private slots:
         RecordingSlipPrinting printer;
         printer.result = printed;
         printer.throwText = throwText;
-        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
-        m_member = CheckoutFixtures::member(QStringLiteral("7001"));
-        m_clerk.setUserId(QStringLiteral("123"));
-        m_head.setPromotionObjectId(QStringLiteral("66"));
+        ringUpMemberSale();
         m_checkout.result = 1;
         m_checkout.print = print;
 
         QCOMPARE(handOver().run(), CheckoutHandOver::SaleFinished);
         QCOMPARE(printer.calls.isEmpty(), !print);
         QVERIFY(m_cart.isEmpty());
-        QVERIFY(m_member.getId().isEmpty());
-        QVERIFY(m_clerk.getUserId().isEmpty());
-        QVERIFY(m_head.getPromotionObjectId().isEmpty());
-        QCOMPARE(m_head.getDiscountRate(), 1.0);
-        QCOMPARE(m_head.method, QStringLiteral("api.retail.orderHead.create"));
+        QVERIFY(m_sale.member().getId().isEmpty());
+        QVERIFY(m_sale.clerk().getUserId().isEmpty());
+        QVERIFY(m_sale.orderHead().getPromotionObjectId().isEmpty());
+        QCOMPARE(m_sale.orderHead().getDiscountRate(), 1.0);
+        QCOMPARE(m_sale.orderHead().method, QStringLiteral("api.retail.orderHead.create"));
         QCOMPARE(m_uploads, 1);
         const QString log = QString::fromUtf8(m_environment->logBytes());
         if (logged.isEmpty())
@@ -473,17 +503,14 @@ private slots:
     void cancelledOrderEmptiesTheCart()
     {
         RecordingSlipPrinting printer;
-        m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
-        m_member = CheckoutFixtures::member(QStringLiteral("7001"));
-        m_clerk.setUserId(QStringLiteral("123"));
-        m_head.setPromotionObjectId(QStringLiteral("66"));
+        ringUpMemberSale();
         m_checkout.result = 2;
 
         QCOMPARE(handOver().run(), CheckoutHandOver::OrderCancelled);
         QVERIFY(m_cart.isEmpty());
-        QVERIFY(m_head.getPromotionObjectId().isEmpty());
-        QCOMPARE(m_member.getId(), QStringLiteral("7001"));
-        QCOMPARE(m_clerk.getUserId(), QStringLiteral("123"));
+        QVERIFY(m_sale.orderHead().getPromotionObjectId().isEmpty());
+        QCOMPARE(m_sale.member().getId(), QStringLiteral("7001"));
+        QCOMPARE(m_sale.clerk().getUserId(), QStringLiteral("123"));
         QVERIFY(printer.calls.isEmpty());
         QCOMPARE(m_uploads, 0);
     }
@@ -492,12 +519,14 @@ private slots:
     {
         RecordingSlipPrinting printer;
         m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
-        m_head.setPromotionObjectId(QStringLiteral("66"));
+        OrderHeadCreateRequest couponHead;
+        couponHead.setPromotionObjectId(QStringLiteral("66"));
+        m_sale.setOrderHead(couponHead);
         const QJsonArray before = cartLinesJson(m_cart);
         m_checkout.result = 0;
         QCOMPARE(handOver().run(), CheckoutHandOver::Unchanged);
         QCOMPARE(cartLinesJson(m_cart), before);
-        QCOMPARE(m_head.getPromotionObjectId(), QStringLiteral("66"));
+        QCOMPARE(m_sale.orderHead().getPromotionObjectId(), QStringLiteral("66"));
         QVERIFY(printer.calls.isEmpty());
         QCOMPARE(m_uploads, 0);
     }

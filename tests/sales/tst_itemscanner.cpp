@@ -453,7 +453,7 @@ private slots:
             QCOMPARE(cart.line(row).getUnitPrice(), 0.02);
             QVERIFY(!cart.lowestPriceApplied(row));
         }
-        QCOMPARE(cart.totals().amountFen, qint64(2468));
+        QCOMPARE(cart.totals().amount.fen(), qint64(2468));
 
         // A weighed label without amount is priced from the goods: it merges like any line.
         POS_SETTINGS_OBJECT = scaleSettings("WEIGHT", "");

@@ -34,9 +34,11 @@ class RecordingDisplay : public CustomerDisplay
 {
 public:
     RecordingDisplay() { registerCustomerDisplay(this); }
-    void updateOrderList(QTreeWidget *cart, const QString &count, const QString &amount) override
+    void updateOrderList(const SaleState &sale, int) override
     {
-        lists << QStringLiteral("%1 rows|%2|%3").arg(cart->topLevelItemCount()).arg(count, amount);
+        lists << QStringLiteral("%1 rows|%2|%3")
+                     .arg(sale.cart().count())
+                     .arg(sale.countText(), sale.receivable().text());
     }
     void setMemberInfo(const NativeMember &) override { }
     void showPixmap(const QPixmap &) override { }

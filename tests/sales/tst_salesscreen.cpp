@@ -197,14 +197,12 @@ private slots:
     {
         Screen screen;
         POS_Dlg_Main2 *window = screen.open();
-        QCOMPARE(POS_Dlg_Main2::mainWindow(), window);
-        QCOMPARE(REACTIVATION_WINDOW.data(), static_cast<QWidget *>(window));
-        // Parts below the sales screen reach it through the services it registers.
+        // Parts below the sales screen reach it through the services it registers, and only so.
         QVERIFY(salesScreenServices());
         QCOMPARE(salesScreenServices()->mainWindow(), static_cast<QWidget *>(window));
+        QCOMPARE(registeredSalesScreen(), window);
         screen.window.reset();
-        QVERIFY(!POS_Dlg_Main2::mainWindow());
-        QVERIFY(!REACTIVATION_WINDOW);
+        QVERIFY(!registeredSalesScreen());
         QVERIFY(!salesScreenServices());
     }
 

@@ -18,6 +18,11 @@
 
 namespace CheckoutFixtures {
 
+Money money(const QString &text)
+{
+    return Money::parseOrZero(text);
+}
+
 PaymentLineCreateRequest *makeLine(const QString &spec)
 {
     const QStringList fields = spec.split(QLatin1Char(':'));
@@ -25,9 +30,9 @@ PaymentLineCreateRequest *makeLine(const QString &spec)
     line->setType(fields.value(0));
     if (!fields.value(1).isEmpty())
         line->setPaymentMethod(fields.value(1));
-    line->setAmount(fields.value(2).toDouble());
+    line->setAmount(money(fields.value(2)));
     if (fields.size() > 3)
-        line->setReturnAmount(fields.at(3).toDouble());
+        line->setReturnAmount(money(fields.at(3)));
     if (fields.size() > 4)
         line->setPointUsed(fields.at(4).toDouble());
     return line;
@@ -43,7 +48,7 @@ QStringList lineSummary(const PaymentHeadCreateRequest &payment)
 {
     QStringList summary;
     for (const PaymentLineCreateRequest &line : payment.getPaymentLines())
-        summary.append(line.getType() + QLatin1Char(':') + formatMoney(line.getAmount()));
+        summary.append(line.getType() + QLatin1Char(':') + line.getAmount().text());
     return summary;
 }
 
@@ -108,8 +113,8 @@ OrderLineCreateRequest goodsLine(
 OrderHeadCreateRequest head(double revenueAmount, std::optional<double> revenuePoint)
 {
     OrderHeadCreateRequest orderHead;
-    orderHead.setRevenueAmount(revenueAmount);
-    orderHead.setTotalAmount(revenueAmount);
+    orderHead.setRevenueAmount(Money::fromYuan(revenueAmount));
+    orderHead.setTotalAmount(Money::fromYuan(revenueAmount));
     if (revenuePoint)
         orderHead.setRevenuePoint(*revenuePoint);
     return orderHead;
@@ -138,85 +143,87 @@ public:
         : script(std::move(script))
     { }
 
-    std::optional<Vouchers> payGroup(const QString &amountDue) override
+    std::optional<Vouchers> payGroup(Money amountDue) override
     {
-        opened(QStringLiteral("group ") + amountDue);
+        opened(QStringLiteral("group ") + amountDue.text());
         return script->vouchers;
     }
-    std::optional<Points> payPoint(const QString &freePoints, const QString &amountDue,
-        const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent) override
+    std::optional<Points> payPoint(const QString &freePoints, Money amountDue, Money ruleAmount,
+        const QString &rulePoints, const QString &maxPercent) override
     {
-        opened(QStringList {
-            QStringLiteral("point"), freePoints, amountDue, ruleAmount, rulePoints, maxPercent }
+        opened(QStringList { QStringLiteral("point"), freePoints, amountDue.text(),
+            ruleAmount.text(), rulePoints, maxPercent }
                    .join(QLatin1Char(' ')));
         return script->points;
     }
 
-    std::optional<Cash> payCash(const QString &amountDue) override
+    std::optional<Cash> payCash(Money amountDue) override
     {
-        opened(QStringLiteral("cash ") + amountDue);
+        opened(QStringLiteral("cash ") + amountDue.text());
         return script->cash;
     }
-    std::optional<Bank> payBank(const QString &orderId, const QString &amountDue) override
+    std::optional<Bank> payBank(const QString &orderId, Money amountDue) override
     {
-        opened(QStringLiteral("bank %1 %2").arg(orderId, amountDue));
+        opened(QStringLiteral("bank %1 %2").arg(orderId, amountDue.text()));
         return script->bank;
     }
     std::optional<TerminalRefund> refundOnTerminal(
-        const QString &orderId, const QString &amount, const QString &traceNumber) override
+        const QString &orderId, Money amount, const QString &traceNumber) override
     {
-        opened(QStringLiteral("terminal refund %1 %2 %3").arg(orderId, amount, traceNumber));
+        opened(QStringLiteral("terminal refund %1 %2 %3").arg(orderId, amount.text(), traceNumber));
         return script->terminalRefund;
     }
-    std::optional<Cash> refundCash(const QString &amountDue) override
+    std::optional<Cash> refundCash(Money amountDue) override
     {
-        opened(QStringLiteral("cash refund ") + amountDue);
+        opened(QStringLiteral("cash refund ") + amountDue.text());
         return script->cash;
     }
-    std::optional<Bank> refundBank(const QString &orderId, const QString &amountDue) override
+    std::optional<Bank> refundBank(const QString &orderId, Money amountDue) override
     {
-        opened(QStringLiteral("bank refund %1 %2").arg(orderId, amountDue));
+        opened(QStringLiteral("bank refund %1 %2").arg(orderId, amountDue.text()));
         return script->bank;
     }
-    std::optional<Mall> refundMall(const QString &amountDue) override
+    std::optional<Mall> refundMall(Money amountDue) override
     {
-        opened(QStringLiteral("mall refund ") + amountDue);
+        opened(QStringLiteral("mall refund ") + amountDue.text());
         return script->mall;
     }
-    std::optional<QString> payCard(const QString &balance, const QString &amountDue,
-        const QString &name, const QString &cardNumber, const QString &mobilePhone,
-        const QString &birthday) override
+    std::optional<Money> payCard(Money balance, Money amountDue, const QString &name,
+        const QString &cardNumber, const QString &mobilePhone, const QString &birthday) override
     {
         opened(QStringLiteral("card ")
-            + QStringList { balance, amountDue, name, cardNumber, mobilePhone, birthday }.join(
-                QLatin1Char('|')));
-        return script->card;
+            + QStringList { balance.text(), amountDue.text(), name, cardNumber, mobilePhone,
+                birthday }
+                  .join(QLatin1Char('|')));
+        if (!script->card)
+            return std::nullopt;
+        return money(*script->card);
     }
-    std::optional<Mall> payMall(const QString &amountDue) override
+    std::optional<Mall> payMall(Money amountDue) override
     {
-        opened(QStringLiteral("mall ") + amountDue);
+        opened(QStringLiteral("mall ") + amountDue.text());
         return script->mall;
     }
     std::optional<PaymentLineCreateRequest> payOther(
         const PaymentLineCreateRequest &templateLine) override
     {
-        opened(QStringLiteral("other ") + formatMoney(templateLine.getAmount()));
+        opened(QStringLiteral("other ") + templateLine.getAmount().text());
         script->templates.append(templateLine);
         return script->other;
     }
     std::optional<PaymentLineCreateRequest> payTakeout(
         const PaymentLineCreateRequest &templateLine) override
     {
-        opened(QStringLiteral("takeout ") + formatMoney(templateLine.getAmount()));
+        opened(QStringLiteral("takeout ") + templateLine.getAmount().text());
         script->templates.append(templateLine);
         return script->takeout;
     }
     std::optional<Wallet> payWallet(
-        quint64 orderId, const QString &amountDue, int payWay, bool switchAllowed) override
+        quint64 orderId, Money amountDue, int payWay, bool switchAllowed) override
     {
         opened(QStringLiteral("wallet %1 %2 %3 %4")
                    .arg(orderId)
-                   .arg(amountDue)
+                   .arg(amountDue.text())
                    .arg(payWay)
                    .arg(int(switchAllowed)));
         return script->wallet;
@@ -229,9 +236,10 @@ public:
         PaymentDialogs::loadWalletCredentials(appId, appKey, storeId);
     }
     WalletRefund refundWallet(
-        const QString &orderSn, const QString &totalFee, const QString &payMethod) override
+        const QString &orderSn, Money amount, const QString &payMethod) override
     {
-        opened(QStringLiteral("wallet refund %1 %2 %3").arg(orderSn, totalFee, payMethod));
+        opened(QStringLiteral("wallet refund %1 %2 %3")
+                   .arg(orderSn, PaymentDialogs::walletFee(amount), payMethod));
         return script->walletRefund;
     }
 
@@ -263,14 +271,12 @@ void reset()
 PaymentDialogs::Vouchers vouchers(const QStringList &amounts)
 {
     PaymentDialogs::Vouchers result;
-    qint64 total = 0;
     for (int i = 0; i < amounts.size(); ++i) {
         const QString n = QString::number(i + 1);
         result.groupCodes.append(QJsonObject { { "code", "V" + n }, { "amount", amounts.at(i) },
             { "summary", QStringLiteral("券") + n }, { "id", n } });
-        total += toFen(amounts.at(i).toDouble());
+        result.groupAmount += money(amounts.at(i));
     }
-    result.groupAmount = formatMoney(double(total) / 100.0);
     return result;
 }
 
@@ -295,7 +301,7 @@ PaymentLineCreateRequest accountLine(
     line.setPaymentMethod(type);
     if (!accountId.isNull())
         line.setCapitalAccountId(accountId);
-    line.setAmount(amount);
+    line.setAmount(Money::fromYuan(amount));
     if (!summary.isNull())
         line.setSummary(summary);
     return line;

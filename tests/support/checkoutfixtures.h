@@ -22,6 +22,9 @@
 
 namespace CheckoutFixtures {
 
+// An amount written as the dialogs show it ("80.00"); a text that is no amount is 0.
+Money money(const QString &text);
+
 // One payment line as "TYPE:METHOD:amount[:returnAmount[:pointUsed]]"; an empty method is left
 // out of the record.
 PaymentLineCreateRequest *makeLine(const QString &spec);
@@ -63,7 +66,7 @@ struct PaymentScript
     std::optional<PaymentDialogs::Cash> cash;
     std::optional<PaymentDialogs::Bank> bank;
     std::optional<PaymentDialogs::TerminalRefund> terminalRefund;
-    std::optional<QString> card; // the amount taken from the stored value
+    std::optional<QString> card; // the amount taken from the stored value, as typed
     std::optional<PaymentDialogs::Mall> mall;
     std::optional<PaymentLineCreateRequest> other; // the line the dialog builds
     std::optional<PaymentLineCreateRequest> takeout;
@@ -156,6 +159,7 @@ public:
 
     PaymentHeadCreateRequest &aggregate() { return payment; }
     quint64 orderId() const { return paymentOrderId; }
+    QVariant numberSlip() const { return rules.numberSlip(); }
     template<class Widget = QWidget> Widget *widget(const QString &name) const
     {
         return findChild<Widget *>(name);

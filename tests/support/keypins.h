@@ -68,6 +68,10 @@ inline QJsonValue toJson(const QJsonValue &value)
 {
     return value;
 }
+inline QJsonValue toJson(Money value)
+{
+    return value.toJson();
+}
 template<typename Record>
 auto toJson(const Record &record) -> decltype(QJsonValue(record.toJsonObject()))
 {
@@ -106,6 +110,8 @@ template<typename T> T fromJson(const QJsonValue &value)
         return texts;
     } else if constexpr (std::is_same_v<T, QJsonValue>) {
         return value;
+    } else if constexpr (std::is_same_v<T, Money>) {
+        return Money::fromJson(value);
     } else if constexpr (IsVector<T>::value) {
         return JsonField::recordList<typename T::value_type>(value.toArray());
     } else {

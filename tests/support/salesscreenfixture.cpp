@@ -3,6 +3,7 @@
 #include "config/PosConfig.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -29,6 +30,12 @@ void settleEvents()
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+POS_Dlg_Main2 *registeredSalesScreen()
+{
+    SalesScreenServices *services = salesScreenServices();
+    return services ? qobject_cast<POS_Dlg_Main2 *>(services->mainWindow()) : nullptr;
 }
 
 SalesScreenFixture::SalesScreenFixture(const QJsonObject &settings, bool salesPerson)

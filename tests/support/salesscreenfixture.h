@@ -21,6 +21,10 @@ class QTableWidget;
 // Lets the layout, the posted resizes and the queued narrowing of the goods area run to their end.
 void settleEvents();
 
+// The sales screen as the parts below it reach it (the services it registers); null while there is
+// none.
+POS_Dlg_Main2 *registeredSalesScreen();
+
 class SalesScreenFixture
 {
 public:

@@ -9,6 +9,7 @@
 // ends it with TestSetup::run<Application, TestObject>(argc, argv).
 #pragma once
 
+#include "core/Money.h"
 #include "session/POS_App.h"
 
 #include <QApplication>
@@ -40,6 +41,28 @@ template<typename Application, typename TestObject> int run(int argc, char **arg
 }
 
 } // namespace TestSetup
+
+// How QCOMPARE shows an amount that differs: its label text.
+inline char *toString(const Money &money)
+{
+    return QTest::toString(money.text());
+}
+
+namespace QTest {
+
+// An amount against the yuan number a record holds, or against its label text.
+inline bool qCompare(const Money &actual, double expected, const char *actualText,
+    const char *expectedText, const char *file, int line)
+{
+    return qCompare(actual.toYuan(), expected, actualText, expectedText, file, line);
+}
+inline bool qCompare(const Money &actual, const QString &expected, const char *actualText,
+    const char *expectedText, const char *file, int line)
+{
+    return qCompare(actual.text(), expected, actualText, expectedText, file, line);
+}
+
+} // namespace QTest
 
 #define POS_TEST_MAIN_WITH(Application, TestObject)                                                \
     int main(int argc, char *argv[])                                                               \
