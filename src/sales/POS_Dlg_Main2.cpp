@@ -106,6 +106,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 {
     m_services = std::make_unique<MainWindowServices>(this);
     registerSalesScreenServices(m_services.get());
+    // The goods search's texts are read on a worker while the screen is built.
+    prepareGoodsSearch();
 
     if (isSecondDisplayEnabled())
         openCustomerDisplay();
