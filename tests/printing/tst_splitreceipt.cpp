@@ -100,9 +100,9 @@ private slots:
         QFETCH(QStringList, printed);
         CheckoutFixtures::usePosConfig(QJsonObject { { "isEnableSeparateLine", separateLines } });
         QVector<OrderLineCreateRequest> lines;
-        for (const QString &spec : cart) {
-            const QString part = spec.section(QLatin1Char(':'), 1);
-            lines.append(line(spec.section(QLatin1Char(':'), 0, 0), 0,
+        for (const QString &entry : cart) {
+            const QString part = entry.section(QLatin1Char(':'), 1);
+            lines.append(line(entry.section(QLatin1Char(':'), 0, 0), 0,
                 part.isEmpty() ? QJsonObject() : QJsonObject { { "separateOrderLineId", part } }));
         }
         ReceiptPrinter receipt = receiptOf(lines);
