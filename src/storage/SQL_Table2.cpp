@@ -127,19 +127,20 @@ SqlResult SQL_Table2::upgradeTableColumns(
     return result;
 }
 
+// Text comparison: CREATION_TIME is local "yyyy-MM-dd hh:mm:ss", the bound a date.
+const QString SQL_Table2::PURGED_ORDERS = QStringLiteral(
+    " FROM POS_ORDER WHERE IS_SYNC = 1 and  CREATION_TIME <  date('now','-7 day')");
+
 SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
 {
     PurgeResult done = PurgeResult::NotNeeded;
     if (outcome)
         *outcome = done;
     const QString backupName = PosClock::now().toString(QStringLiteral("yyyyMMdd")) + ".db";
-    // Text comparison: CREATION_TIME is local "yyyy-MM-dd hh:mm:ss", the bound a date.
-    static const QString oldUploaded = QStringLiteral(
-        " FROM POS_ORDER WHERE IS_SYNC = 1 and  CREATION_TIME <  date('now','-7 day')");
 
     qint64 count = 0;
     {
-        SqlStatement counting = db.prepare(QStringLiteral("SELECT COUNT(*)") + oldUploaded);
+        SqlStatement counting = db.prepare(QStringLiteral("SELECT COUNT(*)") + PURGED_ORDERS);
         if (counting.next())
             count = counting.int64(0);
         if (!counting.result())
@@ -154,7 +155,7 @@ SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
             *outcome = PurgeResult::BackupFailed;
         return SqlResult();
     }
-    SqlResult result = db.exec(QStringLiteral("DELETE") + oldUploaded);
+    SqlResult result = db.exec(QStringLiteral("DELETE") + PURGED_ORDERS);
     if (result)
         result = db.exec(QStringLiteral("VACUUM"));
     if (result && outcome)

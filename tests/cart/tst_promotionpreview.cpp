@@ -18,8 +18,8 @@ namespace {
 
 const QString TRY_METHOD = QStringLiteral("api.pos.promotion.retailCheckout.try");
 
-OrderLineCreateRequest line(const QString &itemId, double listPrice, double quantity,
-    const QString &name = QString())
+OrderLineCreateRequest line(
+    const QString &itemId, double listPrice, double quantity, const QString &name = QString())
 {
     return CheckoutFixtures::goodsLine(itemId, listPrice, quantity, name);
 }
@@ -180,7 +180,8 @@ private slots:
 
         auto *list = preview.findChild<QTreeWidget *>("treewg_detailed");
         QCOMPARE(list->topLevelItemCount(), 5);
-        QCOMPARE(preview.findChild<QLabel *>("lbl_item_count")->text(), QStringLiteral("订单数：5"));
+        QCOMPARE(
+            preview.findChild<QLabel *>("lbl_item_count")->text(), QStringLiteral("订单数：5"));
         QCOMPARE(preview.findChild<QLabel *>("lbl_totalAmount")->text(),
             QStringLiteral("合计金额:36.00"));
         QCOMPARE(preview.findChild<QLabel *>("lbl_promotionAmount")->text(),
@@ -232,8 +233,8 @@ private slots:
         // Not the last item and the reduction not used up: the line takes the price itself.
         m_reply = reply("fullReduction",
             { cartItem("301", 1, 10.00, -1), cartItem("302", 1, 4.00, 3.00) }, QJsonArray(), 20);
-        POS_Dlg_Order_Promotion_Preview preview(OrderHeadCreateRequest(),
-            { line("301", 10, 1), line("302", 4, 1) }, NativeMember());
+        POS_Dlg_Order_Promotion_Preview preview(
+            OrderHeadCreateRequest(), { line("301", 10, 1), line("302", 4, 1) }, NativeMember());
         const Lines result { preview.getOrderLines() };
         QCOMPARE(result.byItem("301")->getUnitPrice(), 0.0);
         QCOMPARE(result.byItem("301")->getAmount(), 0.0);
@@ -243,9 +244,9 @@ private slots:
     {
         SeededCatalogue catalogue;
         QVERIFY2(catalogue.ok(), qPrintable(catalogue.error()));
-        QVERIFY(catalogue.addItem(QJsonObject { { "ID", "4001" }, { "NAME", "赠品杯" },
-                                      { "PRODUCT_ID", "77" }, { "SPEC_CODE", "S1" },
-                                      { "UNIT_PRICE", 9.0 } },
+        QVERIFY(catalogue.addItem(
+            QJsonObject { { "ID", "4001" }, { "NAME", "赠品杯" }, { "PRODUCT_ID", "77" },
+                { "SPEC_CODE", "S1" }, { "UNIT_PRICE", 9.0 } },
             1));
         QVERIFY(catalogue.addItem(
             QJsonObject { { "ID", "4002" }, { "NAME", "另一件" }, { "UNIT_PRICE", 1.0 } }, 1));
