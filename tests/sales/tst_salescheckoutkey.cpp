@@ -186,7 +186,7 @@ private slots:
         bool stored = false;
         CheckoutHandOver::setCheckoutRunner([&](const QVector<OrderLineCreateRequest> &lines,
                                                 const OrderHeadCreateRequest &head,
-                                                const NativeMember &member) {
+                                                const NativeMember &member, bool printReceipt) {
             ++m_calls;
             // Checkout is modal: events go on in its loop while the cashier works, and the round
             // ends meanwhile.
@@ -199,6 +199,7 @@ private slots:
             stored = screen.catalogue.addOrder(52, false); // the finished sale
             CheckoutOutcome outcome;
             outcome.result = 1;
+            outcome.printReceipt = printReceipt;
             outcome.head = head;
             outcome.lines = lines;
             outcome.member = member;
