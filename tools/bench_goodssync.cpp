@@ -15,6 +15,7 @@
 //       --unflushed: the synchronisation once more without waiting for the disk at each commit
 //       bench_goodssync --cloud <goods>      (the cloud process; prints its port)
 //       bench_goodssync --restarted <folder> (the restarted process; prints its memory)
+//       POS_BENCH_STALL_STACKS=1: the GUI thread's stack at each stall, on stderr (see diag)
 #include "api/APITest.h"
 #include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
@@ -47,7 +48,65 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <execinfo.h>
+#include <pthread.h>
 #include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
+
+// With POS_BENCH_STALL_STACKS set, a watchdog thread samples the GUI thread's stack (to stderr,
+// between "STALL-STACK <ms>" and "STALL-END") once the stall watch's timer is 40 ms overdue, so a
+// stall can be traced to what ran then. A stack that shows the GUI thread waiting in poll means it
+// was ready but not given the processor.
+namespace diag {
+std::atomic<long long> lastTick { 0 };
+std::atomic<bool> watching { false };
+pthread_t gui;
+long long nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+void onSample(int)
+{
+    void *frames[80];
+    const int n = backtrace(frames, 80);
+    char head[64];
+    const int len
+        = snprintf(head, sizeof head, "STALL-STACK %lld\n", (nowNs() - lastTick) / 1000000);
+    write(2, head, size_t(len));
+    backtrace_symbols_fd(frames, n, 2);
+    write(2, "STALL-END\n", 10);
+}
+void startWatchdog()
+{
+    gui = pthread_self();
+    struct sigaction action = {};
+    action.sa_handler = onSample;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGUSR2, &action, nullptr);
+    void *warm[4];
+    backtrace(warm, 4);
+    std::thread([] {
+        long long sampledFor = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!watching)
+                continue;
+            const long long last = lastTick;
+            const long long age = (nowNs() - last) / 1000000;
+            if (age > 40 && sampledFor != last) {
+                sampledFor = last;
+                pthread_kill(gui, SIGUSR2);
+            }
+        }
+    }).detach();
+}
+} // namespace diag
 
 namespace {
 
@@ -144,6 +203,7 @@ public:
         m_timer.setTimerType(Qt::PreciseTimer);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            diag::lastTick = diag::nowNs();
             const double late = (now - m_last) / 1e6 - TICK_MS;
             m_last = now;
             m_worst = qMax(m_worst, late);
@@ -158,8 +218,14 @@ public:
         m_clock.start();
         m_last = 0;
         m_timer.start(TICK_MS);
+        diag::lastTick = diag::nowNs();
+        diag::watching = true;
     }
-    void stop() { m_timer.stop(); }
+    void stop()
+    {
+        diag::watching = false;
+        m_timer.stop();
+    }
     double worst() const { return m_worst; }
     int stalls() const { return m_stalls; }
 
@@ -234,6 +300,8 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     POS_App app(argc, argv);
     posInitResources();
+    if (qEnvironmentVariableIsSet("POS_BENCH_STALL_STACKS"))
+        diag::startWatchdog();
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     int goods = 100000;
