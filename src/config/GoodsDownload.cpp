@@ -274,6 +274,9 @@ void GoodsDownload::stop()
     if (!commitBatch(&error))
         POS_LOG(GOODS_STORE_FAILED + error);
     m_store->close();
+    // The ids of a large run take tens of milliseconds to free; freed here, on the download's
+    // thread, they do not stall the window that deletes this object once the thread has ended.
+    m_seen = SeenGoods();
 }
 
 GoodsDownloadThread::GoodsDownloadThread()
