@@ -227,7 +227,7 @@ private slots:
     }
 
     // A member with a transaction password: the hidden pad, a wrong entry and the retry question
-    // answered no leave A; the right entry (not ASCII) attaches B.
+    // answered no leave A; the right entry (not ASCII) attaches B, which the display shows.
     void passwordThroughThePads()
     {
         loginAs(QStringLiteral("88000001"));
@@ -245,12 +245,14 @@ private slots:
         QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
         QCOMPARE(panel(), shown);
 
+        RecordingDisplay display;
         pad = typeKeyword(QStringLiteral("88000004"));
         auto right = typePassword(PASSWORD);
         click("btn_member_login");
         QVERIFY2(right->ok(), qPrintable(right->failure));
         QCOMPARE(m_window->member().getId(), QStringLiteral("14"));
         QCOMPARE(text("lbl_member_name"), QStringLiteral("有密码"));
+        QCOMPARE(display.members, QStringList { "14" });
         QCOMPARE(m_cloud->lastRequest(FakeMembers::VERIFY_METHOD).param("transactionPassword"),
             utf8PasswordDigest(PASSWORD));
     }
