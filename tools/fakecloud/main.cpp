@@ -68,8 +68,8 @@ int main(int argc, char *argv[])
         << "point the till at it with this line in the [api] group of its pos.ini:\n"
         << "routerUrl=" << cloud.routerUrl() << '\n'
         << "demo login: demo@1001, password 123456\n"
-        << "demo members: card 88000001 (王小明, no transaction password), card 88000002 "
-           "(李小红, transaction password 123456)\n";
+        << QStringLiteral("demo members: card 88000001 (王小明, no transaction password), card "
+                          "88000002 (李小红, transaction password 123456)\n");
     out.flush();
     return app.exec();
 }
