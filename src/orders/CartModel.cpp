@@ -169,6 +169,19 @@ void CartModel::refreshOrderLine(int row, OrderLineCreateRequest line)
     emit rowChanged(row);
 }
 
+void CartModel::putBackEditedLines(int row, const QVector<OrderLineCreateRequest> &lines)
+{
+    if (!validRow(row) || lines.isEmpty())
+        return;
+    refreshOrderLine(row, lines.first());
+    if (lines.size() > 1) {
+        CartSelection touched;
+        touched.kind = CartSelection::Line;
+        touched.row = row;
+        refreshOrderTree(lines.at(1), true, touched);
+    }
+}
+
 bool CartModel::lowestPriceApplied(int row) const
 {
     return validRow(row) && m_rows.at(row).lowestPrice;

@@ -84,6 +84,11 @@ public:
         OrderLineCreateRequest line, bool newRow, const CartSelection &selection = CartSelection());
     // Stores a changed line in its row after applying the lowest discount price.
     void refreshOrderLine(int row, OrderLineCreateRequest line);
+    // Puts the lines of a row's line editor back: the first replaces the row's line
+    // (refreshOrderLine), a second one (a unit bought with a coupon) goes into a row of its own
+    // (refreshOrderTree, never merged, as if the row were selected). No lines leave the row as it
+    // was.
+    void putBackEditedLines(int row, const QVector<OrderLineCreateRequest> &lines);
     // Whether the last refreshOrderLine of the row raised it to its lowest discount price.
     bool lowestPriceApplied(int row) const;
 
