@@ -3,6 +3,7 @@
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
 #include "core/helpers.h"
+#include "core/logging.h"
 #include "session/POS_App.h"
 #include "ui_POS_Dlg_Order_Promotion_Preview.h"
 
@@ -24,8 +25,8 @@ QString shopIdOfTerminal()
 
 } // namespace
 
-POS_Dlg_Order_Promotion_Preview::POS_Dlg_Order_Promotion_Preview(OrderHeadCreateRequest head,
-    QVector<OrderLineCreateRequest> lines, NativeMember, QWidget *)
+POS_Dlg_Order_Promotion_Preview::POS_Dlg_Order_Promotion_Preview(
+    OrderHeadCreateRequest head, QVector<OrderLineCreateRequest> lines, NativeMember, QWidget *)
     : QDialog(nullptr)
     , POS_Order(head, lines)
     , ui(new Ui::POS_Dlg_Order_Promotion_Preview_Class())
@@ -44,7 +45,8 @@ POS_Dlg_Order_Promotion_Preview::POS_Dlg_Order_Promotion_Preview(OrderHeadCreate
     for (int column = 1; column <= 5; ++column)
         list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 
-    const RetailCheckoutTryRequest request = PromotionPreview::buildRequest(shopIdOfTerminal(), lines);
+    const RetailCheckoutTryRequest request
+        = PromotionPreview::buildRequest(shopIdOfTerminal(), lines);
     POS_Dlg_Http call(RetailCheckoutTryRequest::methodName(), request.toJsonObject(),
         QStringLiteral("促销规则匹配中……"), true);
     if (call.execPost(1) != 0) {
@@ -53,9 +55,18 @@ POS_Dlg_Order_Promotion_Preview::POS_Dlg_Order_Promotion_Preview(OrderHeadCreate
         return;
     }
 
-    response = RetailCheckoutTryResponse(call.getHttp()->response());
+    const RetailCheckoutTryResponse reply(call.getHttp()->response());
     const PromotionPreview::Result preview
-        = PromotionPreview::apply(lines, response, PromotionPreview::lookUpLocalGoods);
+        = PromotionPreview::apply(lines, reply, PromotionPreview::lookUpLocalGoods);
+    // Figures that do not fit the order are no promotion: the order goes on as it was.
+    const QString problem = PromotionPreview::checkReply(lines, reply, preview);
+    if (!problem.isEmpty()) {
+        POS_LOG(QStringLiteral("促销结果无效, 订单按原价结账: ") + problem);
+        setResult(-1);
+        showPreview(PromotionPreview::unchanged(lines));
+        return;
+    }
+    response = reply;
     if (!preview.hasPromotion)
         setResult(-1);
     promotionId = preview.promotionId;
@@ -101,7 +112,8 @@ void POS_Dlg_Order_Promotion_Preview::showPreview(const PromotionPreview::Result
     list->scrollToTop();
     ui->lbl_promotionAmount->setText(
         QStringLiteral("促销优惠金额:%1").arg(formatMoney(preview.promotionAmount)));
-    ui->lbl_totalAmount->setText(QStringLiteral("合计金额:%1").arg(formatMoney(preview.totalAmount)));
+    ui->lbl_totalAmount->setText(
+        QStringLiteral("合计金额:%1").arg(formatMoney(preview.totalAmount)));
     ui->lbl_revenueAmount->setText(
         QStringLiteral("实收金额:%1").arg(formatMoney(preview.revenueAmount)));
 }
@@ -111,8 +123,8 @@ QVector<OrderLineCreateRequest> POS_Dlg_Order_Promotion_Preview::getOrderLines()
     QVector<OrderLineCreateRequest> lines;
     QTreeWidget *list = ui->treewg_detailed;
     for (int row = 0; row < list->topLevelItemCount(); ++row)
-        lines.append(OrderLineCreateRequest(
-            list->topLevelItem(row)->data(0, LINE_ROLE).toJsonObject()));
+        lines.append(
+            OrderLineCreateRequest(list->topLevelItem(row)->data(0, LINE_ROLE).toJsonObject()));
     return lines;
 }
 
@@ -137,8 +149,8 @@ void POS_Dlg_Order_Promotion_Preview::slot_contentsChanged()
     if (!document)
         return;
     document->adjustSize();
-    auto *box = document->parent() ? qobject_cast<QTextEdit *>(document->parent()->parent())
-                                   : nullptr;
+    auto *box
+        = document->parent() ? qobject_cast<QTextEdit *>(document->parent()->parent()) : nullptr;
     if (!box)
         return;
     const int height = int(document->size().height());
