@@ -27,9 +27,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
-#include <QtTest>
 #include <QTimer>
 #include <QVariant>
 #include <QVector>
 #include <QWidget>
+#include <QtTest>
 #endif

@@ -123,9 +123,8 @@ int main(int argc, char *argv[])
     const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
 
     const char *const cases[] = { "first", "plain", "encrypted" };
-    const char *const titles[]
-        = { "first start (no pos.db)", "older installation, plain file",
-              "older installation, encrypted file" };
+    const char *const titles[] = { "first start (no pos.db)", "older installation, plain file",
+        "older installation, encrypted file" };
     Figures figures[3];
     for (int round = 0; round < rounds; ++round) {
         for (int c = 0; c < 3; ++c) {

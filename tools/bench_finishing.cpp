@@ -1,10 +1,12 @@
-// Times finishing a sale on a till with a month of orders (300 a day) in the encrypted "pos.db":
+// Times finishing a sale on a till with many stored orders (uploaded, of the size a real sale has,
+// spread over the days before today) in the encrypted "pos.db":
 //   - a non-member cash sale from the bill summary's finish to the checkout's result 1 (the order
 //     numbered and stored; the summary itself answers at once);
 //   - building the bill summary (its pending-upload test included).
-// Median, p95 and worst in milliseconds.
+// Median, p95 and worst in milliseconds. Run it with 1,000 and with 50,000 orders to see whether
+// finishing depends on the history.
 //
-//     bench_finishing [days] [orders per day]
+//     bench_finishing [orders, 9000] [days, 30]
 #include "checkout/POS_Dlg_Order_Detail.h"
 #include "checkout/SaleFinishing.h"
 #include "config/PosConfig.h"
@@ -13,11 +15,10 @@
 #include "core/logging.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
-#include "storage/PosTables.h"
-#include "storage/SqlTransaction.h"
 #include "storage/posdbsetup.h"
 
 #include "benchfigures.h"
+#include "support/benchorders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -67,52 +68,6 @@ QVector<OrderLineCreateRequest> saleLines()
     return lines;
 }
 
-bool fillOrders(int days, int perDay, QString *error)
-{
-    PosOrderTable orders;
-    SqlTransaction transaction(orders.connection());
-    const SqlResult begun = transaction.begin(SqlTransaction::Mode::Immediate);
-    if (!begun) {
-        *error = begun.text();
-        return false;
-    }
-    // A stored content of a typical size.
-    QJsonArray lines;
-    for (int n = 0; n < 5; ++n)
-        lines.append(QJsonObject { { "itemId", QString::number(10001 + n) },
-            { "itemName", QStringLiteral("商品%1").arg(n) }, { "quantity", "1" },
-            { "listPrice", "6.00000" }, { "amount", "6.00" } });
-    const QString content = QString::fromUtf8(QJsonDocument(
-        QJsonObject { { "orderHeadCreateRequest", QJsonObject { { "type", "STANDARD" } } },
-            { "orderLineCreateRequestList",
-                lines } }).toJson(QJsonDocument::Compact));
-    const QDate today = PosClock::now().date();
-    qint64 id = 1;
-    for (int day = days; day >= 1; --day) {
-        const QDate date = today.addDays(-day);
-        for (int n = 0; n < perDay; ++n) {
-            const QString time = QDateTime(date, QTime(8, 0).addSecs(n * 40))
-                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-            orders.setInt64(QStringLiteral("ID"), id++);
-            orders.setInt64(QStringLiteral("ORDER_NUMBER"),
-                orderNumberFor(date, static_cast<quint64>(n)).toLongLong());
-            orders.setText(QStringLiteral("ORDER_TIME"), time);
-            orders.setText(QStringLiteral("DATE_ID"), date.toString(QStringLiteral("yyyyMMdd")));
-            orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), 30);
-            orders.setText(QStringLiteral("ORDER_CONTENT"), content);
-            orders.setInt64(QStringLiteral("IS_SYNC"), 1);
-            orders.setText(QStringLiteral("CREATION_TIME"), time);
-            if (orders.sqlInsert() != 0) {
-                *error = orders.lastResult().text();
-                return false;
-            }
-        }
-    }
-    const SqlResult committed = transaction.commit();
-    *error = committed.text();
-    return committed.ok();
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,8 +76,8 @@ int main(int argc, char *argv[])
     POS_App app(argc, argv);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
-    const int days = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 30;
-    const int perDay = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 300;
+    const int stored = argc > 1 ? qMax(0, QString::fromLocal8Bit(argv[1]).toInt()) : 9000;
+    const int days = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 30;
 
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("log"));
@@ -130,7 +85,7 @@ int main(int argc, char *argv[])
     Platform::setExeDirectoryOverride(dir.path());
     QDir::setCurrent(dir.path());
     QString error;
-    if (!preparePosDatabase(&error) || !fillOrders(days, perDay, &error)) {
+    if (!preparePosDatabase(&error) || !fillBenchOrders(stored, days, &error)) {
         out << "cannot fill the database: " << error << '\n';
         return 1;
     }
@@ -186,7 +141,8 @@ int main(int argc, char *argv[])
     }
     const BenchFigures f = benchFigures(finishing);
     const BenchFigures s = benchFigures(summaries);
-    out << "orders stored before: " << days * perDay << ", runs: " << runs << '\n';
+    out << "orders stored before: " << stored << " over " << days << " days, runs: " << runs
+        << '\n';
     out << "cash sale, finish to result 1: median " << f.median << " ms, p95 " << f.p95
         << " ms, worst " << f.worst << " ms\n";
     out << "bill summary construction:     median " << s.median << " ms, p95 " << s.p95

@@ -1,36 +1,49 @@
-// Times a full goods synchronisation: 100,000 goods (500 pages of 200, every fourth good with a
-// picture) served by the fake cloud on 127.0.0.1 and stored by the synchronisation window into a
-// fresh "pos.db", beside
+// Times a full goods synchronisation: `goods` generated goods (pages of 200, every fourth good with
+// a picture, a category link for every good) served by the fake cloud in a process of its own and
+// stored by the synchronisation window into a fresh, encrypted "pos.db", beside
 //   - the HTTP time alone: the same page requests and picture lookups, answered and parsed, with
-//     nothing stored;
+//     nothing stored, one after another as a client sees them;
 //   - a bare bulk insert of the same rows: one transaction, one prepared INSERT, the values
 //     computed beforehand.
-// The fake cloud runs on the same thread as the client, so the HTTP time includes building the
-// replies. The database file is encrypted, as on a till. The synchronisation runs twice: as on a
-// till, and once more without waiting for the disk at each page's commit, which tells the cost of
-// the disk's flushes from the synchronisation's own.
+// The synchronisation is timed from its first goods request to its end. While it runs, and while
+// the first goods search after it runs, a timer on the GUI thread records how late it fires (a
+// stalled GUI thread fires it late). Last, the memory the process holds after the run (resident
+// set) is set beside that of the same process started again on the same database, doing the
+// same after-sync work (the first goods search).
 //
-//     bench_goodssync [goods]
+//     bench_goodssync [goods, 100000] [--unflushed]
+//       --unflushed: the synchronisation once more without waiting for the disk at each commit
+//       bench_goodssync --cloud <goods>      (the cloud process; prints its port)
+//       bench_goodssync --restarted <folder> (the restarted process; prints its memory)
 #include "api/APITest.h"
+#include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
 #include "config/GoodsSync.h"
 #include "config/POS_Dlg_Sync.h"
+#include "config/SyncItemWidget.h"
 #include "core/logging.h"
 #include "core/pinyin.h"
 #include "core/resources.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
 #include "storage/SqlConnection.h"
+#include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
 #include "storage/storagelinks.h"
+
+#include "support/benchcatalogue.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -44,6 +57,8 @@ const char *const COLUMNS[] = { "ID", "NAME", "UNIT_PRICE", "PRODUCT_ID", "IS_AC
     "PRICING_METHOD", "ENABLE_AMOUNT_BUY", "PINYIN", "PY", "TAGCOLOR", "TAGWORD",
     "TAGWORDBACKCOLOR" };
 const int COLUMN_COUNT = int(sizeof(COLUMNS) / sizeof(COLUMNS[0]));
+const int TICK_MS = 5;
+const int STALL_MS = 50;
 
 // The values the synchronisation stores for a generated good, in COLUMNS order.
 QVector<QVariant> rowOf(const QJsonObject &good, const QString &pictureUrl)
@@ -97,27 +112,157 @@ double bareInsert(const QString &path, const QVector<QVector<QVariant>> &rows)
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+    const bool committed = sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr) == SQLITE_OK;
     const double seconds = timer.nsecsElapsed() / 1e9;
-    sqlite3_exec(db, "DELETE FROM POS_ITEM", nullptr, nullptr, nullptr);
-    return seconds;
+    sqlite3_stmt *count = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM POS_ITEM", -1, &count, nullptr);
+    const bool all
+        = sqlite3_step(count) == SQLITE_ROW && sqlite3_column_int(count, 0) == rows.size();
+    sqlite3_finalize(count);
+    return committed && all ? seconds : 0;
+}
+
+// The resident set of this process in MB.
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// A timer on the GUI thread that notes how much later than asked it fires.
+class StallWatch : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const double late = (now - m_last) / 1e6 - TICK_MS;
+            m_last = now;
+            m_worst = qMax(m_worst, late);
+            if (late > STALL_MS)
+                ++m_stalls;
+        });
+    }
+    void start()
+    {
+        m_worst = 0;
+        m_stalls = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start(TICK_MS);
+    }
+    void stop() { m_timer.stop(); }
+    double worst() const { return m_worst; }
+    int stalls() const { return m_stalls; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_worst = 0;
+    int m_stalls = 0;
+};
+
+// The first goods search after the goods changed, as a cashier's first keystroke makes it, while
+// the stall watch runs; then the search texts are let finish.
+double firstSearch(StallWatch &watch)
+{
+    watch.start();
+    QElapsedTimer timer;
+    timer.start();
+    const QJsonArray rows = searchItemsByText(QStringLiteral("zzz"), 11);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    // The worker's reading of the search texts, if any, with the GUI thread free meanwhile.
+    while (!isGoodsSearchReady()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // woken by the watch
+        prepareGoodsSearch();
+    }
+    QCoreApplication::processEvents();
+    watch.stop();
+    return ms;
+}
+
+int runCloud(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int goods = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 100000;
+    FakeCloud cloud;
+    if (!cloud.start())
+        return 1;
+    FakeCatalogue catalogue(cloud, goods);
+    catalogue.setPictureEvery(PICTURE_EVERY);
+    QJsonArray categories;
+    QJsonArray links;
+    benchCategories(goods, &categories, &links);
+    catalogue.setCategories(categories, links);
+    QTextStream(stdout) << cloud.port() << Qt::endl;
+    return app.exec();
+}
+
+int runRestarted(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    POS_App app(argc, argv);
+    posInitResources();
+    Platform::setExeDirectoryOverride(QString::fromLocal8Bit(argv[2]));
+    QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+    if (!preparePosDatabase())
+        return 1;
+    StallWatch watch;
+    firstSearch(watch);
+    QTextStream(stdout) << residentMb() << Qt::endl;
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 1 && qstrcmp(argv[1], "--cloud") == 0)
+        return runCloud(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--restarted") == 0)
+        return runRestarted(argc, argv);
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     POS_App app(argc, argv);
     posInitResources();
     QTextStream out(stdout);
     out.setCodec("UTF-8");
-    const int goods = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 100000;
+    int goods = 100000;
+    bool unflushed = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--unflushed") == 0)
+            unflushed = true;
+        else
+            goods = qMax(1, QString::fromLocal8Bit(argv[i]).toInt());
+    }
     const int pages = int(GoodsSync::PAGE_SIZE);
     const int pageCount = (goods + pages - 1) / pages;
 
+    // The cloud, in a process of its own.
+    QProcess cloudProcess;
+    cloudProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    cloudProcess.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--cloud"), QString::number(goods) });
+    if (!cloudProcess.waitForStarted() || !cloudProcess.waitForReadyRead(30000)) {
+        out << "cannot start the fake cloud\n";
+        return 1;
+    }
+    const QString base = QStringLiteral("http://127.0.0.1:")
+        + QString::fromLatin1(cloudProcess.readLine().trimmed());
+    API_ROUTER_URL = base + QStringLiteral("/router?");
+
     QTemporaryDir dir;
     Platform::setExeDirectoryOverride(dir.path());
+    QDir::setCurrent(dir.path());
     // The window logs every answer, as on a till: into the temporary folder's daily log.
     QDir(dir.path()).mkpath(QStringLiteral("log"));
     qInstallMessageHandler(logMessageHandler);
@@ -125,14 +270,6 @@ int main(int argc, char *argv[])
         out << "cannot prepare the database\n";
         return 1;
     }
-    FakeCloud cloud;
-    if (!cloud.start()) {
-        out << "cannot start the fake cloud\n";
-        return 1;
-    }
-    cloud.useAsRouter();
-    FakeCatalogue catalogue(cloud, goods);
-    catalogue.setPictureEvery(PICTURE_EVERY);
     // The network test answers at once; it is not what is measured.
     APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *) {
         APITest::Try done;
@@ -142,106 +279,146 @@ int main(int argc, char *argv[])
     });
     app.setPassport(Passport(QJsonObject { { "userId", "10001" } }));
     out << "goods: " << goods << " in " << pageCount << " pages of " << pages
-        << ", a picture on every " << PICTURE_EVERY << "th; encrypted database file\n";
+        << ", a picture on every " << PICTURE_EVERY
+        << "th; encrypted database file; the cloud in a process of its own\n";
+    out.flush();
+
+    // The synchronisation window, from its first goods request (its goods row appears) to the
+    // end of the run. Each run starts afresh (a new data version empties the goods).
+    int version = 1;
+    StallWatch watch;
+    QVector<double> syncTimes;
+    const auto runSync = [&](const char *label) {
+        app.setPosDetail(FakeCatalogue::terminalRecord(QString::number(++version)));
+        QElapsedTimer clock;
+        clock.start();
+        watch.start();
+        qint64 goodsStart = -1;
+        {
+            POS_Dlg_Sync dialog;
+            auto *yes = dialog.findChild<QPushButton *>("btn_yes");
+            while (yes->isHidden()) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                if (goodsStart < 0 && dialog.rowOf(QStringLiteral("零售物品数据同步")))
+                    goodsStart = clock.nsecsElapsed();
+            }
+        }
+        const qint64 end = clock.nsecsElapsed();
+        // A stall in closing the window shows as a late tick once the loop runs again.
+        QCoreApplication::processEvents();
+        watch.stop();
+        const double syncSeconds = (end - goodsStart) / 1e9;
+        out << QString::asprintf("synchronisation%s: %.3f s from the first goods request, %.3f s "
+                                 "with the network test and the categories\n",
+            label, syncSeconds, end / 1e9);
+        syncTimes.append(syncSeconds);
+        out << QString::asprintf("  GUI thread during the run: latest timer %.1f ms late, %d "
+                                 "times more than %d ms\n",
+            watch.worst(), watch.stalls(), STALL_MS);
+        out.flush();
+    };
+    runSync("");
+
+    qlonglong stored = 0;
+    {
+        SqlStatement count
+            = posDbConnection().prepare(QStringLiteral("SELECT count(*) FROM POS_ITEM"));
+        if (count.next())
+            stored = count.int64(0);
+    }
+    out << "rows stored by the synchronisation: " << stored << '\n';
+
+    const double searchMs = firstSearch(watch);
+    out << QString::asprintf("first goods search after the run: %.1f ms; GUI thread meanwhile: "
+                             "latest timer %.1f ms late, %d times more than %d ms\n",
+        searchMs, watch.worst(), watch.stalls(), STALL_MS);
+    // The window has a worker hand the freed memory back.
+    QThreadPool::globalInstance()->waitForDone();
+    const double afterSync = residentMb();
+    QProcess restarted;
+    restarted.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    restarted.start(
+        QCoreApplication::applicationFilePath(), { QStringLiteral("--restarted"), dir.path() });
+    restarted.waitForFinished(600000);
+    const double afterRestart = restarted.readAllStandardOutput().trimmed().toDouble();
+    out << QString::asprintf("resident memory after the run: %.0f MB; the same process "
+                             "restarted on that database: %.0f MB; ratio %.2f (aim: at most 1.2)\n",
+        afterSync, afterRestart, afterRestart > 0 ? afterSync / afterRestart : 0.0);
     out.flush();
 
     // HTTP alone: every page and its picture lookup, answered and parsed.
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(goods);
-    QElapsedTimer timer;
-    timer.start();
-    for (int page = 1; page <= pageCount; ++page) {
-        POS_Http call(GoodsSync::GOODS_METHOD, GoodsSync::goodsPageParams("3001", quint64(page)));
-        if (call.post(true) != 0) {
-            out << "page " << page << " failed\n";
-            return 1;
+    double httpSeconds = 0;
+    double bareSeconds = 0;
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (int page = 1; page <= pageCount; ++page) {
+            POS_Http call(
+                GoodsSync::GOODS_METHOD, GoodsSync::goodsPageParams("3001", quint64(page)));
+            if (call.post(true) != 0) {
+                out << "page " << page << " failed\n";
+                return 1;
+            }
+            bool ok = false;
+            GoodsSync::fetchPicturePaths(GoodsSync::pictureIdsOf(call.result()), &ok);
+            if (!ok) {
+                out << "picture lookup of page " << page << " failed\n";
+                return 1;
+            }
         }
-        const QJsonArray result = call.result();
-        bool ok = false;
-        GoodsSync::fetchPicturePaths(GoodsSync::pictureIdsOf(result), &ok);
-        if (!ok) {
-            out << "picture lookup of page " << page << " failed\n";
+        httpSeconds = timer.nsecsElapsed() / 1e9;
+        QVector<QVector<QVariant>> rows;
+        rows.reserve(goods);
+        for (int page = 1; page <= pageCount; ++page) {
+            for (const QJsonValue &good :
+                FakeCatalogue::generatedPage(page, goods, PICTURE_EVERY)) {
+                const QString id = good.toObject().value("pictureId").toString();
+                rows.append(rowOf(good.toObject(), base + "/pics/" + id + ".png"));
+            }
+        }
+        // Into a fresh database of its own, as the synchronisation had one.
+        QTemporaryDir bareDir;
+        QDir(bareDir.path()).mkpath(QStringLiteral("log"));
+        Platform::setExeDirectoryOverride(bareDir.path());
+        const bool prepared = preparePosDatabase();
+        closePosDbConnection();
+        if (prepared)
+            bareSeconds = bareInsert(bareDir.filePath("pos.db"), rows);
+        Platform::setExeDirectoryOverride(dir.path());
+        if (!prepared || bareSeconds <= 0) {
+            out << "the bare insert failed\n";
             return 1;
         }
     }
-    const double httpSeconds = timer.nsecsElapsed() / 1e9;
-    for (int page = 1; page <= pageCount; ++page) {
-        for (const QJsonValue &good : FakeCatalogue::generatedPage(page, goods, PICTURE_EVERY)) {
-            const QString id = good.toObject().value("pictureId").toString();
-            rows.append(rowOf(good.toObject(), cloud.baseUrl() + "/pics/" + id + ".png"));
-        }
-    }
-    const double bareSeconds = bareInsert(dir.filePath("pos.db"), rows);
-
     out << QString::asprintf("HTTP alone (%d page requests and %d picture lookups): %.3f s, "
                              "%.2f ms a page\n",
         pageCount, pageCount, httpSeconds, httpSeconds * 1000 / pageCount);
     out << QString::asprintf(
-        "bare insert of the same %d rows in one transaction: %.3f s\n", rows.size(), bareSeconds);
+        "bare insert of the same %d rows in one transaction: %.3f s\n", goods, bareSeconds);
     out.flush();
 
-    // The synchronisation window, from its first goods request to the end of the run. Each run
-    // starts afresh (a new data version empties the goods).
-    QVector<qint64> pageStarts;
-    QElapsedTimer clock;
-    clock.start();
-    QObject::connect(&cloud, &FakeCloud::requestReceived, [&](const QString &method) {
-        if (method == GoodsSync::GOODS_METHOD)
-            pageStarts.append(clock.nsecsElapsed());
-    });
-    int version = 1;
-    const auto runSync = [&](const char *label) {
-        app.setPosDetail(FakeCatalogue::terminalRecord(QString::number(++version)));
-        pageStarts.clear();
-        POS_Dlg_Sync dialog;
-        auto *yes = dialog.findChild<QPushButton *>("btn_yes");
-        while (yes->isHidden())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const qint64 end = clock.nsecsElapsed();
-        if (pageStarts.size() != pageCount) {
-            out << "the window asked " << pageStarts.size() << " pages\n";
-            return false;
-        }
-        pageStarts.append(end);
-        QVector<double> perPage;
-        for (int i = 1; i < pageStarts.size(); ++i)
-            perPage.append((pageStarts.at(i) - pageStarts.at(i - 1)) / 1e6);
-        const double syncSeconds = (end - pageStarts.first()) / 1e9;
-        std::sort(perPage.begin(), perPage.end());
-        const double mean = syncSeconds * 1000 / perPage.size();
-        out << QString::asprintf("synchronisation%s: %.3f s in total; a page %.2f ms on average, "
-                                 "median %.2f ms, 95th percentile %.2f ms, slowest %.2f ms\n",
-            label, syncSeconds, mean, perPage.at(perPage.size() / 2),
-            perPage.at(perPage.size() * 95 / 100), perPage.last());
-        out << QString::asprintf("  / (bare insert + HTTP) = %.2f (aim: at most 1.3)\n",
-            syncSeconds / (bareSeconds + httpSeconds));
-        out.flush();
-        return true;
-    };
-    if (!runSync(""))
-        return 1;
-    // Every page commits with its progress, and each commit waits for the disk. The same run
-    // without that wait tells the synchronisation's own cost from the disk's (measured only: the
-    // till never writes without it).
-    GoodsSync::setConnectionHook([](SqlConnection &db) {
-        if (!db.exec(QStringLiteral("PRAGMA synchronous=OFF")))
-            qFatal("cannot switch the flushes off");
-    });
-    const bool unflushed = runSync(" without waiting for the disk at each commit");
-    GoodsSync::setConnectionHook(nullptr);
-    if (!unflushed)
-        return 1;
-    qlonglong stored = 0;
-    {
-        SqlConnection db;
-        if (db.open(dir.filePath("pos.db"), posDbKey().toUtf8())) {
-            SqlStatement count = db.prepare(QStringLiteral("SELECT count(*) FROM POS_ITEM"));
-            if (count.next())
-                stored = count.int64(0);
-        }
+    for (const double syncSeconds : qAsConst(syncTimes))
+        out << QString::asprintf(
+            "synchronisation %.3f s / (bare insert + HTTP) = %.2f (aim: at most 1.0)\n",
+            syncSeconds, syncSeconds / (bareSeconds + httpSeconds));
+    out.flush();
+
+    if (unflushed) {
+        // Every batch commits with its progress, and each commit waits for the disk. The same run
+        // without that wait tells the synchronisation's own cost from the disk's (measured only:
+        // the till never writes without it).
+        GoodsSync::setConnectionHook([](SqlConnection &db) {
+            if (!db.exec(QStringLiteral("PRAGMA synchronous=OFF")))
+                qFatal("cannot switch the flushes off");
+        });
+        runSync(" without waiting for the disk at each commit");
+        GoodsSync::setConnectionHook(nullptr);
+        out << QString::asprintf(
+            "  / (bare insert + HTTP) = %.2f\n", syncTimes.last() / (bareSeconds + httpSeconds));
     }
-    out << "rows stored by the synchronisation: " << stored << '\n';
     APITest::setTryFunction(nullptr);
+    cloudProcess.kill();
+    cloudProcess.waitForFinished();
     Platform::setExeDirectoryOverride(QString());
     return stored == goods ? 0 : 1;
 }

@@ -4,8 +4,9 @@
 //     long-lived connection, the pricing of the line and its merge into a cart of up to 40 lines);
 //   - the search the input line runs at every keystroke in search mode, for a goods grid of 23
 //     goods: item numbers, full pinyin and pinyin initials typed one character at a time, and
-//     texts that find nothing (which look through every row); the first search, which reads
-//     the search texts of all goods, apart.
+//     texts that find nothing (which look through every row), once the search texts of all
+//     goods are in memory; the first search, which the database answers while a worker thread
+//     reads those texts, apart.
 // Median and p95 in milliseconds.
 //
 //     bench_salesscan [goods]
@@ -134,12 +135,18 @@ int main(int argc, char *argv[])
     const Kind kinds[]
         = { { "item number", keystrokes(numbers) }, { "full pinyin", keystrokes(pinyin) },
               { "initials", keystrokes(initials) }, { "no match", keystrokes(nothing) } };
-    // The first search reads the search texts of every goods row (again after a change of the
-    // goods by another connection).
+    // The first search is answered by the database while a worker reads the search texts of
+    // every goods row (again after a change of the goods by another connection).
     QElapsedTimer first;
     first.start();
     scanner.searchItems(QStringLiteral("kqs"), GRID_GOODS);
     const double firstSearch = first.nsecsElapsed() / 1e6;
+    waitForGoodsSearch();
+    const double textsRead = first.nsecsElapsed() / 1e6;
+    if (!isGoodsSearchReady()) {
+        out << "the search texts were not read\n";
+        return 1;
+    }
 
     QVector<double> everySearch;
     QVector<QPair<const char *, BenchFigures>> byKind;
@@ -164,8 +171,8 @@ int main(int argc, char *argv[])
         scans.size(), scan.median, scan.p95, scan.worst);
     out << QString::asprintf("%-32s %8d %8.3f %8.3f %8.3f\n", "search, every keystroke",
         everySearch.size(), search.median, search.p95, search.worst);
-    out << QString::asprintf(
-        "  %-30s %8s %8.3f\n", "first search (reads the texts)", "", firstSearch);
+    out << QString::asprintf("  %-30s %8s %8.3f\n", "first search (the database)", "", firstSearch);
+    out << QString::asprintf("  %-30s %8s %8.3f\n", "texts read by then (worker)", "", textsRead);
     for (const auto &kind : byKind)
         out << QString::asprintf("  %-30s %8s %8.3f %8.3f %8.3f\n", kind.first, "",
             kind.second.median, kind.second.p95, kind.second.worst);

@@ -135,6 +135,21 @@ APITest::APITest()
     Q_UNUSED(curlReady)
 }
 
+void APITest::startTest(
+    QObject *owner, int count, std::function<void(int result, const QString &text)> done)
+{
+    auto *test = new APITest;
+    test->setParent(owner);
+    test->setCount(count);
+    connect(test, &QThread::finished, owner, [test, done = std::move(done)] {
+        const int result = test->result();
+        const QString text = test->getText();
+        test->deleteLater();
+        done(result, text);
+    });
+    test->start(QThread::InheritPriority);
+}
+
 APITest::~APITest()
 {
     requestInterruption();

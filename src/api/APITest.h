@@ -11,7 +11,9 @@
 // run.
 //
 // Construct, setCount and read result()/getText() on the GUI thread, before the thread starts or
-// after it has finished (runAndWait, or the slot that receives sign_test_result).
+// after it has finished (startTest's callback, runAndWait, or the slot that receives
+// sign_test_result). Background work uses startTest: the caller goes on and continues in the
+// callback.
 #pragma once
 
 #include <QByteArray>
@@ -45,6 +47,12 @@ public:
 
     static const int TimeLimitMs = 1000;
 
+    // Starts a test of `count` tries on its own thread and returns at once; `done` receives the
+    // result and the reply text on owner's thread when the test has finished. The test is a child
+    // of owner: an owner that goes first stops it, and `done` is not called.
+    static void startTest(
+        QObject *owner, int count, std::function<void(int result, const QString &text)> done);
+
     APITest();
     // Asks a running test to stop and waits for it: at most the time a transfer takes to notice.
     ~APITest() override;
@@ -66,5 +74,6 @@ private:
     QString text;
 };
 
-// Starts the thread and keeps the GUI responsive in a local event loop until it has finished.
+// Starts the thread and keeps the GUI responsive in a local event loop until it has finished. Only
+// for a wait the cashier started behind modal UI: background work uses APITest::startTest.
 void runAndWait(QThread *thread);

@@ -12,11 +12,13 @@
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringList>
+#include <QThread>
 #include <QThreadStorage>
 #include <QTimer>
 
@@ -259,12 +261,7 @@ QNetworkAccessManager *POS_Http::threadManager()
 
 int POS_Http::timeoutMs()
 {
-    bool ok = false;
-    const double seconds
-        = Deploy::value(QStringLiteral("api/timeoutSeconds")).trimmed().toDouble(&ok);
-    if (!ok || !(seconds > 0) || seconds > 24 * 3600)
-        return 30 * 1000;
-    return qMax(1, int(seconds * 1000));
+    return Deploy::milliseconds(QStringLiteral("api/timeoutSeconds"));
 }
 
 qint64 POS_Http::maxReplyBytes()
@@ -441,10 +438,13 @@ int POS_Http::handleReply(QNetworkReply *reply)
     // An aborted reply (out of time, or its call going) is closed and has nothing to read.
     const QByteArray raw = reply->isOpen() ? reply->readAll() : QByteArray();
     m_replyBytes = raw;
-    const QJsonObject top = QJsonDocument::fromJson(raw).object();
-    const QJsonValue body = top.value(QStringLiteral("body"));
-    if (!body.isNull() && !body.isUndefined())
+    QJsonParseError parseError;
+    QJsonDocument document = QJsonDocument::fromJson(raw, &parseError);
+    const QJsonValue body = document.object().value(QStringLiteral("body"));
+    if (!body.isNull() && !body.isUndefined()) {
         m_replyBytes = body.toString().toUtf8();
+        document = QJsonDocument::fromJson(m_replyBytes, &parseError);
+    }
     if (debugOutputOn())
         writeDebugOutput(redactedText(raw, true) + QLatin1Char('\n'));
 
@@ -461,18 +461,20 @@ int POS_Http::handleReply(QNetworkReply *reply)
         code = QNetworkReply::RemoteHostClosedError; // cut before the reply; not sent again
     }
     if (code == QNetworkReply::NoError)
-        code = parseReponse(m_replyBytes);
+        code = parseError.error == QJsonParseError::NoError ? judgeReply(document) : -1;
 
-    emit signal_request_done(code, QString::fromUtf8(m_replyBytes));
+    // A big reply (a catalogue page) is not copied as text unless someone takes it so.
+    static const QMetaMethod textSignal
+        = QMetaMethod::fromSignal(QOverload<int, QString>::of(&POS_Http::signal_request_done));
+    emit signal_request_done(
+        code, isSignalConnected(textSignal) ? QString::fromUtf8(m_replyBytes) : QString());
     emit signal_request_done(code, m_replyBytes);
     return code;
 }
 
-int POS_Http::parseReponse(const QByteArray &bytes)
+int POS_Http::judgeReply(const QJsonDocument &document)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || document.isNull())
+    if (document.isNull())
         return -1;
 
     const QJsonObject reply = document.object();
@@ -495,7 +497,7 @@ int POS_Http::parseReponse(const QByteArray &bytes)
         m_errorMessage = logExcerpt(
             errorText(errors.toArray().at(0).toObject().value(QStringLiteral("message"))));
     }
-    POS_LOG(logExcerpt(redactedText(bytes, false)));
+    POS_LOG(logExcerpt(redactedText(m_replyBytes, false)));
     return -1;
 }
 
@@ -504,7 +506,15 @@ int POS_Http::parseReponse(const QByteArray &bytes)
 void POS_Http::loginAgain()
 {
     POS_App *app = application();
-    if (!app || loginAgainRunning)
+    if (!app)
+        return;
+    // The passport belongs to the GUI thread: a call on a worker thread has it renewed there.
+    if (QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(
+            app, [] { POS_Http::loginAgain(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (loginAgainRunning)
         return;
     loginAgainRunning = true;
 

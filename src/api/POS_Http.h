@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QString>
 
+class QJsonDocument;
 class QNetworkAccessManager;
 class QNetworkRequest;
 
@@ -110,8 +111,9 @@ private:
     QString buildSignedBody();
     int send(QNetworkReply *reply, bool sync);
     int handleReply(QNetworkReply *reply);
-    int parseReponse(const QByteArray &bytes);
-    void loginAgain();
+    // 0 for a reply without "errors" entries and "code"; -1 (and the error message) otherwise.
+    int judgeReply(const QJsonDocument &document);
+    static void loginAgain();
     QNetworkRequest formRequest(const QByteArray &body) const;
     QNetworkReply *postOnce(const QByteArray &body);
 

@@ -20,6 +20,7 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QSet>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 
@@ -62,80 +63,180 @@ qint64 wholeOf(const QJsonObject &object, const QString &key)
     return JsonField::wholeNumber(object, key);
 }
 
-qint64 flagOf(const QJsonObject &object, const QString &key)
+// A column the goods rows of a run may set, with the key of the cloud's good it comes from.
+struct WrittenColumn
 {
-    return JsonField::boolean(object, key) ? 1 : 0;
+    const char *name;
+    QLatin1String key;
+    GoodsValue value;
+    GoodsWrite write;
+};
+
+// The goods columns a download writes, in the goods insert's column order.
+const QVector<WrittenColumn> &writtenColumns()
+{
+    static const QVector<WrittenColumn> columns = [] {
+        QVector<WrittenColumn> list;
+        for (const GoodsColumn &column : goodsColumns()) {
+            if (column.write != GoodsWrite::Never)
+                list.append({ column.name, QLatin1String(column.key ? column.key : ""),
+                    column.value, column.write });
+        }
+        return list;
+    }();
+    return columns;
 }
 
-// A good's value of a column, of the column's kind; wrong types give the empty or zero value.
-QVariant goodsValue(const QJsonObject &good, const QString &key, GoodsValue kind)
+QVector<const char *> writtenColumnNames()
+{
+    QVector<const char *> names;
+    for (const WrittenColumn &column : writtenColumns())
+        names.append(column.name);
+    return names;
+}
+
+// One value of a goods row, as it is bound.
+struct BoundValue
+{
+    enum Kind { Integer, Real, Text } kind = Text;
+    qint64 integer = 0;
+    double real = 0;
+    QByteArray text;
+
+    static BoundValue of(qint64 value)
+    {
+        BoundValue v;
+        v.kind = Integer;
+        v.integer = value;
+        return v;
+    }
+    static BoundValue ofReal(double value)
+    {
+        BoundValue v;
+        v.kind = Real;
+        v.real = value;
+        return v;
+    }
+    static BoundValue ofText(QByteArray value)
+    {
+        BoundValue v;
+        v.text = std::move(value);
+        return v;
+    }
+};
+
+// The text of a key; the empty text for a value of another type or a missing key.
+QString textAt(const QJsonObject &good, QLatin1String key)
+{
+    return JsonField::text(good.value(key));
+}
+
+// A good's value of a column of the given kind; wrong types give the empty or zero value.
+BoundValue valueOf(const QJsonValue &value, GoodsValue kind)
 {
     switch (kind) {
     case GoodsValue::Id:
-        return idOf(good, key);
+        return BoundValue::of(qint64(idValue(JsonField::text(value))));
     case GoodsValue::Real:
-        return JsonField::number(good, key);
+        return BoundValue::ofReal(JsonField::number(value));
     case GoodsValue::Whole:
-        return wholeOf(good, key);
+        return BoundValue::of(JsonField::wholeNumber(value));
     case GoodsValue::Flag:
-        return flagOf(good, key);
+        return BoundValue::of(JsonField::boolean(value) ? 1 : 0);
     case GoodsValue::Text:
         break;
     }
-    return textOf(good, key);
+    return BoundValue::ofText(JsonField::text(value).toUtf8());
 }
 
-// The row of a good with a usable id, by the goods columns' write rules.
-Row goodsRow(const QJsonObject &good, qint64 id, qint64 creator, const QString &time)
+// Writes the row of a good with a usable id, by the goods columns' write rules: the columns it
+// sets are bound straight from the good into the run's prepared insert.
+SqlResult writeGood(
+    GoodsInsert &insert, const QJsonObject &good, qint64 id, qint64 creator, const QByteArray &time)
 {
-    const QString name = textOf(good, QStringLiteral("name"));
-    Row row;
-    for (const GoodsColumn &column : goodsColumns()) {
-        const QString key = column.key ? QString::fromLatin1(column.key) : QString();
+    const QVector<WrittenColumn> &columns = writtenColumns();
+    QVarLengthArray<BoundValue, 48> values(columns.size());
+    quint64 present = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        const WrittenColumn &column = columns.at(i);
+        BoundValue &value = values[i];
+        bool set = true;
         switch (column.write) {
         case GoodsWrite::Never:
+            set = false;
             break;
         case GoodsWrite::Key:
-            row.add(column.name, id);
+            value = BoundValue::of(id);
             break;
         case GoodsWrite::Always:
-            row.add(column.name, goodsValue(good, key, column.value));
+            value = valueOf(good.value(column.key), column.value);
             break;
-        case GoodsWrite::WhenPresent:
-            if (jsonHasValue(good, key))
-                row.add(column.name, goodsValue(good, key, column.value));
+        case GoodsWrite::WhenPresent: {
+            const QJsonValue given = good.value(column.key);
+            set = !given.isNull() && !given.isUndefined();
+            if (set)
+                value = valueOf(given, column.value);
             break;
+        }
         case GoodsWrite::WhenNotEmpty: {
-            const QString text = textOf(good, key);
-            if (!text.isEmpty())
-                row.add(column.name, text);
+            const QString text = textAt(good, column.key);
+            set = !text.isEmpty();
+            if (set)
+                value = BoundValue::ofText(text.toUtf8());
             break;
         }
         case GoodsWrite::Picture: {
-            const QString pictureId = textOf(good, key);
-            if (!pictureId.isEmpty() && pictureId != QLatin1String("0"))
-                row.add(column.name, pictureId);
+            const QString pictureId = textAt(good, column.key);
+            set = !pictureId.isEmpty() && pictureId != QLatin1String("0");
+            if (set)
+                value = BoundValue::ofText(pictureId.toUtf8());
             break;
         }
         case GoodsWrite::Creator:
-            row.add(column.name, creator);
+            value = BoundValue::of(creator);
             break;
         case GoodsWrite::PageTime:
-            row.add(column.name, time);
+            value = BoundValue::ofText(time);
             break;
         case GoodsWrite::FullPinyin: {
-            const QString pinyin = textOf(good, key);
-            row.add(column.name, pinyin.isEmpty() ? QString::fromUtf8(getPinyin(name)) : pinyin);
+            const QString pinyin = textAt(good, column.key);
+            value = BoundValue::ofText(pinyin.isEmpty()
+                    ? getPinyin(textAt(good, QLatin1String("name")))
+                    : pinyin.toUtf8());
             break;
         }
         case GoodsWrite::PinyinInitials: {
-            const QString py = textOf(good, key);
-            row.add(column.name, py.isEmpty() ? QString::fromUtf8(getPinyinInitials(name)) : py);
+            const QString py = textAt(good, column.key);
+            value = BoundValue::ofText(py.isEmpty()
+                    ? getPinyinInitials(textAt(good, QLatin1String("name")))
+                    : py.toUtf8());
             break;
         }
         }
+        if (set)
+            present |= quint64(1) << i;
     }
-    return row;
+
+    SqlStatement &statement = insert.statement(present);
+    int parameter = 0;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!(present & (quint64(1) << i)))
+            continue;
+        const BoundValue &value = values.at(i);
+        ++parameter;
+        switch (value.kind) {
+        case BoundValue::Integer:
+            statement.bindInt64(parameter, value.integer);
+            break;
+        case BoundValue::Real:
+            statement.bindDouble(parameter, value.real);
+            break;
+        case BoundValue::Text:
+            statement.bindUtf8(parameter, value.text);
+            break;
+        }
+    }
+    return statement.run().within(QStringLiteral("POS_ITEM"));
 }
 
 Row categoryRow(const QJsonObject &category, qint64 creator, const QString &time)
@@ -185,11 +286,6 @@ bool writeAll(const QJsonArray &elements, const std::function<Row(const QJsonObj
 bool failWith(QString *error, const SqlResult &result)
 {
     return failWith(error, result.text());
-}
-
-qint64 creatorId()
-{
-    return qint64(idValue(loggedInUserId()));
 }
 
 QString nowText()
@@ -317,25 +413,34 @@ QStringList pictureIdsOf(const QJsonArray &page)
     return ids;
 }
 
-QJsonObject fetchPicturePaths(const QStringList &ids, bool *ok, QPointer<POS_Http> *running)
+POS_Http *picturePathsCall(const QStringList &ids, QObject *parent)
 {
     FilePathListGetRequest request;
     request.setIds(ids);
-    POS_Http call(request.method, request.toJsonObject());
-    if (running)
-        *running = &call;
-    const int rc = call.post(true);
-    if (running)
-        *running = nullptr;
-    *ok = rc == 0;
-    return *ok ? call.response().value(QStringLiteral("filePathMap")).toObject() : QJsonObject();
+    return new POS_Http(request.method, request.toJsonObject(), parent);
+}
+
+QJsonObject picturePathsOf(const POS_Http &call)
+{
+    return call.response().value(QStringLiteral("filePathMap")).toObject();
+}
+
+QJsonObject fetchPicturePaths(const QStringList &ids, bool *ok)
+{
+    const std::unique_ptr<POS_Http> call(picturePathsCall(ids));
+    *ok = call->post(true) == 0;
+    return *ok ? picturePathsOf(*call) : QJsonObject();
 }
 
 struct GoodsStore::Private
 {
     SqlConnection db; // the run's own
     std::unique_ptr<GoodsWriter> writer;
-    QSet<qint64> stored; // ids of the goods stored by this store
+    std::unique_ptr<GoodsInsert> goods;
+    std::unique_ptr<SqlTransaction> batch;
+    int pagesInBatch = 0;
+    QString creator; // the user the run stores for
+    qint64 creatorId = 0;
 
     // The run's connection, opened at the first write.
     bool open(QString *error)
@@ -349,58 +454,92 @@ struct GoodsStore::Private
         // when start-up could not make it. Without it the run goes on (logged).
         if (!ensureGoodsIndexes(db))
             POS_LOG(QStringLiteral("商品同步没有商品索引"));
+        // A batch of pages stays in memory until its commit instead of spilling into the file
+        // (which would take the file's exclusive lock early) half-way.
+        if (!db.exec(QStringLiteral("PRAGMA cache_size = -16384")))
+            POS_LOG(QStringLiteral("商品同步的缓存未设置"));
         if (connectionHook)
             connectionHook(db);
         writer = std::make_unique<GoodsWriter>(db);
+        goods = std::make_unique<GoodsInsert>(db, writtenColumnNames());
         return true;
     }
 
-    bool saveProgress(const Progress &progress, QString *error)
+    void rollback()
     {
-        const SqlResult saved = writer->saveProgress(progress.totalCount, progress.pageNumber,
-            quint64(progress.pageSize), progress.dataVersion);
-        return saved || failWith(error, saved);
+        if (batch) {
+            batch.reset();
+            noteGoodsWritten(); // committed or rolled back
+        }
+        pagesInBatch = 0;
+    }
+
+    bool fail(QString *error, const SqlResult &result)
+    {
+        rollback();
+        return failWith(error, result);
     }
 };
 
 GoodsStore::GoodsStore()
     : d(std::make_unique<Private>())
-{ }
+{
+    d->creator = loggedInUserId();
+    d->creatorId = qint64(idValue(d->creator));
+}
 
 GoodsStore::~GoodsStore() = default;
 
-bool GoodsStore::clearGoods(QString *error)
+void GoodsStore::close()
 {
-    if (!d->open(error))
-        return false;
-    SqlTransaction transaction(d->db);
-    SqlResult result = transaction.begin();
-    if (result)
-        result = d->writer->deleteGoods();
-    // The progress of the goods just deleted must not outlive them.
-    if (result)
-        result = d->writer->deleteProgress();
-    if (result)
-        result = transaction.commit();
-    if (!result)
-        return failWith(error, result);
-    d->stored.clear();
-    return true;
+    d->rollback();
+    d->goods.reset();
+    d->writer.reset();
+    d->db.close();
 }
 
-bool GoodsStore::storePage(
+bool GoodsStore::clearGoods(QString *error)
+{
+    if (!commit(error) || !d->open(error))
+        return false;
+    noteGoodsWritten();
+    SqlResult result;
+    {
+        SqlTransaction transaction(d->db);
+        result = transaction.begin();
+        if (result)
+            result = d->writer->deleteGoods();
+        // The progress of the goods just deleted must not outlive them.
+        if (result)
+            result = d->writer->deleteProgress();
+        if (result)
+            result = transaction.commit();
+    }
+    noteGoodsWritten();
+    return result || failWith(error, result);
+}
+
+bool GoodsStore::handOverSearchTexts()
+{
+    if (d->batch || !d->db.isOpen())
+        return false;
+    return handOverGoodsSearch(d->db);
+}
+
+bool GoodsStore::writePage(
     const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error)
 {
-    const QString time = nowText();
-    const qint64 creator = creatorId();
+    const QByteArray time = nowText().toUtf8();
     if (!d->open(error))
         return false;
-    SqlTransaction transaction(d->db);
-    const SqlResult begun = transaction.begin();
-    if (!begun)
-        return failWith(error, begun);
+    if (!d->batch) {
+        noteGoodsWritten();
+        d->batch = std::make_unique<SqlTransaction>(d->db);
+        const SqlResult begun = d->batch->begin();
+        if (!begun)
+            return d->fail(error, begun);
+    }
 
-    QVector<qint64> ids;
     QStringList skipped;
     for (int i = 0; i < page.size(); ++i) {
         const QJsonValue good = page.at(i);
@@ -416,14 +555,11 @@ bool GoodsStore::storePage(
                     : QStringLiteral("#%1 不是对象").arg(i + 1));
             continue;
         }
-        const SqlResult written
-            = d->writer->writeGood(goodsRow(good.toObject(), id, creator, time));
-        if (written) {
-            ids.append(id);
+        const SqlResult written = writeGood(*d->goods, good.toObject(), id, d->creatorId, time);
+        if (written)
             continue;
-        }
         if (!GoodsWriter::isRefusedRow(written))
-            return failWith(error, written);
+            return d->fail(error, written);
         POS_LOG(QStringLiteral("行被拒绝: ") + written.text());
     }
     if (!skipped.isEmpty())
@@ -437,35 +573,43 @@ bool GoodsStore::storePage(
         const QString url = path->isString() ? path->toString() : QString();
         const SqlResult set = d->writer->setPictureUrl(path.key(), url);
         if (!set)
-            return failWith(error, set);
+            return d->fail(error, set);
     }
 
-    if (!d->saveProgress(progress, error))
-        return false;
-    const SqlResult committed = transaction.commit();
-    if (!committed)
-        return failWith(error, committed);
-    for (const qint64 id : qAsConst(ids))
-        d->stored.insert(id);
+    const SqlResult saved = d->writer->saveProgress(progress.totalCount, progress.pageNumber,
+        quint64(progress.pageSize), progress.dataVersion, d->creator);
+    if (!saved)
+        return d->fail(error, saved);
+    ++d->pagesInBatch;
     return true;
 }
 
-bool GoodsStore::bringsNewGoods(const QJsonArray &page) const
+bool GoodsStore::commit(QString *error)
 {
-    for (const QJsonValue &good : page) {
-        const qint64 id = goodsIdOf(good);
-        if (id != 0 && !d->stored.contains(id))
-            return true;
-    }
-    return false;
+    if (!d->batch)
+        return true;
+    const SqlResult committed = d->batch->commit();
+    d->rollback(); // nothing is open any more either way
+    return committed || failWith(error, committed);
+}
+
+int GoodsStore::pagesInBatch() const
+{
+    return d->pagesInBatch;
+}
+
+bool GoodsStore::storePage(
+    const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error)
+{
+    return commit(error) && writePage(page, paths, progress, error) && commit(error);
 }
 
 bool GoodsStore::storeCategories(
     const QJsonArray &categories, const QJsonArray &links, QString *error)
 {
     const QString time = nowText();
-    const qint64 creator = creatorId();
-    if (!d->open(error))
+    const qint64 creator = d->creatorId;
+    if (!commit(error) || !d->open(error))
         return false;
     // Both tables change in the same transaction, so they never disagree.
     SqlTransaction transaction(d->db);
@@ -489,6 +633,19 @@ bool GoodsStore::storeCategories(
         return false;
     result = transaction.commit();
     return result || failWith(error, result);
+}
+
+bool SeenGoods::takeNew(const QJsonArray &page)
+{
+    bool anyNew = false;
+    for (const QJsonValue &good : page) {
+        const qint64 id = goodsIdOf(good);
+        if (id != 0 && !m_ids.contains(id)) {
+            m_ids.insert(id);
+            anyNew = true;
+        }
+    }
+    return anyNew;
 }
 
 bool clearGoods(QString *error)

@@ -1,15 +1,14 @@
 // The goods synchronisation without its window: where a run starts, the cloud calls' parameters
 // and replies, and the writers that put a page of goods, the category tree and the receipt QR
-// picture into local storage.
+// picture into local storage. The download itself (GoodsDownload.h) runs them on a thread of its
+// own.
 //
-// The rows are written by the storage's goods writer (storage/GoodsWriter.h). Every write is one
-// transaction on the run's connection (GoodsStore) and either stores everything it was given or
-// nothing: a failed "begin;", a failed statement (other than a row the table
-// refuses, which is skipped as before) or a failed "commit;" rolls back and reports the failure.
-// A goods page and the progress row that records it are written in the same transaction, so the
-// saved progress never names a page that was not stored, nor misses one that was.
-//
-// GUI thread (the picture lookup waits in a nested event loop).
+// The rows are written by the storage's goods writers (storage/GoodsWriter.h). Every write joins a
+// transaction on the run's connection (GoodsStore) that either stores everything it was given or
+// nothing: a failed "begin;", a failed statement (other than a row the table refuses, which is
+// skipped as before) or a failed "commit;" rolls back and reports the failure. A goods page and
+// the progress row that records it are written in the same transaction, so the saved progress
+// never names a page that was not stored, nor misses one that was.
 #pragma once
 
 #include "records/ApiObject.h"
@@ -19,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -89,22 +89,28 @@ qint64 goodsIdOf(const QJsonValue &good);
 // without a usable "pictureId" (missing, null, not a text, empty or "0") give none.
 QStringList pictureIdsOf(const QJsonArray &page);
 
-// Asks the cloud for the paths of the pictures and returns its "filePathMap" (empty when it has
-// none). *ok is false when the call failed. While the call waits, *running (when given) points
-// at it, so that its owner may abort it.
-QJsonObject fetchPicturePaths(
-    const QStringList &ids, bool *ok, QPointer<POS_Http> *running = nullptr);
+// The call that asks the cloud for the paths of the pictures, not yet sent.
+POS_Http *picturePathsCall(const QStringList &ids, QObject *parent = nullptr);
+// The "filePathMap" of its successful reply (empty when it has none).
+QJsonObject picturePathsOf(const POS_Http &call);
+// Asks and waits (a nested event loop): the paths; *ok is false when the call failed.
+QJsonObject fetchPicturePaths(const QStringList &ids, bool *ok);
 
 // The storage of one synchronisation run: one connection, opened at the first write and kept with
 // its prepared statements until the object goes, so a page costs no connection, key derivation or
-// prepare of its own. Every write is one transaction on it.
+// prepare of its own. It may be made on one thread and used on another, one at a time.
 //
 // Goods are stored by id: a good whose id is already stored replaces that row, so no page, resumed
 // run or repeated reply can store a good twice. Goods without a usable id, and entries that are
 // not objects, are skipped and logged.
+//
+// Pages go into a batch: one transaction that takes several pages, each with the progress row
+// that records it, until commit(). A failed page, or a failed commit, rolls the whole batch back,
+// so the saved progress always names the last page of the last committed batch.
 class GoodsStore
 {
 public:
+    // Rows record the logged-in user of this moment as their creator.
     GoodsStore();
     ~GoodsStore();
     GoodsStore(const GoodsStore &) = delete;
@@ -113,23 +119,51 @@ public:
     // Deletes every goods row and the saved progress together, for a run that starts afresh.
     bool clearGoods(QString *error);
 
-    // Stores one page of goods ("result" of a goods reply), sets the picture address of every
-    // goods row whose picture id is in `paths` (a map from picture id to path; rows of earlier
-    // pages and runs included, so a picture whose lookup failed then is filled in now), and
-    // records the progress, in one transaction.
+    // Writes one page of goods ("result" of a goods reply) into the batch (begun when none is
+    // open), sets the picture address of every goods row whose picture id is in `paths` (a map
+    // from picture id to path; rows of earlier pages and runs included, so a picture whose lookup
+    // failed then is filled in now), and records the progress. On failure the batch is rolled
+    // back.
+    bool writePage(
+        const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error);
+    // Commits the batch; true when none is open. On failure it is rolled back.
+    bool commit(QString *error);
+    // Pages written into the open batch.
+    int pagesInBatch() const;
+    // writePage and commit: one page in a transaction of its own.
     bool storePage(
         const QJsonArray &page, const QJsonObject &paths, const Progress &progress, QString *error);
 
-    // Replaces the category tree and the goods-category links together, in one transaction.
+    // Replaces the category tree and the goods-category links together, in one transaction (the
+    // open batch is committed first).
     bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QString *error);
 
-    // True when the page holds a good with a usable id that this store has not stored yet: a
-    // page without one adds nothing, and a reply that keeps sending such pages would never end.
-    bool bringsNewGoods(const QJsonArray &page) const;
+    // Reads the search texts of the goods as committed on the run's connection and hands them to
+    // the sales screen's search (storage/goodsqueries.h), so that the first search after the run
+    // needs no reading of its own. False while a batch is open, when the connection is not open or
+    // when the reading failed.
+    bool handOverSearchTexts();
+
+    // Rolls back an open batch and closes the connection.
+    void close();
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// The goods ids a run has taken so far. A page that would lead to another one must bring a good
+// of its own: a reply that repeats a page (or sends none) under a count it never reaches would
+// otherwise ask for pages without end.
+class SeenGoods
+{
+public:
+    // True when the page holds a good with a usable id not seen before; its ids count as seen
+    // from now on.
+    bool takeNew(const QJsonArray &page);
+
+private:
+    QSet<qint64> m_ids;
 };
 
 // A GoodsStore of their own for one write each.

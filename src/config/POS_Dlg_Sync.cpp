@@ -1,19 +1,20 @@
 #include "config/POS_Dlg_Sync.h"
 
 #include "api/APITest.h"
-#include "api/POS_Http.h"
+#include "config/GoodsDownload.h"
 #include "config/GoodsSync.h"
 #include "config/SyncItemWidget.h"
 #include "core/logging.h"
 #include "core/placement.h"
+#include "platform/platform.h"
 #include "session/POS_App.h"
 #include "storage/PosSettingTable.h"
+#include "storage/goodsqueries.h"
 #include "storage/storagelinks.h"
 #include "ui_POS_Dlg_Sync.h"
 
 #include <QListWidgetItem>
-#include <QNetworkReply>
-#include <exception>
+#include <QThreadPool>
 
 namespace {
 
@@ -21,6 +22,7 @@ const QString NAME_KEY = QStringLiteral("name");
 const QString METHOD_KEY = QStringLiteral("method");
 const QString PARAM_KEY = QStringLiteral("param");
 const char *const ITEM_PROPERTY = "item";
+const QString GOODS_ROW = QStringLiteral("零售物品数据同步");
 
 PosDetail currentPosDetail()
 {
@@ -33,8 +35,13 @@ PosDetail currentPosDetail()
 POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::POS_Dlg_Sync_Class)
-    , store(new GoodsSync::GoodsStore)
+    , download(new GoodsDownloadThread)
 {
+    GoodsDownload *worker = download->download();
+    connect(worker, &GoodsDownload::taskDone, this, &POS_Dlg_Sync::slot_sync_return);
+    connect(worker, &GoodsDownload::pageRequested, this, &POS_Dlg_Sync::slot_page_requested);
+    connect(worker, &GoodsDownload::downloadProgress, this, &POS_Dlg_Sync::slot_download_state);
+
     const PosDetail detail = currentPosDetail();
     const QString dataVersion = detail.getPos().getDataVersion();
     QJsonObject progress;
@@ -48,10 +55,8 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
         pageNumber = saved.pageNumber;
         totalCount = saved.totalCount;
     } else {
-        QString error;
-        goodsBlocked = !store->clearGoods(&error);
-        if (goodsBlocked)
-            POS_LOG(QStringLiteral("清空商品失败:") + error);
+        // A fresh start: the download empties the goods before it does anything else.
+        QMetaObject::invokeMethod(worker, &GoodsDownload::clearGoods, Qt::QueuedConnection);
     }
 
     ui->setupUi(this);
@@ -61,7 +66,7 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
     appendTask(QStringLiteral("与服务器通信状态检测中"), GoodsSync::NETWORK_TEST_METHOD);
     appendTask(QStringLiteral("零售类目数据同步"), GoodsSync::CATEGORY_METHOD);
     ++pageNumber;
-    appendTask(QStringLiteral("零售物品数据同步"), GoodsSync::GOODS_METHOD,
+    appendTask(GOODS_ROW, GoodsSync::GOODS_METHOD,
         GoodsSync::goodsPageParams(detail.getPos().getShopId(), pageNumber));
 
     // The receipt's QR picture; a failure keeps the old one and is not reported.
@@ -76,11 +81,22 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
 POS_Dlg_Sync::~POS_Dlg_Sync()
 {
     // The test thread is told to stop and waited for (its destructor waits), so it never
-    // outlives the window; calls still running are children and go with it.
+    // outlives the window; so is the download's.
     if (apiTest) {
         apiTest->disconnect(this);
         apiTest->requestInterruption();
     }
+    stopDownload();
+    // The pages and replies of the run are freed by now; the allocator keeps such memory for
+    // itself unless asked to give it back. Giving back a large heap takes more than a hundred
+    // milliseconds, so a worker does it rather than the GUI thread.
+    QThreadPool::globalInstance()->start([] { Platform::releaseFreedMemory(); });
+}
+
+void POS_Dlg_Sync::stopDownload()
+{
+    if (download)
+        download->stop();
 }
 
 void POS_Dlg_Sync::appendTask(const QString &name, const QString &method, const QJsonObject &param)
@@ -115,15 +131,6 @@ SyncItemWidget *POS_Dlg_Sync::rowFor(const QString &name)
     return row;
 }
 
-SyncItemWidget *POS_Dlg_Sync::rowOfSender() const
-{
-    const QObject *from = sender();
-    if (!from)
-        return nullptr;
-    auto *item = static_cast<QListWidgetItem *>(from->property(ITEM_PROPERTY).value<void *>());
-    return item ? qobject_cast<SyncItemWidget *>(ui->listWidget->itemWidget(item)) : nullptr;
-}
-
 void POS_Dlg_Sync::startNextTask()
 {
     if (tasks.isEmpty() || ended)
@@ -142,22 +149,29 @@ void POS_Dlg_Sync::startNextTask()
         apiTest->start(QThread::InheritPriority);
         return;
     }
-    if (method == GoodsSync::GOODS_METHOD && goodsBlocked) {
-        tasks.removeFirst();
-        row->setFailure();
-        afterTask();
+    GoodsDownload *worker = download->download();
+    if (method == GoodsSync::CATEGORY_METHOD) {
+        QMetaObject::invokeMethod(worker, &GoodsDownload::fetchCategories, Qt::QueuedConnection);
         return;
     }
-
-    // A child of the window, so that a call still running when the window goes is cancelled.
-    auto *http = new POS_Http(method, task.value(PARAM_KEY).toObject(), this);
-    if (method == GoodsSync::GOODS_METHOD)
-        connect(http, &POS_Http::signal_downloadProgress, this, &POS_Dlg_Sync::slot_download_state);
-    http->setProperty(ITEM_PROPERTY, item);
-    connect(http, QOverload<int, QString>::of(&POS_Http::signal_request_done), this,
-        &POS_Dlg_Sync::slot_sync_return);
-    runningCall = http;
-    http->post(false);
+    if (method == GoodsSync::GOODS_METHOD) {
+        if (goodsBlocked) {
+            tasks.removeFirst();
+            row->setFailure();
+            afterTask();
+            return;
+        }
+        const QString shopId = currentPosDetail().getPos().getShopId();
+        const QString dataVersion = currentPosDetail().getPos().getDataVersion();
+        const qulonglong firstPage = pageNumber;
+        const qulonglong known = totalCount;
+        QMetaObject::invokeMethod(
+            worker,
+            [worker, shopId, dataVersion, firstPage, known] {
+                worker->fetchGoods(shopId, dataVersion, firstPage, known);
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void POS_Dlg_Sync::slot_api_test_result(int)
@@ -177,123 +191,24 @@ void POS_Dlg_Sync::slot_api_test_result(int)
     afterTask();
 }
 
-void POS_Dlg_Sync::slot_sync_return(int iRet, QString)
+void POS_Dlg_Sync::slot_sync_return(int iRet, QString failure)
 {
-    auto *http = qobject_cast<POS_Http *>(sender());
-    if (!http)
+    if (tasks.isEmpty() || ended)
         return;
-    // Answered: no longer the call that closing the window cancels.
-    runningCall = nullptr;
-    if (!tasks.isEmpty())
-        tasks.removeFirst();
-    SyncItemWidget *row = rowOfSender();
-    const QString method = http->getMethod();
-    logCritical(method);
-
+    const QJsonObject task = tasks.takeFirst();
+    SyncItemWidget *row = rowOf(task.value(NAME_KEY).toString());
     // Storage failures end here: the task is marked failed, the window and the till go on.
-    try {
-        if (method == GoodsSync::CATEGORY_METHOD)
-            storeCategoryReply(iRet, http, row);
-        else if (method == GoodsSync::GOODS_METHOD)
-            storeGoodsReply(iRet, http, row);
-    } catch (const std::exception &e) {
-        POS_LOG(method + QLatin1Char(':') + QString::fromUtf8(e.what()));
-        if (row)
-            row->setFailure();
-    }
-    http->deleteLater();
+    if (!failure.isEmpty())
+        POS_LOG(failure);
+    if (row)
+        iRet == 0 ? row->setSuccess() : row->setFailure();
     afterTask();
 }
 
-void POS_Dlg_Sync::storeCategoryReply(int iRet, POS_Http *http, SyncItemWidget *row)
+void POS_Dlg_Sync::slot_page_requested(qulonglong requested, qulonglong known)
 {
-    if (iRet != 0) {
-        POS_LOG(QStringLiteral("查询零售类别失败:") + http->errorMessage());
-        if (row)
-            row->setFailure();
-        return;
-    }
-    const QJsonObject reply = http->response();
-    QString error;
-    const bool stored
-        = saveSyncCategories(reply.value(QStringLiteral("categoryRetailList")).toArray(),
-            reply.value(QStringLiteral("categoryRetailItemList")).toArray(), &error);
-    if (!stored)
-        POS_LOG(QStringLiteral("保存零售类别失败:") + error);
-    if (row)
-        stored ? row->setSuccess() : row->setFailure();
-}
-
-void POS_Dlg_Sync::storeGoodsReply(int iRet, POS_Http *http, SyncItemWidget *row)
-{
-    if (iRet != 0) {
-        // Nothing stored, the progress stays at the last stored page, no further page.
-        if (row)
-            row->setFailure();
-        return;
-    }
-    const QJsonObject reply = http->response();
-    totalCount = GoodsSync::totalCountOf(reply);
-    const QJsonArray page = reply.value(QStringLiteral("result")).toArray();
-    const bool complete = GoodsSync::pagesComplete(pageNumber, pageSize, totalCount);
-    // A page that would lead to another one must bring something: a reply that repeats a page
-    // (or sends none) under a count it never reaches would otherwise ask for pages without end.
-    // The run ends as failed; the progress stays at the last page that brought goods.
-    if (!complete && !store->bringsNewGoods(page)) {
-        POS_LOG(QStringLiteral("第%1页没有新的商品(共%2个商品, 本页%3条), 停止同步")
-                    .arg(pageNumber)
-                    .arg(totalCount)
-                    .arg(page.size()));
-        if (row)
-            row->setFailure();
-        return;
-    }
-    QString error;
-    if (!saveSyncItems(page, &error)) {
-        POS_LOG(QStringLiteral("保存零售物品失败:") + error);
-        if (row)
-            row->setFailure();
-        return;
-    }
-    if (complete) {
-        if (row)
-            row->setSuccess();
-        return;
-    }
-    ++pageNumber;
-    QJsonObject task { { NAME_KEY, row ? row->getName() : QStringLiteral("零售物品数据同步") },
-        { METHOD_KEY, GoodsSync::GOODS_METHOD },
-        { PARAM_KEY,
-            GoodsSync::goodsPageParams(currentPosDetail().getPos().getShopId(), pageNumber) } };
-    tasks.prepend(task);
-}
-
-bool POS_Dlg_Sync::saveSyncItems(const QJsonArray &page, QString *error)
-{
-    QJsonObject paths;
-    const QStringList pictureIds = GoodsSync::pictureIdsOf(page);
-    if (!pictureIds.isEmpty()) {
-        bool ok = false;
-        paths = GoodsSync::fetchPicturePaths(pictureIds, &ok, &pictureLookup);
-        // Closed while the lookup waited: the page is not stored, so the next run asks for it
-        // again instead of keeping it without its pictures.
-        if (ended) {
-            *error = QStringLiteral("同步已关闭, 本页未保存");
-            return false;
-        }
-    }
-    GoodsSync::Progress progress;
-    progress.totalCount = totalCount;
-    progress.pageNumber = pageNumber;
-    progress.pageSize = pageSize;
-    progress.dataVersion = currentPosDetail().getPos().getDataVersion();
-    return store->storePage(page, paths, progress, error);
-}
-
-bool POS_Dlg_Sync::saveSyncCategories(
-    const QJsonArray &categories, const QJsonArray &links, QString *error)
-{
-    return store->storeCategories(categories, links, error);
+    pageNumber = requested;
+    totalCount = known;
 }
 
 void POS_Dlg_Sync::afterTask()
@@ -309,6 +224,9 @@ void POS_Dlg_Sync::afterTask()
 void POS_Dlg_Sync::finishRun()
 {
     ui->btn_yes->show();
+    // The search takes over the texts the download read after its last commit (or has a worker
+    // read them), so the cashier's first search does not wait for them.
+    prepareGoodsSearch();
     const PosDetail detail = currentPosDetail();
     if (!GoodsSync::isPosDetailComplete(detail))
         return;
@@ -321,7 +239,7 @@ void POS_Dlg_Sync::slot_download_state(qlonglong, qlonglong)
 {
     if (totalCount == 0)
         return;
-    SyncItemWidget *row = rowOfSender();
+    SyncItemWidget *row = rowOf(GOODS_ROW);
     if (!row)
         return;
     const quint64 stored = pageNumber * quint64(pageSize);
@@ -343,13 +261,7 @@ void POS_Dlg_Sync::on_btn_close_clicked()
 void POS_Dlg_Sync::done(int result)
 {
     ended = true;
-    if (runningCall) {
-        runningCall->disconnect(this);
-        runningCall->deleteLater();
-        runningCall = nullptr;
-    }
-    if (pictureLookup && pictureLookup->getReply())
-        pictureLookup->getReply()->abort();
+    stopDownload();
     if (apiTest) {
         apiTest->disconnect(this);
         apiTest->requestInterruption();

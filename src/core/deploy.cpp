@@ -32,6 +32,10 @@ const QHash<QString, QString> &defaults()
         // The longest a cloud call (a post or a download) may take, in seconds, before it is
         // given up as failed.
         { QStringLiteral("api/timeoutSeconds"), QStringLiteral("30") },
+        // The longest the till waits for one call into the wallet payment service's library
+        // (payment, refund, look-up), in seconds. A call past it ends as failed; the library call
+        // itself finishes on its own.
+        { QStringLiteral("devices/vendorCallTimeoutSeconds"), QStringLiteral("60") },
         // Update check: the maker's download server (scheme, host and optional port; the manifest
         // path is fixed) and the updater's file name in the application directory. The manifest
         // is read over https only; plain http is accepted for a loopback test server.
@@ -145,6 +149,18 @@ QString value(const QString &key)
     if (it != overrides.constEnd())
         return it.value();
     return defaults().value(key);
+}
+
+int milliseconds(const QString &key)
+{
+    const auto toMs = [](const QString &text, bool *ok) {
+        const double seconds = text.trimmed().toDouble(ok);
+        *ok = *ok && seconds > 0 && seconds <= 24 * 3600;
+        return *ok ? qMax(1, int(seconds * 1000)) : 0;
+    };
+    bool ok = false;
+    const int ms = toMs(value(key), &ok);
+    return ok ? ms : toMs(defaults().value(key), &ok);
 }
 
 void setValue(const QString &key, const QString &newValue)

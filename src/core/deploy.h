@@ -24,6 +24,10 @@ void logLoadProblem();
 // The value of a key, e.g. "database/key"; the default when the file does not set it.
 QString value(const QString &key);
 
+// A key that holds a time in seconds (fractions allowed), in milliseconds; the key's default when
+// the value is not a number above 0 and at most a day.
+int milliseconds(const QString &key);
+
 // Overrides one key in memory (tests, and tools that point the till at a fake cloud).
 void setValue(const QString &key, const QString &value);
 

@@ -1,5 +1,6 @@
 #include "payment/WOSAIApi.h"
 
+#include "core/deploy.h"
 #include "core/helpers.h"
 #include "core/ids.h"
 #include "core/logging.h"
@@ -8,14 +9,15 @@
 #include "orders/paymentmethod.h"
 #include "payment/CashBarSdk.h"
 #include "platform/platform.h"
+#include "platform/vendorcall.h"
 #include "session/POS_App.h"
 #include "storage/PosWosaiTable.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -246,9 +248,67 @@ bool isCashBarSdkLoaded()
     return sdkCall() != nullptr;
 }
 
+// One call: its own copy of the fields and credentials, and its results. The caller and the
+// worker share it, so a worker past its time limit never writes into a caller that has gone.
+struct WosaiCall
+{
+    WosaiFields m_fields;
+    WosaiCredentials m_credentials;
+    int m_callType = WOSAIApi::NoCall;
+
+    // Results, written by the worker.
+    mutable QMutex m_resultMutex;
+    std::atomic<int> m_resultCode { WOSAIApi::CallRunning };
+    QByteArray m_reply;
+    QByteArray m_wosaiOrderId;
+    QByteArray m_refundId;
+
+    void run();
+    void runCreate();
+    void runRefund();
+    void runQrCode();
+    void finish(int resultCode, const QByteArray &reply);
+    QByteArray reply() const
+    {
+        QMutexLocker lock(&m_resultMutex);
+        return m_reply;
+    }
+};
+
+namespace {
+
+const QString WALLET_LANE = QStringLiteral("wallet");
+
+int failureCodeOf(int callType)
+{
+    switch (callType) {
+    case WOSAIApi::RefundCall:
+        return WOSAIApi::RefundFailed;
+    case WOSAIApi::QrCodeCall:
+        return WOSAIApi::QrCodeFailed;
+    default:
+        return WOSAIApi::PayFailed;
+    }
+}
+
+const char *kindOf(int callType)
+{
+    switch (callType) {
+    case WOSAIApi::RefundCall:
+        return "Refund";
+    case WOSAIApi::QrCodeCall:
+        return "QRCode";
+    default:
+        return "Pay";
+    }
+}
+
+} // namespace
+
 WOSAIApi::WOSAIApi(
     QObject *parent, const QString &storeId, const QString &appId, const QString &appKey)
     : QThread(parent)
+    , m_call(std::make_shared<WosaiCall>())
 {
     loadCashBarSdk();
     if (!storeId.isEmpty() && !appId.isEmpty() && !appKey.isEmpty()) {
@@ -351,28 +411,57 @@ QString WOSAIApi::qrcode(const QString &totalFee, const QString &payMethod, bool
     return startCall(QrCodeCall, wait);
 }
 
+int WOSAIApi::timeLimitMs()
+{
+    return Deploy::milliseconds(QStringLiteral("devices/vendorCallTimeoutSeconds"));
+}
+
 QString WOSAIApi::startCall(int callType, bool wait)
 {
-    QThread::wait(); // a call started earlier without waiting ends first
-    m_credentials = currentCredentials();
-    m_callType = callType;
-    finish(CallRunning, QByteArray());
-    {
-        QMutexLocker lock(&m_resultMutex);
-        m_wosaiOrderId = callType == RefundCall ? m_fields.orderSn : QByteArray();
-        m_refundId.clear();
-    }
-    if (!wait) {
+    const QByteArray number = callType == RefundCall ? m_fields.orderSn : m_fields.storeOwnOrderId;
+    auto call = std::make_shared<WosaiCall>();
+    call->m_fields = m_fields;
+    call->m_credentials = currentCredentials();
+    call->m_callType = callType;
+    call->m_wosaiOrderId = callType == RefundCall ? m_fields.orderSn : QByteArray();
+
+    VendorCallLane::Outcome outcome = VendorCallLane::Finished;
+    if (isRunning()) {
+        // A call started earlier without waiting still runs on this object's thread.
+        outcome = VendorCallLane::Refused;
+    } else if (!wait) {
+        m_call = call;
         start();
         return QString();
+    } else {
+        m_call = call;
+        outcome = VendorCallLane::lane(WALLET_LANE)
+                      .run(
+                          [call] {
+                              call->run();
+                              return QStringLiteral("钱包调用%1结果%2:")
+                                         .arg(call->m_callType)
+                                         .arg(call->m_resultCode)
+                                  + QString::fromUtf8(call->reply());
+                          },
+                          timeLimitMs());
     }
-    // finished() reaches the loop through the event queue, so it cannot be missed even when the
-    // call ends before the loop runs.
-    QEventLoop loop;
-    connect(this, &QThread::finished, &loop, &QEventLoop::quit);
-    start();
-    loop.exec();
-    QThread::wait();
+    if (outcome != VendorCallLane::Finished) {
+        // The caller's outcome is a failure of its own; a worker still running keeps its call.
+        auto failed = std::make_shared<WosaiCall>();
+        failed->m_callType = callType;
+        const QString text = outcome == VendorCallLane::TimedOut
+            ? QStringLiteral("支付服务%1秒内未应答,本次按失败处理。请先核实顾客是否已付款或已退款,"
+                             "再决定是否重新收款")
+                  .arg(timeLimitMs() / 1000)
+            : QStringLiteral("上一笔支付仍在处理中,本次未发出。请先核实上一笔是否已付款,稍后再试");
+        failed->finish(failureCodeOf(callType),
+            errorReply(kindOf(callType), number,
+                outcome == VendorCallLane::TimedOut ? "TIMEOUT" : "BUSY", text));
+        m_call = failed;
+        POS_LOG(QStringLiteral("钱包调用未完成:") + text);
+    }
+    emit sign_SkdCall(callType, getReply());
     return getReply();
 }
 
@@ -387,38 +476,42 @@ QString WOSAIApi::queryAndWait(const QString &orderSn, const QString &storeOwnOr
     const WosaiCredentials credentials = currentCredentials();
     const QByteArray number = orderSn.toUtf8();
     const QByteArray ownOrderId = storeOwnOrderId.toUtf8();
-    QByteArray reply;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&] { reply = queryWith(credentials, number, ownOrderId); }));
-    QEventLoop loop;
-    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
-    worker->start();
-    loop.exec();
-    worker->wait();
-    return QString::fromUtf8(reply);
+    auto reply = std::make_shared<QByteArray>();
+    const VendorCallLane::Outcome outcome
+        = VendorCallLane::lane(WALLET_LANE)
+              .run(
+                  [=] {
+                      *reply = queryWith(credentials, number, ownOrderId);
+                      return QStringLiteral("钱包查询应答:") + QString::fromUtf8(*reply);
+                  },
+                  timeLimitMs());
+    if (outcome != VendorCallLane::Finished) {
+        POS_LOG(QStringLiteral("钱包查询未完成:支付服务未及时应答"));
+        return QString();
+    }
+    return QString::fromUtf8(*reply);
 }
 
 int WOSAIApi::getResultCode() const
 {
-    return m_resultCode.load();
+    return m_call->m_resultCode.load();
 }
 
 QString WOSAIApi::getReply() const
 {
-    QMutexLocker lock(&m_resultMutex);
-    return QString::fromUtf8(m_reply);
+    return QString::fromUtf8(m_call->reply());
 }
 
 QString WOSAIApi::getWosaiOrderId() const
 {
-    QMutexLocker lock(&m_resultMutex);
-    return QString::fromUtf8(m_wosaiOrderId);
+    QMutexLocker lock(&m_call->m_resultMutex);
+    return QString::fromUtf8(m_call->m_wosaiOrderId);
 }
 
 QString WOSAIApi::getRefundId() const
 {
-    QMutexLocker lock(&m_resultMutex);
-    return QString::fromUtf8(m_refundId);
+    QMutexLocker lock(&m_call->m_resultMutex);
+    return QString::fromUtf8(m_call->m_refundId);
 }
 
 QString WOSAIApi::formatSdkError() const
@@ -434,42 +527,47 @@ void WOSAIApi::setPauseFunction(std::function<void(int)> function)
 
 void WOSAIApi::run()
 {
+    m_call->run();
+    emit sign_SkdCall(m_call->m_callType, getReply());
+}
+
+void WosaiCall::run()
+{
     pause(500);
     switch (m_callType) {
-    case CreateCall:
+    case WOSAIApi::CreateCall:
         runCreate();
         break;
-    case RefundCall:
+    case WOSAIApi::RefundCall:
         runRefund();
         break;
-    case QrCodeCall:
+    case WOSAIApi::QrCodeCall:
         runQrCode();
         break;
     default:
         break;
     }
-    emit sign_SkdCall(m_callType, getReply());
 }
 
-void WOSAIApi::finish(int resultCode, const QByteArray &reply)
+void WosaiCall::finish(int resultCode, const QByteArray &reply)
 {
     QMutexLocker lock(&m_resultMutex);
     m_reply = reply;
     m_resultCode.store(resultCode);
 }
 
-void WOSAIApi::runCreate()
+void WosaiCall::runCreate()
 {
     const QByteArray &ownOrderId = m_fields.storeOwnOrderId;
     // Refused before anything is written or sent: a pay code is letters and digits only.
     if (!isWosaiPayCode(QString::fromUtf8(m_fields.cardId))) {
-        finish(
-            PayFailed, errorReply("Pay", ownOrderId, "BAD_PAY_CODE", QStringLiteral("付款码无效")));
+        finish(WOSAIApi::PayFailed,
+            errorReply("Pay", ownOrderId, "BAD_PAY_CODE", QStringLiteral("付款码无效")));
         return;
     }
     const QByteArray command = wosaiCommand(WosaiVerb::Create, m_credentials, m_fields);
     if (command.isEmpty()) {
-        finish(PayFailed, commandRefused("Pay", ownOrderId));
+        finish(WOSAIApi::PayFailed, commandRefused("Pay", ownOrderId));
         return;
     }
 
@@ -510,16 +608,16 @@ void WOSAIApi::runCreate()
         QMutexLocker lock(&m_resultMutex);
         m_wosaiOrderId = orderSn;
     }
-    finish(paid ? PaySucceeded : PayFailed, reply);
+    finish(paid ? WOSAIApi::PaySucceeded : WOSAIApi::PayFailed, reply);
 }
 
-void WOSAIApi::runRefund()
+void WosaiCall::runRefund()
 {
     const QByteArray command = wosaiCommand(WosaiVerb::Refund, m_credentials, m_fields);
     const QByteArray reply = command.isEmpty() ? commandRefused("Refund", m_fields.orderSn)
                                                : callLibrary(command, "Refund", m_fields.orderSn);
     if (!reply.startsWith(REFUND_SUCCESS)) {
-        finish(RefundFailed, reply);
+        finish(WOSAIApi::RefundFailed, reply);
         return;
     }
     {
@@ -531,10 +629,10 @@ void WOSAIApi::runRefund()
     const SqlResult marked = PosWosaiTable().setRefunded(m_fields.orderSn.toStdString());
     if (!marked)
         logStorageFailure(QStringLiteral("钱包退款记录保存失败:"), marked);
-    finish(RefundSucceeded, reply);
+    finish(WOSAIApi::RefundSucceeded, reply);
 }
 
-void WOSAIApi::runQrCode()
+void WosaiCall::runQrCode()
 {
     const QString folder = Platform::exeDirectory() + QStringLiteral("/temp/");
     QDir().mkpath(folder);
@@ -549,5 +647,5 @@ void WOSAIApi::runQrCode()
         QMutexLocker lock(&m_resultMutex);
         m_wosaiOrderId = firstField(reply, QRCODE_SUCCESS.size());
     }
-    finish(made ? QrCodeMade : QrCodeFailed, reply);
+    finish(made ? WOSAIApi::QrCodeMade : WOSAIApi::QrCodeFailed, reply);
 }

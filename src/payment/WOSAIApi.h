@@ -1,8 +1,13 @@
 // The till's client of the wallet payment service (Alipay and WeChat), which is reached only
 // through the service's client library (CashBarSdk.h). Each call (take a payment by the customer's
 // pay code, refund one, make a pay QR code, look a payment up) is one text command; the library
-// blocks until the service answers, so every call runs on a worker thread while the caller waits
-// in a nested event loop (the window keeps painting, timers keep firing). Every payment attempt is
+// blocks until the service answers, so every call runs on a worker thread. A call with wait runs
+// on the "wallet" VendorCallLane: the caller waits behind its modal payment UI (the window keeps
+// painting, timers keep firing) for at most "devices/vendorCallTimeoutSeconds" of pos.ini (60 s).
+// A call past that ends as failed with an error that tells the cashier to check whether the money
+// moved before taking it again; the library call goes on on its own, writes its outcome to the
+// journal and is logged when it ends, and the next wallet call waits for it up to its own limit
+// or is refused. Every payment attempt is
 // journalled in POS_WOSAI (PosWosaiTable) before the service is asked, and updated once with the
 // outcome.
 //
@@ -23,7 +28,8 @@
 //
 // The outcome of a payment is reported as success only when the service said so: a "Pay Success."
 // reply, or, after a "Pay Failure" reply, a look-up that finds the payment paid with the expected
-// wallet. The library call cannot be withdrawn, so a call is never given up while it runs.
+// wallet. The library call cannot be withdrawn: a call past its time limit is only given up by the
+// caller, never ended.
 #pragma once
 
 #include <QByteArray>
@@ -31,8 +37,8 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
-#include <atomic>
 #include <functional>
+#include <memory>
 
 // The credentials a command carries.
 struct WosaiCredentials
@@ -57,6 +63,9 @@ struct WosaiFields
 };
 
 enum class WosaiVerb { Create, Query, Refund, QrCode };
+
+// One call's copy of the fields and credentials, and its results (defined in WOSAIApi.cpp).
+struct WosaiCall;
 
 // The command text: the verb's word, " sign:" and its fields in the verb's fixed order joined by
 // "&" (create: store id, app id, app key, subject, customer_store_id, operator, store_own_order_id,
@@ -110,7 +119,7 @@ public:
     // process-wide credentials; otherwise those in force stay.
     explicit WOSAIApi(QObject *parent = nullptr, const QString &storeId = QString(),
         const QString &appId = QString(), const QString &appKey = QString());
-    // Waits for a call still running.
+    // Waits for a call started without wait that still runs on this object's thread.
     ~WOSAIApi() override;
 
     void setSubject(const QString &subject); // kept as wosaiSubject() gives it
@@ -130,9 +139,10 @@ public:
     static void setWosaiAppId(const QString &appId);
     static void setAppKey(const QString &appKey);
 
-    // Calls. Each starts the worker; with wait it returns the reply once the call has finished,
-    // else the empty text at once (the result code reads 0 until then). A pay code that is not
-    // letters and digits is refused before anything is written or sent.
+    // Calls. Each starts the worker; with wait it returns the reply once the call has finished or
+    // run past its time limit (a failure), else the empty text at once (the result code reads 0
+    // until then). A pay code that is not letters and digits is refused before anything is written
+    // or sent.
     QString pay(bool wait);
     // Loads the credentials of payMethod (setPayMethod) and refunds the service's order number
     // for totalFee fen; a successful refund marks that payment's rows refunded.
@@ -144,8 +154,11 @@ public:
     // A look-up by the service's order number or (with an empty one) by store_own_order_id, sent on
     // the calling thread with the credentials in force; the raw reply, empty without the library.
     static QString query(const QString &orderSn, const QString &storeOwnOrderId);
-    // The same look-up on a worker thread while the caller waits in a nested event loop.
+    // The same look-up on the wallet lane while the caller waits, at most the time limit (then the
+    // empty text).
     QString queryAndWait(const QString &orderSn, const QString &storeOwnOrderId);
+    // How long a wallet call may take, in ms ("devices/vendorCallTimeoutSeconds").
+    static int timeLimitMs();
 
     int getResultCode() const;
     QString getReply() const;
@@ -170,20 +183,9 @@ protected:
 
 private:
     QString startCall(int callType, bool wait);
-    void runCreate();
-    void runRefund();
-    void runQrCode();
-    void finish(int resultCode, const QByteArray &reply);
 
-    // Fields of the next call, written by the caller's thread only while no call runs.
+    // Fields of the next call, written by the caller's thread.
     WosaiFields m_fields;
-    WosaiCredentials m_credentials; // the copy the running call uses
-    int m_callType = NoCall;
-
-    // Results, written by the worker.
-    mutable QMutex m_resultMutex;
-    std::atomic<int> m_resultCode { CallRunning };
-    QByteArray m_reply;
-    QByteArray m_wosaiOrderId;
-    QByteArray m_refundId;
+    // The latest call: shared with its worker, which may outlive this object after a time-out.
+    std::shared_ptr<WosaiCall> m_call;
 };

@@ -12,6 +12,9 @@
 #include <windows.h>
 #include <winspool.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 QMutex platformMutex;
@@ -243,6 +246,13 @@ int registerRawKeyboard(quintptr windowHandle)
 QString browserPath()
 {
     return QString();
+}
+
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 void exitProcess(int code)

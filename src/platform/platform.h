@@ -67,6 +67,11 @@ bool startUpdater(const QString &program, const QStringList &arguments);
 // Path of the installed web browser, empty when none is known.
 QString browserPath();
 
+// Hands the heap memory the process has freed back to the system, after work that used much of
+// it for a while (a goods download): the allocator otherwise keeps it for the process. glibc:
+// malloc_trim; elsewhere nothing (the allocator returns it on its own or not at all).
+void releaseFreedMemory();
+
 // Ends the process at once with the given code. Tests replace the ending with their own function,
 // and then it returns: callers return right after calling it.
 void exitProcess(int code);

@@ -12,21 +12,18 @@ bool has(const QJsonObject &object, const QString &key)
     return jsonHasValue(object, key);
 }
 
-QString text(const QJsonObject &object, const QString &key)
+QString text(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(key);
     return value.isString() ? value.toString() : QString();
 }
 
-double number(const QJsonObject &object, const QString &key)
+double number(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(key);
     return value.isDouble() ? value.toDouble() : 0.0;
 }
 
-int wholeNumber(const QJsonObject &object, const QString &key)
+int wholeNumber(const QJsonValue &value)
 {
-    const QJsonValue value = object.value(key);
     if (!value.isDouble())
         return 0;
     const double d = value.toDouble();
@@ -35,10 +32,29 @@ int wholeNumber(const QJsonObject &object, const QString &key)
     return int(d);
 }
 
+bool boolean(const QJsonValue &value)
+{
+    return value.isBool() && value.toBool();
+}
+
+QString text(const QJsonObject &object, const QString &key)
+{
+    return text(object.value(key));
+}
+
+double number(const QJsonObject &object, const QString &key)
+{
+    return number(object.value(key));
+}
+
+int wholeNumber(const QJsonObject &object, const QString &key)
+{
+    return wholeNumber(object.value(key));
+}
+
 bool boolean(const QJsonObject &object, const QString &key)
 {
-    const QJsonValue value = object.value(key);
-    return value.isBool() && value.toBool();
+    return boolean(object.value(key));
 }
 
 QJsonObject object(const QJsonObject &object, const QString &key)

@@ -28,6 +28,11 @@ QString text(const QJsonObject &object, const QString &key);
 double number(const QJsonObject &object, const QString &key);
 int wholeNumber(const QJsonObject &object, const QString &key);
 bool boolean(const QJsonObject &object, const QString &key);
+// The same for a value already looked up: a value of another type gives the empty or zero value.
+QString text(const QJsonValue &value);
+double number(const QJsonValue &value);
+int wholeNumber(const QJsonValue &value);
+bool boolean(const QJsonValue &value);
 QJsonObject object(const QJsonObject &object, const QString &key);
 QJsonArray array(const QJsonObject &object, const QString &key);
 QStringList textList(const QJsonObject &object, const QString &key);

@@ -15,11 +15,15 @@ QVector<BackgroundDuties::Duty> BackgroundDuties::dutiesOf(quint64 tick)
 
 void BackgroundDuties::tick()
 {
-    if (m_running)
+    if (m_ticking)
         return;
-    m_running = true;
-    for (const Duty duty : dutiesOf(m_tick))
-        m_runner(duty);
+    m_ticking = true;
+    for (const Duty duty : dutiesOf(m_tick)) {
+        if (m_running.contains(duty))
+            continue; // its last turn is still under way
+        if (m_runner(duty))
+            m_running.insert(duty);
+    }
     ++m_tick;
-    m_running = false;
+    m_ticking = false;
 }

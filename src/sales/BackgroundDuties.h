@@ -6,11 +6,13 @@
 //   every 60 ticks  the one-request network test,
 // in that order. The counter grows by one at the end of each tick.
 //
-// The duties wait for the network in nested event loops, where the timer goes on firing: a tick
-// that arrives while one is running is dropped (and not counted), so a slow network test never
-// starts the same duties again underneath itself.
+// A duty may go on in the background (the network test waits for the cloud on its own thread):
+// its runner says so, and the owner reports its end with finished(). A duty still running when its
+// next turn comes is skipped for that tick; the tick's other duties run. A tick that arrives while
+// the duties of another tick are being run (from inside a duty) is dropped and not counted.
 #pragma once
 
+#include <QSet>
 #include <QVector>
 #include <functional>
 
@@ -18,7 +20,8 @@ class BackgroundDuties
 {
 public:
     enum Duty { HeldOrders, Clock, UploadLoad, NetworkTest };
-    using Runner = std::function<void(Duty)>;
+    // Runs one duty; true when it goes on in the background until finished(duty).
+    using Runner = std::function<bool(Duty)>;
 
     // The duties of tick number `tick`, in the order they run.
     static QVector<Duty> dutiesOf(quint64 tick);
@@ -27,8 +30,11 @@ public:
         : m_runner(std::move(runner))
     { }
 
-    // Runs the duties of the current tick, then counts it.
+    // Runs the duties of the current tick that are not still running, then counts it.
     void tick();
+    // A duty that went on in the background has ended.
+    void finished(Duty duty) { m_running.remove(duty); }
+    bool isRunning(Duty duty) const { return m_running.contains(duty); }
 
     quint64 tickCount() const { return m_tick; }
     // For tests: the number the next tick runs as.
@@ -37,5 +43,6 @@ public:
 private:
     Runner m_runner;
     quint64 m_tick = 0;
-    bool m_running = false;
+    bool m_ticking = false;
+    QSet<Duty> m_running;
 };

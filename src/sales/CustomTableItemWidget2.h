@@ -1,6 +1,6 @@
-// A goods tile of the sales screen's goods grid: the item's name, variant (spec name) and price, its
-// colour dot and corner tag, and its picture from the picture cache (downloaded once when missing).
-// A press anywhere on the tile emits signal_clicked with the table item of its cell.
+// A goods tile of the sales screen's goods grid: the item's name, variant (spec name) and price,
+// its colour dot and corner tag, and its picture from the picture cache (downloaded once when
+// missing). A press anywhere on the tile emits signal_clicked with the table item of its cell.
 #pragma once
 
 #include <QJsonObject>

@@ -71,12 +71,12 @@ void recordNoAnswer(const QString &id, const QString &what)
 
 } // namespace
 
-OrderUploadQueue::NetworkTest OrderUploadQueue::runNetworkTest()
+void OrderUploadQueue::startNetworkTest(
+    QObject *owner, std::function<void(const NetworkTest &)> done)
 {
-    APITest test;
-    test.setCount(1);
-    runAndWait(&test);
-    return { test.result(), test.getText() };
+    APITest::startTest(owner, 1, [done = std::move(done)](int result, const QString &text) {
+        done(NetworkTest { result, text });
+    });
 }
 
 bool OrderUploadQueue::testAllowsUpload(const NetworkTest &test)
@@ -207,8 +207,14 @@ void OrderUploadQueue::syncNextOrder()
     }
 
     m_testing = true;
-    const NetworkTest test = runNetworkTest();
-    m_testing = false;
+    startNetworkTest(this, [this](const NetworkTest &test) {
+        m_testing = false;
+        continueRound(test);
+    });
+}
+
+void OrderUploadQueue::continueRound(const NetworkTest &test)
+{
     NETWORK_UP = isNetworkUp(test.milliseconds);
     emit networkTested(test.milliseconds);
 
@@ -330,6 +336,14 @@ bool OrderUploadQueue::removeRow(const QString &id)
 
 void OrderUploadQueue::countUnsyncOrders()
 {
+    if (m_testing) {
+        // The round goes on with the queue as it is when its test ends: nothing is dropped yet.
+        if (m_rows.isEmpty())
+            emit counterChanged(false, countPendingOrders());
+        else
+            emit counterChanged(true, 0);
+        return;
+    }
     if (isIdle() || !NETWORK_UP) {
         m_rows = QJsonArray();
         emit counterChanged(false, countPendingOrders());

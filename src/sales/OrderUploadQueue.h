@@ -5,7 +5,8 @@
 // what to show through its signals.
 //
 // A round: a load puts POS_ORDER rows (every column, keyed by column name) into the queue, then
-// syncNextOrder tests the network with one request and uploads the queue's LAST row. The row stays
+// syncNextOrder starts a network test of one request and returns; when the test has ended, the
+// round uploads the queue's LAST row. The row stays
 // queued until its reply is handled; the reply marks the row and runs syncNextOrder for the next
 // one. The round ends when the queue is empty, the network test fails, or the reply was no usable
 // answer; every end empties the queue.
@@ -52,8 +53,9 @@ public:
     };
 
     // The network test the queue makes before each upload and the window once a minute: a fresh
-    // APITest with one request, run while the GUI goes on (nested event loop).
-    static NetworkTest runNetworkTest();
+    // APITest with one request on its own thread. Returns at once; `done` receives the answer on
+    // owner's thread, unless owner has gone by then.
+    static void startNetworkTest(QObject *owner, std::function<void(const NetworkTest &)> done);
     // The network counts as up for a round trip above 0 ms.
     static bool isNetworkUp(int milliseconds) { return milliseconds > 0; }
     // The test reply that lets an upload go: the word success in double quotation marks.
@@ -98,7 +100,8 @@ public:
     // The close question: these rows, merged; then syncNextOrder.
     void uploadRows(const QJsonArray &rows);
 
-    // Tests the network, then uploads the queue's last row, or ends the round (see above).
+    // Starts the network test; when it ends, uploads the queue's last row, or ends the round (see
+    // above).
     void syncNextOrder();
     // Tells the counter what to show (counterChanged). With an idle queue or the network down the
     // queue is emptied and the counter shows the number of pending rows.
@@ -109,8 +112,11 @@ public:
     // The queued rows, the one in flight included (it is the last until its reply is handled).
     QJsonArray rows() const { return m_rows; }
     int size() const { return m_rows.size(); }
-    // No row queued and none in flight.
+    // No row queued and none in flight. A round may still wait for its network test (isTesting):
+    // rows loaded meanwhile go with it.
     bool isIdle() const { return m_rows.isEmpty() && !m_request; }
+    // A round waits for its network test.
+    bool isTesting() const { return m_testing; }
     bool isUploading() const { return !m_request.isNull(); }
     // The "ID" of the row in flight; empty when none is.
     QString inFlightId() const { return m_inFlightId; }
@@ -134,6 +140,8 @@ signals:
 private:
     // The last queued row that may be sent now; claimed rows and rows without id leave the queue.
     bool takeNextRow(QJsonObject *row);
+    // The rest of syncNextOrder, once its network test has ended.
+    void continueRound(const NetworkTest &test);
     void post(const QJsonObject &row);
     void endRound();
     void finishRequest(POS_Http *request);

@@ -100,12 +100,14 @@ private:
 
 POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     : QDialog(nullptr)
-    , m_duties([this](BackgroundDuties::Duty duty) { runDuty(duty); })
+    , m_duties([this](BackgroundDuties::Duty duty) { return runDuty(duty); })
     , ui(new Ui::POS_Dlg_Main2_Class())
     , m_scanner(std::make_unique<ItemScanner>(m_sale.cart()))
 {
     m_services = std::make_unique<MainWindowServices>(this);
     registerSalesScreenServices(m_services.get());
+    // The goods search's texts are read on a worker while the screen is built.
+    prepareGoodsSearch();
 
     if (isSecondDisplayEnabled())
         openCustomerDisplay();
@@ -361,7 +363,7 @@ void POS_Dlg_Main2::timerEvent(QTimerEvent *)
     m_duties.tick();
 }
 
-void POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
+bool POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
 {
     switch (duty) {
     case BackgroundDuties::HeldOrders: {
@@ -378,22 +380,26 @@ void POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
         break;
     case BackgroundDuties::NetworkTest:
         quickNetworkTest();
-        break;
+        return true;
     }
+    return false;
 }
 
-// A failed quick test shows at once; a passed one lets the ten-request test judge the icon.
+// A failed quick test shows at once; a passed one lets the ten-request test judge the icon. The
+// test runs on its own thread; the screen goes on and the duty ends with its answer.
 void POS_Dlg_Main2::quickNetworkTest()
 {
-    const int milliseconds = OrderUploadQueue::runNetworkTest().milliseconds;
-    if (!OrderUploadQueue::isNetworkUp(milliseconds)) {
-        showNetworkIcon(milliseconds);
-        NETWORK_UP = false;
-        return;
-    }
-    NETWORK_UP = true;
-    if (!m_apiTest.isRunning())
-        m_apiTest.start();
+    OrderUploadQueue::startNetworkTest(this, [this](const OrderUploadQueue::NetworkTest &test) {
+        m_duties.finished(BackgroundDuties::NetworkTest);
+        if (!OrderUploadQueue::isNetworkUp(test.milliseconds)) {
+            showNetworkIcon(test.milliseconds);
+            NETWORK_UP = false;
+            return;
+        }
+        NETWORK_UP = true;
+        if (!m_apiTest.isRunning())
+            m_apiTest.start();
+    });
 }
 
 void POS_Dlg_Main2::slot_api_test_result(int milliseconds)

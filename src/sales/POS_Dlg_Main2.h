@@ -40,7 +40,8 @@ public:
     explicit POS_Dlg_Main2(const QString &shiftType);
     ~POS_Dlg_Main2() override;
 
-    // Tests the network, then uploads the next order of the upload queue (see OrderUploadQueue).
+    // Starts the network test; when it ends, uploads the next order of the upload queue (see
+    // OrderUploadQueue).
     void syncNextOrder();
     // Refreshes the upload counter: the animation while uploading, else the pending orders.
     void countUnsyncOrders();
@@ -144,7 +145,8 @@ private:
     void connectTakeawayBridge();
     void useMarketLayout();
     void refreshClock();
-    void runDuty(BackgroundDuties::Duty duty);
+    // Runs one timer duty; true when it goes on in the background (see BackgroundDuties).
+    bool runDuty(BackgroundDuties::Duty duty);
     void quickNetworkTest();
     void showNetworkIcon(int milliseconds);
     void showUploadCounter(bool uploading, int pendingCount);

@@ -44,24 +44,19 @@ SqlResult GoodsWriter::run(const QByteArray &sql, const QVariantList &values)
     return statement.run();
 }
 
-SqlResult GoodsWriter::insert(const QByteArray &table, const Row &row, bool replace)
+SqlResult GoodsWriter::insert(const QByteArray &table, const Row &row)
 {
     QByteArray placeholders = "?";
     for (int i = 1; i < row.values.size(); ++i)
         placeholders += ", ?";
-    const QByteArray sql = (replace ? "INSERT OR REPLACE INTO " : "INSERT INTO ") + table + " ("
-        + row.columns + ") VALUES (" + placeholders + ")";
+    const QByteArray sql
+        = "INSERT INTO " + table + " (" + row.columns + ") VALUES (" + placeholders + ")";
     return run(sql, row.values).within(QString::fromLatin1(table));
 }
 
 SqlResult GoodsWriter::deleteGoods()
 {
     return run("DELETE FROM POS_ITEM").within(QStringLiteral("POS_ITEM"));
-}
-
-SqlResult GoodsWriter::writeGood(const Row &row)
-{
-    return insert("POS_ITEM", row, true);
 }
 
 SqlResult GoodsWriter::setPictureUrl(const QString &pictureId, const QString &url)
@@ -82,22 +77,54 @@ SqlResult GoodsWriter::deleteCategoryLinks()
 
 SqlResult GoodsWriter::writeCategory(const Row &row)
 {
-    return insert("POS_CATEGORY", row, false);
+    return insert("POS_CATEGORY", row);
 }
 
 SqlResult GoodsWriter::writeCategoryLink(const Row &row)
 {
-    return insert("POS_ITEM_CATEGORY", row, false);
+    return insert("POS_ITEM_CATEGORY", row);
 }
 
-SqlResult GoodsWriter::saveProgress(
-    quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QString &dataVersion)
+SqlResult GoodsWriter::saveProgress(quint64 totalCount, quint64 pageNumber, quint64 pageSize,
+    const QString &dataVersion, const QString &createdBy)
 {
-    return saveItemSyncProgress(m_db, totalCount, pageNumber, pageSize, dataVersion);
+    return saveItemSyncProgress(m_db, totalCount, pageNumber, pageSize, dataVersion, createdBy);
 }
 
 SqlResult GoodsWriter::deleteProgress()
 {
     return run("DELETE FROM POS_SETTING WHERE KEY = 'sync_item'")
         .within(QStringLiteral("POS_SETTING"));
+}
+
+GoodsInsert::GoodsInsert(SqlConnection &connection, const QVector<const char *> &columns)
+    : m_db(connection)
+{
+    Q_ASSERT(columns.size() <= 64);
+    for (const char *column : columns)
+        m_columns.append(QByteArray(column));
+}
+
+SqlStatement &GoodsInsert::statement(quint64 present)
+{
+    auto found = m_statements.find(present);
+    if (found != m_statements.end())
+        return found->second;
+    QByteArray names;
+    QByteArray placeholders;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!(present & (quint64(1) << i)))
+            continue;
+        if (!names.isEmpty()) {
+            names += ", ";
+            placeholders += ", ";
+        }
+        names += m_columns.at(i);
+        placeholders += '?';
+    }
+    return m_statements
+        .emplace(present,
+            m_db.prepare(
+                "INSERT OR REPLACE INTO POS_ITEM (" + names + ") VALUES (" + placeholders + ")"))
+        .first->second;
 }

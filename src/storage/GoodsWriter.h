@@ -1,10 +1,9 @@
-// Writing the downloaded catalogue into "pos.db": the goods, the category tree and its links, the
-// picture addresses, and the progress row of the download. The writer borrows the connection of a
-// download run (a SqlConnection of the run's own, on whatever thread the run stores on) and keeps
-// its statements prepared there, so a page costs no prepare of its own; the goods of a run nearly
-// always share theirs. Every write joins the transaction the caller holds on that connection
-// (SqlTransaction), so how many pages one transaction takes, and that a page and its progress are
-// stored together, is the caller's choice.
+// Writing the downloaded catalogue into "pos.db": the goods (GoodsInsert), the category tree and
+// its links, the picture addresses, and the progress row of the download. The writers borrow the
+// connection of a download run (a SqlConnection of the run's own, on the thread the run stores on)
+// and keep their statements prepared there, so a page costs no prepare of its own. Every write
+// joins the transaction the caller holds on that connection (SqlTransaction), so how many pages one
+// transaction takes, and that a page and its progress are stored together, is the caller's choice.
 //
 // The writer takes rows that are built already; which column a cloud record fills is the
 // download's business.
@@ -15,6 +14,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
+
+#include <unordered_map>
 
 class GoodsWriter
 {
@@ -46,8 +48,6 @@ public:
 
     // Every goods row.
     SqlResult deleteGoods();
-    // One good; a good whose id is stored already replaces that row.
-    SqlResult writeGood(const Row &row);
     // The picture address of every goods row with that picture id.
     SqlResult setPictureUrl(const QString &pictureId, const QString &url);
 
@@ -57,17 +57,38 @@ public:
     SqlResult writeCategory(const Row &row);
     SqlResult writeCategoryLink(const Row &row);
 
-    // The progress row of the download ('sync_item' of POS_SETTING): replaced by this one, or
-    // removed.
-    SqlResult saveProgress(
-        quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QString &dataVersion);
+    // The progress row of the download ('sync_item' of POS_SETTING): replaced by this one (made
+    // by the user given), or removed.
+    SqlResult saveProgress(quint64 totalCount, quint64 pageNumber, quint64 pageSize,
+        const QString &dataVersion, const QString &createdBy);
     SqlResult deleteProgress();
 
 private:
-    SqlResult insert(const QByteArray &table, const Row &row, bool replace);
+    SqlResult insert(const QByteArray &table, const Row &row);
     SqlResult run(const QByteArray &sql, const QVariantList &values = QVariantList());
 
     SqlConnection &m_db;
+};
+
+// The goods rows of a download: "INSERT OR REPLACE INTO POS_ITEM", so a good whose id is stored
+// already replaces that row. A row sets some of the run's columns and leaves the others to their
+// default; the statement for each set of columns is prepared at its first use and kept, so the
+// goods of a catalogue, which nearly always set the same columns, share one prepared statement for
+// the whole run. The caller binds the values straight into it, in column order.
+class GoodsInsert
+{
+public:
+    // The columns a row may set (at most 64), in the order of the statement's parameters.
+    GoodsInsert(SqlConnection &connection, const QVector<const char *> &columns);
+
+    // The statement of a row that sets the columns whose bits are set in `present` (bit i:
+    // columns[i]); its parameters are those columns, in order. Run it with SqlStatement::run.
+    SqlStatement &statement(quint64 present);
+
+private:
+    SqlConnection &m_db;
+    QVector<QByteArray> m_columns;
+    std::unordered_map<quint64, SqlStatement> m_statements;
 };
 
 // Picture addresses of the goods as one statement with the ids and paths in its text:

@@ -62,7 +62,7 @@ SqlResult PosSettingTable::setValue(
 }
 
 SqlResult saveItemSyncProgress(SqlConnection &db, quint64 totalCount, quint64 pageNumber,
-    quint64 pageSize, const QString &dataVersion)
+    quint64 pageSize, const QString &dataVersion, const QString &createdBy)
 {
     QJsonObject progress;
     progress.insert(QStringLiteral("totalCount"), QString::number(totalCount));
@@ -83,7 +83,7 @@ SqlResult saveItemSyncProgress(SqlConnection &db, quint64 totalCount, quint64 pa
                                           "CREATION_TIME) VALUES('sync_item', ?, ?, ?, ?)"));
         insert.bindText(1, jsonToString(progress))
             .bindInt64(2, idNumber(newId()))
-            .bindInt64(3, idNumber(loggedInUserId()))
+            .bindInt64(3, idNumber(createdBy))
             .bindText(4, PosClock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
         result = insert.run();
     }

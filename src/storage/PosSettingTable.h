@@ -35,9 +35,10 @@ private:
 // Progress of the goods download under 'sync_item': the counts as decimal texts and the data
 // version, with a new record id, the logged-in user and the time. The row is replaced in one
 // transaction (inside the caller's, when the connection is in one), so a failure keeps the old
-// progress. Without a connection: the calling thread's.
+// progress. Without a connection: the calling thread's. The creator is the logged-in user unless
+// given (a download on a thread of its own gives the user it started for).
 SqlResult saveItemSyncProgress(SqlConnection &db, quint64 totalCount, quint64 pageNumber,
-    quint64 pageSize, const QString &dataVersion);
+    quint64 pageSize, const QString &dataVersion, const QString &createdBy = loggedInUserId());
 SqlResult saveItemSyncProgress(
     quint64 totalCount, quint64 pageNumber, quint64 pageSize, const QString &dataVersion);
 inline SqlResult saveItemSyncProgress(

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "records/goodscolumns.h"
 #include "storage/SqlTransaction.h"
+#include "storage/sqlindexes.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -76,6 +77,19 @@ QVector<ColumnUpgrade> itemUpgrades()
     return upgrades;
 }
 
+const IndexDefinition ORDER_INDEXES[] = {
+    { "IDX_POS_ORDER_ID", "CREATE INDEX IF NOT EXISTS IDX_POS_ORDER_ID ON POS_ORDER (ID)" },
+    // IS_SYNC beside the time lets the purge count old uploaded orders from the index alone.
+    { "IDX_POS_ORDER_CREATION_TIME",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ORDER_CREATION_TIME ON POS_ORDER "
+        "(CREATION_TIME, IS_SYNC)" },
+    // Only the rows waiting for upload, a handful, in stored order (the index key is the same
+    // for all of them), which is the order the upload queue takes them in.
+    { "IDX_POS_ORDER_PENDING",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ORDER_PENDING ON POS_ORDER (IS_SYNC) "
+        "WHERE IS_SYNC = 0" },
+};
+
 const char *const GUADAN_CREATE
     = "CREATE TABLE POS_GUADAN ( \t\t\t\tID INTEGER CONSTRAINT 'POS_GUADAN' PRIMARY KEY "
       "AUTOINCREMENT, \t\t\t\tORDER_NUMBER    BIGINT,\t\t\t\tLOGIN_USER_NAME CHAR( 50 "
@@ -121,10 +135,26 @@ SqlResult upgradePosTables(SqlConnection &db)
     return result;
 }
 
+QStringList orderIndexNames()
+{
+    return indexNames(ORDER_INDEXES);
+}
+
+SqlResult createOrderIndexes(SqlConnection &db)
+{
+    const SqlResult made = createIndexes(db, ORDER_INDEXES);
+    if (!made)
+        POS_LOG(QStringLiteral("创建订单索引失败: ") + made.text());
+    return made;
+}
+
 // ---- POS_ORDER -----------------------------------------------------------------------------
 
 const QString PosOrderTable::COUNT_OF_DAY_SQL = QStringLiteral(
     "SELECT COUNT(*) FROM POS_ORDER WHERE CREATION_TIME >= ? AND CREATION_TIME < ?");
+
+const QString PosOrderTable::AWAITING_UPLOAD_SQL = QStringLiteral(
+    "SELECT EXISTS (SELECT 1 FROM POS_ORDER WHERE IS_SYNC = 0 AND SYNC_COUNT < ?)");
 
 PosOrderTable::PosOrderTable(SqlConnection &connection)
     : SqlTable(QStringLiteral("POS_ORDER"), connection)
@@ -178,8 +208,7 @@ SqlResult PosOrderTable::insertNumbered(
 SqlResult PosOrderTable::hasAwaitingUpload(int attempts, bool *awaiting)
 {
     *awaiting = false;
-    SqlStatement statement = connection().cached(QStringLiteral(
-        "SELECT EXISTS (SELECT 1 FROM POS_ORDER WHERE IS_SYNC = 0 AND SYNC_COUNT < ?)"));
+    SqlStatement statement = connection().cached(AWAITING_UPLOAD_SQL);
     statement.bindInt64(1, attempts);
     if (statement.next())
         *awaiting = statement.int64(0) != 0;

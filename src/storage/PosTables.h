@@ -31,6 +31,15 @@ SqlResult addMissingColumns(
 // constructors it stops at the first failure and reports it.
 SqlResult upgradePosTables(SqlConnection &db);
 
+// The indexes that keep the order look-ups independent of how many orders are kept: by id (the
+// upload marks, finishing's own row), by creation time (the day's count that numbers an order, the
+// start-up purge's count) and the rows waiting for upload (the pending checks and counts, the
+// upload queue's loads, in stored order). Their names, and their creation inside the caller's
+// transaction (start-up prepares the whole schema in one); a failed statement is the result
+// (logged).
+QStringList orderIndexNames();
+SqlResult createOrderIndexes(SqlConnection &db);
+
 // The stored orders: every sale, return and takeaway order, with its upload state.
 class PosOrderTable : public SqlTable
 {
@@ -63,6 +72,8 @@ public:
     // Whether an order waits for the automatic upload: not uploaded, and fewer than `attempts`
     // failed attempts.
     SqlResult hasAwaitingUpload(int attempts, bool *awaiting);
+    // The statement it runs; parameter: the attempts.
+    static const QString AWAITING_UPLOAD_SQL;
     // The cloud refused the order: its reply is kept as SYNC_ERROR and the attempt counted.
     SqlResult recordUploadRefusal(const QVariant &id, const QString &reply);
     // The upload result of a stored order is unknown and a person is to decide: the text is kept

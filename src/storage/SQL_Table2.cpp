@@ -127,15 +127,16 @@ SqlResult SQL_Table2::upgradeTableColumns(
     return result;
 }
 
-namespace {
-
 // Text comparison: CREATION_TIME is local "yyyy-MM-dd hh:mm:ss", the bound a date.
-const QString OLD_UPLOADED = QStringLiteral(
+const QString SQL_Table2::PURGED_ORDERS = QStringLiteral(
     " FROM POS_ORDER WHERE IS_SYNC = 1 and  CREATION_TIME <  date('now','-7 day')");
+
+namespace {
 
 SqlResult countOldUploaded(SqlConnection &db, qint64 *count)
 {
-    SqlStatement counting = db.prepare(QStringLiteral("SELECT COUNT(*)") + OLD_UPLOADED);
+    SqlStatement counting
+        = db.prepare(QStringLiteral("SELECT COUNT(*)") + SQL_Table2::PURGED_ORDERS);
     if (counting.next())
         *count = counting.int64(0);
     return counting.result();
@@ -216,7 +217,7 @@ SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
             *outcome = PurgeResult::BackupFailed;
         return SqlResult();
     }
-    SqlResult result = db.exec(QStringLiteral("DELETE") + OLD_UPLOADED);
+    SqlResult result = db.exec(QStringLiteral("DELETE") + PURGED_ORDERS);
     if (result)
         result = db.exec(QStringLiteral("VACUUM"));
     if (result && outcome)

@@ -51,6 +51,9 @@ public:
 
     // How many old uploaded orders make a purge worth it.
     static constexpr int PURGE_THRESHOLD = 5000;
+    // The rows the purge counts and deletes: " FROM POS_ORDER WHERE ..." (after "SELECT COUNT(*)"
+    // or "DELETE").
+    static const QString PURGED_ORDERS;
 
     const QString tableName;
     SqlConnection &db;

@@ -4,25 +4,27 @@
 #include "records/goodscolumns.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTransaction.h"
+#include "storage/posdb.h"
+#include "storage/sqlindexes.h"
+#include "storage/storagelinks.h"
 
 #include <QByteArrayMatcher>
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QMutex>
 #include <QThread>
+#include <QThreadPool>
 #include <QVariant>
+#include <QWaitCondition>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace {
 
-struct GoodsIndex
-{
-    const char *name;
-    const char *statement;
-};
-
 // The unique index comes first: the duplicates it cannot stand are removed before it is made.
-const GoodsIndex GOODS_INDEXES[] = {
+const IndexDefinition GOODS_INDEXES[] = {
     { "IDX_POS_ITEM_ID", "CREATE UNIQUE INDEX IF NOT EXISTS IDX_POS_ITEM_ID ON POS_ITEM (ID)" },
     // The scan's look-up compares item numbers without regard to letter case.
     { "IDX_POS_ITEM_NUMBER",
@@ -53,18 +55,73 @@ bool onGuiThread()
 // The texts the search looks through, of every goods row in stored order: item number, full
 // pinyin and initials with their ASCII letters upper-cased, each followed by a 0 byte (a missing
 // value is an empty text). A LIKE '%text%' over three columns of every row costs about 20 ms on
-// 100,000 goods; looking through these few megabytes costs a tenth of that. Kept for the GUI
-// thread's connection as the database stood when they were read.
+// 100,000 goods; looking through these few megabytes costs a tenth of that. Reading them costs as
+// much as a few LIKE searches, so they are read on a worker thread, never on the GUI thread.
 struct SearchTexts
 {
-    bool loaded = false;
-    quint64 generation = 0; // of the connection
-    qint64 dataVersion = 0; // changes when another connection writes
-    qint64 ownChanges = 0; // changes when this connection writes
     QByteArray texts;
     QVector<qint64> rowids;
     QVector<int> ends; // where each row's texts end in `texts`
 };
+
+// The GUI thread's connection as it stands: texts read for another stamp are out of date (the
+// goods synchronisation or another till wrote, this connection wrote, or it is another file).
+struct SearchStamp
+{
+    quint64 generation = 0; // of the connection
+    qint64 dataVersion = 0; // changes when another connection writes
+    qint64 ownChanges = 0; // changes when this connection writes
+
+    bool operator==(const SearchStamp &other) const
+    {
+        return generation == other.generation && dataVersion == other.dataVersion
+            && ownChanges == other.ownChanges;
+    }
+    bool operator!=(const SearchStamp &other) const { return !(*this == other); }
+};
+
+// How often this process has written goods: every goods writer counts once before its first write
+// and once after its commit (or roll-back), so texts read while a write was under way never match
+// the count that follows it. Writes of other tables leave it alone, so the texts stay in use across
+// a sale or an upload.
+std::atomic<quint64> goodsWrites { 0 };
+
+// The texts as last read, and the reading under way. A reading is asked for with the GUI
+// connection's stamp and the goods write count of that moment; what it reads is at least as new as
+// that (a write that comes after changes them again and asks for another reading).
+//
+// Texts whose goods write count is current are used even when the stamp has moved since (another
+// connection or this one wrote something): the till's own goods writers would have moved the count.
+// A write by another connection still has the texts read again in the background, in case anything
+// else wrote goods.
+struct SearchCache
+{
+    QMutex mutex;
+    QWaitCondition done;
+    std::shared_ptr<const SearchTexts> texts;
+    SearchStamp textsStamp;
+    quint64 textsWrites = 0;
+    int running = 0; // readings under way
+    bool wanted = false; // a reading for wantedStamp is under way
+    SearchStamp wantedStamp;
+    quint64 wantedWrites = 0;
+    // The reading for this stamp failed: not tried again until the file changes (the searches
+    // ask the database meanwhile, and report what fails there).
+    bool failed = false;
+    SearchStamp failedStamp;
+    quint64 failedWrites = 0;
+    // Texts a goods writer read on its own connection right after its last commit (the goods
+    // synchronisation), taken over by the GUI thread while the goods write count still matches.
+    std::shared_ptr<const SearchTexts> handed;
+    quint64 handedWrites = 0;
+    QString handedPath;
+};
+
+SearchCache &searchCache()
+{
+    static SearchCache cache;
+    return cache;
+}
 
 // ASCII letters upper-cased, as LIKE compares them; every other byte as it is.
 QByteArray asciiUpper(QByteArray bytes)
@@ -81,46 +138,133 @@ void logFailure(const SqlResult &result)
     POS_LOG(QStringLiteral("查询商品数据失败: ") + result.text());
 }
 
-// The search texts as the database holds them now: read again when it has changed since (the
-// goods synchronisation, a new file). Null when they cannot be read (*result holds why).
-const SearchTexts *currentSearchTexts(SqlConnection &db, SqlResult *result)
+bool stampOf(SqlConnection &db, SearchStamp *stamp)
 {
-    static SearchTexts search;
-    qint64 dataVersion = 0;
-    {
-        SqlStatement version = db.cached(QByteArrayLiteral("PRAGMA data_version"));
-        if (version.next())
-            dataVersion = version.int64(0);
-        *result = version.result();
-    }
-    if (!*result)
-        return nullptr;
-    if (search.loaded && search.generation == db.generation() && search.dataVersion == dataVersion
-        && search.ownChanges == db.totalChanges())
-        return &search;
+    SqlStatement version = db.cached(QByteArrayLiteral("PRAGMA data_version"));
+    if (!version.next())
+        return false;
+    stamp->generation = db.generation();
+    stamp->dataVersion = version.int64(0);
+    stamp->ownChanges = db.totalChanges();
+    return true;
+}
 
-    search = SearchTexts();
-    SqlStatement rows = db.cached(
+// Reads the search texts of every goods row on the given connection.
+std::shared_ptr<const SearchTexts> readSearchTexts(SqlConnection &db, SqlResult *result)
+{
+    auto search = std::make_shared<SearchTexts>();
+    SqlStatement rows = db.prepare(
         QByteArrayLiteral("SELECT rowid, NUMBER, PINYIN, PY FROM POS_ITEM ORDER BY rowid"));
     while (rows.next()) {
-        search.rowids.append(rows.int64(0));
+        search->rowids.append(rows.int64(0));
         for (int column = 1; column <= 3; ++column) {
             const char *text = rows.utf8(column);
-            search.texts.append(asciiUpper(QByteArray(text ? text : "")));
-            search.texts.append('\0');
+            search->texts.append(asciiUpper(QByteArray(text ? text : "")));
+            search->texts.append('\0');
         }
-        search.ends.append(search.texts.size());
+        search->ends.append(search->texts.size());
     }
     *result = rows.result();
-    if (!*result) {
-        search = SearchTexts();
+    if (!*result)
         return nullptr;
+    search->texts.squeeze();
+    return search;
+}
+
+// The same on a connection of the reading's own.
+std::shared_ptr<const SearchTexts> readSearchTexts(
+    const QString &path, const QByteArray &key, SqlResult *result)
+{
+    SqlConnection db;
+    *result = db.open(path, key, SqlConnection::Mode::ReadOnly);
+    if (!*result)
+        return nullptr;
+    return readSearchTexts(db, result);
+}
+
+// Starts a reading for the stamp and goods write count unless one is under way for them. The
+// cache's mutex is held.
+void startReading(SearchCache &cache, const SearchStamp &stamp, quint64 writes)
+{
+    if ((cache.wanted && cache.wantedStamp == stamp && cache.wantedWrites == writes)
+        || (cache.failed && cache.failedStamp == stamp && cache.failedWrites == writes))
+        return;
+    cache.wanted = true;
+    cache.wantedStamp = stamp;
+    cache.wantedWrites = writes;
+    ++cache.running;
+    const QString path = posDbPath();
+    const QByteArray key = posDbKey().toUtf8();
+    QThreadPool::globalInstance()->start([path, key, stamp, writes] {
+        SqlResult result;
+        std::shared_ptr<const SearchTexts> texts = readSearchTexts(path, key, &result);
+        SearchCache &cache = searchCache();
+        QMutexLocker lock(&cache.mutex);
+        // A reading that is no longer wanted is dropped, and so is one the goods were written
+        // under: neither could replace newer texts.
+        if (cache.wanted && cache.wantedStamp == stamp && cache.wantedWrites == writes) {
+            cache.wanted = false;
+            if (!texts) {
+                cache.failed = true;
+                cache.failedStamp = stamp;
+                cache.failedWrites = writes;
+            } else if (writes == goodsWrites.load()) {
+                cache.texts = std::move(texts);
+                cache.textsStamp = stamp;
+                cache.textsWrites = writes;
+            }
+        }
+        --cache.running;
+        cache.done.wakeAll();
+    });
+}
+
+// Takes over the texts a goods writer handed over when they are of the goods as they stand in
+// this file; handed texts that are not are let go. The cache's mutex is held.
+void takeHandedTexts(
+    SearchCache &cache, const SqlConnection &db, const SearchStamp &stamp, quint64 writes)
+{
+    if (!cache.handed)
+        return;
+    if (cache.handedWrites == writes && cache.handedPath == db.path()) {
+        cache.texts = std::move(cache.handed);
+        cache.textsStamp = stamp;
+        cache.textsWrites = writes;
+        // A reading under way is of an older state of the goods, or of the same.
+        cache.wanted = false;
     }
-    search.loaded = true;
-    search.generation = db.generation();
-    search.dataVersion = dataVersion;
-    search.ownChanges = db.totalChanges();
-    return &search;
+    cache.handed.reset();
+}
+
+// Whether the texts kept are of the goods as they stand in the file the connection has open.
+bool textsCurrent(const SearchCache &cache, const SearchStamp &stamp, quint64 writes)
+{
+    return cache.texts && cache.textsWrites == writes
+        && cache.textsStamp.generation == stamp.generation;
+}
+
+// The search texts when they are up to date; otherwise a reading is started (when none is under
+// way for this state of the file) and the answer is null: the caller asks the database itself.
+std::shared_ptr<const SearchTexts> currentSearchTexts(SqlConnection &db)
+{
+    SearchStamp stamp;
+    const quint64 writes = goodsWrites.load();
+    if (!stampOf(db, &stamp))
+        return nullptr;
+    SearchCache &cache = searchCache();
+    QMutexLocker lock(&cache.mutex);
+    takeHandedTexts(cache, db, stamp, writes);
+    if (textsCurrent(cache, stamp, writes)) {
+        // This connection writes no goods but through the counted writers (a sale, a setting):
+        // only another connection's write has the texts read again.
+        if (cache.textsStamp.dataVersion == stamp.dataVersion)
+            cache.textsStamp = stamp;
+        else
+            startReading(cache, stamp, writes);
+        return cache.texts;
+    }
+    startReading(cache, stamp, writes);
+    return nullptr;
 }
 
 // Runs a look-up on the calling thread's connection: every row of the bound statement. A failure
@@ -217,18 +361,15 @@ QString containsPattern(const QString &text)
 namespace {
 
 // The rowids of the first `limit` goods, in stored order, whose number, pinyin or initials
-// contain `text` as LIKE would find it; false when the search texts could not be read.
+// contain `text` as LIKE would find it; false when the search texts are not ready.
 bool findInSearchTexts(const QByteArray &text, int limit, QVector<qint64> *rowids)
 {
     SqlConnection &db = posDbConnection();
     if (!db.isOpen())
         return false;
-    SqlResult result;
-    const SearchTexts *search = currentSearchTexts(db, &result);
-    if (!search) {
-        logFailure(result);
+    const std::shared_ptr<const SearchTexts> search = currentSearchTexts(db);
+    if (!search)
         return false;
-    }
     // The text holds no 0 byte, so a match never runs from one value into the next.
     const QByteArrayMatcher matcher(asciiUpper(text));
     const char *texts = search->texts.constData();
@@ -245,6 +386,16 @@ bool findInSearchTexts(const QByteArray &text, int limit, QVector<qint64> *rowid
     return true;
 }
 
+// Whether the row's item number, pinyin or initials contain the upper-cased text, as LIKE finds it.
+bool rowContains(const QJsonObject &row, const QByteArray &upperText)
+{
+    for (const char *column : { "NUMBER", "PINYIN", "PY" }) {
+        if (asciiUpper(row.value(QLatin1String(column)).toString().toUtf8()).contains(upperText))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QJsonArray searchItemsByText(const QString &text, int limit)
@@ -257,14 +408,74 @@ QJsonArray searchItemsByText(const QString &text, int limit)
         && findInSearchTexts(bytes, limit, &rowids)) {
         static const QString byRowid
             = goodsSelectList() + QStringLiteral(" FROM POS_ITEM WHERE rowid = ?");
+        // Texts kept across writes of other tables are checked against the row as it stands, so
+        // a row that is gone or no longer matches is never given.
+        const QByteArray upper = asciiUpper(bytes);
         QJsonArray rows;
         for (const qint64 rowid : qAsConst(rowids)) {
-            for (const QJsonValue &row : selectRows(byRowid, { rowid }))
-                rows.append(row);
+            for (const QJsonValue &row : selectRows(byRowid, { rowid })) {
+                if (rowContains(row.toObject(), upper))
+                    rows.append(row);
+            }
         }
         return rows;
     }
     return selectRows(itemsByTextSql(), { containsPattern(text), qint64(limit) });
+}
+
+void prepareGoodsSearch()
+{
+    if (!onGuiThread())
+        return;
+    SqlConnection &db = posDbConnection();
+    if (db.isOpen())
+        currentSearchTexts(db);
+}
+
+bool isGoodsSearchReady()
+{
+    if (!onGuiThread())
+        return false;
+    SqlConnection &db = posDbConnection();
+    SearchStamp stamp;
+    const quint64 writes = goodsWrites.load();
+    if (!db.isOpen() || !stampOf(db, &stamp))
+        return false;
+    SearchCache &cache = searchCache();
+    QMutexLocker lock(&cache.mutex);
+    if (cache.handed && cache.handedWrites == writes && cache.handedPath == db.path())
+        return true;
+    return textsCurrent(cache, stamp, writes);
+}
+
+void noteGoodsWritten()
+{
+    ++goodsWrites;
+}
+
+bool handOverGoodsSearch(SqlConnection &db)
+{
+    const quint64 writes = goodsWrites.load();
+    SqlResult result;
+    std::shared_ptr<const SearchTexts> texts = readSearchTexts(db, &result);
+    if (!texts) {
+        logFailure(result);
+        return false;
+    }
+    SearchCache &cache = searchCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.handed = std::move(texts);
+    cache.handedWrites = writes;
+    cache.handedPath = db.path();
+    return true;
+}
+
+void waitForGoodsSearch()
+{
+    SearchCache &cache = searchCache();
+    QMutexLocker lock(&cache.mutex);
+    while (cache.running > 0)
+        cache.done.wait(&cache.mutex);
 }
 
 QJsonArray findItemsByNumber(const QString &number)
@@ -324,10 +535,7 @@ sqlite3 *goodsLookupConnection()
 
 QStringList goodsIndexNames()
 {
-    QStringList names;
-    for (const GoodsIndex &index : GOODS_INDEXES)
-        names.append(QString::fromLatin1(index.name));
-    return names;
+    return indexNames(GOODS_INDEXES);
 }
 
 SqlResult createGoodsIndexes(SqlConnection &db)
@@ -356,23 +564,27 @@ SqlResult createGoodsIndexes(SqlConnection &db)
         if (removed > 0)
             POS_LOG(QStringLiteral("删除了%1行重复的商品(每个商品ID保留最新的一行)").arg(removed));
     }
-    for (const GoodsIndex &index : GOODS_INDEXES) {
-        const SqlResult made = db.exec(QLatin1String(index.statement));
-        if (!made)
-            return failed(QString::fromLatin1(index.name), made);
-    }
-    return SqlResult();
+    const SqlResult made = createIndexes(db, GOODS_INDEXES);
+    if (!made)
+        POS_LOG(QStringLiteral("创建商品索引失败: ") + made.text());
+    return made;
 }
 
 SqlResult ensureGoodsIndexes(SqlConnection &db)
 {
-    SqlTransaction transaction(db);
-    // Immediate: no other writer may add a duplicate between the clean-up and the index.
-    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
-    if (result)
-        result = createGoodsIndexes(db);
-    if (result)
-        result = transaction.commit();
+    // Rows that repeat an id may be deleted: the search texts read meanwhile are not current.
+    noteGoodsWritten();
+    SqlResult result;
+    {
+        SqlTransaction transaction(db);
+        // Immediate: no other writer may add a duplicate between the clean-up and the index.
+        result = transaction.begin(SqlTransaction::Mode::Immediate);
+        if (result)
+            result = createGoodsIndexes(db);
+        if (result)
+            result = transaction.commit();
+    }
+    noteGoodsWritten();
     if (!result)
         POS_LOG(QStringLiteral("创建商品索引失败: ") + result.text());
     return result;

@@ -50,7 +50,29 @@ QString itemsByNumberSql();
 // ignoring the case of ASCII letters, as findItemsByNumber delivers them: at most `limit` rows, in
 // stored order. The text is matched as it stands: "%", "_", "\" and quotes in it are plain
 // characters. A limit below 1 finds nothing.
+//
+// On the GUI thread the search looks through the goods' search texts kept in memory, which a
+// worker thread reads from "pos.db" (prepareGoodsSearch, or the first search after the goods
+// changed), or which the goods synchronisation hands over at the end of its run, so the GUI thread
+// never reads them all itself; until they are up to date with the goods, the search asks the
+// database (LIKE), with the same answer.
 QJsonArray searchItemsByText(const QString &text, int limit);
+// Has a worker read the search texts unless they are up to date (GUI thread; elsewhere nothing):
+// at start, and after the goods synchronisation.
+void prepareGoodsSearch();
+// Whether a search on the GUI thread now would use the texts kept in memory.
+bool isGoodsSearchReady();
+// Waits until no reading of the search texts is under way (tests, benchmarks).
+void waitForGoodsSearch();
+// Every writer of goods rows calls this before its first write of a transaction and again after
+// its commit or roll-back: texts read in between are not taken for the goods as they stand. Writes
+// of other tables keep the texts in use (they are read again in the background meanwhile).
+void noteGoodsWritten();
+// Reads the search texts on a goods writer's own connection, right after its last commit (no
+// transaction open), and hands them to the GUI thread's search, which takes them over while no
+// goods were written since. False when they could not be read (logged); the search then reads
+// them itself.
+bool handOverGoodsSearch(SqlConnection &db);
 // The statement searchItemsByText runs; parameters: the LIKE pattern (escaped with "\") and the
 // limit.
 QString itemsByTextSql();

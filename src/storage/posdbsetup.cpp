@@ -38,17 +38,17 @@ CREATE TABLE IF NOT EXISTS POS_SALES_PERSON (ID BIGINT, NAME TEXT, CREATED_BY BI
 
 const QString TABLES_FAILED = QStringLiteral("创建数据表失败");
 
-// The goods indexes only make the goods queries fast: a goods table that cannot take them (a
-// layout the till does not know) still starts, without them, and the failure is logged.
-SqlResult addGoodsIndexes(SqlConnection &db)
+// The indexes only make look-ups fast: a table that cannot take them (a layout the till does not
+// know) still starts, without them; `create` logs the failure.
+SqlResult addIndexes(SqlConnection &db, SqlResult (*create)(SqlConnection &))
 {
     SqlTransaction indexes(db); // a savepoint of the schema's transaction
     const SqlResult begun = indexes.begin();
     if (!begun)
         return begun;
-    if (createGoodsIndexes(db))
+    if (create(db))
         return indexes.commit();
-    indexes.rollback(); // logged; the till starts without them
+    indexes.rollback(); // the till starts without them
     return SqlResult();
 }
 
@@ -64,7 +64,9 @@ SqlResult upgradeSchema(SqlConnection &db)
     if (result)
         result = upgradePosTables(db);
     if (result)
-        result = addGoodsIndexes(db);
+        result = addIndexes(db, createGoodsIndexes);
+    if (result)
+        result = addIndexes(db, createOrderIndexes);
     if (result)
         result = addMissingColumns(db, QStringLiteral("POS_USER"),
             { { QStringLiteral("AUTH"),

@@ -6,8 +6,8 @@
 #include "api/POS_Http.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 #include "support/testclock.h"
+#include "support/testsetup.h"
 
 #include <QSignalSpy>
 #include <QtTest>

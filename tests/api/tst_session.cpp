@@ -17,7 +17,11 @@
 #include "support/testsetup.h"
 
 #include <QCryptographicHash>
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -141,6 +145,30 @@ private slots:
         POS_Http next(demoMethod, QJsonObject());
         QCOMPARE(next.post(true), 0);
         QCOMPARE(m_cloud.lastRequest(demoMethod).param("session"), renewed);
+    }
+
+    // A call on a worker thread (the goods download's) that meets an expired session: the new
+    // login runs on the GUI thread, which owns the passport, and the next call goes through.
+    void expiredSessionOnAWorkerThread()
+    {
+        loginAs(QStringLiteral("880000000000000098"));
+        std::atomic<int> result { 1 };
+        QString message;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            POS_Http call(demoMethod, QJsonObject { { "keyword", "138" } });
+            result = call.post(true);
+            message = call.errorMessage();
+        }));
+        worker->start();
+        QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+        QCOMPARE(result.load(), -1);
+        QCOMPARE(message, QStringLiteral("Invalid Session"));
+        QTRY_COMPARE(m_cloud.requests(loginMethod).size(), 1);
+        QTRY_VERIFY(m_cloud.isSessionOpen(POS_Http::session()));
+        QCOMPARE(application()->getPassport().getId(), POS_Http::session());
+        QCOMPARE(application()->getRights(), cashier().rights);
+        POS_Http next(demoMethod, QJsonObject());
+        QCOMPARE(next.post(true), 0);
     }
 
     void noLoginWithoutAnExpiredSessionCode_data()

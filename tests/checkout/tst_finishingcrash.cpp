@@ -30,14 +30,6 @@ const QString UPLOAD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QString COUPONS = QStringLiteral("api.pos.promotion.coupons.use");
 const quint64 ORDER_ID = 880000000000000123ULL;
 
-[[noreturn]] void stopHere()
-{
-    const ssize_t written = ::write(STDOUT_FILENO, "P", 1);
-    Q_UNUSED(written)
-    for (;;)
-        ::pause();
-}
-
 // The child's screen: the summary finishes at once, the calls go to the cloud and wait.
 class ChildScreen : public SaleFinishing::Screen
 {
@@ -74,15 +66,8 @@ int crashChild(int argc, char *argv[])
     app.setPosDetail(
         PosDetail(QJsonObject { { "pos", QJsonObject { { "id", "3" }, { "shopId", "7" } } } }));
     app.setPassport(Passport(QJsonObject { { "userId", "501" } }));
-    SpyVfs::install();
-    if (stopAtWrite > 0) {
-        SpyVfs::hook = [stopAtWrite, writes = 0](const SpyEvent &event) mutable {
-            if (event.op == SpyEvent::Write && event.name.contains("/pos.db")
-                && ++writes == stopAtWrite)
-                stopHere();
-            return SQLITE_OK;
-        };
-    }
+    SpyVfs::stopAtWrite(
+        stopAtWrite, [](const SpyEvent &event) { return event.name.contains("/pos.db"); });
 
     OrderLineCreateRequest line;
     line.setItemName(QStringLiteral("可乐"));

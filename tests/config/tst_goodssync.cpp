@@ -478,8 +478,7 @@ private slots:
         QVERIFY(m_storage->dir.logBytes().contains("refused"));
     }
 
-    // One store writes every page of a run on one connection; only goods it has not stored yet
-    // count as new.
+    // One store writes every page of a run on one connection.
     void aRunWritesOnOneConnection()
     {
         int connections = 0;
@@ -488,28 +487,84 @@ private slots:
         QString error;
         QVERIFY(store.clearGoods(&error));
         QVERIFY(store.storeCategories(QJsonArray(), QJsonArray(), &error));
-        const QJsonArray first = FakeCatalogue::generatedPage(1, 450);
-        const QJsonArray second = FakeCatalogue::generatedPage(2, 450);
-        QVERIFY(store.bringsNewGoods(first));
-        QVERIFY2(store.storePage(first, QJsonObject(), progressOf("1", 1, 450), &error),
-            qPrintable(error));
-        QVERIFY(!store.bringsNewGoods(first));
-        QVERIFY(!store.bringsNewGoods(QJsonArray()));
-        QVERIFY(!store.bringsNewGoods(QJsonArray { QJsonObject { { "id", 10001 } } }));
-        QVERIFY(store.bringsNewGoods(second));
-        QVERIFY(store.storePage(second, QJsonObject(), progressOf("1", 2, 450), &error));
-        QVERIFY(store.storePage(
-            FakeCatalogue::generatedPage(3, 450), QJsonObject(), progressOf("1", 3, 450), &error));
+        for (quint64 page = 1; page <= 3; ++page)
+            QVERIFY2(store.storePage(FakeCatalogue::generatedPage(int(page), 450), QJsonObject(),
+                         progressOf("1", page, 450), &error),
+                qPrintable(error));
         QCOMPARE(connections, 1);
         QCOMPARE(m_storage->count("POS_ITEM"), 450);
         QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 1);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("3"));
+    }
 
-        // A failed page is not counted as stored.
-        failWriterCommits();
-        GoodsSync::GoodsStore failing;
-        QVERIFY(!failing.storePage(first, QJsonObject(), progressOf("1", 1, 450), &error));
-        QVERIFY(failing.bringsNewGoods(first));
+    // Pages written into a batch are stored at its commit, all of them with the progress of the
+    // last; a failure in the batch, or of its commit, leaves the progress at the batch before.
+    void pagesGoInBatches_data()
+    {
+        QTest::addColumn<int>("failure"); // 0 none, 1 the commit, 2 an insert of the third page
+        QTest::newRow("committed") << 0;
+        QTest::newRow("the commit fails") << 1;
+        QTest::newRow("a page fails") << 2;
+    }
+    void pagesGoInBatches()
+    {
+        QFETCH(int, failure);
+        // The store's commits are refused from the moment the flag is set.
+        auto refuse = std::make_shared<bool>(false);
+        GoodsSync::setConnectionHook([refuse](SqlConnection &db) {
+            sqlite3_commit_hook(
+                db.handle(), [](void *flag) { return *static_cast<bool *>(flag) ? 1 : 0; },
+                refuse.get());
+        });
+        GoodsSync::GoodsStore store;
+        QString error;
+        QVERIFY(store.storePage(FakeCatalogue::generatedPage(1, 1000), QJsonObject(),
+            progressOf("1", 1, 1000), &error));
+        QCOMPARE(store.pagesInBatch(), 0);
+        // The first good of page 3 meets a failure that is not a refused row (as an I/O error):
+        // an error the trigger raises when it runs, not when the insert is prepared.
+        if (failure == 2)
+            QVERIFY(m_storage->probe->run(
+                "CREATE TRIGGER broken BEFORE INSERT ON POS_ITEM WHEN NEW.ID = 10401 BEGIN "
+                "SELECT json('broken'); END"));
+        for (int page = 2; page <= 4; ++page) {
+            const bool written = store.writePage(FakeCatalogue::generatedPage(page, 1000),
+                QJsonObject(), progressOf("1", quint64(page), 1000), &error);
+            if (failure == 2 && page == 3) {
+                QVERIFY(!written);
+                QVERIFY(!error.isEmpty());
+                QCOMPARE(store.pagesInBatch(), 0); // rolled back
+                break;
+            }
+            QVERIFY2(written, qPrintable(error));
+            QCOMPARE(store.pagesInBatch(), page - 1);
+        }
+        // Nothing of the batch shows before its commit.
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
+        *refuse = failure == 1;
+        const bool committed = store.commit(&error);
+        QCOMPARE(committed, failure != 1);
+        const bool kept = failure == 0;
+        QCOMPARE(m_storage->count("POS_ITEM"), kept ? 800 : 200);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(),
+            QString(kept ? "4" : "1"));
+        QCOMPARE(store.pagesInBatch(), 0);
+    }
+
+    // A page that would lead to another one must bring a good the run has not seen.
+    void seenGoods()
+    {
+        GoodsSync::SeenGoods seen;
+        const QJsonArray first = FakeCatalogue::generatedPage(1, 450);
+        QVERIFY(seen.takeNew(first));
+        QVERIFY(!seen.takeNew(first));
+        QVERIFY(!seen.takeNew(QJsonArray()));
+        QVERIFY(!seen.takeNew(QJsonArray { QJsonObject { { "id", 10001 } } }));
+        QVERIFY(!seen.takeNew(QJsonArray { QJsonObject { { "id", "10001" } }, 3 }));
+        QVERIFY(seen.takeNew(
+            QJsonArray { QJsonObject { { "id", "10001" } }, FakeCatalogue::generatedGood(201) }));
+        QVERIFY(seen.takeNew(FakeCatalogue::generatedPage(2, 450)));
     }
 
     // Progress rows left twice by an older version become one.

@@ -3,12 +3,15 @@
 // store; the cached terminal record; the window's results; the network grade; the receipt QR
 // picture; the goods percentage; pictures; and closing the window while work is running.
 #include "api/APITest.h"
+#include "config/GoodsDownload.h"
 #include "config/POS_Dlg_Sync.h"
 #include "config/SyncItemWidget.h"
 #include "goodssynctestsupport.h"
 #include "storage/PosSettingTable.h"
+#include "storage/goodsqueries.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
+#include "support/poolblocker.h"
 #include "support/testsetup.h"
 #include "testpaths.h"
 
@@ -127,6 +130,7 @@ private slots:
     }
     void cleanup()
     {
+        GoodsDownload::setBatchLimits(0, 0);
         APITest::setTryFunction(nullptr);
         m_catalogue.reset();
         m_cloud.reset();
@@ -245,6 +249,75 @@ private slots:
         QCOMPARE(m_catalogue->pagesAsked().size(), 2);
     }
 
+    // The next page is on its way while a page waits for its pictures: the download does not
+    // wait for one answer before asking the next question.
+    void theNextPageIsAskedWhileAPageWaits()
+    {
+        m_catalogue->setGoodsCount(450);
+        m_catalogue->setPictureEvery(2);
+        m_cloud->delayReply(FakeCatalogue::PICTURE_METHOD, 1500, 1);
+        POS_Dlg_Sync dialog;
+        // Page 1 waits for its picture paths, not yet stored; page 2 was asked for meanwhile.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return m_catalogue->pagesAsked().size() >= 2
+                    && m_cloud->delayedRepliesPending() == 1;
+            },
+            5000));
+        QCOMPARE(m_storage->count("POS_ITEM"), 0);
+        QVERIFY(QTest::qWaitFor([&] { return runIsOver(dialog); }, RUN_LIMIT_MS));
+        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3 }));
+        QCOMPARE(rowState(dialog, GOODS_ROW), QString("tick"));
+        QCOMPARE(m_storage->count("POS_ITEM"), 450);
+        QCOMPARE(m_storage->count("POS_ITEM WHERE PICTURE_URL IS NOT NULL"), 225);
+    }
+
+    // Pages share a transaction, each with its progress: five pages in batches of two are three
+    // commits of goods, and the progress names the last page.
+    void pagesShareATransaction()
+    {
+        GoodsDownload::setBatchLimits(2, 60000);
+        m_storage->saveProgress("2", 0, 1000);
+        auto commits = std::make_shared<std::atomic<int>>(0);
+        GoodsSync::setConnectionHook([commits](SqlConnection &db) {
+            sqlite3_commit_hook(
+                db.handle(),
+                [](void *count) {
+                    ++*static_cast<std::atomic<int> *>(count);
+                    return 0;
+                },
+                commits.get());
+        });
+        m_catalogue->setGoodsCount(1000);
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3, 4, 5 }));
+        QCOMPARE(m_storage->count("POS_ITEM"), 1000);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("5"));
+        QCOMPARE(commits->load(), 1 + 3); // the categories, then the goods in three batches
+    }
+
+    // The run hands the search texts of what it stored to the sales screen: right after it, the
+    // first search looks through them, with no worker left to read them first (the pool is held),
+    // and finds a good the run has just stored.
+    void theSearchTakesOverTheRunsTexts()
+    {
+        for (int id = 1; id <= 3; ++id)
+            QVERIFY(m_storage->probe->run(
+                QStringLiteral("INSERT INTO POS_ITEM (ID, NUMBER) VALUES (%1, 'OLD%1')").arg(id)));
+        m_catalogue->setGoodsCount(450);
+        const PoolBlocker blocked;
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+        QVERIFY(isGoodsSearchReady());
+        const QString number = FakeCatalogue::generatedGood(450).value("number").toString();
+        const QJsonArray rows = searchItemsByText(number.right(5), 10);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("NUMBER").toString(), number);
+        // The goods the fresh start deleted are gone from the search too.
+        QVERIFY(searchItemsByText(QStringLiteral("OLD"), 10).isEmpty());
+    }
+
     // A reply whose count is never reached must not ask for pages without end: a page with no
     // goods, or with none the run has not stored yet, ends the goods as failed, and the progress
     // stays at the last page that brought goods.
@@ -336,7 +409,8 @@ private slots:
         const auto dialog = runToEnd();
         QCOMPARE(rowState(*dialog, CATEGORY_ROW), QString("cross"));
         QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
-        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 4 }));
+        // Page 5 is asked for while page 4 is stored; the batch holding both fails at its commit.
+        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 4, 5 }));
         QCOMPARE(m_storage->count("POS_ITEM"), 3);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("3"));
         QVERIFY(m_storage->dir.logBytes().contains("保存零售物品失败"));
@@ -588,10 +662,12 @@ private slots:
             });
         QCOMPARE(answer, 1);
         // The window did not wait for the picture paths: their reply is still held back.
-        QCOMPARE(m_cloud->delayedRepliesPending(), 1);
+        QVERIFY(m_cloud->delayedRepliesPending() >= 1);
         QCOMPARE(m_storage->count("POS_ITEM"), 0);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
-        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 2 }));
+        // Page 3, the last, may have been asked for while page 2's pictures were looked up.
+        QCOMPARE(m_catalogue->pagesAsked().value(0), 2);
+        QVERIFY(m_catalogue->pagesAsked().size() <= 2);
     }
 
     // The runnable fake cloud's demo shop feeds a whole run.

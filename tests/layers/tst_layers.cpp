@@ -29,7 +29,7 @@ const QVector<QStringList> LAYERS = {
     { "dialogs" },
     { "payment" },
     { "checkout" },
-    { "cart", "members", "history", "takeaway", "settings" },
+    { "cart", "takeaway" },
     { "sales" },
     { "login" },
     { "app" },
@@ -72,11 +72,15 @@ bool sourceLines(
     return true;
 }
 
-// One include line that breaks the order, as "<file>:<line>: <include> (<why>)".
+// One include line that breaks the order, as "<file>:<line>: <include> (<why>)". Quoted and
+// angle-bracket includes both count: src/ is on the include path, so <sales/x.h> reaches the sales
+// screen as surely as "sales/x.h" does. An angle include of a folder that is not a layer
+// (<QtCore/QString>, <curl/curl.h>) is a system header; a folder of src/ outside the layers is
+// reported on its own.
 QStringList layerViolations(const QString &sourceRoot)
 {
     static const QRegularExpression includeLine(
-        QStringLiteral("^\\s*#\\s*include\\s+\"([^\"/]+)/[^\"]*\""));
+        QStringLiteral("^\\s*#\\s*include\\s+(?:\"([^\"/]+)/[^\"]*\"|<([^>/]+)/[^>]*>)"));
     QStringList violations;
     for (const QString &relative : sourceFiles(sourceRoot)) {
         const int slash = relative.indexOf(QLatin1Char('/'));
@@ -99,8 +103,11 @@ QStringList layerViolations(const QString &sourceRoot)
             const QRegularExpressionMatch match = includeLine.match(line);
             if (!match.hasMatch())
                 continue;
-            const QString target = match.captured(1);
+            const bool angle = match.capturedLength(1) == 0;
+            const QString target = angle ? match.captured(2) : match.captured(1);
             if (target == folder)
+                continue;
+            if (angle && stepOf(target) < 0)
                 continue;
             const int targetStep = stepOf(target);
             QString why;
@@ -206,6 +213,32 @@ private slots:
         }
     }
 
+    // The layers name exactly the folders that exist, and the build compiles exactly those.
+    void layerListMatchesTheFolders()
+    {
+        const QDir src(QStringLiteral(POS_SOURCE_DIR "/src"));
+        QStringList folders = src.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        folders.removeAll(QStringLiteral("resources"));
+        folders.sort();
+        QStringList layered;
+        for (const QStringList &step : LAYERS)
+            layered << step;
+        layered.sort();
+        QCOMPARE(layered, folders);
+
+        QFile cmake(src.filePath(QStringLiteral("CMakeLists.txt")));
+        QVERIFY(cmake.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString text = QString::fromUtf8(cmake.readAll());
+        static const QRegularExpression subsystems(
+            QStringLiteral("set\\(POS_SUBSYSTEMS\\s+([^)]*)\\)"));
+        const QRegularExpressionMatch match = subsystems.match(text);
+        QVERIFY(match.hasMatch());
+        QStringList built = match.captured(1).split(
+            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        built.sort();
+        QCOMPARE(built, folders);
+    }
+
     void storageIsReachedThroughItsLayer()
     {
         const QStringList violations = storageViolations(QStringLiteral(POS_SOURCE_DIR "/src"));
@@ -258,11 +291,18 @@ private slots:
             "#include \"ui_POS_Dlg_Main2.h\"\n#include <QtCore/QString>\n", "");
         row("upward include", "storage/a.cpp", "#include \"sales/POS_Dlg_Main2.h\"\n",
             "storage/a.cpp:1: #include \"sales/POS_Dlg_Main2.h\" (a layer above)");
+        row("upward angle include", "storage/a.cpp", "#include <sales/POS_Dlg_Main2.h>\n",
+            "storage/a.cpp:1: #include <sales/POS_Dlg_Main2.h> (a layer above)");
+        row("angle include beside", "cart/a.h", "#include <takeaway/b.h>\n",
+            "cart/a.h:1: #include <takeaway/b.h> (a layer on the same step)");
+        row("angle include below", "sales/a.cpp", "#include <core/clock.h>\n", "");
+        row("system headers with folders", "storage/a.cpp",
+            "#include <curl/curl.h>\n#include <openssl/evp.h>\n#include <QtWidgets/QWidget>\n", "");
         row("upward include after others", "core/a.h",
             "#pragma once\n#include \"platform/p.h\"\n  #  include \"session/POS_App.h\"\n",
             "core/a.h:3: #  include \"session/POS_App.h\" (a layer above)");
-        row("same step", "cart/a.cpp", "#include \"members/b.h\"\n",
-            "cart/a.cpp:1: #include \"members/b.h\" (a layer on the same step)");
+        row("same step", "cart/a.cpp", "#include \"takeaway/b.h\"\n",
+            "cart/a.cpp:1: #include \"takeaway/b.h\" (a layer on the same step)");
         row("unknown target", "api/a.cpp", "#include \"gui/b.h\"\n",
             "api/a.cpp:1: #include \"gui/b.h\" (no such layer)");
         row("unknown folder", "widgets/a.cpp", "#include \"core/b.h\"\n",

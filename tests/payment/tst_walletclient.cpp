@@ -1,13 +1,16 @@
 // The wallet payment client against the payment service's fake library: the command texts, what
 // each reply of the service becomes (result code, reply, POS_WOSAI row), refunds, QR codes, the
 // credentials each call carries, and database failures in the worker.
+#include "core/deploy.h"
 #include "devices/CCaptureVideoFrame.h"
 #include "payment/WOSAIApi.h"
+#include "platform/vendorcall.h"
 #include "storage/PosWosaiTable.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 #include "walletfixtures.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -91,6 +94,7 @@ private slots:
 
     void cleanup()
     {
+        Deploy::reset();
         m_service.reset();
         m_pauses.reset();
         m_appDir.reset();
@@ -487,6 +491,65 @@ private slots:
         m_service.clearJournal();
         WOSAIApi::query(QString(), QStringLiteral("3010"));
         QCOMPARE(m_service.journal(), QStringList("wechat query sign:***&***&***&&3010"));
+    }
+
+    // A payment the service does not answer within the time limit ends as failed, with a text
+    // that sends the cashier to check before taking the money again; the screen goes on meanwhile
+    // (a timer keeps firing). The next call waits for the stuck one up to its own limit and is
+    // refused, unsent, while it still runs; once it has ended, the next call goes through. The
+    // stuck call is never ended: it finishes on its own and its late outcome is logged.
+    void callPastItsTimeLimit()
+    {
+        Deploy::setValue(QStringLiteral("devices/vendorCallTimeoutSeconds"), QStringLiteral("0.4"));
+        m_service.hold("create");
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(20);
+        const auto payment = [](WOSAIApi &api, const QString &ownOrderId) {
+            api.setStoreOwnOrderId(ownOrderId);
+            api.setPayMethod(QStringLiteral("ALIPAY"));
+            api.setTotalFee(QStringLiteral("1250"));
+            api.setCardId(PAY_CODE);
+        };
+
+        QElapsedTimer clock;
+        clock.start();
+        {
+            WOSAIApi api;
+            payment(api, QStringLiteral("3020"));
+            QSignalSpy finished(&api, &WOSAIApi::sign_SkdCall);
+            api.pay(true);
+            QVERIFY2(clock.elapsed() >= 400 && clock.elapsed() < 5000,
+                qPrintable(QString::number(clock.elapsed())));
+            QCOMPARE(api.getResultCode(), int(WOSAIApi::PayFailed));
+            QVERIFY2(api.formatSdkError().contains(QStringLiteral("请先核实顾客是否已付款")),
+                qPrintable(api.formatSdkError()));
+            QCOMPARE(finished.count(), 1);
+            QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        } // the caller goes while its call still waits in the library
+        QCOMPARE(m_service.waiting(), 1);
+        QVERIFY(VendorCallLane::lane(QStringLiteral("wallet")).isBusy());
+
+        WOSAIApi next;
+        payment(next, QStringLiteral("3021"));
+        clock.restart();
+        next.pay(true);
+        QVERIFY(clock.elapsed() >= 400);
+        QCOMPARE(next.getResultCode(), int(WOSAIApi::PayFailed));
+        QVERIFY2(next.formatSdkError().contains(QStringLiteral("上一笔支付仍在处理中")),
+            qPrintable(next.formatSdkError()));
+        QCOMPARE(verbsSent(), QStringList({ "create" }));
+
+        // The stuck call ends while the next one waits for it: the next one then runs.
+        m_service.hold("");
+        QTimer::singleShot(100, [this] { m_service.release(); });
+        next.pay(true);
+        QCOMPARE(next.getResultCode(), int(WOSAIApi::PaySucceeded));
+        QCOMPARE(verbsSent(), QStringList({ "create", "create" }));
+        QVERIFY(!m_service.payment(QStringLiteral("3020")).isEmpty());
+        QTRY_VERIFY(m_appDir->logBytes().contains("wallet: a call that ran past its time limit"));
+        QVERIFY(!VendorCallLane::lane(QStringLiteral("wallet")).isBusy());
     }
 
     void credentialsOfAWallet_data()

@@ -96,7 +96,11 @@ class TestBackgroundDuties : public QObject
     bool waitForIdleQueue()
     {
         POS_Dlg_Main2 *screen = window();
-        return QTest::qWaitFor([screen] { return screen->orderUploads().isIdle(); }, 20000);
+        return QTest::qWaitFor(
+            [screen] {
+                return screen->orderUploads().isIdle() && !screen->orderUploads().isTesting();
+            },
+            20000);
     }
 
 private slots:
@@ -152,7 +156,10 @@ private slots:
         QCOMPARE(BackgroundDuties::dutiesOf(tick), duties);
 
         Duties ran;
-        BackgroundDuties runner([&ran](BackgroundDuties::Duty duty) { ran << duty; });
+        BackgroundDuties runner([&ran](BackgroundDuties::Duty duty) {
+            ran << duty;
+            return false;
+        });
         runner.setTickCount(tick);
         runner.tick();
         QCOMPARE(ran, duties);
@@ -168,11 +175,69 @@ private slots:
             ++runs;
             if (duty == BackgroundDuties::HeldOrders)
                 self->tick();
+            return false;
         });
         self = &duties;
         duties.tick();
         QCOMPARE(runs, 4);
         QCOMPARE(duties.tickCount(), quint64(1));
+    }
+
+    // A duty that goes on in the background is skipped at its turn while it still runs; the tick's
+    // other duties run and the tick counts. Once it has ended, its next turn runs it again.
+    void dutyStillRunningIsSkipped()
+    {
+        Duties ran;
+        BackgroundDuties duties([&ran](BackgroundDuties::Duty duty) {
+            ran << duty;
+            return duty == BackgroundDuties::NetworkTest;
+        });
+        using D = BackgroundDuties;
+        duties.tick();
+        QCOMPARE(ran, Duties({ D::HeldOrders, D::Clock, D::UploadLoad, D::NetworkTest }));
+        QVERIFY(duties.isRunning(D::NetworkTest));
+
+        ran.clear();
+        duties.setTickCount(60);
+        duties.tick();
+        QCOMPARE(ran, Duties({ D::HeldOrders, D::Clock }));
+        QCOMPARE(duties.tickCount(), quint64(61));
+
+        duties.finished(D::NetworkTest);
+        ran.clear();
+        duties.setTickCount(120);
+        duties.tick();
+        QCOMPARE(ran, Duties({ D::HeldOrders, D::Clock, D::NetworkTest }));
+    }
+
+    // On the screen: while the minute's network test waits for a slow cloud, the screen goes on
+    // (the next tick shows the time) and the next minute's test is skipped; the one after runs.
+    void windowSkipsATestStillRunning()
+    {
+        window();
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                return !window()->backgroundDuties().isRunning(BackgroundDuties::NetworkTest);
+            },
+            5000));
+        cloud().delayReply(testMethod, 700, 1);
+        const int before = cloud().requests(testMethod).size();
+        runTick(60);
+        QVERIFY(window()->backgroundDuties().isRunning(BackgroundDuties::NetworkTest));
+        QTRY_COMPARE(cloud().requests(testMethod).size(), before + 1);
+
+        get<QLabel>("lbl_datetime")->clear();
+        runTick(120);
+        QVERIFY(!get<QLabel>("lbl_datetime")->text().isEmpty());
+        QCOMPARE(window()->backgroundDuties().tickCount(), quint64(121));
+        QTest::qWait(100);
+        QCOMPARE(cloud().requests(testMethod).size(), before + 1);
+
+        QTRY_VERIFY(!window()->backgroundDuties().isRunning(BackgroundDuties::NetworkTest));
+        const int after = cloud().requests(testMethod).size();
+        runTick(180);
+        QVERIFY(window()->backgroundDuties().isRunning(BackgroundDuties::NetworkTest));
+        QTRY_VERIFY(cloud().requests(testMethod).size() > after);
     }
 
     // The window at tick 0 shows the badge (hidden for no held order), tests the network and
@@ -199,7 +264,7 @@ private slots:
         const int tests = cloud().requests(testMethod).size();
         runTick(60);
         // The quick test; the ten-request test may be running too.
-        QVERIFY(cloud().requests(testMethod).size() > tests);
+        QTRY_VERIFY(cloud().requests(testMethod).size() > tests);
         QCOMPARE(cloud().requests(uploadMethod).size(), 1);
         QCOMPARE(isSync(12), 0);
     }
@@ -234,7 +299,7 @@ private slots:
         window();
         API_ROUTER_URL = FakeCloud::refusedRouterUrl();
         runTick(60);
-        QVERIFY(!NETWORK_UP);
+        QTRY_VERIFY(!NETWORK_UP);
         QVERIFY(samePicture(get<QLabel>("lbl_network"), ":/POS/Resource/network3.png"));
     }
 
@@ -267,7 +332,7 @@ private slots:
         window();
         API_ROUTER_URL = FakeCloud::refusedRouterUrl();
         QMetaObject::invokeMethod(window(), "slot_menu_sync_order");
-        QVERIFY(window()->orderUploads().isIdle());
+        QVERIFY(waitForIdleQueue());
         QVERIFY(!NETWORK_UP);
         QCOMPARE(statusText(), QStringLiteral("笔订单未同步"));
         QCOMPARE(counterText(), QStringLiteral("2"));
@@ -284,7 +349,7 @@ private slots:
         cloud().delayReply(uploadMethod, 400, 1);
         window()->orderUploads().loadPending();
         window()->syncNextOrder();
-        QVERIFY(window()->isUploadAnimating());
+        QTRY_VERIFY(window()->isUploadAnimating());
         const QStringList steps { "同步中", "同步中。", "同步中。。", "同步中。。。", "同步中" };
         for (const QString &step : steps) {
             QVERIFY(QMetaObject::invokeMethod(window(), "slot_OrderSyncStatus"));

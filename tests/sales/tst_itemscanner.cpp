@@ -1,11 +1,14 @@
 // Finding goods and building cart lines without the window: addOrderLine's purchase modes and
 // keys, the scan with its scale labels (check digit, field types, zero divisors) against a seeded
 // catalogue, and the search by number, pinyin and initials with its limit and literal matching.
+#include "config/GoodsSync.h"
 #include "config/PosConfig.h"
 #include "core/helpers.h"
 #include "orders/CartModel.h"
 #include "sales/ItemScanner.h"
+#include "storage/SqlConnection.h"
 #include "storage/goodsqueries.h"
+#include "support/poolblocker.h"
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -508,8 +511,17 @@ private slots:
         for (const QJsonObject &item : goods)
             QVERIFY2(c.addItem(item, 1), qPrintable(c.error()));
 
+        // Until a worker has read the goods' search texts the GUI thread asks the database
+        // (LIKE); then it looks through the texts in memory. Both find the same rows, and so
+        // does another thread, which always asks the database.
         CartModel cart;
+        waitForGoodsSearch();
+        QVERIFY(!isGoodsSearchReady());
         const QJsonArray rows = ItemScanner(cart).searchItems(text, limit);
+        prepareGoodsSearch();
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
+        QCOMPARE(ItemScanner(cart).searchItems(text, limit), rows);
         QStringList found;
         for (const QJsonValue &row : rows)
             found << row.toObject().value("NAME").toString();
@@ -519,15 +531,14 @@ private slots:
             QVERIFY(row.toObject().contains("ITEM_ID"));
             QVERIFY(row.toObject().contains("PY"));
         }
-        // The GUI thread looks through texts kept in memory; another thread asks the database
-        // with LIKE. Both find the same rows.
         QJsonArray byLike;
         std::thread other([&] { byLike = searchItemsByText(text.trimmed(), limit); });
         other.join();
         QCOMPARE(byLike, rows);
     }
 
-    // Goods stored by another connection (the goods synchronisation) are found at once.
+    // Goods stored by the goods synchronisation are found at once: the texts in memory are out of
+    // date, and the database answers until they are read again.
     void searchSeesNewGoods()
     {
         TempAppDir dir;
@@ -537,15 +548,69 @@ private slots:
             1));
         CartModel cart;
         const ItemScanner scanner(cart);
+        prepareGoodsSearch();
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
         QCOMPARE(scanner.searchItems(QStringLiteral("kl"), 10).size(), 1);
         QVERIFY(scanner.searchItems(QStringLiteral("xb"), 10).isEmpty());
-        QVERIFY(c.addItem({ { "ID", "2" }, { "NAME", "雪碧" }, { "NUMBER", "690102" },
-                              { "PINYIN", "xuebi" }, { "PY", "XB" } },
-            1));
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(
+                     QJsonArray { QJsonObject { { "id", "2" }, { "name", "雪碧" },
+                         { "number", "690102" }, { "pinyin", "xuebi" }, { "py", "XB" } } },
+                     QJsonObject(), GoodsSync::Progress(), &error),
+            qPrintable(error));
+        QVERIFY(!isGoodsSearchReady());
         const QJsonArray rows = scanner.searchItems(QStringLiteral("xb"), 10);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().toObject().value("NAME"), QJsonValue("雪碧"));
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
+        QCOMPARE(scanner.searchItems(QStringLiteral("xb"), 10), rows);
         QCOMPARE(scanner.searchItems(QStringLiteral("6901"), 10).size(), 2);
+    }
+
+    // Writes of other tables (a sale, an upload mark, a setting) leave the goods as they were: the
+    // texts in memory stay in use, with no worker reading them again first. Goods written behind
+    // the till's back are caught by the reading that such a write starts; meanwhile a row that is
+    // gone or no longer matches is not given.
+    void searchKeepsItsTextsAcrossOtherWrites()
+    {
+        TempAppDir dir;
+        SeededCatalogue c;
+        QVERIFY(c.addItem({ { "ID", "1" }, { "NAME", "可口可乐" }, { "NUMBER", "690100" },
+                              { "PINYIN", "kekoukele" }, { "PY", "KKKL" } },
+            1));
+        QVERIFY(c.addItem({ { "ID", "2" }, { "NAME", "百事可乐" }, { "NUMBER", "690101" },
+                              { "PINYIN", "baishikele" }, { "PY", "BSKL" } },
+            1));
+        CartModel cart;
+        const ItemScanner scanner(cart);
+        prepareGoodsSearch();
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
+
+        SqlConnection other;
+        QVERIFY(other.openPosDb());
+        {
+            const PoolBlocker blocked;
+            QVERIFY(c.addOrder(1, false));
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO POS_SETTING ([KEY], VALUE) VALUES "
+                                              "('other', 'x')")));
+            QVERIFY(isGoodsSearchReady());
+            QCOMPARE(scanner.searchItems(QStringLiteral("kl"), 10).size(), 2);
+
+            // Not by the till's goods writers: the texts still name the old rows.
+            QVERIFY(other.exec(QStringLiteral("UPDATE POS_ITEM SET PY = 'BS' WHERE ID = 2")));
+            QVERIFY(other.exec(QStringLiteral("DELETE FROM POS_ITEM WHERE ID = 1")));
+            QVERIFY(other.exec(QStringLiteral("INSERT INTO POS_ITEM (ID, NAME, NUMBER, PY) "
+                                              "VALUES (3, '雪碧', '690102', 'XBKL')")));
+            QVERIFY(isGoodsSearchReady());
+            QVERIFY(scanner.searchItems(QStringLiteral("kl"), 10).isEmpty());
+        }
+        waitForGoodsSearch();
+        const QJsonArray rows = scanner.searchItems(QStringLiteral("kl"), 10);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("NAME"), QJsonValue("雪碧"));
     }
 };
 

@@ -73,7 +73,8 @@ private slots:
     {
         TestSetup::logToDailyFile();
         QVERIFY(m_cloud.start());
-        m_cloud.setPathHandler(SERVICE_PATH, [this](const FakeCloud::Request &) { return m_answer; });
+        m_cloud.setPathHandler(
+            SERVICE_PATH, [this](const FakeCloud::Request &) { return m_answer; });
         m_cloud.setHandler(RECORD_METHOD, [](const FakeCloud::Request &) {
             return QJsonObject { { "id", "1" } };
         });
@@ -89,7 +90,8 @@ private slots:
         m_cloud.clearRequests();
         m_cloud.clearFailures();
         Deploy::setValue(QStringLiteral("nutrition/baseUrl"), m_cloud.baseUrl());
-        m_answer = wrapped(QJsonObject { { "status", "1" }, { "data", QJsonObject { { "energy", 512 } } } });
+        m_answer = wrapped(
+            QJsonObject { { "status", "1" }, { "data", QJsonObject { { "energy", 512 } } } });
     }
     void cleanup()
     {
@@ -105,11 +107,16 @@ private slots:
         QTest::addColumn<QString>("specCode");
         QTest::addColumn<double>("quantity");
         QTest::addColumn<int>("expected");
-        QTest::newRow("spec name 250 x 2") << "250" << "" << 2.0 << 500;
-        QTest::newRow("spec name 250g: spec code 12 x 2") << "250g" << "12" << 2.0 << 24;
-        QTest::newRow("neither: 1.6 rounds to 2") << "" << "" << 1.6 << 2;
-        QTest::newRow("spec name 0: spec code") << "0" << "3" << 2.0 << 6;
-        QTest::newRow("spec name x 1.5 rounded") << "3" << "" << 1.5 << 4;
+        QTest::newRow("spec name 250 x 2") << "250"
+                                           << "" << 2.0 << 500;
+        QTest::newRow("spec name 250g: spec code 12 x 2") << "250g"
+                                                          << "12" << 2.0 << 24;
+        QTest::newRow("neither: 1.6 rounds to 2") << ""
+                                                  << "" << 1.6 << 2;
+        QTest::newRow("spec name 0: spec code") << "0"
+                                                << "3" << 2.0 << 6;
+        QTest::newRow("spec name x 1.5 rounded") << "3"
+                                                 << "" << 1.5 << 4;
     }
     void quantity()
     {
@@ -122,7 +129,8 @@ private slots:
 
     void orderForTheService()
     {
-        const ExternalOrder withoutMember = NutritionPost::buildOrder(head(false), { line("M1", 2) });
+        const ExternalOrder withoutMember
+            = NutritionPost::buildOrder(head(false), { line("M1", 2) });
         QVERIFY(!withoutMember.toJsonObject().contains("MemberID"));
         QCOMPARE(withoutMember.getOrderNum(), QStringLiteral("20261212007"));
         QCOMPARE(withoutMember.getMList().size(), 1);
@@ -146,13 +154,20 @@ private slots:
             QByteArray("application/x-www-form-urlencoded"));
         QCOMPARE(posts.first().json.value("OrderNum").toString(), QStringLiteral("20261212007"));
         QCOMPARE(posts.first().json.value("MemberID").toString(), PHONE);
-        QCOMPARE(posts.first().json.value("MList").toArray().first().toObject().value("Quantity").toInt(),
+        QCOMPARE(posts.first()
+                     .json.value("MList")
+                     .toArray()
+                     .first()
+                     .toObject()
+                     .value("Quantity")
+                     .toInt(),
             500);
 
         const QVector<FakeCloud::Request> records = m_cloud.requests(RECORD_METHOD);
         QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().param("orderHeadId"), QStringLiteral("880000000000000123"));
-        const QJsonObject data = QJsonDocument::fromJson(records.first().param("data").toUtf8()).object();
+        const QJsonObject data
+            = QJsonDocument::fromJson(records.first().param("data").toUtf8()).object();
         QCOMPARE(data.value("status").toString(), QStringLiteral("1"));
 
         QCOMPARE(printer.slips(), QStringList({ "printNutritionReceipt" }));
@@ -207,7 +222,8 @@ private slots:
 
     void serviceAddress()
     {
-        Deploy::setValue(QStringLiteral("nutrition/baseUrl"), QStringLiteral("nutrition.example.com/"));
+        Deploy::setValue(
+            QStringLiteral("nutrition/baseUrl"), QStringLiteral("nutrition.example.com/"));
         QCOMPARE(NutritionPost::serviceUrl().toString(),
             QStringLiteral("https://nutrition.example.com/NutritionInfo/Pos"));
     }
@@ -228,7 +244,8 @@ private slots:
         RecordingSlipPrinting printer;
         CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Main80" },
             { "ticket_second_print",
-                QJsonArray { QJsonObject { { secondTicketPrinterKey("Kitchen1"), QJsonArray { "1" } } } } } });
+                QJsonArray { QJsonObject {
+                    { secondTicketPrinterKey("Kitchen1"), QJsonArray { "1" } } } } } });
         CheckoutFixtures::usePosConfig(QJsonObject { { "isEnableSeparateLine", true } });
         CheckoutOutcome outcome;
         outcome.result = 1;

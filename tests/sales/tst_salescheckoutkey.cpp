@@ -165,6 +165,58 @@ private slots:
         QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
     }
 
+    // The cashier opens checkout while an upload round waits for its network test (a slow cloud).
+    // The round goes on while checkout is open, and the upload after the finished sale starts at
+    // once: nothing waits for the checkout to close, and nothing is left behind by it.
+    void checkoutDuringANetworkTestHoldsNoUploadBack()
+    {
+        SalesScreenFixture screen;
+        FakeCloud cloud;
+        prepareSale(screen, cloud, {});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(screen.catalogue.addOrder(51, false));
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        window->refreshOrderTree(goodsLine("101", 3.5, 1), true, false);
+        cloud.delayReply(QStringLiteral("api.pos.test"), 500, 1);
+
+        bool uploadedWhileOpen = false;
+        bool stored = false;
+        CheckoutHandOver::setCheckoutRunner([&](const QVector<OrderLineCreateRequest> &lines,
+                                                const OrderHeadCreateRequest &head,
+                                                const NativeMember &member) {
+            ++m_calls;
+            // Checkout is modal: events go on in its loop while the cashier works, and the round
+            // ends meanwhile.
+            uploadedWhileOpen = QTest::qWaitFor(
+                [&cloud, window] {
+                    return cloud.syncedOrders().contains(QStringLiteral("51"))
+                        && window->orderUploads().isIdle() && !window->orderUploads().isTesting();
+                },
+                10000);
+            stored = screen.catalogue.addOrder(52, false); // the finished sale
+            CheckoutOutcome outcome;
+            outcome.result = 1;
+            outcome.head = head;
+            outcome.lines = lines;
+            outcome.member = member;
+            return outcome;
+        });
+        m_calls = 0;
+        // The checkout key while the round's network test waits for the cloud.
+        QTimer::singleShot(100, window, [&screen] {
+            QTest::mouseClick(screen.get<QPushButton>("btn_jiezhang"), Qt::LeftButton);
+        });
+        window->orderUploads().scheduledUpload();
+        QTRY_COMPARE(m_calls, 1);
+        QTRY_VERIFY(stored);
+        QVERIFY(uploadedWhileOpen);
+        QTRY_VERIFY_WITH_TIMEOUT(cloud.syncedOrders().contains(QStringLiteral("52")), 5000);
+        QCOMPARE(cloud.orderUploadsOf(QStringLiteral("51")), 1);
+        QCOMPARE(cloud.orderUploadsOf(QStringLiteral("52")), 1);
+    }
+
     void emptyCartKeyDoesNothing()
     {
         SalesScreenFixture screen;

@@ -30,15 +30,6 @@ QString contentOf(qint64 id)
     return QString::fromUtf8(QJsonDocument(content).toJson(QJsonDocument::Compact));
 }
 
-// Tells the parent that the chosen point is reached and waits to be killed.
-[[noreturn]] void stopHere()
-{
-    const ssize_t written = ::write(STDOUT_FILENO, "P", 1);
-    Q_UNUSED(written)
-    for (;;)
-        ::pause();
-}
-
 // Child: one round over the pending orders; with a write number, stops at that write to pos.db.
 int crashChild(int argc, char *argv[])
 {
@@ -47,15 +38,7 @@ int crashChild(int argc, char *argv[])
     Platform::setExeDirectoryOverride(arguments.value(0));
     API_ROUTER_URL = arguments.value(1);
     const int stopAtWrite = arguments.value(2).toInt();
-    SpyVfs::install();
-    if (stopAtWrite > 0) {
-        SpyVfs::hook = [stopAtWrite, writes = 0](const SpyEvent &event) mutable {
-            if (event.op == SpyEvent::Write && (event.flags & SQLITE_OPEN_MAIN_DB)
-                && event.name.endsWith("/pos.db") && ++writes == stopAtWrite)
-                stopHere();
-            return SQLITE_OK;
-        };
-    }
+    SpyVfs::stopAtWrite(stopAtWrite, SpyVfs::isPosDbWrite);
     OrderUploadQueue queue;
     queue.loadPending();
     queue.syncNextOrder();

@@ -95,7 +95,7 @@ class TestUploadQueue : public QObject
     static bool runRound(OrderUploadQueue &queue)
     {
         queue.syncNextOrder();
-        return QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000);
+        return QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000);
     }
 
 private slots:
@@ -241,12 +241,12 @@ private slots:
         QVERIFY(addOrder(402, 2));
         OrderUploadQueue queue;
         queue.scheduledUpload();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(uploadedIds(cloud()), QStringList({ "402" }));
         QCOMPARE(isSync(401), 0);
 
         queue.uploadAllPending();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(uploadedIds(cloud()), QStringList({ "402", "401" }));
         QCOMPARE(isSync(401), 1);
     }
@@ -264,17 +264,17 @@ private slots:
         NETWORK_UP = true;
         cloud().delayReply(uploadMethod, 400, 1);
         queue.scheduledUpload();
-        QCOMPARE(queue.inFlightId(), QStringLiteral("501"));
+        QTRY_COMPARE(queue.inFlightId(), QStringLiteral("501"));
         QVERIFY(addOrder(502));
         queue.scheduledUpload(); // at work: not loaded again
         queue.uploadPendingWhenIdle();
         QCOMPARE(queue.size(), 1);
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(uploadedIds(cloud()), QStringList({ "501" }));
 
         const int tests = cloud().requests(testMethod).size();
         queue.uploadPendingWhenIdle();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(uploadedIds(cloud()), QStringList({ "501", "502" }));
         queue.uploadPendingWhenIdle(); // nothing pending: no round, no test
         QCOMPARE(cloud().requests(testMethod).size(), tests + 2);
@@ -301,7 +301,7 @@ private slots:
         }
         OrderUploadQueue queue;
         queue.scheduledUpload();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(cloud().requests(uploadMethod).size(), 1);
         QCOMPARE(cloud().syncedOrders().keys(), QStringList({ "601" }));
         QCOMPARE(isSync(601), 0);
@@ -309,7 +309,7 @@ private slots:
         QVERIFY(!syncError(601).isEmpty());
 
         queue.scheduledUpload();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(cloud().orderUploadsOf("601"), 2);
         QCOMPARE(cloud().syncedOrders().size(), 1);
         QCOMPARE(isSync(601), 1);
@@ -358,7 +358,7 @@ private slots:
 
         cloud().clearFailures();
         queue.scheduledUpload();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(uploadedIds(cloud()), QStringList({ "702", "702", "701" }));
         QCOMPARE(isSync(701), 1);
         QCOMPARE(isSync(702), 1);
@@ -415,8 +415,8 @@ private slots:
         queue.loadAllPending();
         QCOMPARE(queue.size(), 2);
         queue.syncNextOrder();
+        QTRY_COMPARE(tested.size(), 1);
         QVERIFY(!NETWORK_UP);
-        QCOMPARE(tested.size(), 1);
         QVERIFY(tested.first().at(0).toInt() <= 0);
         QVERIFY(queue.isIdle());
         QCOMPARE(counter.size(), 1);
@@ -435,6 +435,7 @@ private slots:
         OrderUploadQueue queue;
         queue.loadPending();
         queue.syncNextOrder();
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QVERIFY(NETWORK_UP); // the cloud answered
         QVERIFY(queue.isIdle());
         QCOMPARE(cloud().requests(uploadMethod).size(), 0);
@@ -497,17 +498,17 @@ private slots:
         OrderUploadQueue queue;
         queue.loadPending();
         queue.syncNextOrder();
-        QCOMPARE(queue.inFlightId(), QStringLiteral("1103"));
+        QTRY_COMPARE(queue.inFlightId(), QStringLiteral("1103"));
         QVERIFY(OrderUploadInFlight::isInFlight("1103"));
         QVERIFY(!OrderUploadInFlight::claim("1103"));
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QVERIFY(!OrderUploadInFlight::isInFlight("1103"));
         QCOMPARE(uploadedIds(cloud()), QStringList({ "1103", "1101" }));
         QCOMPARE(isSync(1102), 0);
 
         OrderUploadInFlight::release("1102");
         queue.scheduledUpload();
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(isSync(1102), 1);
     }
 
@@ -522,7 +523,7 @@ private slots:
         OrderUploadQueue queue;
         queue.loadPending();
         queue.syncNextOrder();
-        QCOMPARE(queue.inFlightId(), QStringLiteral("1202"));
+        QTRY_COMPARE(queue.inFlightId(), QStringLiteral("1202"));
         // The network drops meanwhile: the counter empties the queue; then a new order is stored
         // and the cashier uploads by hand.
         NETWORK_UP = false;
@@ -536,7 +537,7 @@ private slots:
             cloud().requests(logMethod).first().param("businessData").toUtf8())
                                        .object();
         QCOMPARE(logged.value("ID").toString(), QStringLiteral("1202"));
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
     }
 
     // The counter animates while rows are queued and the network is up, and shows the pending
@@ -549,9 +550,9 @@ private slots:
         QSignalSpy counter(&queue, &OrderUploadQueue::counterChanged);
         queue.loadPending();
         queue.syncNextOrder();
-        QCOMPARE(counter.size(), 1);
+        QTRY_VERIFY(!counter.isEmpty()); // once the network test has ended
         QCOMPARE(counter.first().at(0).toBool(), true);
-        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
         QCOMPARE(counter.last().at(0).toBool(), false);
         QCOMPARE(counter.last().at(1).toInt(), 1);
     }
@@ -565,7 +566,7 @@ private slots:
             OrderUploadQueue queue;
             queue.loadPending();
             queue.syncNextOrder();
-            QVERIFY(OrderUploadInFlight::isInFlight("1401"));
+            QTRY_VERIFY(OrderUploadInFlight::isInFlight("1401"));
         }
         QVERIFY(!OrderUploadInFlight::isInFlight("1401"));
         QCOMPARE(isSync(1401), 0);

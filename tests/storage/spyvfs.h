@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <functional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 struct SpyEvent
 {
@@ -161,6 +162,35 @@ inline void install()
     vfs.szOsFile = int(sizeof(detail::File)) + detail::below->szOsFile;
     vfs.xOpen = detail::open;
     sqlite3_vfs_register(&vfs, 1);
+}
+
+// For a crash test's child: tells the parent that the chosen point is reached ("P" on standard
+// output) and waits to be killed.
+[[noreturn]] inline void stopHere()
+{
+    const ssize_t written = ::write(STDOUT_FILENO, "P", 1);
+    static_cast<void>(written);
+    for (;;)
+        ::pause();
+}
+
+// Installs the spy and stops at the n-th write that `counted` takes (n > 0; otherwise nothing).
+inline void stopAtWrite(int n, std::function<bool(const SpyEvent &)> counted)
+{
+    install();
+    if (n <= 0)
+        return;
+    hook = [n, counted = std::move(counted), writes = 0](const SpyEvent &event) mutable {
+        if (event.op == SpyEvent::Write && counted(event) && ++writes == n)
+            stopHere();
+        return SQLITE_OK;
+    };
+}
+
+// The writes into the main file "pos.db" (no journal).
+inline bool isPosDbWrite(const SpyEvent &event)
+{
+    return (event.flags & SQLITE_OPEN_MAIN_DB) && event.name.endsWith("/pos.db");
 }
 
 } // namespace SpyVfs

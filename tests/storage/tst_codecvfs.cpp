@@ -427,8 +427,8 @@ private slots:
             Connection c(dir.appPath("main.db"), key);
             QCOMPARE(insertItems(c.db(), 1, 300), SQLITE_OK);
             QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side").arg(attached)), SQLITE_OK);
-            QCOMPARE(c.exec("CREATE TABLE side.POS_ITEM AS SELECT * FROM main.POS_ITEM"),
-                SQLITE_OK);
+            QCOMPARE(
+                c.exec("CREATE TABLE side.POS_ITEM AS SELECT * FROM main.POS_ITEM"), SQLITE_OK);
             QCOMPARE(c.exec("DETACH side"), SQLITE_OK);
         }
         const QByteArray stored = fileBytes(attached);
@@ -472,9 +472,11 @@ private slots:
             << key << QString::fromLatin1(" KEY '" + otherKey + "'") << otherKey;
         QTest::newRow("main encrypted, KEY as blob")
             << key << QString::fromLatin1(" KEY x'" + otherKey.toHex() + "';") << otherKey;
-        QTest::newRow("main encrypted, empty KEY: plain") << key << QString(" KEY ''") << QByteArray();
+        QTest::newRow("main encrypted, empty KEY: plain")
+            << key << QString(" KEY ''") << QByteArray();
         QTest::newRow("main plain, no KEY: plain") << QByteArray() << QString() << QByteArray();
-        QTest::newRow("main plain, KEY") << QByteArray() << QString(" KEY 'a''b'") << QByteArray("a'b");
+        QTest::newRow("main plain, KEY")
+            << QByteArray() << QString(" KEY 'a''b'") << QByteArray("a'b");
     }
     void attachedFileKeys()
     {
@@ -485,8 +487,8 @@ private slots:
         const QString attached = dir.appPath("attached.db");
         {
             Connection c(dir.appPath("main.db"), mainKey);
-            QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS [key]%2").arg(attached, clause)),
-                SQLITE_OK);
+            QCOMPARE(
+                c.exec(QStringLiteral("ATTACH '%1' AS [key]%2").arg(attached, clause)), SQLITE_OK);
             QCOMPARE(c.exec("CREATE TABLE [key].T(X); INSERT INTO [key].T VALUES(42)"), SQLITE_OK);
         }
         QCOMPARE(fileBytes(attached).startsWith("SQLite format 3"), fileKey.isEmpty());
@@ -514,7 +516,8 @@ private slots:
         // A key that is an expression is not guessed at: the file is not opened.
         QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side KEY 'a' || 'b'").arg(attached)),
             SQLITE_CANTOPEN);
-        QCOMPARE(c.exec(QStringLiteral("ATTACH '%1' AS side KEY 5").arg(attached)), SQLITE_CANTOPEN);
+        QCOMPARE(
+            c.exec(QStringLiteral("ATTACH '%1' AS side KEY 5").arg(attached)), SQLITE_CANTOPEN);
         // A connection opened afterwards on this thread is not taken for an attachment.
         Connection plain(dir.appPath("plain.db"));
         QCOMPARE(plain.exec("CREATE TABLE T(X)"), SQLITE_OK);

@@ -363,8 +363,10 @@ private slots:
             CppSQLite3DB other;
             other.open(path);
             other.setBusyTimeout(0);
-            QCOMPARE(thrownMessage([&] { other.execute("begin immediate; insert into t(id) "
-                                                       "values(4); commit;"); }),
+            QCOMPARE(thrownMessage([&] {
+                other.execute("begin immediate; insert into t(id) "
+                              "values(4); commit;");
+            }),
                 QString());
             QCOMPARE(other.queryInt("select count(*) from t where id = 3"), 0);
             QCOMPARE(other.queryInt("select count(*) from t"), 3);

@@ -6,6 +6,7 @@
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
+#include "storage/queryplan.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -60,16 +61,10 @@ QStringList selectedNames(const QString &sql)
 // The plan SQLite makes for a statement on "pos.db", one line per step.
 QStringList queryPlan(const QString &sql)
 {
-    QStringList steps;
     SqlConnection db;
     if (!db.openPosDb())
         return { QStringLiteral("error: no connection") };
-    SqlStatement plan = db.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
-    while (plan.next())
-        steps.append(plan.text(3));
-    if (!plan.result())
-        steps.append(QStringLiteral("error: ") + plan.result().message());
-    return steps;
+    return queryPlan(db, sql);
 }
 
 // A prepared database with a small catalogue:

@@ -3,7 +3,11 @@
 #include "core/clock.h"
 #include "core/ids.h"
 #include "storage/PosTables.h"
+#include "storage/SQL_Table2.h"
 #include "storage/SqlConnection.h"
+#include "storage/dbprobe.h"
+#include "storage/posdbsetup.h"
+#include "storage/queryplan.h"
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
@@ -170,6 +174,86 @@ private slots:
         QVERIFY(storeOrder(first, 1, &number));
         QVERIFY(storeOrder(second, 2, &number));
         QCOMPARE(storedNumbers(first), QStringList({ "2024050100000", "2024050100001" }));
+    }
+
+    // The look-ups of finishing, the bill summary, the upload queue and the start-up purge read
+    // an index, never the whole order history (whose ORDER_CONTENT is most of the file).
+    void orderLookUpsUseTheIndexes_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<bool>("covering"); // not one order row is read
+        const QString all = QStringLiteral("SELECT  *  FROM POS_ORDER  WHERE ");
+        QTest::newRow("the day's count")
+            << PosOrderTable::COUNT_OF_DAY_SQL << "IDX_POS_ORDER_CREATION_TIME" << true;
+        QTest::newRow("the purge's count") << "SELECT COUNT(*)" + SQL_Table2::PURGED_ORDERS
+                                           << "IDX_POS_ORDER_CREATION_TIME" << true;
+        QTest::newRow("an order awaits upload")
+            << PosOrderTable::AWAITING_UPLOAD_SQL << "IDX_POS_ORDER_PENDING" << false;
+        QTest::newRow("pending count")
+            << "SELECT COUNT(*) AS PENDING  FROM POS_ORDER  WHERE IS_SYNC = 0"
+            << "IDX_POS_ORDER_PENDING" << true;
+        QTest::newRow("the upload queue's load") << all + "IS_SYNC = 0 and SYNC_COUNT < 3"
+                                                 << "IDX_POS_ORDER_PENDING" << false;
+        QTest::newRow("the manual upload's load") << all + "IS_SYNC = 0"
+                                                  << "IDX_POS_ORDER_PENDING" << false;
+        QTest::newRow("one order") << "SELECT ORDER_CONTENT, IS_SYNC  FROM POS_ORDER  WHERE ID = ?"
+                                   << "IDX_POS_ORDER_ID" << false;
+        QTest::newRow("marked uploaded") << "UPDATE POS_ORDER SET IS_SYNC=? WHERE ID = ?"
+                                         << "IDX_POS_ORDER_ID" << false;
+        QTest::newRow("a refusal recorded")
+            << "UPDATE POS_ORDER SET SYNC_ERROR = ?, SYNC_COUNT = SYNC_COUNT + 1 WHERE ID = ?"
+            << "IDX_POS_ORDER_ID" << false;
+    }
+    void orderLookUpsUseTheIndexes()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, index);
+        QFETCH(bool, covering);
+        TempAppDir dir;
+        QVERIFY(preparePosDatabase());
+        SqlConnection db;
+        QVERIFY(db.openPosDb());
+        const QStringList plan = queryPlan(db, sql);
+        const QString text = plan.join('\n');
+        QVERIFY2(!plan.isEmpty() && !text.contains("error"), qPrintable(text));
+        QVERIFY2(!text.contains("SCAN POS_ORDER") && !text.contains("AUTOMATIC"), qPrintable(text));
+        QVERIFY2(text.contains((covering ? "USING COVERING INDEX " : "USING INDEX ") + index),
+            qPrintable(text));
+    }
+
+    // An installed file with many orders gets the indexes at its first start; the rows waiting
+    // for upload still come in stored order, whatever their attempts.
+    void indexesOfAnInstalledFile()
+    {
+        TempAppDir dir;
+        {
+            DbProbe installed(dir.appPath("pos.db"));
+            QVERIFY(installed.run(
+                "CREATE TABLE POS_ORDER (ID BIGINT, IS_SYNC INTEGER, CREATION_TIME TEXT, "
+                "SYNC_COUNT INT DEFAULT 0);"
+                "INSERT INTO POS_ORDER VALUES (5, 0, '2024-05-01 09:00:00', 2), "
+                "(3, 1, '2024-05-01 09:01:00', 0), (9, 0, '2024-05-01 09:02:00', 0), "
+                "(1, 0, '2024-05-01 09:03:00', 1), (7, 0, '2024-05-01 09:04:00', 4);"));
+        }
+        QVERIFY(preparePosDatabase());
+        DbProbe probe(dir.appPath("pos.db"));
+        QStringList expected = orderIndexNames();
+        expected.sort();
+        QCOMPARE(probe.column("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name "
+                              "= 'POS_ORDER' ORDER BY name"),
+            expected);
+        QCOMPARE(probe.column("SELECT ID FROM POS_ORDER WHERE IS_SYNC = 0 and SYNC_COUNT < 3"),
+            QStringList({ "5", "9", "1" }));
+        QCOMPARE(probe.column("SELECT ID FROM POS_ORDER WHERE IS_SYNC = 0"),
+            QStringList({ "5", "9", "1", "7" }));
+        // Marking an order uploaded takes it out of the pending ones.
+        QVERIFY(probe.run("UPDATE POS_ORDER SET IS_SYNC = 1 WHERE ID = 9"));
+        QCOMPARE(
+            probe.column("SELECT count(*) FROM POS_ORDER WHERE IS_SYNC = 0"), QStringList({ "3" }));
+        qint64 count = -1;
+        QVERIFY(PosOrderTable().countOfDay(QDate(2024, 5, 1), &count));
+        QCOMPARE(count, qint64(5));
     }
 };
 

@@ -7,19 +7,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-bool fillBenchCatalogue(int goods, QString *error)
+void benchCategories(int goods, QJsonArray *categories, QJsonArray *links)
 {
-    if (!preparePosDatabase(error))
-        return false;
-    GoodsSync::GoodsStore store;
-    QJsonArray categories;
-    QJsonArray links;
     const int categoryCount = (goods + BENCH_CATEGORY_SIZE - 1) / BENCH_CATEGORY_SIZE;
     for (int top = 1; top <= 20; ++top)
-        categories.append(QJsonObject { { "id", QString::number(top) },
+        categories->append(QJsonObject { { "id", QString::number(top) },
             { "name", QStringLiteral("类别%1").arg(top) }, { "orderIndex", top } });
     for (int c = 0; c < categoryCount; ++c)
-        categories.append(QJsonObject { { "id", QString::number(1000 + c) },
+        categories->append(QJsonObject { { "id", QString::number(1000 + c) },
             { "name", QStringLiteral("子类%1").arg(c) }, { "orderIndex", c },
             { "parentId", QString::number(1 + c % 20) } });
     for (int n = 1; n <= goods; ++n) {
@@ -28,8 +23,18 @@ bool fillBenchCatalogue(int goods, QString *error)
             { "categoryRetailId", QString::number(1000 + (n - 1) / BENCH_CATEGORY_SIZE) } };
         if (n % 7 != 0)
             link.insert("orderIndex", n % BENCH_CATEGORY_SIZE);
-        links.append(link);
+        links->append(link);
     }
+}
+
+bool fillBenchCatalogue(int goods, QString *error)
+{
+    if (!preparePosDatabase(error))
+        return false;
+    GoodsSync::GoodsStore store;
+    QJsonArray categories;
+    QJsonArray links;
+    benchCategories(goods, &categories, &links);
     QString reason;
     if (!store.storeCategories(categories, links, &reason)) {
         *error = QStringLiteral("categories: ") + reason;

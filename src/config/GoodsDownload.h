@@ -1,0 +1,140 @@
+// The network and storage work of one goods synchronisation run, on a thread of its own, so that
+// the synchronisation window only shows how far it got. The window moves one object to the thread
+// (GoodsDownloadThread) and asks for its steps one after another:
+//
+//   clearGoods       a run that starts afresh empties the goods (and their progress) first;
+//   fetchCategories  the category call; its reply replaces the category tree and the links;
+//   fetchGoods       the goods, page by page, from a page number on.
+//
+// Each step ends with taskDone(code, failure): code 0 when it succeeded, else the failure text to
+// log. The goods go as a pipeline: as soon as a page has come and been read, the next page is
+// asked for and the page's picture paths too, and the page is stored while those are on their
+// way; the pages are stored in their order, each once its picture paths are in (or their lookup
+// failed, which a later page mends). Several pages share one transaction, each with the progress
+// row that records it: a batch is committed after BATCH_PAGES pages or BATCH_MS milliseconds, at
+// the last page, and before the run ends for any reason. A till killed in the middle of a run
+// resumes after the last committed page and asks for at most one batch again; goods are stored
+// by id, so a page stored twice changes nothing.
+//
+// A failed page call ends the goods once the pages that came before it are stored; a page that
+// would lead to another one but brings no good the run has not seen ends them too (a reply that
+// never reaches its count would ask for pages without end). A failed write rolls its batch back
+// and ends the goods. When the goods end, the search texts of what is stored are read on the
+// run's connection and handed to the sales screen's search.
+//
+// stop() gives up the calls still running (their pages are not stored) and commits what is
+// written; GoodsDownloadThread calls it and waits for the thread before the window goes.
+#pragma once
+
+#include "config/GoodsSync.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <memory>
+
+class POS_Http;
+class QTimer;
+
+class GoodsDownload : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A batch is committed after this many pages, or once it has been open this long.
+    static constexpr int BATCH_PAGES = 20;
+    static constexpr int BATCH_MS = 1000;
+    // Other limits for the downloads that start from now on; 0 restores the default. For tests.
+    static void setBatchLimits(int pages, int milliseconds);
+    // Pages read and waiting to be stored before the next page is asked for.
+    static constexpr int PAGES_AHEAD = 2;
+
+    // Rows record the logged-in user of this moment.
+    explicit GoodsDownload(QObject *parent = nullptr);
+    ~GoodsDownload() override;
+
+public slots:
+    void clearGoods();
+    void fetchCategories();
+    // The goods from page `firstPage` on; `totalCount` is the count known so far (0: none).
+    void fetchGoods(const QString &shopId, const QString &dataVersion, qulonglong firstPage,
+        qulonglong totalCount);
+    void stop();
+
+signals:
+    // The step asked last is over: code 0 on success; otherwise failure is the text to log.
+    void taskDone(int code, const QString &failure);
+    // A goods page was asked for, with the goods count known by then.
+    void pageRequested(qulonglong pageNumber, qulonglong totalCount);
+    // The reply of the page asked last is arriving.
+    void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+
+private:
+    struct Page
+    {
+        quint64 number = 0;
+        quint64 totalCount = 0;
+        bool complete = false; // the last page of the goods
+        QJsonArray goods;
+        QJsonObject paths;
+        bool picturesIn = false; // the picture lookup has answered (or there is none)
+        QPointer<POS_Http> pictures; // the picture lookup while it runs
+    };
+
+    bool saveSyncCategories(const POS_Http &call, QString *error);
+    bool saveSyncItems(const Page &page, QString *error);
+    void requestPage(quint64 number);
+    void pageArrived(POS_Http *call, quint64 number, int code);
+    void picturesArrived(POS_Http *call, int code);
+    // Stores the pages whose picture paths are in, in page order, and ends the goods when the
+    // last one is stored or a failure leaves nothing more to store.
+    void storeReadyPages();
+    bool commitBatch(QString *error);
+    void endGoods(bool ok, const QString &failure);
+    void dropCalls();
+
+    std::unique_ptr<GoodsSync::GoodsStore> m_store;
+    QTimer *m_commitTimer;
+    bool m_goodsBlocked = false; // the fresh start could not empty the goods
+    bool m_running = false; // the goods are being fetched
+    bool m_stopped = false;
+    QString m_shopId;
+    QString m_dataVersion;
+    quint64 m_totalCount = 0;
+    quint64 m_lastAsked = 0; // the page asked last
+    bool m_haveLastPage = false; // no page after the ones asked is needed
+    bool m_failed = false; // no further page is asked for; the goods end as failed
+    QString m_failure; // what to log then
+    QPointer<POS_Http> m_categoryCall;
+    QPointer<POS_Http> m_pageCall;
+    QList<Page> m_pages; // read, waiting to be stored
+    GoodsSync::SeenGoods m_seen;
+    QElapsedTimer m_batchAge;
+    int m_batchPages;
+    int m_batchMs;
+};
+
+// The thread of a GoodsDownload: started at once; ends (stopping the download and waiting for
+// it) when the object goes.
+class GoodsDownloadThread
+{
+public:
+    GoodsDownloadThread();
+    ~GoodsDownloadThread();
+    GoodsDownloadThread(const GoodsDownloadThread &) = delete;
+    GoodsDownloadThread &operator=(const GoodsDownloadThread &) = delete;
+
+    GoodsDownload *download() const { return m_download; }
+    // Stops the download and ends the thread; nothing runs on it afterwards.
+    void stop();
+
+private:
+    QThread m_thread;
+    GoodsDownload *m_download = nullptr;
+};

@@ -1,0 +1,123 @@
+// Times the till's start, from starting the executable to its login window (which asks the fake
+// cloud's router at once), on an encrypted "pos.db" holding 1,000 and then 50,000 uploaded orders
+// of the last week (a size a real sale has; no purge is due). Each size gets a first start that is
+// not counted (it brings an older file up to date), then `runs` counted starts; the two sizes take
+// turns. Median and worst in milliseconds.
+//
+//     bench_startup [runs, 9] [small, 1000] [large, 50000]
+#include "api/ApiEnvironment.h"
+#include "platform/platform.h"
+#include "storage/SqlConnection.h"
+#include "storage/posdbsetup.h"
+
+#include "benchfigures.h"
+#include "support/benchorders.h"
+#include "support/fakecloud.h"
+#include "testpaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+
+const int START_LIMIT_MS = 60000;
+
+// A folder with the till installed, pointing at the cloud, and `orders` stored orders.
+bool installTill(const QString &folder, const FakeCloud &cloud, int orders, QString *error)
+{
+    QDir().mkpath(folder + QStringLiteral("/log"));
+    if (!QFile::copy(QStringLiteral(POS_EXECUTABLE), folder + QStringLiteral("/pos"))) {
+        *error = QStringLiteral("cannot copy the till");
+        return false;
+    }
+    {
+        QSettings ini(folder + QStringLiteral("/pos.ini"), QSettings::IniFormat);
+        ini.setValue("api/routerUrl", cloud.routerUrl());
+        ini.setValue("login/testPageUrl", cloud.baseUrl() + "/no-test-page.html");
+    }
+    Platform::setExeDirectoryOverride(folder);
+    const bool filled = preparePosDatabase(error) && fillBenchOrders(orders, 7, error);
+    closePosDbConnection();
+    Platform::setExeDirectoryOverride(QString());
+    return filled;
+}
+
+// Starts the till in the folder and returns the milliseconds until its login window asked the
+// router; -1 when it did not within the limit.
+double startOnce(const QString &folder, FakeCloud &cloud)
+{
+    const int asked = cloud.requests(QStringLiteral("/router")).size();
+    QProcess till;
+    till.setWorkingDirectory(folder);
+    till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    till.start(folder + QStringLiteral("/pos"), QStringList());
+    const bool up = till.waitForStarted(START_LIMIT_MS)
+        && QTest::qWaitFor([&] { return cloud.requests(QStringLiteral("/router")).size() > asked; },
+            START_LIMIT_MS);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    till.kill();
+    till.waitForFinished();
+    QFile::remove(folder + QStringLiteral("/pos.lock"));
+    return up ? ms : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    // The till inherits it: without a display it draws off screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 9;
+    const int sizes[2] = { argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
+        argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 50000 };
+
+    FakeCloud cloud;
+    if (!cloud.start()) {
+        out << "cannot start the fake cloud\n";
+        return 1;
+    }
+    QTemporaryDir dir;
+    QString folders[2];
+    for (int i = 0; i < 2; ++i) {
+        folders[i] = dir.filePath(QString::number(sizes[i]));
+        QString error;
+        if (!installTill(folders[i], cloud, sizes[i], &error)) {
+            out << "cannot install the till with " << sizes[i] << " orders: " << error << '\n';
+            return 1;
+        }
+        const double first = startOnce(folders[i], cloud);
+        out << "first start with " << sizes[i] << " orders (not counted): " << first << " ms\n";
+        out.flush();
+    }
+    QVector<double> ms[2];
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < 2; ++i) {
+            const double taken = startOnce(folders[i], cloud);
+            if (taken < 0) {
+                out << "the till did not reach its login window\n";
+                return 1;
+            }
+            ms[i].append(taken);
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        const BenchFigures f = benchFigures(ms[i]);
+        out << "start to the login window with " << sizes[i] << " orders: median " << f.median
+            << " ms, worst " << f.worst << " ms\n";
+    }
+    out << "ratio of the medians: "
+        << QString::number(benchFigures(ms[1]).median / benchFigures(ms[0]).median, 'f', 2) << '\n';
+    return 0;
+}
