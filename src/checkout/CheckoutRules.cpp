@@ -9,8 +9,6 @@
 #include <QJsonObject>
 #include <QtGlobal>
 
-bool isPrintReceipt = true;
-
 const QString CheckoutRules::NOTICE_TITLE = QStringLiteral("提示");
 const QString CheckoutRules::AFTER_MONEY
     = QStringLiteral("已使用非优惠支付方式, 如果要使用优惠,请点击重新付款优先使用优惠方式付款!");

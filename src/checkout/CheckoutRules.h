@@ -22,10 +22,6 @@
 #include <memory>
 #include <optional>
 
-// Whether a finished sale goes to receipt printing. One value for the whole run, true at start and
-// never saved: the checkout's print switch and the finishing step write it.
-extern bool isPrintReceipt;
-
 class CheckoutRules
 {
 public:
@@ -118,6 +114,10 @@ public:
     // False, changing nothing, for a blank entry.
     bool chooseNumberSlip(const QString &slip);
     void chooseTakeAway() { m_numberSlip = QStringLiteral("-1"); }
+    // The print switch as this checkout holds it: the sale's when it was handed over (on when
+    // none was), then what the print box or the bill summary made of it.
+    bool isPrintReceipt() const { return m_printReceipt; }
+    void setPrintReceipt(bool on) { m_printReceipt = on; }
     // A new line of the sale: its type, payment method and amount, capital account "0" and the
     // sale's payment order id. The caller books it.
     std::unique_ptr<PaymentLineCreateRequest> newLine(
@@ -183,4 +183,5 @@ private:
     const PosSetting &m_setting;
     QString m_paymentOrderId;
     QVariant m_numberSlip;
+    bool m_printReceipt = true;
 };

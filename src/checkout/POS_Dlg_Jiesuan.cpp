@@ -133,12 +133,26 @@ POS_Dlg_Jiesuan::POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHea
     ui->widget_hd->hide();
     if (isNumberSlipEnabled() && noSummary) {
         ui->widget_hd->show();
-        ui->cbx_print->setChecked(isPrintReceipt);
+        ui->cbx_print->setChecked(rules.isPrintReceipt());
     }
     ui->cbx_print->setVisible(noSummary);
 }
 
 POS_Dlg_Jiesuan::~POS_Dlg_Jiesuan() = default;
+
+void POS_Dlg_Jiesuan::setPrintReceipt(bool on)
+{
+    rules.setPrintReceipt(on);
+    // Only beside the number slips does the box show the switch; alone it keeps the form's state
+    // until it is toggled.
+    if (!ui->widget_hd->isHidden())
+        ui->cbx_print->setChecked(on);
+}
+
+bool POS_Dlg_Jiesuan::isPrintReceipt() const
+{
+    return rules.isPrintReceipt();
+}
 
 bool POS_Dlg_Jiesuan::isAutoRoundEnabled() const
 {
@@ -208,6 +222,7 @@ void POS_Dlg_Jiesuan::on_btn_finish_clicked()
     // Disabled while finishing runs, so that a second press cannot start a second one.
     ui->btn_finish->setEnabled(false);
     const SaleFinishing::Outcome outcome = finishing->finish(saleForFinishing());
+    rules.setPrintReceipt(finishing->isPrintReceipt());
     ui->btn_finish->setEnabled(true);
     if (outcome != SaleFinishing::Outcome::Finished)
         return;
@@ -428,7 +443,7 @@ void POS_Dlg_Jiesuan::on_btn_takeout_clicked()
 
 void POS_Dlg_Jiesuan::on_cbx_print_toggled(bool checked)
 {
-    isPrintReceipt = checked;
+    rules.setPrintReceipt(checked);
 }
 
 void POS_Dlg_Jiesuan::slot_btn_orderChannel_clicked()
@@ -667,6 +682,7 @@ SaleFinishing::Sale POS_Dlg_Jiesuan::saleForFinishing() const
     sale.payment = &payment;
     sale.remaining = payment.getRemainingFen(true, QString(), QString());
     sale.numberSlip = rules.numberSlip();
+    sale.printReceipt = rules.isPrintReceipt();
     return sale;
 }
 

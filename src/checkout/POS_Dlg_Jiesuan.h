@@ -5,8 +5,9 @@
 // order, the order channel, the cash drawer, the number slip or take-away and the receipt switch.
 //
 // Built with copies of the cart lines, the order head (its "revenueAmount" is the amount due) and
-// the member, run with exec(): 1 finished, 0 left, 2 the whole order cancelled. The results are
-// read through the POS_Order getters and getMember().
+// the member, and handed the sale's print switch, run with exec(): 1 finished, 0 left, 2 the whole
+// order cancelled. The results are read through the POS_Order getters, getMember() and
+// isPrintReceipt().
 //
 // The 22 slots are public, virtual and declared in a fixed order; the refund checkout derives from
 // this class and overrides them. Every connection is made while this class is built (by object
@@ -51,6 +52,10 @@ public:
 
     // A copy of the sale's member; empty when the sale has none.
     NativeMember getMember() const { return member; }
+    // The sale's print switch, handed in before exec() (on when it is not); the print box and
+    // the bill summary change it, and the caller takes it back whatever the result.
+    void setPrintReceipt(bool on);
+    bool isPrintReceipt() const;
     // The shop rounds automatically: "isAutoRound" and "enableRound" are both true.
     bool isAutoRoundEnabled() const;
     // The style sheet of a discount row's button with its picture, blue text when checked.

@@ -217,7 +217,7 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
         order.member.setRemainPoint(remainPoint);
     }
 
-    order.print = isPrintReceipt;
+    order.print = sale.printReceipt;
     if (isDisableOrderPriviewPage(getPosConfig())) {
         if (sale.numberSlip.isValid() && !sale.numberSlip.isNull())
             order.numberSlip = sale.numberSlip.toString();
@@ -229,8 +229,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
             return std::nullopt;
         }
         order.numberSlip = summary.numberSlip;
-        isPrintReceipt = isMainReceiptPrintEnabled();
-        order.print = isPrintReceipt;
+        m_printReceipt = isMainReceiptPrintEnabled();
+        order.print = m_printReceipt;
         order.head = summary.head;
         order.lines = summary.lines;
         replaceOrderPart(order.request, order.head, order.lines);
@@ -417,6 +417,7 @@ SaleFinishing::Outcome SaleFinishing::uploadStored(const Prepared &order)
 SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
 {
     m_payment = sale.payment;
+    m_printReceipt = sale.printReceipt;
     if (m_kept) {
         const Prepared kept = *m_kept;
         OrderUploadClaim claim(m_referenceId);

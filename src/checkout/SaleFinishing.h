@@ -79,6 +79,7 @@ public:
         const PaymentHeadCreateRequest *payment = nullptr;
         Money remaining; // what is still due, rounding counted
         QVariant numberSlip; // the checkout's slip choice; null when none was made
+        bool printReceipt = true; // the checkout's print switch
     };
 
     // What a finished sale hands to the sales screen.
@@ -115,6 +116,10 @@ public:
     int validateOrderRequest(const QJsonObject &request, const Sale &sale);
     // After Outcome::Finished.
     const Finished &finished() const { return m_finished; }
+    // The print switch after the last finish(): the sale's, or the main-receipt print setting
+    // once the bill summary (which asks for the print choice there) closed with 1, even when
+    // the order then stayed open.
+    bool isPrintReceipt() const { return m_printReceipt; }
 
     // A member sale is stored and the cloud's answer to its upload is unknown: the order may not
     // change and finishing sends the stored row again.
@@ -161,6 +166,7 @@ private:
     QString m_referenceId;
     Screen &m_screen;
     bool m_couponsUsed = false;
+    bool m_printReceipt = true;
     std::optional<Prepared> m_kept; // stored, upload result unknown
     const PaymentHeadCreateRequest *m_payment = nullptr;
     Finished m_finished;

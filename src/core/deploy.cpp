@@ -75,6 +75,11 @@ const QHash<QString, QString> &defaults()
         // The nutrition-analysis service (scheme, host and optional port; the path is fixed);
         // https only, plain http only for a loopback test server. Empty: no nutrition post.
         { QStringLiteral("nutrition/baseUrl"), QString() },
+        // The host (and optional port) of the nutrition report page whose link the nutrition slip
+        // prints as a QR code; the test host while the till runs with the debug flag.
+        { QStringLiteral("nutrition/reportHost"), QStringLiteral("nutrition-report.example.com") },
+        { QStringLiteral("nutrition/reportTestHost"),
+            QStringLiteral("nutrition-report-test.example.com") },
     };
     return table;
 }

@@ -36,6 +36,42 @@ void SaleState::setClerk(const Clerk &clerk)
     emit clerkChanged();
 }
 
+void SaleState::setPrintReceipt(bool on)
+{
+    if (on == m_printReceipt)
+        return;
+    m_printReceipt = on;
+    emit printReceiptChanged();
+}
+
+void SaleState::setTagScan(TagScan scan, int tags)
+{
+    if (scan == m_tagScan && tags == m_shownTags)
+        return;
+    m_tagScan = scan;
+    m_shownTags = tags;
+    emit tagScanChanged();
+}
+
+void SaleState::showRecordedTags()
+{
+    if (m_tagScan != TagScan::Counting)
+        setTagScan(TagScan::Idle, m_cart.rfidTagCount());
+}
+
+QString SaleState::tagScanCaption() const
+{
+    switch (m_tagScan) {
+    case TagScan::Starting:
+        return QStringLiteral("扫描中[F9停止]");
+    case TagScan::Counting:
+        return QStringLiteral("停止扫描[%1]").arg(m_shownTags);
+    case TagScan::Idle:
+        break;
+    }
+    return m_shownTags < 0 ? QStringLiteral("扫描") : QStringLiteral("扫描[%1]").arg(m_shownTags);
+}
+
 void SaleState::clearOrder()
 {
     setOrderHead(OrderHeadCreateRequest());

@@ -1,9 +1,10 @@
 // The sale being rung up at the sales screen, without widgets: its cart (the order lines), the
-// order head, the member and the sales clerk, and the totals of the lines. It is the one owner of
-// each; the sales screen shows them and the checkout hand-over reads and resets them here, never
-// from a label. Each change is announced: the lines through linesChanged after every signal of
-// the cart model (a new row: its insertion, then its checked line), the totals already new; the
-// others through their own signal when a setter or a clear changes them. GUI thread.
+// order head, the member and the sales clerk, the totals of the lines, the receipt print switch
+// and the tag scan as its button shows it. It is the one owner of each; the sales screen shows
+// them and the checkout hand-over reads and resets them here, never from a label or a caption.
+// Each change is announced: the lines through linesChanged after every signal of the cart model
+// (a new row: its insertion, then its checked line), the totals already new; the others through
+// their own signal when a setter or a clear changes them. GUI thread.
 #pragma once
 
 #include "core/Money.h"
@@ -40,6 +41,28 @@ public:
     const Clerk &clerk() const { return m_clerk; }
     void setClerk(const Clerk &clerk);
 
+    // Whether a finished sale goes to receipt printing: on at start, never saved. The checkout
+    // is handed it and hands back what its print box or its bill summary made of it, so the
+    // next checkout starts with the last choice; clearing the order or the sale keeps it.
+    bool isPrintReceipt() const { return m_printReceipt; }
+    void setPrintReceipt(bool on);
+
+    // The RFID tag scan as its button shows it.
+    enum class TagScan {
+        Idle, // "扫描", or "扫描[n]" with the tags recorded in the cart once the totals counted
+              // them
+        Starting, // "扫描中[F9停止]"
+        Counting, // "停止扫描[n]" with the tags counted by the running scan
+    };
+    TagScan tagScan() const { return m_tagScan; }
+    // tags: the number the caption shows; below 0 for none (only an idle scan shows none).
+    void setTagScan(TagScan scan, int tags = -1);
+    // The totals' refresh with split orders on: unless the running scan is counting, the button
+    // shows the tags recorded on the cart's lines.
+    void showRecordedTags();
+    // The button's caption for the tag scan.
+    QString tagScanCaption() const;
+
     // A cancelled order: the head and the lines go; the member and the clerk stay.
     void clearOrder();
     // A finished sale: the head, the lines, the member and the clerk go.
@@ -50,10 +73,15 @@ signals:
     void orderHeadChanged();
     void memberChanged();
     void clerkChanged();
+    void printReceiptChanged();
+    void tagScanChanged();
 
 private:
     CartModel m_cart;
     OrderHeadCreateRequest m_orderHead;
     NativeMember m_member;
     Clerk m_clerk;
+    bool m_printReceipt = true;
+    TagScan m_tagScan = TagScan::Idle;
+    int m_shownTags = -1;
 };

@@ -1,15 +1,13 @@
 #include "printing/OrderReceipt.h"
 
 #include "config/PosConfig.h"
-#include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
 #include "orders/PaymentKinds.h"
 #include "printing/PrintFrame.h"
 #include "printing/ReceiptPrinter.h"
+#include "printing/SlipSections.h"
 #include "records/TerminalRecords.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -20,31 +18,12 @@ bool isOn(const QJsonObject &bill, const char *key)
 
 void printHead(PrintFrame &frame, const ReceiptPrinter &receipt, const QJsonObject &bill)
 {
-    const PrintTemplate printTemplate(bill);
-    const bool large = printsMealNumber();
-    frame.blankLines(printTemplate.getBillBlankLines());
-    if (large) {
-        frame.withPointSize(25, [&] {
-            frame.nextLine(
-                QStringLiteral("餐号:%1").arg(mealNumber(receipt.orderHead.getOrderNumber())),
-                Qt::AlignRight);
-        });
-    }
-    const int titleFlags = Qt::TextWrapAnywhere | Qt::AlignTop | Qt::AlignHCenter;
-    for (const char *key : { "billTitle", "billHeader" }) {
-        if (!JsonField::has(bill, QLatin1String(key)))
-            continue;
-        const QString text = JsonField::text(bill, QLatin1String(key));
-        if (large)
-            frame.withPointSize(17, [&] { frame.nextLine(text, titleFlags); });
-        else
-            frame.nextLine(text, titleFlags);
-    }
+    printTitleBlock(frame, bill, receipt.orderHead.getOrderNumber(), printsMealNumber());
     if (isOn(bill, "isShopNumber"))
         frame.nextLine(QStringLiteral("门店编号：%1").arg(receipt.shopCode));
     if (isOn(bill, "isShopName"))
         frame.nextLine(QStringLiteral("门店名称：%1").arg(receipt.shopName));
-    if (printTemplate.getIsSalesPersonName())
+    if (PrintTemplate(bill).getIsSalesPersonName())
         frame.nextLine(
             QStringLiteral("销售员名称：%1").arg(receipt.orderHead.getSalesPersonName()));
     if (isOn(bill, "isCashierNumber"))
@@ -53,21 +32,8 @@ void printHead(PrintFrame &frame, const ReceiptPrinter &receipt, const QJsonObje
         frame.nextLine(QStringLiteral("收银员名称：%1").arg(receipt.cashierName));
     if (isOn(bill, "isBillNumber"))
         frame.nextLine(QStringLiteral("小票单号: %1").arg(receipt.orderHead.getOrderNumber()));
-    const QString timeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    if (isOn(bill, "isBillTime")) {
-        const QDateTime orderTime = parseDateTime(receipt.orderHead.getOrderTime());
-        frame.nextLine(QStringLiteral("订单时间：%1").arg(orderTime.toString(timeFormat)));
-    }
-    frame.nextLine(QStringLiteral("打印时间：%1").arg(PosClock::now().toString(timeFormat)));
+    printOrderAndPrintTime(frame, bill, receipt.orderHead);
     frame.separator();
-}
-
-// Lines of a separate order (a non-zero "separateOrderLineId") first, each group in its order.
-void putSeparateLinesFirst(QVector<OrderLineCreateRequest> &lines)
-{
-    std::stable_partition(lines.begin(), lines.end(), [](const OrderLineCreateRequest &line) {
-        return idValue(line.getSeparateOrderLineId()) != 0;
-    });
 }
 
 void printLines(PrintFrame &frame, ReceiptPrinter &receipt, const QJsonObject &bill, bool separate)
@@ -99,23 +65,13 @@ void printLines(PrintFrame &frame, ReceiptPrinter &receipt, const QJsonObject &b
                 { columns[2], wrapRight, formatMoney(line.getAmount()) },
                 { columns[0], Qt::TextWrapAnywhere, lineDisplayName(itemNameType, line) } });
 
-        const QString couponType = line.getPromotionObjectType();
-        if (line.hasPromotionObjectId()
-            && (couponType == QLatin1String("COUPON_DEFINITION")
-                || couponType == QLatin1String("COUPON_ENTITY"))) {
-            const Money reduction
-                = Money::fromYuan(line.getUnitPrice()) - Money::fromYuan(line.getListPrice());
-            frame.nextLine(
-                QStringLiteral("%1:%2").arg(line.getPromotionObjectName(), reduction.text()),
-                Qt::AlignLeft);
-        }
+        const QString coupon = couponLineText(line);
+        if (!coupon.isEmpty())
+            frame.nextLine(coupon, Qt::AlignLeft);
 
-        const QString separateId = line.getSeparateOrderLineId();
-        if (separate && idValue(separateId) != 0) {
+        if (separate && isSeparateLine(line)) {
             subtotal += Money::fromYuan(line.getAmount());
-            const bool groupEnds
-                = i + 1 == lines.size() || lines.at(i + 1).getSeparateOrderLineId() != separateId;
-            if (groupEnds) {
+            if (endsSeparateGroup(lines, i)) {
                 frame.nextLine(
                     QString(79, QLatin1Char('-')) + QStringLiteral("合计:") + subtotal.text(),
                     Qt::AlignRight);
@@ -227,12 +183,6 @@ bool drawOrderReceipt(
     printMember(frame, receipt.member);
     printNumberSlip(frame, receipt.orderHead);
 
-    if (JsonField::has(billSettings, QStringLiteral("billFooter")))
-        frame.nextLine(JsonField::text(billSettings, QStringLiteral("billFooter")),
-            Qt::TextWrapAnywhere | Qt::AlignHCenter);
-    if (!PrintTemplate(billSettings).getQrcodeImageUrl().isEmpty())
-        frame.qrImage();
-    frame.paperFeed(JsonField::wholeNumber(billSettings, QStringLiteral("billFooterLines")));
-    frame.shopLocation();
+    printReceiptTail(frame, billSettings);
     return frame.end();
 }

@@ -10,6 +10,7 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QPageLayout>
 #include <QPrinter>
 
 namespace {
@@ -45,6 +46,18 @@ std::array<ColumnSpan, 3> columnSpans(int paperWidth, double first, double secon
     const int b = int(paperWidth * second / 10);
     const int c = int(paperWidth * third / 10);
     return { ColumnSpan { 0, a }, ColumnSpan { a - 1, b }, ColumnSpan { a + b - 2, c } };
+}
+
+QVector<ColumnSpan> columnSpans(int paperWidth, std::initializer_list<double> tenths)
+{
+    QVector<ColumnSpan> columns;
+    int left = 0;
+    for (const double share : tenths) {
+        const int width = int(paperWidth * share / 10);
+        columns.append(ColumnSpan { left, width });
+        left += width - 1;
+    }
+    return columns;
 }
 
 QFont printBaseFont(const QFont &start, const PrintConfig &config)
@@ -105,10 +118,14 @@ bool printsMealNumber()
     return (app && app->getDebug()) || isMealNumberTenant();
 }
 
-PrintFrame::PrintFrame(
-    const QString &printerName, const PrintConfig &config, const QString &slipName)
+PrintFrame::PrintFrame(const QString &printerName, const PrintConfig &config,
+    const QString &slipName, const PrintFrameSetup &setup)
     : m_printer(PrintTarget::current().newPrinter(printerName))
 {
+    if (m_printer && setup.zeroMargins)
+        m_printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (m_printer && !setup.documentName.isEmpty())
+        m_printer->setDocName(setup.documentName);
     if (!m_printer || !m_painter.begin(m_printer.get())) {
         qCritical().noquote() << QStringLiteral("打印机 %1 无法打开,%2未打印")
                                      .arg(printerName.isEmpty() ? QStringLiteral("(默认)")
@@ -116,8 +133,10 @@ PrintFrame::PrintFrame(
                                          slipName);
         return;
     }
-    m_painter.setRenderHints(
-        QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    // Pictures (QR codes) go to the spooler's PDF without lossy compression, which would blur
+    // their modules.
+    m_painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+        | QPainter::SmoothPixmapTransform | QPainter::LosslessImageRendering);
     m_baseFont = printBaseFont(m_painter.font(), config);
     m_painter.setFont(m_baseFont);
     m_painter.translate(config.getOffset(), 0);
@@ -188,6 +207,11 @@ void PrintFrame::row(int gap, const QVector<Cell> &cells)
         m_cursor = taken;
 }
 
+void PrintFrame::topLine(const QString &text, int flags)
+{
+    drawText(QRect(0, 0, m_width, m_height), flags, text);
+}
+
 void PrintFrame::nextLine(const QString &text, int flags)
 {
     const int top = lineTop(LINE_GAP, textHeight(m_width, flags, text));
@@ -215,27 +239,44 @@ void PrintFrame::withPointSize(qreal pointSize, const std::function<void()> &dra
     m_painter.setFont(m_baseFont);
 }
 
+void PrintFrame::setBasePointSize(qreal pointSize)
+{
+    m_baseFont.setPointSizeF(pointSize);
+    m_painter.setFont(m_baseFont);
+}
+
+void PrintFrame::picture(const QImage &image)
+{
+    figure(image.size(), [&image](QPainter &painter, const QRect &rect) {
+        painter.drawImage(rect.topLeft(), image);
+    });
+}
+
+void PrintFrame::figure(
+    const QSize &size, const std::function<void(QPainter &, const QRect &)> &paint)
+{
+    const int top = lineTop(LINE_GAP, size.height());
+    paint(m_painter, QRect(QPoint((m_width - size.width()) / 2, top), size));
+    m_pageUsed = true;
+    // The next line starts 5 pixels below the figure.
+    m_cursor.setBottom(top - LINE_GAP + size.height());
+}
+
 void PrintFrame::blankLines(int count)
 {
     if (count < 1)
         return;
-    drawText(QRect(0, 0, m_width, m_height), 0, QString(count, QLatin1Char('\n')));
+    topLine(QString(count, QLatin1Char('\n')));
 }
 
 void PrintFrame::qrImage()
 {
-    QImage picture;
-    if (!picture.load(GoodsSync::receiptQrPicturePath()) || picture.isNull())
+    QImage image;
+    if (!image.load(GoodsSync::receiptQrPicturePath()) || image.isNull())
         return;
-    const int side = int((m_printer->logicalDpiX() * 30) / 25.4);
-    const QRect box = aspectRect(QRect(0, 0, side, side), picture.width(), picture.height());
-    picture
-        = picture.scaled(box.width(), box.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const int top = lineTop(LINE_GAP, picture.height());
-    m_painter.drawImage(QPoint((m_width - picture.width()) / 2, top), picture);
-    m_pageUsed = true;
-    // The next line starts 5 pixels below the picture.
-    m_cursor.setBottom(top - LINE_GAP + picture.height());
+    const int side = millimetresToPixels(30, m_printer->logicalDpiX());
+    const QRect box = aspectRect(QRect(0, 0, side, side), image.width(), image.height());
+    picture(image.scaled(box.width(), box.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
 }
 
 void PrintFrame::paperFeed(int lines)

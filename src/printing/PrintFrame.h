@@ -11,10 +11,13 @@
 #include <QFont>
 #include <QPainter>
 #include <QRect>
+#include <QVector>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
+class QImage;
 class QPrinter;
 
 // Millimetres as device pixels across: trunc(logicalDpiX x millimetres / 25.4).
@@ -32,6 +35,8 @@ struct ColumnSpan
     int width;
 };
 std::array<ColumnSpan, 3> columnSpans(int paperWidth, double first, double second, double third);
+// Any number of columns by the same rule: the n-th starts on the last pixel of the one before.
+QVector<ColumnSpan> columnSpans(int paperWidth, std::initializer_list<double> tenths);
 
 // The base font: the start font with the family of the settings ("微软雅黑" when none), their
 // point size (8.5 when none) and normal weight.
@@ -53,12 +58,21 @@ bool isMealNumberTenant();
 // them while the application runs with the debug flag.
 bool printsMealNumber();
 
+// How a slip's printer is set up beyond the settings record: kitchen tickets and recharge slips
+// print from the paper's very edge, and a slip may name its job for the spooler.
+struct PrintFrameSetup
+{
+    bool zeroMargins = false;
+    QString documentName; // empty: the printer's own
+};
+
 class PrintFrame
 {
 public:
     // Sets up the frame on the named printer (empty: the default printer) with the settings
     // record. slipName only names the slip in the log when the printer cannot be opened.
-    PrintFrame(const QString &printerName, const PrintConfig &config, const QString &slipName);
+    PrintFrame(const QString &printerName, const PrintConfig &config, const QString &slipName,
+        const PrintFrameSetup &setup = PrintFrameSetup());
     ~PrintFrame();
     PrintFrame(const PrintFrame &) = delete;
     PrintFrame &operator=(const PrintFrame &) = delete;
@@ -88,6 +102,8 @@ public:
     };
     void row(int gap, const QVector<Cell> &cells);
 
+    // A line at the very top of the page (the first line of a slip that starts at y 0).
+    void topLine(const QString &text, int flags = 0);
     // A line 5 pixels below the cursor across the paper width.
     void nextLine(const QString &text, int flags = 0);
     // The line just drawn, again across the paper width (a right-aligned value beside its label).
@@ -96,6 +112,14 @@ public:
     void separator();
     // Draws with the base font at another point size, then returns to the font before.
     void withPointSize(qreal pointSize, const std::function<void()> &draw);
+    qreal basePointSize() const { return m_baseFont.pointSizeF(); }
+    // Changes the base font's size for the rest of the slip.
+    void setBasePointSize(qreal pointSize);
+    // A picture at its own size, centred, 5 pixels below the cursor; the next line starts 5 pixels
+    // below it.
+    void picture(const QImage &image);
+    // The same place for a figure that paints itself into the rectangle it is given.
+    void figure(const QSize &size, const std::function<void(QPainter &, const QRect &)> &paint);
 
     // Standard sections shared by the slips.
     // That many empty lines at the very top (none below 1).

@@ -3,10 +3,13 @@
 // print operations. The slips read it; the receipt and the kitchen tickets may reorder orderLines.
 #pragma once
 
+#include "printing/InventorySheet.h"
 #include "records/OrderRecords.h"
 
 #include <QStringList>
 #include <QVector>
+
+class QTreeWidget;
 
 class ReceiptPrinter
 {
@@ -32,8 +35,18 @@ public:
     bool printSplitReceipt(const QString &printerName, const QJsonObject &billSettings);
     bool printKitchenTickets(const QString &printerName, const QJsonObject &billSettings);
     bool printOrderLineLabel(const QString &printerName, const QJsonObject &billSettings);
+    bool printRechargeReceipt(const QString &printerName, const QJsonObject &billSettings);
     bool printNutritionReceipt(
         const QString &printerName, const QJsonObject &billSettings, const QJsonObject &nutrition);
+
+    // Reports that belong to no order, on the named printer (empty: the default printer).
+    // The day-turnover dialog's summary object.
+    static bool printDayTurnover(const QString &printerName, const QJsonObject &summary);
+    // The sales-by-time report's tree: the display texts of the first three columns of its
+    // top-level items.
+    static bool printSaleByTimeReport(const QString &printerName, const QTreeWidget *tree);
+    // The stock query's rows, in reply order.
+    static bool printInventory(const QString &printerName, const QVector<ItemBalanceReport> &rows);
 
     NativeMember member; // empty: no member
     OrderHeadCreateRequest orderHead;

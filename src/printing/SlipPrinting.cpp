@@ -1,23 +1,17 @@
 #include "printing/SlipPrinting.h"
 
+#include "printing/DayTurnover.h"
+#include "printing/KitchenTicket.h"
+#include "printing/NutritionSlip.h"
 #include "printing/OrderLineLabel.h"
 #include "printing/OrderReceipt.h"
 #include "printing/PrintLabel.h"
-
-#include <QDebug>
+#include "printing/RechargeSlip.h"
+#include "printing/SplitReceipt.h"
 
 namespace {
 
 SlipPrinting *currentPrinting = nullptr;
-
-bool unavailable(const QString &slip, const QString &printerName)
-{
-    qCritical().noquote() << QStringLiteral("%1在此版本中不可用,未在打印机 %2 上打印")
-                                 .arg(slip,
-                                     printerName.isEmpty() ? QStringLiteral("(默认)")
-                                                           : printerName);
-    return false;
-}
 
 } // namespace
 
@@ -28,15 +22,15 @@ bool SlipPrinting::printOrderReceipt(
 }
 
 bool SlipPrinting::printSplitReceipt(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &)
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("分单小票"), printerName);
+    return drawSplitReceipt(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printKitchenTickets(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &)
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("厨打小票"), printerName);
+    return drawKitchenTickets(receipt, printerName, billSettings);
 }
 
 bool SlipPrinting::printOrderLineLabel(
@@ -45,10 +39,33 @@ bool SlipPrinting::printOrderLineLabel(
     return drawOrderLineLabel(receipt, printerName, billSettings);
 }
 
-bool SlipPrinting::printNutritionReceipt(
-    ReceiptPrinter &, const QString &printerName, const QJsonObject &, const QJsonObject &)
+bool SlipPrinting::printRechargeReceipt(
+    ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings)
 {
-    return unavailable(QStringLiteral("营养小票"), printerName);
+    return drawRechargeReceipt(receipt, printerName, billSettings);
+}
+
+bool SlipPrinting::printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
+    const QJsonObject &, const QJsonObject &nutrition)
+{
+    return drawNutritionReceipt(receipt, printerName, nutrition);
+}
+
+bool SlipPrinting::printDayTurnover(const QString &printerName, const QJsonObject &summary)
+{
+    return drawDayTurnover(printerName, summary);
+}
+
+bool SlipPrinting::printSaleByTimeReport(
+    const QString &printerName, const QVector<SaleByTimeRow> &rows)
+{
+    return drawSaleByTimeReport(printerName, rows);
+}
+
+bool SlipPrinting::printInventory(
+    const QString &printerName, const QVector<ItemBalanceReport> &rows)
+{
+    return drawInventory(printerName, rows);
 }
 
 bool SlipPrinting::printShelfLabel(

@@ -5,8 +5,12 @@
 // is logged, and callers may go on without looking at the answer.
 #pragma once
 
+#include "printing/InventorySheet.h"
+#include "printing/SalesByTimeReport.h"
+
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
 
 class PrintLabel;
 class ReceiptPrinter;
@@ -28,10 +32,22 @@ public:
     // One goods label for the record's first order line, on the label printer's settings.
     virtual bool printOrderLineLabel(
         ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings);
+    // The recharge slip of the record's member (the recharge keys of its member record).
+    virtual bool printRechargeReceipt(
+        ReceiptPrinter &receipt, const QString &printerName, const QJsonObject &billSettings);
     // The nutrition slip of the order; nutrition is the nutrition analysis (the "data" object of
     // the nutrition service's reply).
     virtual bool printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
         const QJsonObject &billSettings, const QJsonObject &nutrition);
+
+    // Reports of no order, on the named printer.
+    // The day-turnover summary of the reports ("orderTime", "orderCount", the amounts in yuan).
+    virtual bool printDayTurnover(const QString &printerName, const QJsonObject &summary);
+    // The first rows of the sales-by-time report as it shows them.
+    virtual bool printSaleByTimeReport(
+        const QString &printerName, const QVector<SaleByTimeRow> &rows);
+    // The stocktake sheet of the stock rows; nothing for no rows.
+    virtual bool printInventory(const QString &printerName, const QVector<ItemBalanceReport> &rows);
 
     // One shelf label of the item with the loaded label template.
     virtual bool printShelfLabel(

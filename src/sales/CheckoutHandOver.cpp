@@ -22,12 +22,14 @@ namespace {
 CheckoutHandOver::CheckoutRunner checkoutRunner;
 
 CheckoutOutcome runCheckoutDialog(const QVector<OrderLineCreateRequest> &lines,
-    const OrderHeadCreateRequest &head, const NativeMember &member)
+    const OrderHeadCreateRequest &head, const NativeMember &member, bool printReceipt)
 {
     auto *dialog = new POS_Dlg_Jiesuan(lines, head, member);
+    dialog->setPrintReceipt(printReceipt);
     CheckoutOutcome outcome;
     outcome.result = dialog->exec();
     activateSalesScreen();
+    outcome.printReceipt = dialog->isPrintReceipt();
     outcome.head = dialog->getOrderHead();
     outcome.lines = dialog->getOrderLines();
     outcome.paymentHead = dialog->getPaymentHead();
@@ -101,8 +103,11 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
         return Unchanged;
 
     const NativeMember &member = screen.sale.member();
-    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, member)
-                                                   : runCheckoutDialog(lines, head, member);
+    const bool print = screen.sale.isPrintReceipt();
+    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, member, print)
+                                                   : runCheckoutDialog(lines, head, member, print);
+    // The choice outlives the checkout, whatever became of the sale.
+    screen.sale.setPrintReceipt(outcome.printReceipt);
 
     if (outcome.result == 1) {
         if (!lines.isEmpty() && outcome.head.getIsPrint()) {

@@ -17,11 +17,12 @@
 #include <QVector>
 #include <functional>
 
-// What checkout handed back: its result (1 finished, 2 whole order cancelled, else left) and,
-// after 1, the order as it was stored.
+// What checkout handed back: its result (1 finished, 2 whole order cancelled, else left), the
+// print switch as it left it and, after 1, the order as it was stored.
 struct CheckoutOutcome
 {
     int result = 0;
+    bool printReceipt = true;
     OrderHeadCreateRequest head;
     QVector<OrderLineCreateRequest> lines;
     PaymentHeadRecord paymentHead;
@@ -48,9 +49,10 @@ public:
         SaleFinished, // the sale was stored: head, cart, member and clerk emptied
     };
 
-    // Runs the checkout dialog: the lines, head and member go in, the outcome comes back.
+    // Runs the checkout dialog: the lines, head, member and print switch go in, the outcome
+    // comes back.
     using CheckoutRunner = std::function<CheckoutOutcome(const QVector<OrderLineCreateRequest> &,
-        const OrderHeadCreateRequest &, const NativeMember &)>;
+        const OrderHeadCreateRequest &, const NativeMember &, bool printReceipt)>;
     // Puts another checkout in place (tests); an empty runner restores the checkout dialog.
     static void setCheckoutRunner(CheckoutRunner runner);
 

@@ -134,6 +134,9 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     ui->btn_separate->setVisible(config.getIsEnableSeparateLine());
     ui->btn_rfid_scan->setVisible(!config.getRfidPort().isEmpty());
+    // The button keeps its form caption until the tag scan first changes.
+    connect(&m_sale, &SaleState::tagScanChanged, this,
+        [this] { ui->btn_rfid_scan->setText(m_sale.tagScanCaption()); });
 
     // The upload counter's animation and the network quality test's result.
     m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, 0);

@@ -104,9 +104,7 @@ void POS_Dlg_Main2::refreshOrderAmount()
 
     if (splitOrdersEnabled()) {
         m_sale.cart().refreshSplitSubtotals();
-        if (!ui->btn_rfid_scan->text().contains(QStringLiteral("停止扫描")))
-            ui->btn_rfid_scan->setText(
-                QStringLiteral("扫描[%1]").arg(m_sale.cart().rfidTagCount()));
+        m_sale.showRecordedTags();
     }
 }
 

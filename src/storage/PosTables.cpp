@@ -238,6 +238,17 @@ PosItemTable::PosItemTable(SqlConnection &connection)
     upgradeInConstructor(*this, itemUpgrades());
 }
 
+SqlResult PosItemTable::getItemCategoryId(const QString &itemId, QString *categoryId)
+{
+    categoryId->clear();
+    SqlStatement statement = connection().cached(
+        QStringLiteral("select CATEGORY_ID from POS_ITEM_CATEGORY where ITEM_ID = ?"));
+    statement.bindInt64(1, qint64(idValue(itemId)));
+    if (statement.next())
+        *categoryId = statement.text(0);
+    return keep(statement.result());
+}
+
 PosCategoryTable::PosCategoryTable(SqlConnection &connection)
     : SqlTable(QStringLiteral("POS_CATEGORY"), connection)
 {

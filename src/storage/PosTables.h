@@ -85,6 +85,10 @@ class PosItemTable : public SqlTable
 {
 public:
     explicit PosItemTable(SqlConnection &connection = posDbConnection());
+
+    // The catalogue category of an item: CATEGORY_ID of its first POS_ITEM_CATEGORY row as decimal
+    // text, empty when it has none. itemId is read as an unsigned decimal number.
+    SqlResult getItemCategoryId(const QString &itemId, QString *categoryId);
 };
 
 class PosCategoryTable : public SqlTable

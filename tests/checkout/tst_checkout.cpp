@@ -349,13 +349,13 @@ private slots:
 
         useDeviceConfig(QJsonObject { { "enable_number_slip", slips } });
         usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", noSummary } });
-        isPrintReceipt = false;
         CheckoutProbe dialog(head(10));
+        dialog.setPrintReceipt(false);
         QCOMPARE(dialog.widget("widget_hd")->isVisibleTo(&dialog), slipsShown);
         QCOMPARE(dialog.widget("cbx_print")->isVisibleTo(&dialog), printShown);
-        // The box follows the run's print choice only together with the slips.
+        // The box follows the sale's print switch only together with the slips.
         QCOMPARE(dialog.widget<QCheckBox>("cbx_print")->isChecked(), !slipsShown);
-        QCOMPARE(isPrintReceipt, false);
+        QCOMPARE(dialog.isPrintReceipt(), false);
     }
 
     void drawerButtonFollowsTheSetting()

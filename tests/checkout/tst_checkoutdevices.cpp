@@ -262,29 +262,32 @@ private slots:
         QCOMPARE(DialogDriver::pendingCount(), 0);
     }
 
-    // The print switch lasts for the run: unchecked in one sale, unchecked in the next.
-    void printSwitchCarriesOver()
+    // Beside the number slips the print box shows the switch the checkout was handed and
+    // toggles it; alone it shows the form's state and leaves the switch until it is toggled.
+    void printBoxAndSwitch_data()
     {
-        {
-            const auto first = slipDialog();
-            auto *print = first->widget<QCheckBox>("cbx_print");
-            QVERIFY(print->isChecked());
-            touch(print);
-            QVERIFY(!print->isChecked());
-            QCOMPARE(isPrintReceipt, false);
-        }
-        const auto second = slipDialog();
-        QVERIFY(!second->widget<QCheckBox>("cbx_print")->isChecked());
-        touch(second->widget("cbx_print"));
-        QCOMPARE(isPrintReceipt, true);
-
-        // Without number slips the box shows the form's state; the run's choice stays as it
-        // is until the box is toggled.
-        isPrintReceipt = false;
-        useDeviceConfig(QJsonObject { { "enable_number_slip", false } });
-        CheckoutProbe third(head(10));
-        QVERIFY(third.widget<QCheckBox>("cbx_print")->isChecked());
-        QCOMPARE(isPrintReceipt, false);
+        QTest::addColumn<bool>("slips");
+        QTest::addColumn<bool>("handed");
+        QTest::addColumn<bool>("boxShown"); // checked when the dialog shows
+        QTest::newRow("slips, handed on") << true << true << true;
+        QTest::newRow("slips, handed off") << true << false << false;
+        QTest::newRow("no slips, handed on") << false << true << true;
+        QTest::newRow("no slips, handed off") << false << false << true;
+    }
+    void printBoxAndSwitch()
+    {
+        QFETCH(bool, slips);
+        QFETCH(bool, handed);
+        QFETCH(bool, boxShown);
+        const auto dialog = slipDialog(slips);
+        dialog->setPrintReceipt(handed);
+        auto *print = dialog->widget<QCheckBox>("cbx_print");
+        QCOMPARE(print->isChecked(), boxShown);
+        QCOMPARE(dialog->isPrintReceipt(), handed);
+        touch(print);
+        QCOMPARE(dialog->isPrintReceipt(), !boxShown);
+        touch(print);
+        QCOMPARE(dialog->isPrintReceipt(), boxShown);
     }
 
 private:
@@ -292,10 +295,10 @@ private:
     {
         QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
     }
-    // A shown checkout with number slips on and the bill summary off.
-    static std::unique_ptr<CheckoutProbe> slipDialog()
+    // A shown checkout with number slips on (or off) and the bill summary off.
+    static std::unique_ptr<CheckoutProbe> slipDialog(bool slips = true)
     {
-        useDeviceConfig(QJsonObject { { "enable_number_slip", true } });
+        useDeviceConfig(QJsonObject { { "enable_number_slip", slips } });
         usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", true } });
         auto dialog = std::make_unique<CheckoutProbe>(head(10));
         dialog->show();

@@ -672,26 +672,70 @@ private slots:
         QCOMPARE(take.param("promotionCost").toDouble(), 2.5);
     }
 
-    // With the print switch off the sale is stored but the dialog keeps what it was built with.
-    void printSwitchOff()
+    // The print switch the checkout was handed decides without the bill summary; with it, the
+    // summary's print choice replaces the switch as soon as the summary is finished, even when the
+    // row cannot be stored then. Switched off, the sale is stored but the dialog keeps what it
+    // was built with.
+    void printSwitch_data()
     {
-        usePosConfig(QJsonObject());
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<bool>("handed");
+        QTest::addColumn<bool>("untick"); // the summary's print box is unticked
+        QTest::addColumn<bool>("locked"); // the row cannot be stored at the first press
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("no summary, off") << false << false << false << false << false;
+        QTest::newRow("no summary, on") << false << true << false << false << true;
+        QTest::newRow("summary turns it off") << true << true << true << false << false;
+        QTest::newRow("summary turns it on") << true << false << false << false << true;
+        QTest::newRow("summary turns it off, row locked") << true << true << true << true << false;
+    }
+    void printSwitch()
+    {
+        QFETCH(bool, summary);
+        QFETCH(bool, handed);
+        QFETCH(bool, untick);
+        QFETCH(bool, locked);
+        QFETCH(bool, printed);
+        if (summary)
+            usePosConfig(QJsonObject());
+        SaleFinishing::setStoreBusyTimeoutMs(200);
+        SqlConnection other; // another till's connection
+        QVERIFY(other.openPosDb());
+        other.setBusyTimeout(0);
+        if (locked)
+            QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
         Checkout sale({ goods("可乐", 1, 5, 5) }, head(5));
+        sale.setPrintReceipt(handed);
         sale.pay("CASH:CASH:5");
         showAndWait(&sale);
-        auto summary = DialogDriver::onModal<POS_Dlg_Order_Detail>(
-            [](POS_Dlg_Order_Detail *dialog, DialogDriver::Answer &answer) {
-                DialogDriver::clickButton(dialog, "ckbx_print", answer);
-                DialogDriver::clickButton(dialog, "btn_finish", answer);
-            });
+        DialogDriver::AnswerPtr summaryAnswer;
+        if (summary) {
+            summaryAnswer = DialogDriver::onModal<POS_Dlg_Order_Detail>(
+                [untick](POS_Dlg_Order_Detail *dialog, DialogDriver::Answer &answer) {
+                    if (untick)
+                        DialogDriver::clickButton(dialog, "ckbx_print", answer);
+                    DialogDriver::clickButton(dialog, "btn_finish", answer);
+                });
+        }
+        if (locked) {
+            auto refusal = DialogDriver::answerMessage();
+            sale.pressFinish();
+            QVERIFY2(refusal->ok(), qPrintable(refusal->failure));
+            QVERIFY(sale.isVisible());
+            QCOMPARE(sale.isPrintReceipt(), printed);
+            QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+            summaryAnswer = DialogDriver::clickInModal<POS_Dlg_Order_Detail>({ "btn_finish" });
+        }
         sale.pressFinish();
-        QVERIFY2(summary->ok(), qPrintable(summary->failure));
+        if (summaryAnswer)
+            QVERIFY2(summaryAnswer->ok(), qPrintable(summaryAnswer->failure));
         QTRY_VERIFY(!sale.isVisible());
         QCOMPARE(sale.result(), 1);
         QCOMPARE(storedOrders().size(), 1);
-        QVERIFY(!sale.getOrderHead().hasIsPrint());
-        QVERIFY(!sale.getOrderHead().hasOrderNumber());
-        QVERIFY(!isPrintReceipt);
+        QCOMPARE(sale.isPrintReceipt(), printed);
+        QCOMPARE(sale.getOrderHead().hasIsPrint(), printed);
+        QCOMPARE(sale.getOrderHead().hasOrderNumber(), printed);
     }
 };
 

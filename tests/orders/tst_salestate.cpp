@@ -1,5 +1,6 @@
-// The sale state of the sales screen: cart edits, the member, the clerk and the order head, each
-// seen by a view that records the signals with the totals as they stand when each arrives.
+// The sale state of the sales screen: cart edits, the member, the clerk, the order head, the print
+// switch and the tag scan, each seen by a view that records the signals with the totals as they
+// stand when each arrives.
 #include "orders/SaleState.h"
 #include "support/checkoutfixtures.h"
 #include "support/testsetup.h"
@@ -31,6 +32,12 @@ public:
         connect(&sale, &SaleState::orderHeadChanged, this, [this] {
             seen << QStringLiteral("head ") + m_sale.orderHead().getPromotionObjectId();
         });
+        connect(&sale, &SaleState::printReceiptChanged, this, [this] {
+            seen << (m_sale.isPrintReceipt() ? QStringLiteral("print on")
+                                             : QStringLiteral("print off"));
+        });
+        connect(&sale, &SaleState::tagScanChanged, this,
+            [this] { seen << QStringLiteral("tags ") + m_sale.tagScanCaption(); });
     }
 
     QStringList seen;
@@ -47,8 +54,9 @@ NativeMember memberWithId(const QString &id)
 }
 
 // One edit, written "add <item> <price> <quantity>", "new <item> <price> <quantity>" (never
-// merged), "remove <row>", "split <group>", "member <id>" (empty: log-out), "clerk <id>",
-// "coupon <id>", "clear order" or "clear sale".
+// merged), "tagged <item> <tag>..." (a new row of 1.00 a unit, one unit a tag), "remove <row>",
+// "split <group>", "member <id>" (empty: log-out), "clerk <id>", "coupon <id>", "print on|off",
+// "scan idle|starting|counting <tags>", "refresh tags", "clear order" or "clear sale".
 void edit(SaleState &sale, const QString &command)
 {
     const QStringList words = command.split(QLatin1Char(' '));
@@ -56,6 +64,24 @@ void edit(SaleState &sale, const QString &command)
     if (verb == "add" || verb == "new") {
         sale.cart().refreshOrderTree(
             goodsLine(words.at(1), words.at(2).toDouble(), words.at(3).toDouble()), verb == "new");
+    } else if (verb == "tagged") {
+        const QStringList tags = words.mid(2);
+        OrderLineCreateRequest line = goodsLine(words.at(1), 1, tags.size());
+        line.setRfIdDeviceIds(tags);
+        sale.cart().refreshOrderTree(line, true);
+    } else if (verb == "print") {
+        sale.setPrintReceipt(words.at(1) == "on");
+    } else if (verb == "scan") {
+        const QString phase = words.at(1);
+        const int tags = words.value(2, "-1").toInt();
+        if (phase == "idle")
+            sale.setTagScan(SaleState::TagScan::Idle, tags);
+        else if (phase == "starting")
+            sale.setTagScan(SaleState::TagScan::Starting);
+        else
+            sale.setTagScan(SaleState::TagScan::Counting, tags);
+    } else if (command == "refresh tags") {
+        sale.showRecordedTags();
     } else if (verb == "remove") {
         sale.cart().removeLine(words.at(1).toInt());
     } else if (verb == "split") {
@@ -125,6 +151,33 @@ private slots:
             << QStringList { "add 101 3.50 2", "member 7001", "clerk 123", "coupon 66" }
             << QStringList { "clear sale" }
             << QStringList { "clerk ", "head ", "lines 0 0.00 0", "member " } << "0.00";
+        // The receipt choice outlives the sale: clearing leaves it as the cashier set it.
+        QTest::newRow("print switch kept by the clears")
+            << QStringList { "add 101 3.50 2", "member 7001" }
+            << QStringList { "print off", "print off", "clear sale", "print on" }
+            << QStringList { "print off", "lines 0 0.00 0", "member ", "print on" } << "0.00";
+        QTest::newRow("tag scan started, counting, stopped")
+            << QStringList()
+            << QStringList { "scan starting", "scan counting 1", "scan counting 1",
+                   "scan counting 2", "scan idle" }
+            << QStringList { "tags 扫描中[F9停止]", "tags 停止扫描[1]", "tags 停止扫描[2]",
+                   "tags 扫描" }
+            << "0.00";
+        // The totals' refresh shows the tags on every line, split groups' too.
+        QTest::newRow("refresh shows the recorded tags")
+            << QStringList { "tagged 101 e2801 e2802", "tagged 102 e2803", "split 77",
+                   "add 103 1.00 1" }
+            << QStringList { "refresh tags", "refresh tags", "remove 0", "refresh tags" }
+            << QStringList { "tags 扫描[3]", "lines 2 2.00 2", "tags 扫描[1]" } << "2.00";
+        // A starting scan's caption gives way to the recorded tags; a counting one stays.
+        QTest::newRow("refresh while scanning")
+            << QStringList { "tagged 101 e2801 e2802" }
+            << QStringList { "scan starting", "refresh tags", "scan counting 5", "refresh tags" }
+            << QStringList { "tags 扫描中[F9停止]", "tags 扫描[2]", "tags 停止扫描[5]" } << "2.00";
+        QTest::newRow("tag scan kept by the clears")
+            << QStringList { "tagged 101 e2801", "scan counting 1" }
+            << QStringList { "clear sale", "refresh tags", "scan idle", "refresh tags" }
+            << QStringList { "lines 0 0.00 0", "tags 扫描", "tags 扫描[0]" } << "0.00";
     }
     void edits()
     {

@@ -560,19 +560,6 @@ private slots:
         QCOMPARE(m_target->jobCount(), 0);
     }
 
-    // Slips this build does not have print nothing and say so in the log.
-    void unavailableSlips()
-    {
-        ReceiptPrinter receipt = receiptOf({ goodsLine("拿铁", 1, 12) }, 12);
-        const QRegularExpression logged("在此版本中不可用");
-        for (int i = 0; i < 3; ++i)
-            QTest::ignoreMessage(QtCriticalMsg, logged);
-        QVERIFY(!receipt.printSplitReceipt(PRINTER, NAMED));
-        QVERIFY(!receipt.printKitchenTickets(PRINTER, NAMED));
-        QVERIFY(!receipt.printNutritionReceipt(PRINTER, NAMED, QJsonObject()));
-        QCOMPARE(m_target->jobCount(), 0);
-    }
-
 private:
     // The terminal record: tenant, address, and its own template.
     void setTerminal(const QJsonObject &ownTemplate)

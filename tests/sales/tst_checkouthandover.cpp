@@ -48,7 +48,9 @@ struct ScriptedCheckout
 {
     int result = 0;
     bool print = true;
+    std::optional<bool> switchBack; // the print switch it hands back; none: the one it was given
     int calls = 0;
+    bool switchGiven = true;
     QVector<OrderLineCreateRequest> lines;
     OrderHeadCreateRequest head;
     NativeMember member;
@@ -111,13 +113,15 @@ private slots:
             TRY_METHOD, [this](const FakeCloud::Request &) { return m_promotionReply; });
         CheckoutHandOver::setCheckoutRunner(
             [this](const QVector<OrderLineCreateRequest> &lines, const OrderHeadCreateRequest &head,
-                const NativeMember &member) {
+                const NativeMember &member, bool printReceipt) {
                 ++m_checkout.calls;
                 m_checkout.lines = lines;
                 m_checkout.head = head;
                 m_checkout.member = member;
+                m_checkout.switchGiven = printReceipt;
                 CheckoutOutcome outcome;
                 outcome.result = m_checkout.result;
+                outcome.printReceipt = m_checkout.switchBack.value_or(printReceipt);
                 outcome.head = head;
                 outcome.head.setOrderNumber(QStringLiteral("20261212001"));
                 outcome.head.setIsPrint(m_checkout.print);
@@ -138,6 +142,7 @@ private slots:
         m_checkout = ScriptedCheckout();
         m_uploads = 0;
         m_sale.clearSale();
+        m_sale.setPrintReceipt(true);
         usePromotions(false);
         Passport cashier;
         cashier.setUserId(QStringLiteral("9001"));
@@ -498,6 +503,49 @@ private slots:
             QVERIFY2(!log.contains(QStringLiteral("打印")), qPrintable(log));
         else
             QVERIFY2(log.contains(logged), qPrintable(log));
+    }
+
+    // The checkout is handed the sale's print switch and the sale keeps what it hands back, for
+    // the next checkout, whether the sale was finished, cancelled or left.
+    void printSwitchGoesInAndComesBack_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<bool>("after");
+        for (const int result : { 1, 2, 0 }) {
+            for (const bool before : { true, false }) {
+                QTest::addRow(
+                    "result %d, %s turned %s", result, before ? "on" : "off", before ? "off" : "on")
+                    << result << before << !before;
+                QTest::addRow("result %d, %s kept", result, before ? "on" : "off")
+                    << result << before << before;
+            }
+        }
+    }
+    void printSwitchGoesInAndComesBack()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, before);
+        QFETCH(bool, after);
+        RecordingSlipPrinting printer;
+        m_sale.setPrintReceipt(before);
+        QSignalSpy changes(&m_sale, &SaleState::printReceiptChanged);
+        ringUpMemberSale();
+        m_checkout.result = result;
+        m_checkout.switchBack = after;
+
+        handOver().run();
+        QCOMPARE(m_checkout.calls, 1);
+        QCOMPARE(m_checkout.switchGiven, before);
+        QCOMPARE(m_sale.isPrintReceipt(), after);
+        QCOMPARE(changes.size(), before == after ? 0 : 1);
+
+        // The next checkout starts with it.
+        m_cart.refreshOrderTree(goodsLine("102", 2, 1), true);
+        m_checkout.switchBack.reset();
+        handOver().run();
+        QCOMPARE(m_checkout.switchGiven, after);
+        QCOMPARE(m_sale.isPrintReceipt(), after);
     }
 
     void cancelledOrderEmptiesTheCart()

@@ -10,6 +10,7 @@
 #include "sales/CartView.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakedevicecatalog.h"
 #include "support/salesscreenfixture.h"
@@ -557,6 +558,44 @@ private slots:
         screen.key(Qt::Key_F11);
         QVERIFY(screen.cart().line(0).getSeparateOrderLineId().isEmpty());
         QCOMPARE(screen.tree()->topLevelItem(0)->childCount(), 0);
+    }
+
+    // The tag-scan button shows the sale state's scan: with split orders on, a totals refresh
+    // puts the tags recorded on the lines there unless a scan is counting; without them only the
+    // scan itself changes the caption.
+    void tagScanButtonShowsTheState_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::addColumn<QStringList>("captions"); // after the scan, while counting, after a stop
+        QTest::newRow("split orders")
+            << true << QStringList { "扫描[2]", "停止扫描[5]", "扫描[3]" };
+        QTest::newRow("no split orders")
+            << false << QStringList { "扫描(F9)", "停止扫描[5]", "扫描" };
+    }
+    void tagScanButtonShowsTheState()
+    {
+        QFETCH(bool, split);
+        QFETCH(QStringList, captions);
+        CartScreen screen(
+            QJsonObject { { "isEnableSeparateLine", split }, { "rfidPort", "COM3" } });
+        screen.open();
+        auto *button = screen.get<QPushButton>("btn_rfid_scan");
+        QCOMPARE(button->text(), QStringLiteral("扫描(F9)"));
+        const auto tagged = [&screen](const QString &itemId, const QStringList &tags) {
+            OrderLineCreateRequest line = CheckoutFixtures::goodsLine(itemId, 3.5, tags.size());
+            line.setRfIdDeviceIds(tags);
+            screen.window->refreshOrderTree(line, true, false);
+        };
+        tagged(QStringLiteral("1001"), { "e2801", "e2802" });
+        QCOMPARE(button->text(), captions.at(0));
+
+        screen.window->sale().setTagScan(SaleState::TagScan::Counting, 5);
+        tagged(QStringLiteral("1002"), { "e2803" });
+        QCOMPARE(button->text(), captions.at(1));
+
+        screen.window->sale().setTagScan(SaleState::TagScan::Idle);
+        screen.scan(QStringLiteral("6901003"));
+        QCOMPARE(button->text(), captions.at(2));
     }
 
     // Every totals refresh shows the count and amount on the customer display and the LED

@@ -23,6 +23,7 @@
 #include "support/salesscreenfixture.h"
 #include "support/testsetup.h"
 
+#include <QCheckBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
@@ -43,10 +44,11 @@ class TestSalesCheckoutKey : public QObject
     {
         CheckoutHandOver::setCheckoutRunner(
             [this](const QVector<OrderLineCreateRequest> &lines, const OrderHeadCreateRequest &head,
-                const NativeMember &member) {
+                const NativeMember &member, bool printReceipt) {
                 ++m_calls;
                 CheckoutOutcome outcome;
                 outcome.result = m_result;
+                outcome.printReceipt = printReceipt;
                 outcome.head = head;
                 outcome.head.setIsPrint(true);
                 outcome.lines = lines;
@@ -185,7 +187,7 @@ private slots:
         bool stored = false;
         CheckoutHandOver::setCheckoutRunner([&](const QVector<OrderLineCreateRequest> &lines,
                                                 const OrderHeadCreateRequest &head,
-                                                const NativeMember &member) {
+                                                const NativeMember &member, bool printReceipt) {
             ++m_calls;
             // Checkout is modal: events go on in its loop while the cashier works, and the round
             // ends meanwhile.
@@ -198,6 +200,7 @@ private slots:
             stored = screen.catalogue.addOrder(52, false); // the finished sale
             CheckoutOutcome outcome;
             outcome.result = 1;
+            outcome.printReceipt = printReceipt;
             outcome.head = head;
             outcome.lines = lines;
             outcome.member = member;
@@ -395,6 +398,57 @@ private slots:
         QVERIFY(cloud.requests(QStringLiteral("api.pos.promotion.take")).isEmpty());
         QVERIFY(printer.calls.isEmpty());
         QCOMPARE(window->cart().count(), 2);
+    }
+
+    // The checkout's print box, without the bill summary, sets the switch for the checkouts that
+    // follow: unticked in a checkout the cashier left, it starts unticked in the next, where the
+    // sale is finished, stored and not printed.
+    void printSwitchOutlivesTheCheckout()
+    {
+        SalesScreenFixture screen;
+        FakeCloud cloud;
+        prepareSale(screen, cloud,
+            { QJsonObject { { "ID", "1001" }, { "NAME", "可口可乐" }, { "NUMBER", "6901001" },
+                { "UNIT_PRICE", 3.5 } } });
+        if (QTest::currentTestFailed())
+            return;
+        CheckoutFixtures::usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", true } });
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        CheckoutFixtures::useTerminal(
+            CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
+        QTest::keyClicks(window, QStringLiteral("6901001"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY(window->sale().isPrintReceipt());
+
+        auto left = DialogDriver::clickInModal<POS_Dlg_Jiesuan>({ "cbx_print", "btn_exit" });
+        auto question = DialogDriver::answerMessage(QStringLiteral("btn_yes"));
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY2(left->ok(), qPrintable(left->failure));
+        QVERIFY2(question->ok(), qPrintable(question->failure));
+        QCOMPARE(question->text, QStringLiteral("是否返回？"));
+        QCOMPARE(window->cart().count(), 1);
+        QVERIFY(!window->sale().isPrintReceipt());
+
+        // With number slips the box shows the switch it was handed.
+        CheckoutFixtures::useDeviceConfig(QJsonObject { { "enable_number_slip", true } });
+        std::optional<bool> ticked;
+        auto finished = DialogDriver::onModal<POS_Dlg_Jiesuan>(
+            [&ticked](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
+                ticked = dialog->findChild<QCheckBox *>(QStringLiteral("cbx_print"))->isChecked();
+                DialogDriver::clickButton(dialog, "btn_takeout", answer);
+                QTest::keyClick(dialog, Qt::Key_X); // the cash dialog, answered below
+                DialogDriver::clickButton(dialog, "btn_finish", answer);
+            });
+        auto cash = answerCashWithHundred();
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY2(finished->ok(), qPrintable(finished->failure));
+        QVERIFY2(cash->ok(), qPrintable(cash->failure));
+        QCOMPARE(ticked, std::optional<bool>(false));
+        QCOMPARE(SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*")).size(), 1);
+        QVERIFY(window->cart().isEmpty());
+        QVERIFY(printer.calls.isEmpty());
+        QVERIFY(!window->sale().isPrintReceipt());
     }
 
     // A member's sale paid with two vouchers, points and cash, each typed into its own dialog:

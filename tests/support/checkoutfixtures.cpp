@@ -379,7 +379,6 @@ CheckoutEnvironment::CheckoutEnvironment()
     useDeviceConfig(QJsonObject());
     usePosConfig(QJsonObject());
     useTerminal(terminal());
-    isPrintReceipt = true;
 }
 
 CheckoutEnvironment::~CheckoutEnvironment()

@@ -13,7 +13,8 @@ namespace {
 // Paper of the virtual printers in millimetres: receipt rolls of the given length, or labels.
 QSizeF paperSizeMm(const QString &printerName, qreal rollLength)
 {
-    if (printerName == QLatin1String("POS58") || printerName == QLatin1String("TP POS58"))
+    if (printerName == QLatin1String("POS58") || printerName == QLatin1String("TP POS58")
+        || printerName == QLatin1String("Kitchen1") || printerName == QLatin1String("Bar2"))
         return QSizeF(58, rollLength);
     if (printerName == QLatin1String("Receipt80"))
         return QSizeF(80, rollLength);
@@ -50,6 +51,12 @@ PdfPrintTarget::PdfPrintTarget()
 PdfPrintTarget::~PdfPrintTarget()
 {
     PrintTarget::setCurrent(nullptr);
+}
+
+QStringList PdfPrintTarget::virtualPrinters()
+{
+    return { QStringLiteral("POS58"), QStringLiteral("TP POS58"), QStringLiteral("Kitchen1"),
+        QStringLiteral("Bar2"), QStringLiteral("Receipt80"), QStringLiteral("Label40x30") };
 }
 
 std::unique_ptr<QPrinter> PdfPrintTarget::newPrinter(const QString &printerName) const

@@ -1,9 +1,9 @@
 // Print jobs as PDF files, for tests of the slips. While it lives, a PdfPrintTarget is the print
 // target in use: each job on one of its virtual printers ("POS58" and "TP POS58", 58 mm paper;
-// "Receipt80", 80 mm paper; "Label40x30", a label printer with 40 x 30 mm labels; all at 96 dpi
-// with no margins) becomes a file of its own, and jobs for
-// any other name fail as an uninstalled printer does. The files are read back with the poppler
-// tools (text, word boxes, page pictures) and zbar's zbarimg (QR codes).
+// the kitchen and bar printers "Kitchen1" and "Bar2", 58 mm; "Receipt80", 80 mm paper;
+// "Label40x30", a label printer with 40 x 30 mm labels; all at 96 dpi with no margins) becomes a
+// file of its own, and jobs for any other name fail as an uninstalled printer does. The files are
+// read back with the poppler tools (text, word boxes, page pictures) and zbar's zbarimg (QR codes).
 #pragma once
 
 #include "printing/PrintTarget.h"
@@ -20,6 +20,9 @@ public:
     ~PdfPrintTarget() override;
     PdfPrintTarget(const PdfPrintTarget &) = delete;
     PdfPrintTarget &operator=(const PdfPrintTarget &) = delete;
+
+    // The names of the virtual printers, for a FakeDeviceCatalog that lists them as installed.
+    static QStringList virtualPrinters();
 
     std::unique_ptr<QPrinter> newPrinter(const QString &printerName) const override;
     QString defaultPrinterName() const override { return defaultPrinter; }

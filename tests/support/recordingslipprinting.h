@@ -21,6 +21,9 @@ public:
         QJsonObject nutrition; // printNutritionReceipt only
         QJsonObject item; // printShelfLabel only: the item record
         QStringList labelFields; // printShelfLabel only: the template's fields with a position
+        QJsonObject summary; // printDayTurnover only
+        QVector<SaleByTimeRow> saleRows; // printSaleByTimeReport only
+        QVector<ItemBalanceReport> stockRows; // printInventory only
     };
 
     RecordingSlipPrinting() { SlipPrinting::setCurrent(this); }
@@ -48,6 +51,11 @@ public:
     {
         return record(QStringLiteral("printOrderLineLabel"), receipt, printerName, billSettings);
     }
+    bool printRechargeReceipt(ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings) override
+    {
+        return record(QStringLiteral("printRechargeReceipt"), receipt, printerName, billSettings);
+    }
     bool printNutritionReceipt(ReceiptPrinter &receipt, const QString &printerName,
         const QJsonObject &billSettings, const QJsonObject &nutrition) override
     {
@@ -55,20 +63,37 @@ public:
             QStringLiteral("printNutritionReceipt"), receipt, printerName, billSettings, nutrition);
     }
 
+    bool printDayTurnover(const QString &printerName, const QJsonObject &summary) override
+    {
+        Call call = newCall(QStringLiteral("printDayTurnover"), printerName);
+        call.summary = summary;
+        return keep(call);
+    }
+    bool printSaleByTimeReport(
+        const QString &printerName, const QVector<SaleByTimeRow> &rows) override
+    {
+        Call call = newCall(QStringLiteral("printSaleByTimeReport"), printerName);
+        call.saleRows = rows;
+        return keep(call);
+    }
+    bool printInventory(const QString &printerName, const QVector<ItemBalanceReport> &rows) override
+    {
+        Call call = newCall(QStringLiteral("printInventory"), printerName);
+        call.stockRows = rows;
+        return keep(call);
+    }
+
     bool printShelfLabel(
         const PrintLabel &label, const QJsonObject &item, const QString &printerName) override
     {
-        Call call { QStringLiteral("printShelfLabel"), printerName, ReceiptPrinter(), QJsonObject(),
-            QJsonObject(), item, {} };
+        Call call = newCall(QStringLiteral("printShelfLabel"), printerName);
+        call.item = item;
         for (const QString &name : PrintLabel::fieldNames()) {
             const LabelField &field = label.field(name);
             if (field.x != 0 || field.y != 0)
                 call.labelFields.append(name);
         }
-        calls.append(call);
-        if (!throwText.isEmpty())
-            throw std::runtime_error(throwText.toStdString());
-        return result;
+        return keep(call);
     }
 
     // The slips called so far, in order.
@@ -88,12 +113,27 @@ public:
     QString throwText;
 
 private:
-    bool record(const QString &slip, const ReceiptPrinter &receipt, const QString &printerName,
-        const QJsonObject &billSettings, const QJsonObject &nutrition = QJsonObject())
+    static Call newCall(const QString &slip, const QString &printerName)
     {
-        calls.append({ slip, printerName, receipt, billSettings, nutrition, QJsonObject(), {} });
+        Call call;
+        call.slip = slip;
+        call.printerName = printerName;
+        return call;
+    }
+    bool keep(const Call &call)
+    {
+        calls.append(call);
         if (!throwText.isEmpty())
             throw std::runtime_error(throwText.toStdString());
         return result;
+    }
+    bool record(const QString &slip, const ReceiptPrinter &receipt, const QString &printerName,
+        const QJsonObject &billSettings, const QJsonObject &nutrition = QJsonObject())
+    {
+        Call call = newCall(slip, printerName);
+        call.receipt = receipt;
+        call.billSettings = billSettings;
+        call.nutrition = nutrition;
+        return keep(call);
     }
 };
