@@ -356,7 +356,10 @@ int POS_Http::send(QNetworkReply *reply, bool sync)
     connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start(timeoutMs());
 
-    // A reply is read up to the limit: announced longer, or grown past it, it is given up.
+    // A reply is read up to the limit: announced longer, or grown past it, it is given up. Nothing
+    // reads the reply before it has finished, so what it holds is what has arrived. The size is
+    // checked on every readyRead: Qt sends downloadProgress only about every 100 ms, by when a
+    // fast link has brought several times the limit.
     const qint64 limit = maxReplyBytes();
     const auto giveUpWhenLarger = [reply, limit](qint64 size) {
         if (size <= limit || reply->property(tooLargeProperty).toBool())
@@ -367,6 +370,8 @@ int POS_Http::send(QNetworkReply *reply, bool sync)
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, giveUpWhenLarger] {
         giveUpWhenLarger(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
+    connect(reply, &QNetworkReply::readyRead, reply,
+        [reply, giveUpWhenLarger] { giveUpWhenLarger(reply->bytesAvailable()); });
     connect(reply, &QNetworkReply::downloadProgress, reply,
         [giveUpWhenLarger](qint64 received, qint64) { giveUpWhenLarger(received); });
 
