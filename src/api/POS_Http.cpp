@@ -49,6 +49,8 @@ const QString hiddenValue = QStringLiteral("***");
 
 // The marker of a reply given up because the call ran out of time.
 const char *const timedOutProperty = "posTimedOut";
+// The marker of a reply given up because it grew past the limit.
+const char *const tooLargeProperty = "posTooLarge";
 
 // Each thread's network manager, made on first use and deleted when the thread ends (the GUI
 // thread's when the application object goes). The managers keep their connections open between
@@ -262,6 +264,18 @@ int POS_Http::timeoutMs()
     return Deploy::milliseconds(QStringLiteral("api/timeoutSeconds"));
 }
 
+qint64 POS_Http::maxReplyBytes()
+{
+    // The largest legitimate reply, a big shop's category list, is a few megabytes.
+    const double defaultMegabytes = 16;
+    bool ok = false;
+    double megabytes
+        = Deploy::value(QStringLiteral("api/maxReplyMegabytes")).trimmed().toDouble(&ok);
+    if (!ok || !(megabytes > 0) || megabytes > 1024)
+        megabytes = defaultMegabytes;
+    return qMax<qint64>(1024, qint64(megabytes * 1024 * 1024));
+}
+
 QNetworkRequest POS_Http::formRequest(const QByteArray &body) const
 {
     // https uses Qt's secure defaults: current TLS versions and certificate verification.
@@ -342,6 +356,25 @@ int POS_Http::send(QNetworkReply *reply, bool sync)
     connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
     timer->start(timeoutMs());
 
+    // A reply is read up to the limit: announced longer, or grown past it, it is given up. Nothing
+    // reads the reply before it has finished, so what it holds is what has arrived. The size is
+    // checked on every readyRead: Qt sends downloadProgress only about every 100 ms, by when a
+    // fast link has brought several times the limit.
+    const qint64 limit = maxReplyBytes();
+    const auto giveUpWhenLarger = [reply, limit](qint64 size) {
+        if (size <= limit || reply->property(tooLargeProperty).toBool())
+            return;
+        reply->setProperty(tooLargeProperty, size);
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, giveUpWhenLarger] {
+        giveUpWhenLarger(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+    });
+    connect(reply, &QNetworkReply::readyRead, reply,
+        [reply, giveUpWhenLarger] { giveUpWhenLarger(reply->bytesAvailable()); });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+        [giveUpWhenLarger](qint64 received, qint64) { giveUpWhenLarger(received); });
+
     connect(reply, &QNetworkReply::downloadProgress, this, &POS_Http::slot_downloadProgress);
     if (!sync) {
         connect(reply, &QNetworkReply::finished, this, &POS_Http::slot_networkReply_finished);
@@ -421,10 +454,17 @@ int POS_Http::handleReply(QNetworkReply *reply)
         writeDebugOutput(redactedText(raw, true) + QLatin1Char('\n'));
 
     int code = reply->error();
-    if (reply->property(timedOutProperty).toBool())
+    if (reply->property(tooLargeProperty).isValid()) {
+        code = QNetworkReply::UnknownContentError;
+        POS_LOG(QStringLiteral("%1 的回复超过 %2 字节(已收到 %3 字节), 已放弃")
+                    .arg(m_method.isEmpty() ? QStringLiteral("下载") : m_method)
+                    .arg(maxReplyBytes())
+                    .arg(reply->property(tooLargeProperty).toLongLong()));
+    } else if (reply->property(timedOutProperty).toBool()) {
         code = QNetworkReply::TimeoutError;
-    else if (code == QNetworkReply::ContentReSendError)
+    } else if (code == QNetworkReply::ContentReSendError) {
         code = QNetworkReply::RemoteHostClosedError; // cut before the reply; not sent again
+    }
     if (code == QNetworkReply::NoError)
         code = parseError.error == QJsonParseError::NoError ? judgeReply(document) : -1;
 
@@ -453,16 +493,16 @@ int POS_Http::judgeReply(const QJsonDocument &document)
     }
 
     if (hasCode) {
-        m_errorMessage = errorText(reply.value(QStringLiteral("message")));
+        m_errorMessage = logExcerpt(errorText(reply.value(QStringLiteral("message"))));
         const QString message = m_errorMessage.toLower();
         if (message == QLatin1String("invalid session")
             || message == QLatin1String("missing session"))
             loginAgain();
     } else {
-        m_errorMessage
-            = errorText(errors.toArray().at(0).toObject().value(QStringLiteral("message")));
+        m_errorMessage = logExcerpt(
+            errorText(errors.toArray().at(0).toObject().value(QStringLiteral("message"))));
     }
-    POS_LOG(redactedText(m_replyBytes, false));
+    POS_LOG(logExcerpt(redactedText(m_replyBytes, false)));
     return -1;
 }
 

@@ -14,7 +14,10 @@
 // all calls of one thread share that thread's network manager. One object serves one call and owns
 // its network reply; a synchronous call spins a nested event loop until its reply is in. Every call
 // is given up after the installation's "api/timeoutSeconds" (default 30 s) with the result code
-// QNetworkReply::TimeoutError. A post is sent exactly once: when the connection is cut before the
+// QNetworkReply::TimeoutError. A reply longer than the installation's "api/maxReplyMegabytes"
+// (default 16 MB) is given up as soon as it grows past it, with the result code
+// QNetworkReply::UnknownContentError, so a broken proxy cannot fill the memory. A post is sent
+// exactly once: when the connection is cut before the
 // reply, the call fails (RemoteHostClosedError) and the network layer does not send it again, as it
 // would on its own; whether the cloud applied it is for the caller to find out.
 #pragma once
@@ -73,6 +76,8 @@ public:
     // The time limit of one call in milliseconds ("api/timeoutSeconds"; 30 s when the setting is
     // missing, not a number or not above 0).
     static int timeoutMs();
+    // The longest reply one call takes, in bytes ("api/maxReplyMegabytes").
+    static qint64 maxReplyBytes();
 
     // The whole reply object of the latest success; empty until then.
     QJsonObject response() const { return m_response; }

@@ -3,6 +3,7 @@
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
 #include "core/helpers.h"
+#include "core/logging.h"
 #include "session/POS_App.h"
 #include "ui_POS_Dlg_Order_Promotion_Preview.h"
 
@@ -54,9 +55,18 @@ POS_Dlg_Order_Promotion_Preview::POS_Dlg_Order_Promotion_Preview(
         return;
     }
 
-    response = RetailCheckoutTryResponse(call.getHttp()->response());
+    const RetailCheckoutTryResponse reply(call.getHttp()->response());
     const PromotionPreview::Result preview
-        = PromotionPreview::apply(lines, response, PromotionPreview::lookUpLocalGoods);
+        = PromotionPreview::apply(lines, reply, PromotionPreview::lookUpLocalGoods);
+    // Figures that do not fit the order are no promotion: the order goes on as it was.
+    const QString problem = PromotionPreview::checkReply(lines, reply, preview);
+    if (!problem.isEmpty()) {
+        POS_LOG(QStringLiteral("促销结果无效, 订单按原价结账: ") + problem);
+        setResult(-1);
+        showPreview(PromotionPreview::unchanged(lines));
+        return;
+    }
+    response = reply;
     if (!preview.hasPromotion)
         setResult(-1);
     promotionId = preview.promotionId;

@@ -1,8 +1,11 @@
 #include "cart/PromotionPreview.h"
 
 #include "core/helpers.h"
+#include "orders/OrderInvariant.h"
 #include "storage/PosTables.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -157,7 +160,117 @@ Result finish(const QVector<OrderLineCreateRequest> &lines)
     return result;
 }
 
+ReplyCheck g_replyCheck;
+
+// A number of the reply: absent (or null) when optional, else a finite JSON number within the
+// order's bounds and, unless negativeAllowed, not below 0.
+QString numberProblem(const QJsonObject &fields, const QString &key, const QString &where,
+    bool optional = true, bool negativeAllowed = false)
+{
+    const QJsonValue value = fields.value(key);
+    if (optional && (value.isUndefined() || value.isNull()))
+        return QString();
+    if (!value.isDouble() || !OrderInvariant::amountInBounds(value.toDouble()))
+        return where + QLatin1Char(' ') + key + QStringLiteral(" 不是有效金额: ")
+            + QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact))
+                  .left(60);
+    if (!negativeAllowed && value.toDouble() < 0)
+        return where + QLatin1Char(' ') + key + QStringLiteral(" 为负数: ")
+            + QString::number(value.toDouble());
+    return QString();
+}
+
+QString countProblem(const QJsonObject &item, const QString &where)
+{
+    const QJsonValue value = item.value(QStringLiteral("count"));
+    const double count = value.toDouble();
+    if (!value.isDouble() || std::trunc(count) != count || count < 1
+        || !OrderInvariant::quantityInBounds(count))
+        return where + QStringLiteral(" count 不是有效数量: ")
+            + QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact))
+                  .left(60);
+    return QString();
+}
+
+QString itemProblem(const QJsonValue &entry, const QString &where)
+{
+    if (!entry.isObject())
+        return where + QStringLiteral(" 不是对象");
+    const QJsonObject item = entry.toObject();
+    QString problem = countProblem(item, where);
+    if (problem.isEmpty())
+        problem = numberProblem(item, QStringLiteral("salesPrice"), where);
+    if (problem.isEmpty())
+        problem = numberProblem(item, QStringLiteral("discountPrice"), where, true, true);
+    return problem;
+}
+
 } // namespace
+
+QString replyProblem(const QVector<OrderLineCreateRequest> &lines,
+    const RetailCheckoutTryResponse &reply, const Result &result)
+{
+    const QJsonObject &fields = reply.params;
+    QString problem
+        = numberProblem(fields, QStringLiteral("discountAmount"), QStringLiteral("回复"));
+    if (!problem.isEmpty())
+        return problem;
+    QStringList sentIds;
+    Money sentAmount;
+    for (const OrderLineCreateRequest &line : lines) {
+        if (!isEligible(line))
+            continue;
+        sentIds.append(line.getItemId());
+        sentAmount += Money::fromYuan(line.getListPrice() * std::trunc(line.getQuantity()));
+    }
+    if (Money::fromYuan(reply.getDiscountAmount()) > sentAmount)
+        return QStringLiteral("回复 discountAmount %1 大于参与商品金额 %2")
+            .arg(QString::number(reply.getDiscountAmount()), sentAmount.text());
+
+    const QJsonArray items = reply.getCartItemList().toArray();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString where = QStringLiteral("cartItemList[%1]").arg(i);
+        problem = itemProblem(items.at(i), where);
+        if (!problem.isEmpty())
+            return problem;
+        const QString itemId = items.at(i).toObject().value(QStringLiteral("itemId")).toString();
+        if (!sentIds.contains(itemId))
+            return where + QStringLiteral(" 商品不在订单中: ") + itemId.left(40);
+    }
+    const QJsonArray gifts = reply.getGiftItemList().toArray();
+    for (int i = 0; i < gifts.size(); ++i) {
+        problem = itemProblem(gifts.at(i), QStringLiteral("giftItemList[%1]").arg(i));
+        if (!problem.isEmpty())
+            return problem;
+    }
+
+    for (const Row &row : result.rows) {
+        const OrderLineCreateRequest &line = row.line;
+        const QString where = QStringLiteral("商品 ") + line.getItemId().left(40);
+        if (!OrderInvariant::quantityInBounds(line.getQuantity()) || line.getQuantity() <= 0)
+            return where + QStringLiteral(" 数量无效: ") + QString::number(line.getQuantity());
+        for (const double figure : { line.getListPrice(), line.getUnitPrice(), line.getAmount() }) {
+            if (!OrderInvariant::amountInBounds(figure) || toFen(figure) < 0)
+                return where + QStringLiteral(" 价格或金额无效: ") + QString::number(figure);
+        }
+    }
+    for (const double total : { result.totalAmount, result.revenueAmount }) {
+        if (!OrderInvariant::amountInBounds(total) || total < 0)
+            return QStringLiteral("订单金额超出范围: ") + QString::number(total);
+    }
+    return QString();
+}
+
+QString checkReply(const QVector<OrderLineCreateRequest> &lines,
+    const RetailCheckoutTryResponse &reply, const Result &result)
+{
+    return g_replyCheck ? g_replyCheck(lines, reply, result) : replyProblem(lines, reply, result);
+}
+
+void setReplyCheck(ReplyCheck check)
+{
+    g_replyCheck = std::move(check);
+}
 
 QVector<OrderLineCreateRequest> Result::lines() const
 {

@@ -52,6 +52,23 @@ RetailCheckoutTryRequest buildRequest(
 Result apply(const QVector<OrderLineCreateRequest> &lines, const RetailCheckoutTryResponse &reply,
     const GiftLookup &lookUpGift);
 
+// Why the reply may not change these lines, or an empty text when it may. Checked before and after
+// it is applied (result): every amount, price and discount in the reply a finite number within
+// what an order can hold (OrderInvariant's bounds), never negative except a "discountPrice" (which
+// counts as 0); "discountAmount" not above what the lines sent cost at list price; every count a
+// whole number from 1 to the largest quantity of a line; every cart item naming a line that was
+// sent. Applied, no line may have a negative price or amount, and the order's totals stay within
+// bounds. A reply that fails is treated like a failed call: the order goes on unchanged.
+QString replyProblem(const QVector<OrderLineCreateRequest> &lines,
+    const RetailCheckoutTryResponse &reply, const Result &result);
+
+// The check the preview dialog uses: replyProblem unless a test replaced it (null restores it).
+using ReplyCheck = std::function<QString(
+    const QVector<OrderLineCreateRequest> &, const RetailCheckoutTryResponse &, const Result &)>;
+QString checkReply(const QVector<OrderLineCreateRequest> &lines,
+    const RetailCheckoutTryResponse &reply, const Result &result);
+void setReplyCheck(ReplyCheck check);
+
 // The preview of lines that the service did not price (its call failed): the lines as given, with
 // their prices rounded and amounts recomputed.
 Result unchanged(const QVector<OrderLineCreateRequest> &lines);

@@ -11,6 +11,7 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "core/version.h"
+#include "orders/OrderInvariant.h"
 #include "orders/OrderUploadInFlight.h"
 #include "orders/PaymentKinds.h"
 #include "orders/ordercontent.h"
@@ -433,7 +434,17 @@ SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
     if (validateOrderRequest(QJsonObject(), sale) != Valid)
         return Outcome::Open;
     std::optional<Prepared> order = prepare(sale);
-    if (!order || !useCoupons(sale))
+    if (!order)
+        return Outcome::Open;
+    // Nothing is used, stored or sent for an order whose figures do not add up.
+    const QVector<PaymentLineCreateRequest> paymentLines = sale.payment->getPaymentLines();
+    if (const auto breach = OrderInvariant::checkAndLog(
+            { order->head, order->lines, sale.payment->paymentHead, paymentLines },
+            m_referenceId)) {
+        notify(breach->message());
+        return Outcome::Open;
+    }
+    if (!useCoupons(sale))
         return Outcome::Open;
 
     // Claimed before the row exists, so that the upload queue never sends it while finishing

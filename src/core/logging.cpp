@@ -95,6 +95,16 @@ bool isSecretKey(const QString &key)
     return secretKeys().contains(key);
 }
 
+QString logExcerpt(const QString &text)
+{
+    if (text.size() <= LOG_EXCERPT_CHARS)
+        return text;
+    int kept = LOG_EXCERPT_CHARS;
+    if (text.at(kept - 1).isHighSurrogate())
+        --kept; // never half a character
+    return text.left(kept) + QStringLiteral("……(共%1字符)").arg(text.size());
+}
+
 QString redactSecrets(const QString &text)
 {
     // key=value (a form or a query), "key":"value" or "key":123 (JSON), key: value (free text).

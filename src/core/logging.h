@@ -34,6 +34,12 @@ bool isSecretKey(const QString &key);
 // database key, terminal token) wherever they appear.
 QString redactSecrets(const QString &text);
 
+// A text from outside (a cloud reply, a message in it) as the log or a stored error keeps it: the
+// first 4,096 characters, followed by its full length when it is longer, so that a reply of many
+// megabytes never fills the log or the database.
+QString logExcerpt(const QString &text);
+constexpr int LOG_EXCERPT_CHARS = 4096;
+
 // The debug switch's output (request and reply bodies): written to standard error with secrets
 // hidden, one text per call followed by a line break. Never to the daily log.
 void writeDebugOutput(const QString &text);

@@ -9,7 +9,7 @@ namespace {
 
 void reportClerkFailure(const QString &message, const POS_Http *http)
 {
-    POS_LOG(message + QStringLiteral(":") + http->replyText());
+    POS_LOG(message + QStringLiteral(":") + logExcerpt(http->replyText()));
     POS_Dlg_Message(QStringLiteral("提示"), message, QPixmap(), nullptr)
         .show(POS_Dlg_Message::Yes, true);
 }

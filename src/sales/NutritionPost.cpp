@@ -93,7 +93,7 @@ void post(const OrderHeadCreateRequest &head, const QVector<OrderLineCreateReque
     const QJsonObject answer = stringToJson(unwrapped);
     const QJsonValue status = answer.value(QStringLiteral("status"));
     if (!status.isString() || status.toString() != QLatin1String("1")) {
-        POS_LOG(QStringLiteral("营养数据分析失败: ") + replyText);
+        POS_LOG(QStringLiteral("营养数据分析失败: ") + logExcerpt(replyText));
         return;
     }
 

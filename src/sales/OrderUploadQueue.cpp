@@ -286,8 +286,10 @@ void OrderUploadQueue::handleReply(POS_Http *request, int iRet, const QString &r
     const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &parseError);
     const bool transferFailed = iRet > 0; // POS_Http: a QNetworkReply error of the transfer
     if (transferFailed || parseError.error != QJsonParseError::NoError || document.isNull()) {
-        POS_LOG(FAILED + (reply.isEmpty() ? QStringLiteral("无应答(%1)").arg(iRet) : reply));
-        recordNoAnswer(id, reply.isEmpty() ? QStringLiteral("网络错误:%1").arg(iRet) : reply);
+        POS_LOG(FAILED
+            + (reply.isEmpty() ? QStringLiteral("无应答(%1)").arg(iRet) : logExcerpt(reply)));
+        recordNoAnswer(
+            id, reply.isEmpty() ? QStringLiteral("网络错误:%1").arg(iRet) : logExcerpt(reply));
         endRound();
         return;
     }
@@ -299,16 +301,16 @@ void OrderUploadQueue::handleReply(POS_Http *request, int iRet, const QString &r
             == ALREADY_SYNCED) {
             markUploaded(id);
         } else {
-            POS_LOG(FAILED + reply);
-            recordRefusal(id, reply);
+            POS_LOG(FAILED + logExcerpt(reply));
+            recordRefusal(id, logExcerpt(reply));
         }
     } else if (isUsableOrderId(answer.value(QStringLiteral("id")))) {
         markUploaded(id);
     } else {
-        POS_LOG(FAILED + reply);
+        POS_LOG(FAILED + logExcerpt(reply));
         postServerLog(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)),
             QStringLiteral("ORDER"));
-        recordRefusal(id, reply);
+        recordRefusal(id, logExcerpt(reply));
     }
     removeRow(id);
     countUnsyncOrders();

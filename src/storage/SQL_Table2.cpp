@@ -131,6 +131,72 @@ SqlResult SQL_Table2::upgradeTableColumns(
 const QString SQL_Table2::PURGED_ORDERS = QStringLiteral(
     " FROM POS_ORDER WHERE IS_SYNC = 1 and  CREATION_TIME <  date('now','-7 day')");
 
+namespace {
+
+SqlResult countOldUploaded(SqlConnection &db, qint64 *count)
+{
+    SqlStatement counting
+        = db.prepare(QStringLiteral("SELECT COUNT(*)") + SQL_Table2::PURGED_ORDERS);
+    if (counting.next())
+        *count = counting.int64(0);
+    return counting.result();
+}
+
+} // namespace
+
+SqlResult SQL_Table2::checkPurgeable()
+{
+    const QString refused = QStringLiteral("POS_ORDER 无法清理");
+    {
+        SqlStatement kind = db.prepare(QStringLiteral(
+            "SELECT type FROM sqlite_master WHERE name = 'POS_ORDER' COLLATE NOCASE"));
+        const QString type = kind.next() ? kind.text(0) : QString();
+        if (!kind.result())
+            return kind.result().within(refused);
+        if (type != QLatin1String("table"))
+            return SqlResult(
+                SQLITE_MISMATCH, refused + QStringLiteral(": 不是数据表 (%1)").arg(type));
+    }
+    qint64 count = 0;
+    SqlResult result = countOldUploaded(db, &count).within(refused);
+    if (!result)
+        return result;
+    // "IS_SYNC = 1" finds the uploaded orders only when the column holds numbers: a column that
+    // keeps texts would have the purge skip them and the upload send them again.
+    bool numeric = false;
+    {
+        SqlStatement info = db.prepare(QStringLiteral("PRAGMA table_info(POS_ORDER)"));
+        while (info.next()) {
+            if (info.text(info.columnIndex("name"))
+                    .compare(QLatin1String("IS_SYNC"), Qt::CaseInsensitive)
+                != 0)
+                continue;
+            const QString type = info.text(info.columnIndex("type")).toUpper();
+            // SQLite's rules of column affinity: INT gives integer, these numeric.
+            numeric = type.contains(QLatin1String("INT"))
+                || (!type.contains(QLatin1String("CHAR")) && !type.contains(QLatin1String("CLOB"))
+                    && !type.contains(QLatin1String("TEXT"))
+                    && !type.contains(QLatin1String("BLOB"))
+                    && !type.contains(QLatin1String("REAL"))
+                    && !type.contains(QLatin1String("FLOA"))
+                    && !type.contains(QLatin1String("DOUB")) && !type.isEmpty());
+        }
+        if (!info.result())
+            return info.result().within(refused);
+    }
+    if (!numeric)
+        return SqlResult(SQLITE_MISMATCH, refused + QStringLiteral(": IS_SYNC 不是整数列"));
+    SqlStatement values = db.prepare(QStringLiteral(
+        "SELECT COUNT(*) FROM POS_ORDER WHERE typeof(IS_SYNC) NOT IN ('integer', 'null')"));
+    const qint64 other = values.next() ? values.int64(0) : 0;
+    if (!values.result())
+        return values.result().within(refused);
+    if (other > 0)
+        return SqlResult(
+            SQLITE_MISMATCH, refused + QStringLiteral(": %1 个订单的 IS_SYNC 不是整数").arg(other));
+    return SqlResult();
+}
+
 SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
 {
     PurgeResult done = PurgeResult::NotNeeded;
@@ -139,13 +205,9 @@ SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
     const QString backupName = PosClock::now().toString(QStringLiteral("yyyyMMdd")) + ".db";
 
     qint64 count = 0;
-    {
-        SqlStatement counting = db.prepare(QStringLiteral("SELECT COUNT(*)") + PURGED_ORDERS);
-        if (counting.next())
-            count = counting.int64(0);
-        if (!counting.result())
-            return counting.result();
-    }
+    const SqlResult counted = countOldUploaded(db, &count);
+    if (!counted)
+        return counted;
     if (count < PURGE_THRESHOLD)
         return SqlResult();
 

@@ -44,6 +44,11 @@ public:
     // tells what was done.
     SqlResult purgeSyncedOrders(PurgeResult *outcome = nullptr);
 
+    // Whether purgeSyncedOrders can run on this connection's POS_ORDER: a table (not a view),
+    // with IS_SYNC holding whole numbers only, and the purge's count runs. Start-up asks it on
+    // the copy it prepares, so that a file the purge would refuse is refused before it changes.
+    SqlResult checkPurgeable();
+
     // How many old uploaded orders make a purge worth it.
     static constexpr int PURGE_THRESHOLD = 5000;
     // The rows the purge counts and deletes: " FROM POS_ORDER WHERE ..." (after "SELECT COUNT(*)"

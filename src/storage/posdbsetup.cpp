@@ -71,6 +71,10 @@ SqlResult upgradeSchema(SqlConnection &db)
         result = addMissingColumns(db, QStringLiteral("POS_USER"),
             { { QStringLiteral("AUTH"),
                 QStringLiteral("alter table POS_USER add column [AUTH] CHAR(1024);") } });
+    // The purge that follows must not refuse the file after it was changed: what it needs is
+    // checked here, before the commit (on the copy of a plain file, before it replaces it).
+    if (result)
+        result = SQL_Table2(QStringLiteral("POS_ORDER"), db).checkPurgeable();
     if (result)
         result = transaction.commit();
     return result.within(TABLES_FAILED);

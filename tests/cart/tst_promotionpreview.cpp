@@ -74,6 +74,7 @@ class TestPromotionPreview : public QObject
 private slots:
     void initTestCase()
     {
+        TestSetup::logToDailyFile();
         QVERIFY(m_environment.isValid());
         QVERIFY(m_cloud.start());
         m_cloud.setHandler(TRY_METHOD, [this](const FakeCloud::Request &) { return m_reply; });
@@ -232,7 +233,7 @@ private slots:
     {
         // Not the last item and the reduction not used up: the line takes the price itself.
         m_reply = reply("fullReduction",
-            { cartItem("301", 1, 10.00, -1), cartItem("302", 1, 4.00, 3.00) }, QJsonArray(), 20);
+            { cartItem("301", 1, 10.00, -1), cartItem("302", 1, 4.00, 3.00) }, QJsonArray(), 12);
         POS_Dlg_Order_Promotion_Preview preview(
             OrderHeadCreateRequest(), { line("301", 10, 1), line("302", 4, 1) }, NativeMember());
         const Lines result { preview.getOrderLines() };
@@ -279,6 +280,75 @@ private slots:
 
         QVERIFY(!PromotionPreview::lookUpLocalGoods(QStringLiteral("1 OR 1=1")));
         QVERIFY(PromotionPreview::lookUpLocalGoods(QStringLiteral("4002")));
+    }
+
+    // Replies whose figures do not fit the order are no promotion: the checkout gets the lines as
+    // they were, with no promotion id or reply to store or report; the log says what was wrong.
+    void hostileReplies_data()
+    {
+        QTest::addColumn<QJsonObject>("hostile");
+        QTest::addColumn<QString>("logged"); // empty: a well-formed promotion that joins
+        const QJsonArray items { cartItem("701", 2, 10.00, 8.00) };
+        const auto withDiscount = [&](const QJsonValue &amount) {
+            QJsonObject object = reply("fullReduction", items);
+            object.insert("discountAmount", amount);
+            return object;
+        };
+        QTest::newRow("discount 1e308") << withDiscount(1e308) << "discountAmount";
+        QTest::newRow("discount NaN as text") << withDiscount("NaN") << "discountAmount";
+        // Both lines were sent: 2 x 10.00 and 5.00.
+        QTest::newRow("discount above the lines") << withDiscount(25.01) << "discountAmount";
+        QTest::newRow("special price -50")
+            << reply("itemPrice", { cartItem("701", 2, 10.00, -50) }) << "价格或金额无效";
+        QTest::newRow("special price as text")
+            << reply("itemPrice", { cartItem("701", 2, 10.00, "8") }) << "discountPrice";
+        QTest::newRow("gift count 2e9")
+            << reply("fullReduction", items, { cartItem("4101", 2000000000, 9.00, QJsonValue()) })
+            << "count";
+        QTest::newRow("count 2e9 on a line")
+            << reply("itemPrice", { cartItem("701", 2000000000, 10.00, 8.00) }) << "count";
+        QTest::newRow("unknown goods id")
+            << reply("itemPrice", { cartItem("799", 1, 10.00, 8.00) }) << "799";
+        QTest::newRow("well-formed") << reply("itemPrice", items) << "";
+    }
+    void hostileReplies()
+    {
+        QFETCH(QJsonObject, hostile);
+        QFETCH(QString, logged);
+        SeededCatalogue catalogue;
+        QVERIFY2(catalogue.ok(), qPrintable(catalogue.error()));
+        if (!PromotionPreview::lookUpLocalGoods(QStringLiteral("4101"))) // kept from a row before
+            QVERIFY(catalogue.addItem(
+                QJsonObject { { "ID", "4101" }, { "NAME", "赠品杯" }, { "UNIT_PRICE", 9.0 } }, 1));
+        m_reply = hostile;
+        const OrderLineCreateRequest sold = line("701", 10, 2);
+        const OrderLineCreateRequest other = line("702", 5, 1);
+        const QByteArray logBefore = m_environment.logBytes();
+
+        POS_Dlg_Order_Promotion_Preview preview(
+            OrderHeadCreateRequest(), { sold, other }, NativeMember());
+        const QVector<OrderLineCreateRequest> lines = preview.getOrderLines();
+        QCOMPARE(lines.size(), 2);
+        if (QTest::currentDataTag() == QByteArray("well-formed")) {
+            QCOMPARE(preview.result(), 1);
+            QCOMPARE(preview.getPromotionId(), QStringLiteral("5001"));
+            QCOMPARE(lines.at(0).getUnitPrice(), 8.0);
+            return;
+        }
+        QCOMPARE(preview.result(), -1);
+        QVERIFY(preview.getPromotionId().isEmpty());
+        QVERIFY(preview.getRetailCheckoutTryResponse().params.isEmpty());
+        for (int i = 0; i < 2; ++i) {
+            const OrderLineCreateRequest &given = i == 0 ? sold : other;
+            QCOMPARE(lines.at(i).getId(), given.getId());
+            QCOMPARE(lines.at(i).getUnitPrice(), given.getUnitPrice());
+            QCOMPARE(lines.at(i).getQuantity(), given.getQuantity());
+            QVERIFY(!lines.at(i).getIsPromotionObject());
+        }
+        const QString log = QString::fromUtf8(m_environment.logBytes().mid(logBefore.size()));
+        QVERIFY2(log.contains(QStringLiteral("促销结果无效")), qPrintable(log));
+        if (!logged.isEmpty())
+            QVERIFY2(log.contains(logged), qPrintable(log));
     }
 
     void noPreviewWithoutPromotion_data()

@@ -143,6 +143,7 @@ private slots:
     {
         qputenv("TZ", "Asia/Shanghai");
         tzset();
+        TestSetup::logToDailyFile();
     }
 
     void init()
@@ -245,6 +246,39 @@ private slots:
         QVERIFY(sale.findChild<QPushButton *>("btn_finish")->isEnabled());
         QCOMPARE(storedOrders().size(), 0);
         QCOMPARE(cloud->requests().size(), 0);
+    }
+
+    // A member sale whose lines do not add up to what was paid: refused before the coupons, the
+    // row and the upload, with the figure named; the log has the order's figures.
+    void orderThatDoesNotAddUp_data()
+    {
+        QTest::addColumn<double>("lastAmount");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("a line one fen more") << 10.01 << "订单应收金额";
+        QTest::newRow("a line of -1e308") << -1e308 << "第3行商品金额";
+    }
+    void orderThatDoesNotAddUp()
+    {
+        QFETCH(double, lastAmount);
+        QFETCH(QString, figure);
+        QVector<OrderLineCreateRequest> lines { goods("可乐", 2, 5, 10), goods("雪碧", 1, 10, 10),
+            goods("果汁", 1, 12, lastAmount) };
+        lines[2].setPromotionObjectType(QStringLiteral("COUPON_ENTITY"));
+        lines[2].setPromotionObjectId(QStringLiteral("77"));
+        auto refused = std::make_unique<Checkout>(lines, head(30), member("1001", 1000));
+        refused->pay(QStringLiteral("CASH:CASH:30"));
+        showAndWait(refused.get());
+
+        auto answer = DialogDriver::answerMessage();
+        refused->pressFinish();
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QVERIFY2(answer->text.contains(figure), qPrintable(answer->text));
+        QVERIFY(refused->isVisible());
+        QVERIFY(refused->findChild<QPushButton *>("btn_finish")->isEnabled());
+        QCOMPARE(storedOrders().size(), 0);
+        QCOMPARE(cloud->requests().size(), 0); // no coupon, no upload, no promotion report
+        const QString log = QString::fromUtf8(env->logBytes());
+        QVERIFY2(log.contains(QStringLiteral("订单金额: 应收 30")), qPrintable(log));
     }
 
     // The stored row and its content for a plain sale.

@@ -101,6 +101,7 @@ private slots:
     void cleanup()
     {
         CheckoutHandOver::setCheckoutRunner(nullptr);
+        PromotionPreview::setReplyCheck(nullptr);
         DialogDriver::reset();
     }
 
@@ -333,6 +334,70 @@ private slots:
         QTRY_COMPARE(cloud.requests(take).size(), 1);
         QCOMPARE(cloud.lastRequest(take).param("promotionId"), QStringLiteral("5001"));
         QCOMPARE(cloud.lastRequest(take).param("orderId"), referenceId);
+    }
+
+    // A promotion whose reduction left a line of -1e308 (the head counts it as 0 and asks for
+    // 2.50): the cashier pays, finishes and is told which figure is wrong; nothing is stored,
+    // uploaded or reported, and the cart stays for another try.
+    void saleThatDoesNotAddUpIsRefused()
+    {
+        SalesScreenFixture screen;
+        FakeCloud cloud;
+        prepareSale(screen, cloud,
+            { QJsonObject { { "ID", "1001" }, { "NAME", "可口可乐" }, { "NUMBER", "6901001" },
+                  { "UNIT_PRICE", 3.5 }, { "ENABLE_AMOUNT_BUY", 1.0 } },
+                QJsonObject { { "ID", "1002" }, { "NAME", "薯片" }, { "NUMBER", "6901002" },
+                    { "UNIT_PRICE", 2.5 } } });
+        if (QTest::currentTestFailed())
+            return;
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        CheckoutFixtures::useTerminal(CheckoutFixtures::terminal(
+            CheckoutFixtures::accounts({ "CASH" }), QJsonObject { { "enablePromotion", true } }));
+        cloud.setHandler(QStringLiteral("api.pos.promotion.take"),
+            [](const FakeCloud::Request &) { return QJsonObject(); });
+        cloud.setHandler(
+            QStringLiteral("api.pos.promotion.retailCheckout.try"), [](const FakeCloud::Request &) {
+                return QJsonObject { { "promotionInfoList",
+                                         QJsonArray { QJsonObject { { "id", "5001" },
+                                             { "name", "满减" }, { "type", "fullReduction" } } } },
+                    { "cartItemList",
+                        QJsonArray { QJsonObject { { "itemId", "1001" }, { "count", 1 },
+                            { "salesPrice", 3.5 }, { "discountPrice", 3.0 } } } },
+                    { "discountAmount", 1e308 } };
+            });
+        for (const QString code : { "6901001", "6901002" }) {
+            QTest::keyClicks(window, code);
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+
+        // As if the preview's own check had let it through.
+        PromotionPreview::setReplyCheck(
+            [](const QVector<OrderLineCreateRequest> &, const RetailCheckoutTryResponse &,
+                const PromotionPreview::Result &) { return QString(); });
+        auto preview = DialogDriver::clickInModal<POS_Dlg_Order_Promotion_Preview>({ "btn_join" });
+        auto checkout = DialogDriver::onModal<POS_Dlg_Jiesuan>(
+            [](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
+                QTest::keyClick(dialog, Qt::Key_X);
+                DialogDriver::clickButton(dialog, "btn_finish", answer);
+                if (dialog->isVisible())
+                    dialog->done(0); // the cashier leaves the refused sale
+            });
+        auto cash = answerCashWithHundred();
+        auto summary = DialogDriver::clickInModal<POS_Dlg_Order_Detail>({ "btn_finish" });
+        auto refusal = DialogDriver::answerMessage();
+        QTest::keyClick(window, Qt::Key_Space);
+        for (const auto &answer : { preview, checkout, cash, summary, refusal })
+            QVERIFY2(answer->ok(), qPrintable(answer->dialogClass + ": " + answer->failure));
+
+        QVERIFY2(refusal->text.contains(QStringLiteral("第1行商品售价 -1e+308")),
+            qPrintable(refusal->text));
+        QCOMPARE(SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*")).size(), 0);
+        QTest::qWait(100);
+        QVERIFY(cloud.requests(QStringLiteral("api.pos.retail.posSyncOrder.create")).isEmpty());
+        QVERIFY(cloud.requests(QStringLiteral("api.pos.promotion.take")).isEmpty());
+        QVERIFY(printer.calls.isEmpty());
+        QCOMPARE(window->cart().count(), 2);
     }
 
     // The checkout's print box, without the bill summary, sets the switch for the checkouts that

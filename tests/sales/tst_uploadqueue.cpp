@@ -3,6 +3,7 @@
 // while a row is in flight, and the counter. Each test has its own pos.db and fake cloud.
 #include "api/ApiEnvironment.h"
 #include "core/deploy.h"
+#include "core/logging.h"
 #include "orders/OrderUploadInFlight.h"
 #include "sales/OrderUploadQueue.h"
 #include "session/session.h"
@@ -361,6 +362,43 @@ private slots:
         QCOMPARE(uploadedIds(cloud()), QStringList({ "702", "702", "701" }));
         QCOMPARE(isSync(701), 1);
         QCOMPARE(isSync(702), 1);
+    }
+
+    // A reply of megabytes (a proxy's page, a refusal with a huge message, 50 MB of garbage) ends
+    // the round as usual; the row and the log keep only the first few kilobytes of it.
+    void hugeReplies_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("megabytes");
+        QTest::addColumn<QString>("stored"); // what SYNC_ERROR ends with
+        QTest::newRow("2 MB page") << "page" << 2 << "……(共2097152字符)";
+        QTest::newRow("2 MB refusal") << "refusal" << 2 << "字符)";
+        QTest::newRow("50 MB garbage") << "page" << 50 << "网络错误:299";
+    }
+    void hugeReplies()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, megabytes);
+        QFETCH(QString, stored);
+        QVERIFY(addOrder(702, 0));
+        const QByteArray bytes(megabytes * 1024 * 1024, 'x');
+        if (kind == "page")
+            cloud().failWithText(uploadMethod, bytes);
+        else
+            cloud().failWithErrors(uploadMethod, QString::fromLatin1(bytes));
+        const int logBefore = m_dir->logBytes().size();
+
+        OrderUploadQueue queue;
+        queue.loadPending();
+        QVERIFY(runRound(queue));
+        QCOMPARE(uploadedIds(cloud()), QStringList({ "702" }));
+        QCOMPARE(isSync(702), 0);
+        QCOMPARE(syncCount(702), kind == "refusal" ? 1 : 0);
+        const QString error = syncError(702);
+        QVERIFY2(error.endsWith(stored), qPrintable(error.right(80)));
+        QVERIFY(error.size() <= LOG_EXCERPT_CHARS + 40);
+        QVERIFY2(m_dir->logBytes().size() - logBefore < 40 * 1024,
+            qPrintable(QString::number(m_dir->logBytes().size() - logBefore)));
     }
 
     // Without the network nothing is sent; the queue is emptied and the counter shows every

@@ -90,6 +90,14 @@ private slots:
                                         << "创建数据表失败";
         QTest::newRow("disk full while encrypting") << "full"
                                                     << "数据库加密失败";
+        QTest::newRow("POS_ORDER without IS_SYNC") << "noIsSync"
+                                                   << "创建数据表失败: POS_ORDER 无法清理";
+        QTest::newRow("IS_SYNC as text") << "textIsSync"
+                                         << "创建数据表失败: POS_ORDER 无法清理";
+        QTest::newRow("IS_SYNC holding texts") << "textValues"
+                                               << "创建数据表失败: POS_ORDER 无法清理";
+        QTest::newRow("a view with every column") << "fullView"
+                                                  << "创建数据表失败: POS_ORDER 无法清理";
     }
     void refusedPlainFileStaysAsItWas()
     {
@@ -101,6 +109,26 @@ private slots:
             writePlain("CREATE VIEW POS_ORDER AS SELECT 1 AS ID");
         if (kind == "damaged")
             damagePage3();
+        const QString orderColumns
+            = "ID BIGINT, ORDER_NUMBER BIGINT, TYPE TEXT, ORDER_TIME TEXT, "
+              "DATE_ID TEXT, CASHIER_USER_ID BIGINT, SALES_PERSON_ID BIGINT, "
+              "MEMBER_ID BIGINT, MEMBER_NAME TEXT, TOTAL_AMOUNT DOUBLE, "
+              "REVENUE_AMOUNT DOUBLE, TOTAL_COUNT NUMERIC, IS_PAID INTEGER, "
+              "ORDER_CONTENT TEXT, %1 CREATED_BY BIGINT, CREATION_TIME TEXT";
+        if (kind == "noIsSync")
+            writePlain("CREATE TABLE POS_ORDER (" + orderColumns.arg("") + ", NOTE TEXT);"
+                + "INSERT INTO POS_ORDER (ID, CREATION_TIME) VALUES (1, '2020-01-01 10:00:00')");
+        if (kind == "textIsSync")
+            writePlain("CREATE TABLE POS_ORDER (" + orderColumns.arg("IS_SYNC TEXT,") + ");"
+                + "INSERT INTO POS_ORDER (ID, IS_SYNC) VALUES (1, '1')");
+        if (kind == "textValues")
+            writePlain("CREATE TABLE POS_ORDER (" + orderColumns.arg("IS_SYNC NUMERIC,") + ");"
+                + "INSERT INTO POS_ORDER (ID, IS_SYNC) VALUES (1, 'yes')");
+        if (kind == "fullView")
+            writePlain("CREATE TABLE ORDERS (" + orderColumns.arg("IS_SYNC INTEGER,")
+                + ", SYNC_ERROR CHAR(500), SYNC_COUNT INT, IS_LOG BOOLEAN, SOURCE_ID CHAR(32), "
+                  "SOURCE_TYPE CHAR(32));"
+                + "CREATE VIEW POS_ORDER AS SELECT * FROM ORDERS");
         if (kind == "full") {
             SpyVfs::hook = [writes = 0](const SpyEvent &event) mutable {
                 const bool copy = event.name.endsWith("/pos.db.encrypting");

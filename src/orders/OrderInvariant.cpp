@@ -1,0 +1,172 @@
+#include "orders/OrderInvariant.h"
+
+#include "core/logging.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+#include <cmath>
+
+namespace OrderInvariant {
+
+namespace {
+
+const double MAX_AMOUNT_YUAN = double(MAX_AMOUNT_FEN) / 100.0;
+
+// A figure as it stands in the record: a number, or the JSON of whatever else is there.
+QString valueText(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return QString::number(value.toDouble(), 'g', 15);
+    if (value.isString())
+        return QLatin1Char('"') + value.toString().left(40) + QLatin1Char('"');
+    const QByteArray json = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2)).left(40);
+}
+
+// A figure of a record that is absent or null reads as 0; anything but a number is wrong.
+std::optional<Breach> figureBreach(
+    const QJsonObject &fields, const QString &key, const QString &figure, bool (*inBounds)(double))
+{
+    const QJsonValue value = fields.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    if (value.isDouble() && inBounds(value.toDouble()))
+        return std::nullopt;
+    return Breach { figure, valueText(value) + QStringLiteral(" 超出范围") };
+}
+
+std::optional<Breach> sumBreach(const QString &figure, Money stated, Money sum, const QString &of)
+{
+    if (stated == sum)
+        return std::nullopt;
+    return Breach { figure,
+        stated.text() + QStringLiteral(", ") + of + QStringLiteral(" ") + sum.text() };
+}
+
+const QStringList &paymentHeadKeys()
+{
+    static const QStringList keys { QStringLiteral("totalAmount"), QStringLiteral("cashAmount"),
+        QStringLiteral("bankAmount"), QStringLiteral("cardAmount"), QStringLiteral("mallAmount"),
+        QStringLiteral("thirdpayAmount"), QStringLiteral("takeoutAmount"),
+        QStringLiteral("otherAmount"), QStringLiteral("ticketAmount"),
+        QStringLiteral("pointAmount"), QStringLiteral("discountAmount") };
+    return keys;
+}
+
+} // namespace
+
+bool amountInBounds(double yuan)
+{
+    return std::isfinite(yuan) && std::fabs(yuan) <= MAX_AMOUNT_YUAN;
+}
+
+bool quantityInBounds(double quantity)
+{
+    return std::isfinite(quantity) && std::fabs(quantity) <= MAX_QUANTITY;
+}
+
+QString Breach::message() const
+{
+    return QStringLiteral("订单金额有误, 订单未保存: %1 %2\n请取消后重新结账！")
+        .arg(figure, detail);
+}
+
+std::optional<Breach> check(const Order &order)
+{
+    const QJsonObject &head = order.head.params;
+    for (const auto &[key, figure] :
+        { std::pair<QString, QString> {
+              QStringLiteral("revenueAmount"), QStringLiteral("订单应收金额") },
+            { QStringLiteral("totalAmount"), QStringLiteral("订单合计金额") } }) {
+        if (auto breach = figureBreach(head, key, figure, amountInBounds))
+            return breach;
+    }
+
+    Money lineSum;
+    for (int i = 0; i < order.lines.size(); ++i) {
+        const QJsonObject &line = order.lines.at(i).params;
+        const QString row = QStringLiteral("第%1行商品").arg(i + 1);
+        if (auto breach = figureBreach(
+                line, QStringLiteral("quantity"), row + QStringLiteral("数量"), quantityInBounds))
+            return breach;
+        for (const auto &[key, figure] :
+            { std::pair<QString, QString> { QStringLiteral("listPrice"), QStringLiteral("原价") },
+                { QStringLiteral("unitPrice"), QStringLiteral("售价") },
+                { QStringLiteral("amount"), QStringLiteral("金额") } }) {
+            if (auto breach = figureBreach(line, key, row + figure, amountInBounds))
+                return breach;
+        }
+        lineSum += Money::fromYuan(order.lines.at(i).getAmount());
+    }
+    const QString linesTotal = QStringLiteral("商品行合计");
+    if (auto breach = sumBreach(
+            QStringLiteral("订单应收金额"), order.head.getRevenueAmount(), lineSum, linesTotal))
+        return breach;
+    if (order.head.hasTotalAmount()) {
+        if (auto breach = sumBreach(
+                QStringLiteral("订单合计金额"), order.head.getTotalAmount(), lineSum, linesTotal))
+            return breach;
+    }
+
+    const QJsonObject &paymentHead = order.paymentHead.params;
+    for (const QString &key : paymentHeadKeys()) {
+        if (auto breach
+            = figureBreach(paymentHead, key, QStringLiteral("支付汇总 ") + key, amountInBounds))
+            return breach;
+    }
+    Money paid;
+    for (int i = 0; i < order.paymentLines.size(); ++i) {
+        const PaymentLineCreateRequest &line = order.paymentLines.at(i);
+        if (auto breach = figureBreach(line.params, QStringLiteral("amount"),
+                QStringLiteral("第%1笔支付金额").arg(i + 1), amountInBounds))
+            return breach;
+        paid += line.getAmount();
+    }
+    if (auto breach = sumBreach(QStringLiteral("支付合计金额"), order.paymentHead.getTotalAmount(),
+            paid, QStringLiteral("支付行合计")))
+        return breach;
+    return sumBreach(QStringLiteral("支付合计金额"), paid, order.head.getRevenueAmount(),
+        QStringLiteral("订单应收"));
+}
+
+QString figures(const Order &order)
+{
+    const auto number = [](const QJsonObject &fields, const QString &key) {
+        return valueText(fields.value(key));
+    };
+    QStringList parts;
+    parts << QStringLiteral("应收 %1, 合计 %2")
+                 .arg(number(order.head.params, QStringLiteral("revenueAmount")),
+                     number(order.head.params, QStringLiteral("totalAmount")));
+    for (int i = 0; i < order.lines.size(); ++i) {
+        const QJsonObject &line = order.lines.at(i).params;
+        parts << QStringLiteral("行%1 %2: 数量 %3, 原价 %4, 售价 %5, 金额 %6")
+                     .arg(i + 1)
+                     .arg(order.lines.at(i).getItemId(), number(line, QStringLiteral("quantity")),
+                         number(line, QStringLiteral("listPrice")),
+                         number(line, QStringLiteral("unitPrice")),
+                         number(line, QStringLiteral("amount")));
+    }
+    parts << QStringLiteral("支付合计 %1")
+                 .arg(number(order.paymentHead.params, QStringLiteral("totalAmount")));
+    for (int i = 0; i < order.paymentLines.size(); ++i) {
+        const PaymentLineCreateRequest &line = order.paymentLines.at(i);
+        parts << QStringLiteral("支付%1 %2: %3")
+                     .arg(i + 1)
+                     .arg(line.getType(), number(line.params, QStringLiteral("amount")));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+std::optional<Breach> checkAndLog(const Order &order, const QString &orderId)
+{
+    std::optional<Breach> breach = check(order);
+    if (breach)
+        POS_LOG(QStringLiteral("订单%1金额有误, 未保存: %2 %3; 订单金额: ")
+                    .arg(orderId, breach->figure, breach->detail)
+            + figures(order));
+    return breach;
+}
+
+} // namespace OrderInvariant

@@ -1,0 +1,154 @@
+// The last check before an order is stored: figures out of bounds or not numbers, lines that do
+// not add up to the head, payments that do not add up to the payment head or to the amount due.
+#include "orders/OrderInvariant.h"
+#include "orders/PaymentHeadCreateRequest.h"
+#include "support/checkoutfixtures.h"
+#include "support/testsetup.h"
+
+#include <QtTest>
+#include <limits>
+
+namespace {
+
+// A sale of 8.40: two lines (2 x 2.50, 1 x 3.40), paid 5.00 cash and 3.40 by bank card.
+struct Sale
+{
+    OrderHeadCreateRequest head = CheckoutFixtures::head(8.40);
+    QVector<OrderLineCreateRequest> lines { CheckoutFixtures::goodsLine("101", 2.50, 2),
+        CheckoutFixtures::goodsLine("102", 3.40, 1) };
+    PaymentHeadCreateRequest payment;
+    QVector<PaymentLineCreateRequest> paymentLines;
+
+    Sale() { CheckoutFixtures::addLines(payment, { "CASH:CASH:5.00", "BANK:BANK:3.40" }); }
+
+    std::optional<OrderInvariant::Breach> check()
+    {
+        paymentLines = payment.getPaymentLines();
+        return OrderInvariant::check({ head, lines, payment.paymentHead, paymentLines });
+    }
+};
+
+const double INF = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+class TestOrderInvariant : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guard_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("figure"); // empty: the order passes
+
+        QTest::newRow("a correct order") << ""
+                                         << "";
+        QTest::newRow("a weighed line's fraction of a fen") << "weighed"
+                                                            << "";
+        QTest::newRow("line amount one fen more") << "lineFen"
+                                                  << "订单应收金额";
+        QTest::newRow("head revenue one fen less") << "revenueFen"
+                                                   << "订单应收金额";
+        QTest::newRow("head total one fen off") << "totalFen"
+                                                << "订单合计金额";
+        QTest::newRow("payment line one fen more") << "paymentFen"
+                                                   << "支付合计金额";
+        QTest::newRow("payment head one fen off") << "paymentHeadFen"
+                                                  << "支付合计金额";
+        QTest::newRow("line amount infinite") << "lineInf"
+                                              << "第2行商品金额";
+        QTest::newRow("line amount -1e308") << "line1e308"
+                                            << "第2行商品金额";
+        QTest::newRow("line price as text") << "priceText"
+                                            << "第1行商品售价";
+        QTest::newRow("quantity 2e9") << "quantity"
+                                      << "第1行商品数量";
+        QTest::newRow("head revenue 1e308") << "revenue1e308"
+                                            << "订单应收金额";
+        QTest::newRow("payment amount 1e12") << "payment1e12"
+                                             << "第1笔支付金额";
+        QTest::newRow("a line of 100,000,000.00") << "lineAboveBound"
+                                                  << "第1行商品金额";
+    }
+    void guard()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, figure);
+        Sale sale;
+        if (change == "weighed") {
+            // 0.333 kg at 9.99: 3.32667, which counts as 3.33 like every amount.
+            sale.lines[1].setQuantity(0.333);
+            sale.lines[1].setUnitPrice(9.99);
+            sale.lines[1].setAmount(0.333 * 9.99);
+            sale.head = CheckoutFixtures::head(8.33);
+            sale.payment.clear();
+            CheckoutFixtures::addLines(sale.payment, { "CASH:CASH:8.33" });
+        } else if (change == "lineFen") {
+            sale.lines[1].setAmount(3.41);
+        } else if (change == "revenueFen") {
+            sale.head.setRevenueAmount(Money::fromFen(839));
+        } else if (change == "totalFen") {
+            sale.head.setTotalAmount(Money::fromFen(841));
+        } else if (change == "paymentFen") {
+            sale.payment.clear();
+            CheckoutFixtures::addLines(sale.payment, { "CASH:CASH:5.01", "BANK:BANK:3.40" });
+        } else if (change == "paymentHeadFen") {
+            sale.paymentLines = sale.payment.getPaymentLines();
+            sale.payment.paymentHead.setTotalAmount(Money::fromFen(841));
+        } else if (change == "lineInf") {
+            sale.lines[1].setAmount(INF);
+        } else if (change == "line1e308") {
+            sale.lines[1].setAmount(-1e308);
+        } else if (change == "priceText") {
+            sale.lines[0].params.insert("unitPrice", "NaN");
+        } else if (change == "quantity") {
+            sale.lines[0].setQuantity(2e9);
+        } else if (change == "revenue1e308") {
+            sale.head.params.insert("revenueAmount", 1e308);
+        } else if (change == "payment1e12") {
+            sale.payment.clear();
+            CheckoutFixtures::addLines(sale.payment, { "CASH:CASH:5.00", "BANK:BANK:3.40" });
+            sale.paymentLines = sale.payment.getPaymentLines();
+        } else if (change == "lineAboveBound") {
+            sale.lines[0].setAmount(100000000.00);
+        }
+
+        std::optional<OrderInvariant::Breach> breach;
+        if (change == "payment1e12") {
+            sale.paymentLines[0].params.insert("amount", 1e12);
+            breach = OrderInvariant::check(
+                { sale.head, sale.lines, sale.payment.paymentHead, sale.paymentLines });
+        } else if (change == "paymentHeadFen") {
+            breach = OrderInvariant::check(
+                { sale.head, sale.lines, sale.payment.paymentHead, sale.paymentLines });
+        } else {
+            breach = sale.check();
+        }
+        if (figure.isEmpty()) {
+            QVERIFY2(!breach, qPrintable(breach ? breach->message() : QString()));
+            return;
+        }
+        QVERIFY(breach);
+        QCOMPARE(breach->figure, figure);
+        QVERIFY(breach->message().contains(figure));
+        QVERIFY(breach->message().contains(QStringLiteral("订单未保存")));
+    }
+
+    void figuresNameEveryAmount()
+    {
+        Sale sale;
+        sale.lines[1].setAmount(-1e308);
+        sale.paymentLines = sale.payment.getPaymentLines();
+        const QString text = OrderInvariant::figures(
+            { sale.head, sale.lines, sale.payment.paymentHead, sale.paymentLines });
+        QVERIFY2(text.contains(QStringLiteral("应收 8.4")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("金额 -1e+308")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("支付2 BANK: 3.4")), qPrintable(text));
+        // A line amount of 309 digits is written short.
+        QVERIFY(text.size() < 1000);
+    }
+};
+
+POS_TEST_GUILESS_MAIN(TestOrderInvariant)
+#include "tst_orderinvariant.moc"
