@@ -162,8 +162,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
     order.member = sale.member;
 
     for (const OrderLineCreateRequest &line : qAsConst(order.lines)) {
-        order.totalAmount += Money::fromYuan(line.getQuantity() * line.getListPrice());
-        order.revenueAmount += Money::fromYuan(line.getAmount());
+        order.totalAmount += line.listAmountToFen();
+        order.revenueAmount += line.amountToFen();
     }
 
     // The number shown in the summary; the row takes its own when it is stored.
@@ -472,7 +472,7 @@ void SaleFinishing::reportPromotion(const OrderHeadCreateRequest &head) const
         return;
     PromotionTakeRequest request;
     request.setOrderId(head.getReferenceId());
-    request.setTotalAmount(head.getRevenueAmount().toYuan());
+    request.setTotalAmount(head.getRevenueAmount());
     request.setPromotionId(head.getPromotionId());
     request.setPromotionCost(head.getRetailCheckoutTryResponse().getDiscountAmount());
     // Not waited for: the sale is finished whatever the report's fate.

@@ -152,8 +152,7 @@ bool CheckoutHandOver::buildOrder(
     qint64 pointFen = 0;
     for (const OrderLineCreateRequest &line : screen.sale.cart().lines()) {
         if (roundToInt(line.getPoint()) > 0) {
-            const bool amountRight = Money::fromYuan(line.getQuantity() * line.getUnitPrice())
-                == Money::fromYuan(line.getAmount());
+            const bool amountRight = Money::fromYuan(line.priceAmount()) == line.amountToFen();
             const bool pointRight
                 = toFen(line.getQuantity() * line.getUnitPoint()) == toFen(line.getPoint());
             if (!amountRight || !pointRight) {
@@ -192,7 +191,7 @@ bool CheckoutHandOver::previewPromotions(
         Money amount;
         qint64 pointFen = 0;
         for (const OrderLineCreateRequest &line : lines) {
-            amount += Money::fromYuan(line.getAmount());
+            amount += line.amountToFen();
             pointFen += toFen(line.getPoint());
         }
         head.setDiscountRate(1.0);
