@@ -218,8 +218,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
 
     order.print = sale.printReceipt;
     if (isDisableOrderPriviewPage(getPosConfig())) {
-        if (sale.numberSlip.isValid() && !sale.numberSlip.isNull())
-            order.numberSlip = sale.numberSlip.toString();
+        if (sale.numberSlip)
+            order.numberSlip = *sale.numberSlip;
     } else {
         const SummaryResult summary = m_screen.runSummary(
             head, order.lines, payment.paymentHead, payment.getPaymentLines(), order.member);

@@ -21,11 +21,12 @@ namespace {
 
 CheckoutHandOver::CheckoutRunner checkoutRunner;
 
-CheckoutOutcome runCheckoutDialog(const QVector<OrderLineCreateRequest> &lines,
+CheckoutOutcome runCheckoutDialog(SaleState &sale, const QVector<OrderLineCreateRequest> &lines,
     const OrderHeadCreateRequest &head, const NativeMember &member, bool printReceipt)
 {
     auto *dialog = new POS_Dlg_Jiesuan(lines, head, member);
     dialog->setPrintReceipt(printReceipt);
+    dialog->setSaleState(sale);
     CheckoutOutcome outcome;
     outcome.result = dialog->exec();
     activateSalesScreen();
@@ -104,8 +105,9 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
 
     const NativeMember &member = screen.sale.member();
     const bool print = screen.sale.isPrintReceipt();
-    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, member, print)
-                                                   : runCheckoutDialog(lines, head, member, print);
+    const CheckoutOutcome outcome = checkoutRunner
+        ? checkoutRunner(lines, head, member, print)
+        : runCheckoutDialog(screen.sale, lines, head, member, print);
     // The choice outlives the checkout, whatever became of the sale.
     screen.sale.setPrintReceipt(outcome.printReceipt);
 
