@@ -111,11 +111,9 @@ void POS_Dlg_Order_Promotion_Preview::showPreview(const PromotionPreview::Result
     ui->lbl_item_count->setText(QStringLiteral("订单数：%1").arg(list->topLevelItemCount()));
     list->scrollToTop();
     ui->lbl_promotionAmount->setText(
-        QStringLiteral("促销优惠金额:%1").arg(formatMoney(preview.promotionAmount)));
-    ui->lbl_totalAmount->setText(
-        QStringLiteral("合计金额:%1").arg(formatMoney(preview.totalAmount)));
-    ui->lbl_revenueAmount->setText(
-        QStringLiteral("实收金额:%1").arg(formatMoney(preview.revenueAmount)));
+        QStringLiteral("促销优惠金额:%1").arg(preview.promotionAmount.text()));
+    ui->lbl_totalAmount->setText(QStringLiteral("合计金额:%1").arg(preview.totalAmount.text()));
+    ui->lbl_revenueAmount->setText(QStringLiteral("实收金额:%1").arg(preview.revenueAmount.text()));
 }
 
 QVector<OrderLineCreateRequest> POS_Dlg_Order_Promotion_Preview::getOrderLines() const

@@ -131,32 +131,32 @@ QString remarkText(const QString &requirementStandard)
 Result finish(const QVector<OrderLineCreateRequest> &lines)
 {
     Result result;
-    qint64 totalFen = 0;
-    qint64 revenueFen = 0;
-    qint64 reductionFen = 0;
+    Money total;
+    Money revenue;
+    Money reduction;
     for (OrderLineCreateRequest line : lines) {
-        line.setUnitPrice(formatMoney(line.getUnitPrice()).toDouble());
-        line.setAmount(line.getQuantity() * line.getUnitPrice());
+        line.setRoundedUnitPrice(line.getUnitPrice());
+        line.setAmount(line.priceAmount());
 
         QString name = line.getItemName();
         const QString remarks = remarkText(line.getRequirementStandard());
         if (!remarks.isEmpty())
             name += QStringLiteral(" [") + remarks + QLatin1Char(']');
-        const qint64 listFen = toFen(line.getListPrice() * line.getQuantity());
-        const qint64 amountFen = toFen(line.getAmount());
+        const Money listAmount = line.listAmountToFen();
+        const Money amount = line.amountToFen();
         if (line.getIsGift()) {
             name = QStringLiteral("[%1]").arg(QStringLiteral("赠")) + name;
         } else if (line.getIsPromotionObject()) {
             name = QStringLiteral("[%1]").arg(QStringLiteral("促")) + name;
-            reductionFen += listFen - amountFen;
+            reduction += listAmount - amount;
         }
-        totalFen += listFen;
-        revenueFen += amountFen;
+        total += listAmount;
+        revenue += amount;
         result.rows.append({ line, name });
     }
-    result.totalAmount = totalFen / 100.0;
-    result.revenueAmount = revenueFen / 100.0;
-    result.promotionAmount = reductionFen / 100.0;
+    result.totalAmount = total;
+    result.revenueAmount = revenue;
+    result.promotionAmount = reduction;
     return result;
 }
 

@@ -30,9 +30,9 @@ struct Result
     QVector<Row> rows; // gift lines, the lines that took no part, the eligible lines
     QString promotionId; // "id" of the first promotion; empty when the reply named none
     bool hasPromotion = false; // the reply named at least one promotion
-    double totalAmount = 0; // sum of "listPrice" x "quantity"
-    double revenueAmount = 0; // sum of "amount"
-    double promotionAmount = 0; // what the promotion takes off the marked lines
+    Money totalAmount; // sum of "listPrice" x "quantity"
+    Money revenueAmount; // sum of "amount"
+    Money promotionAmount; // what the promotion takes off the marked lines
 
     QVector<OrderLineCreateRequest> lines() const;
 };

@@ -94,14 +94,6 @@ QStringList CheckoutRules::offeredPaymentButtons(const PosDetail &detail, bool o
     return placed;
 }
 
-bool CheckoutRules::chooseNumberSlip(const QString &slip)
-{
-    if (slip.trimmed().isEmpty())
-        return false;
-    m_numberSlip = slip; // as typed, blanks and all
-    return true;
-}
-
 bool CheckoutRules::hasMember() const
 {
     return idValue(m_member.getId()) != 0;

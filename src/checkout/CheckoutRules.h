@@ -108,12 +108,6 @@ public:
 
     const QString &paymentOrderId() const { return m_paymentOrderId; }
 
-    // The number slip chosen at this checkout: the slip as typed, or "-1" for take-away; invalid
-    // while none was chosen.
-    const QVariant &numberSlip() const { return m_numberSlip; }
-    // False, changing nothing, for a blank entry.
-    bool chooseNumberSlip(const QString &slip);
-    void chooseTakeAway() { m_numberSlip = QStringLiteral("-1"); }
     // The print switch as this checkout holds it: the sale's when it was handed over (on when
     // none was), then what the print box or the bill summary made of it.
     bool isPrintReceipt() const { return m_printReceipt; }
@@ -182,6 +176,5 @@ private:
     const NativeMember &m_member;
     const PosSetting &m_setting;
     QString m_paymentOrderId;
-    QVariant m_numberSlip;
     bool m_printReceipt = true;
 };

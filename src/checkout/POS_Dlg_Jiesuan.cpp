@@ -154,6 +154,12 @@ bool POS_Dlg_Jiesuan::isPrintReceipt() const
     return rules.isPrintReceipt();
 }
 
+void POS_Dlg_Jiesuan::setSaleState(SaleState &sale)
+{
+    m_sale = &sale;
+    m_sale->clearNumberSlip();
+}
+
 bool POS_Dlg_Jiesuan::isAutoRoundEnabled() const
 {
     return rules.isAutoRoundEnabled();
@@ -214,7 +220,7 @@ void POS_Dlg_Jiesuan::on_btn_finish_clicked()
     if (!isVisible())
         return;
     if (isDisableOrderPriviewPage(getPosConfig()) && isNumberSlipEnabled()
-        && !rules.numberSlip().isValid()) {
+        && !m_sale->numberSlip()) {
         POS_Dlg_Message(SaleFinishing::TITLE, QStringLiteral("请选择号码牌或者外带!"))
             .show(POS_Dlg_Message::Ok, true);
         return;
@@ -426,7 +432,7 @@ void POS_Dlg_Jiesuan::on_btn_number_slip_clicked()
     POS_Dlg_Input input(QStringLiteral("请输入号码牌"), QStringLiteral("输入牌号"), false, nullptr);
     const QString text = input.exec() == 1 ? input.text() : QString();
     // A blank entry keeps the earlier choice.
-    if (!rules.chooseNumberSlip(text))
+    if (!m_sale->chooseNumberSlip(text))
         return;
     ui->btn_number_slip->setText(QStringLiteral("号码牌%2").arg(QLatin1Char('\n') + text));
     ui->btn_number_slip->setStyleSheet(CHOSEN_STYLE);
@@ -436,7 +442,7 @@ void POS_Dlg_Jiesuan::on_btn_number_slip_clicked()
 void POS_Dlg_Jiesuan::on_btn_takeout_clicked()
 {
     ui->btn_number_slip->setText(QStringLiteral("号码牌"));
-    rules.chooseTakeAway();
+    m_sale->chooseTakeAway();
     ui->btn_number_slip->setStyleSheet(NOT_CHOSEN_STYLE);
     ui->btn_takeout->setStyleSheet(CHOSEN_STYLE);
 }
@@ -681,7 +687,7 @@ SaleFinishing::Sale POS_Dlg_Jiesuan::saleForFinishing() const
     sale.member = member;
     sale.payment = &payment;
     sale.remaining = payment.getRemainingFen(true, QString(), QString());
-    sale.numberSlip = rules.numberSlip();
+    sale.numberSlip = m_sale->numberSlip();
     sale.printReceipt = rules.isPrintReceipt();
     return sale;
 }

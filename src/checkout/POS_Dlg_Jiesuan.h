@@ -5,7 +5,8 @@
 // order, the order channel, the cash drawer, the number slip or take-away and the receipt switch.
 //
 // Built with copies of the cart lines, the order head (its "revenueAmount" is the amount due) and
-// the member, and handed the sale's print switch, run with exec(): 1 finished, 0 left, 2 the whole
+// the member, and handed the sale's print switch and the sale state whose number slip it chooses,
+// run with exec(): 1 finished, 0 left, 2 the whole
 // order cancelled. The results are read through the POS_Order getters, getMember() and
 // isPrintReceipt().
 //
@@ -26,6 +27,7 @@
 #include "checkout/PaymentDialogs.h"
 #include "checkout/SaleFinishing.h"
 #include "orders/PaymentHeadCreateRequest.h"
+#include "orders/SaleState.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
 
@@ -56,6 +58,11 @@ public:
     // the bill summary change it, and the caller takes it back whatever the result.
     void setPrintReceipt(bool on);
     bool isPrintReceipt() const;
+    // The sale state whose number slip this checkout chooses, handed in before exec(); the
+    // checkout starts it without a slip. A checkout handed none keeps its slip in a sale state of
+    // its own.
+    void setSaleState(SaleState &sale);
+    const SaleState &saleState() const { return *m_sale; }
     // The shop rounds automatically: "isAutoRound" and "enableRound" are both true.
     bool isAutoRoundEnabled() const;
     // The style sheet of a discount row's button with its picture, blue text when checked.
@@ -157,4 +164,6 @@ protected:
 
 private:
     std::unique_ptr<DimmingLayer> m_dimming; // while an action covers the dialog
+    SaleState m_ownSale;
+    SaleState *m_sale = &m_ownSale;
 };

@@ -163,8 +163,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
     order.member = sale.member;
 
     for (const OrderLineCreateRequest &line : qAsConst(order.lines)) {
-        order.totalAmount += Money::fromYuan(line.getQuantity() * line.getListPrice());
-        order.revenueAmount += Money::fromYuan(line.getAmount());
+        order.totalAmount += line.listAmountToFen();
+        order.revenueAmount += line.amountToFen();
     }
 
     // The number shown in the summary; the row takes its own when it is stored.
@@ -219,8 +219,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
 
     order.print = sale.printReceipt;
     if (isDisableOrderPriviewPage(getPosConfig())) {
-        if (sale.numberSlip.isValid() && !sale.numberSlip.isNull())
-            order.numberSlip = sale.numberSlip.toString();
+        if (sale.numberSlip)
+            order.numberSlip = *sale.numberSlip;
     } else {
         const SummaryResult summary = m_screen.runSummary(
             head, order.lines, payment.paymentHead, payment.getPaymentLines(), order.member);
@@ -483,7 +483,7 @@ void SaleFinishing::reportPromotion(const OrderHeadCreateRequest &head) const
         return;
     PromotionTakeRequest request;
     request.setOrderId(head.getReferenceId());
-    request.setTotalAmount(head.getRevenueAmount().toYuan());
+    request.setTotalAmount(head.getRevenueAmount());
     request.setPromotionId(head.getPromotionId());
     request.setPromotionCost(head.getRetailCheckoutTryResponse().getDiscountAmount());
     // Not waited for: the sale is finished whatever the report's fate.

@@ -78,7 +78,7 @@ public:
         NativeMember member;
         const PaymentHeadCreateRequest *payment = nullptr;
         Money remaining; // what is still due, rounding counted
-        QVariant numberSlip; // the checkout's slip choice; null when none was made
+        std::optional<QString> numberSlip; // the checkout's slip choice; none when none was made
         bool printReceipt = true; // the checkout's print switch
     };
 

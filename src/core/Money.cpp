@@ -48,6 +48,11 @@ Money Money::fromYuan(double yuan)
     return fromFen(toFen(yuan));
 }
 
+Money Money::fromRoundedYuan(double yuan)
+{
+    return parseOrZero(formatMoney(yuan));
+}
+
 Money Money::fromJson(const QJsonValue &value)
 {
     return value.isDouble() ? fromYuan(value.toDouble()) : Money();

@@ -31,6 +31,11 @@ public:
     }
     // A record's yuan, by the fen rule (0 for NaN, infinities and amounts beyond the range).
     static Money fromYuan(double yuan);
+    // A worked-out yuan amount (a price times a rate, an amount shared out) rounded to the fen as
+    // its two-decimal text shows it: from the double's exact value, a tie to the even fen. Where
+    // x 100 lands on a half this can differ from fromYuan (1.115 is 1.11 here, 1.12 there). 0 for
+    // NaN, infinities and amounts beyond the range.
+    static Money fromRoundedYuan(double yuan);
     // A JSON number as yuan; any other JSON value reads as 0.
     static Money fromJson(const QJsonValue &value);
 

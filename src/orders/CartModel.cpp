@@ -4,16 +4,6 @@
 #include "core/ids.h"
 #include "orders/memberprice.h"
 
-namespace {
-
-// Money rounded to fen as a number: formatted with two decimals and read back.
-double roundedMoney(double amount)
-{
-    return formatMoney(amount).toDouble();
-}
-
-} // namespace
-
 CartModel::CartModel(QObject *parent)
     : QObject(parent)
 { }
@@ -88,7 +78,7 @@ int CartModel::findMergeTarget(const OrderLineCreateRequest &line, const QVector
         // A scale label's amount belongs to that label alone.
         if (isLabelAmountLine(candidate))
             continue;
-        if (Money::fromYuan(candidate.getUnitPrice()) != Money::fromYuan(line.getUnitPrice())
+        if (candidate.unitPriceToFen() != line.unitPriceToFen()
             || roundToInt(candidate.getUnitPoint()) != roundToInt(line.getUnitPoint()))
             continue;
         return row;
@@ -137,7 +127,7 @@ int CartModel::refreshOrderTree(
         const double added = line.getQuantity();
         line = m_rows.at(target).line;
         line.setQuantity(line.getQuantity() + added);
-        line.setAmount(line.getQuantity() * line.getUnitPrice());
+        line.setAmount(line.priceAmount());
         line.setPoint(line.getQuantity() * line.getUnitPoint());
         refreshOrderLine(target, line);
         return target;
@@ -158,9 +148,9 @@ void CartModel::refreshOrderLine(int row, OrderLineCreateRequest line)
     bool lowestPrice = false;
     if (line.getPoint() < 0.001 && !isLabelAmountLine(line)) {
         const double lowest = line.getListPrice() * line.getBottomDiscount();
-        if (Money::fromYuan(lowest) > Money::fromYuan(line.getUnitPrice())) {
-            line.setUnitPrice(roundedMoney(lowest));
-            line.setAmount(line.getQuantity() * line.getUnitPrice());
+        if (Money::fromYuan(lowest) > line.unitPriceToFen()) {
+            line.setRoundedUnitPrice(lowest);
+            line.setAmount(line.priceAmount());
             lowestPrice = true;
         }
     }
@@ -193,20 +183,20 @@ void CartModel::setLineQuantity(int row, double quantity)
         return;
     OrderLineCreateRequest changed = m_rows.at(row).line;
     changed.setQuantity(quantity);
-    changed.setAmount(quantity * changed.getUnitPrice());
+    changed.setAmount(changed.priceAmount());
     changed.setAmountFromLabel(false);
     refreshOrderLine(row, changed);
 }
 
-void CartModel::setLinePrice(int row, double unitPrice)
+void CartModel::setLinePrice(int row, Money unitPrice)
 {
     if (!validRow(row))
         return;
     OrderLineCreateRequest changed = m_rows.at(row).line;
     changed.setEnableDiscount(false);
     changed.setDiscountRate(1.0);
-    changed.setUnitPrice(unitPrice);
-    changed.setAmount(changed.getQuantity() * unitPrice);
+    changed.setUnitPrice(unitPrice.toYuan());
+    changed.setAmount(changed.priceAmount());
     changed.setAmountFromLabel(false);
     refreshOrderLine(row, changed);
 }
@@ -219,8 +209,8 @@ void CartModel::setLineDiscount(int row, int percent)
     const double rate = percent * 0.01;
     changed.setEnableDiscount(true);
     changed.setDiscountRate(rate);
-    changed.setUnitPrice(roundedMoney(changed.getListPrice() * rate));
-    changed.setAmount(changed.getQuantity() * changed.getUnitPrice());
+    changed.setRoundedUnitPrice(changed.getListPrice() * rate);
+    changed.setAmount(changed.priceAmount());
     changed.setAmountFromLabel(false);
     refreshOrderLine(row, changed);
 }
@@ -338,8 +328,8 @@ CartTotals CartModel::totals() const
 {
     CartTotals totals;
     for (const Row &row : m_rows) {
-        totals.amount += Money::fromYuan(row.line.getAmount());
-        totals.listAmount += Money::fromYuan(row.line.getQuantity() * row.line.getListPrice());
+        totals.amount += row.line.amountToFen();
+        totals.listAmount += row.line.listAmountToFen();
         totals.count += row.line.getQuantity();
     }
     return totals;
@@ -375,7 +365,7 @@ bool CartModel::splitOrder(const QString &groupId)
     Money total;
     for (const int row : qAsConst(collected)) {
         m_rows[row].line.setSeparateOrderLineId(groupId);
-        total += Money::fromYuan(m_rows.at(row).line.getAmount());
+        total += m_rows.at(row).line.amountToFen();
         emit rowChanged(row);
     }
     addSplitSubtotalRow(collected.first(), total.text());
@@ -401,7 +391,7 @@ void CartModel::refreshSplitSubtotal(const QVector<int> &rows)
     for (const int row : rows) {
         if (!validRow(row))
             continue;
-        total += Money::fromYuan(m_rows.at(row).line.getAmount());
+        total += m_rows.at(row).line.amountToFen();
         if (m_rows.at(row).subtotal)
             holder = row;
     }

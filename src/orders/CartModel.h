@@ -98,7 +98,7 @@ public:
     void setLineQuantity(int row, double quantity);
     // Price: "unitPrice", "amount"; the line discount is removed ("enableDiscount" false,
     // "discountRate" 1).
-    void setLinePrice(int row, double unitPrice);
+    void setLinePrice(int row, Money unitPrice);
     // Percentage discount off the list price (85 = pay 85 %): "unitPrice" = "listPrice" x rate in
     // fen, "discountRate" = rate, "enableDiscount" true, "amount".
     void setLineDiscount(int row, int percent);

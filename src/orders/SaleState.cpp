@@ -36,6 +36,34 @@ void SaleState::setClerk(const Clerk &clerk)
     emit clerkChanged();
 }
 
+bool SaleState::chooseNumberSlip(const QString &slip)
+{
+    if (slip.trimmed().isEmpty())
+        return false;
+    if (m_numberSlip != slip) {
+        m_numberSlip = slip;
+        emit numberSlipChanged();
+    }
+    return true;
+}
+
+void SaleState::chooseTakeAway()
+{
+    const QString takeAway = QStringLiteral("-1");
+    if (m_numberSlip == takeAway)
+        return;
+    m_numberSlip = takeAway;
+    emit numberSlipChanged();
+}
+
+void SaleState::clearNumberSlip()
+{
+    if (!m_numberSlip)
+        return;
+    m_numberSlip.reset();
+    emit numberSlipChanged();
+}
+
 void SaleState::setPrintReceipt(bool on)
 {
     if (on == m_printReceipt)
@@ -75,6 +103,7 @@ QString SaleState::tagScanCaption() const
 void SaleState::clearOrder()
 {
     setOrderHead(OrderHeadCreateRequest());
+    clearNumberSlip();
     m_cart.clear();
 }
 

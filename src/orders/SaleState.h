@@ -1,10 +1,10 @@
 // The sale being rung up at the sales screen, without widgets: its cart (the order lines), the
-// order head, the member and the sales clerk, the totals of the lines, the receipt print switch
-// and the tag scan as its button shows it. It is the one owner of each; the sales screen shows
-// them and the checkout hand-over reads and resets them here, never from a label or a caption.
-// Each change is announced: the lines through linesChanged after every signal of the cart model
-// (a new row: its insertion, then its checked line), the totals already new; the others through
-// their own signal when a setter or a clear changes them. GUI thread.
+// order head, the member and the sales clerk, the totals of the lines, the number slip, the
+// receipt print switch and the tag scan as its button shows it. It is the one owner of each; the
+// sales screen shows them and the checkout hand-over reads and resets them here, never from a label
+// or a caption. Each change is announced: the lines through linesChanged after every signal of the
+// cart model (a new row: its insertion, then its checked line), the totals already new; the others
+// through their own signal when a setter or a clear changes them. GUI thread.
 #pragma once
 
 #include "core/Money.h"
@@ -14,6 +14,8 @@
 #include "records/OrderRecords.h"
 
 #include <QObject>
+#include <QString>
+#include <optional>
 
 class SaleState : public QObject
 {
@@ -41,6 +43,15 @@ public:
     const Clerk &clerk() const { return m_clerk; }
     void setClerk(const Clerk &clerk);
 
+    // The number slip of the checkout under way: none until the cashier chooses a slip there (as
+    // typed, blanks and all) or take-away ("-1"). Each checkout starts without one; clearing the
+    // order or the sale drops it.
+    const std::optional<QString> &numberSlip() const { return m_numberSlip; }
+    // False, changing nothing, for an entry of blanks only.
+    bool chooseNumberSlip(const QString &slip);
+    void chooseTakeAway();
+    void clearNumberSlip();
+
     // Whether a finished sale goes to receipt printing: on at start, never saved. The checkout
     // is handed it and hands back what its print box or its bill summary made of it, so the
     // next checkout starts with the last choice; clearing the order or the sale keeps it.
@@ -63,9 +74,10 @@ public:
     // The button's caption for the tag scan.
     QString tagScanCaption() const;
 
-    // A cancelled order: the head and the lines go; the member and the clerk stay.
+    // A cancelled order: the head, the number slip and the lines go; the member and the clerk
+    // stay.
     void clearOrder();
-    // A finished sale: the head, the lines, the member and the clerk go.
+    // A finished sale: the head, the number slip, the lines, the member and the clerk go.
     void clearSale();
 
 signals:
@@ -73,6 +85,7 @@ signals:
     void orderHeadChanged();
     void memberChanged();
     void clerkChanged();
+    void numberSlipChanged();
     void printReceiptChanged();
     void tagScanChanged();
 
@@ -81,6 +94,7 @@ private:
     OrderHeadCreateRequest m_orderHead;
     NativeMember m_member;
     Clerk m_clerk;
+    std::optional<QString> m_numberSlip;
     bool m_printReceipt = true;
     TagScan m_tagScan = TagScan::Idle;
     int m_shownTags = -1;

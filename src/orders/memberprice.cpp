@@ -1,7 +1,5 @@
 #include "orders/memberprice.h"
 
-#include "core/helpers.h"
-
 namespace {
 
 using PriceGetter = double (OrderLineCreateRequest::*)() const;
@@ -29,11 +27,11 @@ bool isMemberPriceLine(MemberLevel level, OrderLineCreateRequest line)
 {
     if (level.getPricingMethod() != QLatin1String("MEMBER_PRICE"))
         return false;
-    const qint64 unitPrice = toFen(line.getUnitPrice());
-    if (unitPrice == 0)
+    const Money unitPrice = line.unitPriceToFen();
+    if (unitPrice.isZero())
         return false;
     for (const PriceGetter price : MEMBER_PRICES) {
-        if (toFen((line.*price)()) == unitPrice)
+        if (Money::fromYuan((line.*price)()) == unitPrice)
             return true;
     }
     return false;

@@ -70,7 +70,7 @@ void printLines(PrintFrame &frame, ReceiptPrinter &receipt, const QJsonObject &b
             frame.nextLine(coupon, Qt::AlignLeft);
 
         if (separate && isSeparateLine(line)) {
-            subtotal += Money::fromYuan(line.getAmount());
+            subtotal += line.amountToFen();
             if (endsSeparateGroup(lines, i)) {
                 frame.nextLine(
                     QString(79, QLatin1Char('-')) + QStringLiteral("合计:") + subtotal.text(),

@@ -104,7 +104,6 @@ QString couponLineText(const OrderLineCreateRequest &line)
         || (couponType != QLatin1String("COUPON_DEFINITION")
             && couponType != QLatin1String("COUPON_ENTITY")))
         return QString();
-    const Money reduction
-        = Money::fromYuan(line.getUnitPrice()) - Money::fromYuan(line.getListPrice());
+    const Money reduction = line.unitPriceToFen() - line.listPriceToFen();
     return QStringLiteral("%1:%2").arg(line.getPromotionObjectName(), reduction.text());
 }

@@ -20,6 +20,8 @@ public:
     POS_TEXT_FIELD(PricingMethod, "pricingMethod") // "QUANTITY" or "WEIGHT"
     POS_NUMBER_FIELD(PricingQom, "pricingQom")
     POS_TEXT_FIELD(PricingUom, "pricingUom")
+    // Prices are yuan per pricing unit, which may be a gram: they can carry more than two
+    // decimals and go on to the order line as they are, so they stay numbers.
     POS_NUMBER_FIELD(RetailPrice, "retailPrice")
     POS_NUMBER_FIELD(MemberPrice1, "memberPrice1")
     POS_NUMBER_FIELD(MemberPrice2, "memberPrice2")

@@ -59,10 +59,10 @@ class MembershipNewRechargeRequest : public ApiRequest
 public:
     POS_API_REQUEST(MembershipNewRechargeRequest, "api.pos.membership.newRecharge")
     POS_TEXT_FIELD(MemberId, "memberId")
-    POS_NUMBER_FIELD(Amount, "amount")
+    POS_MONEY_FIELD(Amount, "amount")
     POS_TEXT_FIELD(CurrencyCode, "currencyCode")
     POS_TEXT_FIELD(Point, "point") // the points as the dialog shows them
-    POS_NUMBER_FIELD(GiftAmount, "giftAmount")
+    POS_MONEY_FIELD(GiftAmount, "giftAmount")
     POS_TEXT_FIELD(PayMethod, "payMethod")
     POS_TEXT_FIELD(CapitalAccountId, "capitalAccountId")
     POS_TEXT_FIELD(CapitalAccountType, "capitalAccountType")

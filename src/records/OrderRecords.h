@@ -79,9 +79,11 @@ private:
 // A new line takes no discount, sells by count and has discount rate and pricing quantity 1.0; a
 // line rebuilt from JSON keeps exactly what it was given.
 //
-// Prices and "amount" stay numbers here, unlike the money of the other records: "amount" is
-// "quantity" x "unitPrice" as it comes out (a weight times a price is rarely a whole fen), and it
-// is kept and uploaded so. Whoever sums or compares them takes each to the fen (Money::fromYuan).
+// Prices and "amount" stay numbers here, unlike the money of the other records. A price is yuan
+// per unit, and a unit may be a gram: a catalogue price can have more than two decimals, and the
+// line keeps and uploads it as given. "amount" is "quantity" x "unitPrice" as it comes out (a
+// weight times a price is rarely a whole fen), and it is kept and uploaded so. Whoever sums or
+// compares them takes each to the fen through the ...ToFen accessors.
 class OrderLineCreateRequest : public OrderLineRequestBase
 {
 public:
@@ -135,6 +137,20 @@ public:
     // The quantity in fixed notation: whole for lines sold by count, otherwise with the given
     // number of decimals.
     QString getQuantityText(int decimals) const;
+
+    // "quantity" x "unitPrice" as it comes out, unrounded: the line's "amount" whenever its
+    // quantity or price changes.
+    double priceAmount() const { return getQuantity() * getUnitPrice(); }
+    // A worked-out price (a rate applied, an amount shared out) as "unitPrice", rounded to the fen
+    // as its two-decimal text shows it.
+    void setRoundedUnitPrice(double price) { setUnitPrice(Money::fromRoundedYuan(price).toYuan()); }
+
+    // The prices and amounts to the fen, as the till compares, sums and shows them.
+    Money listPriceToFen() const { return Money::fromYuan(getListPrice()); }
+    Money unitPriceToFen() const { return Money::fromYuan(getUnitPrice()); }
+    Money amountToFen() const { return Money::fromYuan(getAmount()); }
+    // "quantity" x "listPrice": the line's part of an order's list total.
+    Money listAmountToFen() const { return Money::fromYuan(getQuantity() * getListPrice()); }
 };
 
 // One whole order. The dialogs that work on an order derive from it and use the members directly.

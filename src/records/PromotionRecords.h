@@ -23,6 +23,8 @@ public:
         : ApiRequest(object)
     { }
 
+    // Kept as the service sent it: shared out over the lines' prices and reported back as the
+    // promotion's cost unchanged.
     POS_NUMBER_FIELD(DiscountAmount, "discountAmount")
     POS_PROMOTION_LIST_FIELD(PromotionInfoList, "promotionInfoList")
     POS_PROMOTION_LIST_FIELD(CartItemList, "cartItemList")
@@ -31,7 +33,7 @@ public:
 
 // One goods position as the promotion service prices it. A request carries "itemId", "count" and
 // "salesPrice"; reply cart items add "discountPrice"; gift items carry "itemId", "count" and
-// "salesPrice".
+// "salesPrice". Prices per unit, numbers like the order line's.
 class CartItem : public ApiObject
 {
 public:
@@ -91,7 +93,7 @@ public:
     POS_API_REQUEST(PromotionTakeRequest, "api.pos.promotion.take")
     POS_TEXT_FIELD(PromotionId, "promotionId")
     POS_TEXT_FIELD(OrderId, "orderId")
-    POS_NUMBER_FIELD(TotalAmount, "totalAmount")
+    POS_MONEY_FIELD(TotalAmount, "totalAmount")
     POS_RAW_FIELD(PromotionCost, "promotionCost")
 };
 

@@ -21,11 +21,12 @@ namespace {
 
 CheckoutHandOver::CheckoutRunner checkoutRunner;
 
-CheckoutOutcome runCheckoutDialog(const QVector<OrderLineCreateRequest> &lines,
+CheckoutOutcome runCheckoutDialog(SaleState &sale, const QVector<OrderLineCreateRequest> &lines,
     const OrderHeadCreateRequest &head, const NativeMember &member, bool printReceipt)
 {
     auto *dialog = new POS_Dlg_Jiesuan(lines, head, member);
     dialog->setPrintReceipt(printReceipt);
+    dialog->setSaleState(sale);
     CheckoutOutcome outcome;
     outcome.result = dialog->exec();
     activateSalesScreen();
@@ -104,8 +105,9 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
 
     const NativeMember &member = screen.sale.member();
     const bool print = screen.sale.isPrintReceipt();
-    const CheckoutOutcome outcome = checkoutRunner ? checkoutRunner(lines, head, member, print)
-                                                   : runCheckoutDialog(lines, head, member, print);
+    const CheckoutOutcome outcome = checkoutRunner
+        ? checkoutRunner(lines, head, member, print)
+        : runCheckoutDialog(screen.sale, lines, head, member, print);
     // The choice outlives the checkout, whatever became of the sale.
     screen.sale.setPrintReceipt(outcome.printReceipt);
 
@@ -152,8 +154,7 @@ bool CheckoutHandOver::buildOrder(
     qint64 pointFen = 0;
     for (const OrderLineCreateRequest &line : screen.sale.cart().lines()) {
         if (roundToInt(line.getPoint()) > 0) {
-            const bool amountRight = Money::fromYuan(line.getQuantity() * line.getUnitPrice())
-                == Money::fromYuan(line.getAmount());
+            const bool amountRight = Money::fromYuan(line.priceAmount()) == line.amountToFen();
             const bool pointRight
                 = toFen(line.getQuantity() * line.getUnitPoint()) == toFen(line.getPoint());
             if (!amountRight || !pointRight) {
@@ -192,7 +193,7 @@ bool CheckoutHandOver::previewPromotions(
         Money amount;
         qint64 pointFen = 0;
         for (const OrderLineCreateRequest &line : lines) {
-            amount += Money::fromYuan(line.getAmount());
+            amount += line.amountToFen();
             pointFen += toFen(line.getPoint());
         }
         head.setDiscountRate(1.0);

@@ -100,7 +100,7 @@ OrderLineCreateRequest ItemScanner::addOrderLine(
         line.setUnitPrice(item.getRetailPrice());
         if (isMember(member)) {
             const double memberPrice = getMemberPrice(member.getLevel(), line);
-            if (toFen(memberPrice) > 0)
+            if (Money::fromYuan(memberPrice).isPositive())
                 line.setUnitPrice(memberPrice);
         }
     } else if (!soldForPoints(item.getEnablePointBuy(), item.getPointBuyValue(), 0.0)
@@ -121,11 +121,11 @@ OrderLineCreateRequest ItemScanner::addOrderLine(
         && level.getPricingMethod() == QLatin1String("DISCOUNT_RATE")) {
         const double rate = level.getDiscountRate() * 0.01;
         // Only where no member price took effect and nothing is paid with points.
-        if (toFen(line.getListPrice()) == toFen(line.getUnitPrice()) && line.getPoint() == 0.0) {
-            line.setUnitPrice(formatMoney(line.getListPrice() * rate).toDouble());
+        if (line.listPriceToFen() == line.unitPriceToFen() && line.getPoint() == 0.0) {
+            line.setRoundedUnitPrice(line.getListPrice() * rate);
             line.setDiscountRate(rate);
             line.setEnableDiscount(true);
-            line.setAmount(line.getQuantity() * line.getUnitPrice());
+            line.setAmount(line.priceAmount());
         }
     }
     return line;
@@ -208,7 +208,7 @@ ScaleLabel ItemScanner::readScaleLabel(const QString &code, const PosConfig &set
             label.weight = double(labelField(field));
         } else if (type == QLatin1String("AMOUNT")) {
             label.hasAmount = true;
-            label.amount = labelField(field) / 100.0;
+            label.amount = Money::fromFen(labelField(field));
         }
     };
     readField(settings.getSteelyardCodeFirst5Type(), code.mid(7, 5));
@@ -219,18 +219,19 @@ ScaleLabel ItemScanner::readScaleLabel(const QString &code, const PosConfig &set
 QString ItemScanner::applyScaleLabel(OrderLineCreateRequest &line, const ScaleLabel &label)
 {
     const double unitPrice = line.getUnitPrice();
+    const double labelAmount = label.amount.toYuan();
     if (label.hasAmount && label.hasWeight) {
         if (label.weight == 0.0)
             return SalesTexts::labelWithoutWeight;
-        line.setAmount(label.amount);
+        line.setAmount(labelAmount);
         line.setQuantity(label.weight);
-        line.setUnitPrice(formatMoney(label.amount / label.weight).toDouble());
+        line.setRoundedUnitPrice(labelAmount / label.weight);
         line.setAmountFromLabel(true);
     } else if (label.hasAmount) {
-        if (toFen(unitPrice) == 0)
+        if (line.unitPriceToFen().isZero())
             return SalesTexts::labelWithoutPrice;
-        line.setAmount(label.amount);
-        line.setQuantity(label.amount / unitPrice);
+        line.setAmount(labelAmount);
+        line.setQuantity(labelAmount / unitPrice);
         line.setAmountFromLabel(true);
     } else if (label.hasWeight) {
         line.setAmount(unitPrice * label.weight);

@@ -37,7 +37,7 @@ struct ScaleLabel
     bool isScaleCode = false; // the code is a scale label (else it is looked up whole)
     QString number; // the item number to look up
     bool hasAmount = false;
-    double amount = 0; // yuan
+    Money amount;
     bool hasWeight = false;
     double weight = 0; // as the label has it
 };

@@ -283,9 +283,10 @@ void POS_Dlg_Main2::editLinePrice(int row)
         return;
     const std::optional<QString> entry
         = padEntry(this, 3, linePadCaptions(m_sale.cart().line(row), QStringLiteral("请输入价格")));
-    if (!entry)
+    const std::optional<Money> price = entry ? Money::parse(*entry) : std::nullopt;
+    if (!price)
         return;
-    m_sale.cart().setLinePrice(row, entry->toDouble());
+    m_sale.cart().setLinePrice(row, *price);
     refreshOrderAmount();
 }
 

@@ -262,6 +262,24 @@ private slots:
         QCOMPARE(DialogDriver::pendingCount(), 0);
     }
 
+    // The checkout chooses the slip of the sale state it is handed, which it starts without one.
+    void slipOfTheSaleState()
+    {
+        SaleState sale;
+        sale.chooseNumberSlip(QStringLiteral("A8")); // left from an earlier checkout
+        const auto dialog = slipDialog();
+        dialog->setSaleState(sale);
+        QVERIFY(!sale.numberSlip());
+        QVERIFY(!dialog->numberSlip().isValid());
+
+        auto answer = enterSlip(" 12 ");
+        touch(dialog->widget("btn_number_slip"));
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QCOMPARE(sale.numberSlip().value_or(QString()), QStringLiteral(" 12 "));
+        touch(dialog->widget("btn_takeout"));
+        QCOMPARE(sale.numberSlip().value_or(QString()), QStringLiteral("-1"));
+    }
+
     // Beside the number slips the print box shows the switch the checkout was handed and
     // toggles it; alone it shows the form's state and leaves the switch until it is toggled.
     void printBoxAndSwitch_data()

@@ -116,6 +116,31 @@ private slots:
         QCOMPARE(Money::fromYuan(yuan).fen(), fen);
     }
 
+    // Worked-out prices round by their two-decimal text; where x 100 lands on a half the fen rule
+    // of fromYuan gives the other neighbour.
+    void fromRoundedYuan_data()
+    {
+        QTest::addColumn<double>("yuan");
+        QTest::addColumn<qint64>("fen");
+        QTest::addColumn<qint64>("byFenRule");
+        QTest::newRow("a rate applied") << 9.99 * 0.85 << qint64(849) << qint64(849);
+        QTest::newRow("half of 2.23 lies below the half")
+            << 2.23 * 0.5 << qint64(111) << qint64(112);
+        QTest::newRow("an exact half goes to the even fen") << 2.125 << qint64(212) << qint64(212);
+        QTest::newRow("a negative crumb") << -0.001 << qint64(0) << qint64(0);
+        QTest::newRow("not a number")
+            << std::numeric_limits<double>::quiet_NaN() << qint64(0) << qint64(0);
+        QTest::newRow("beyond the range") << 1e30 << qint64(0) << qint64(0);
+    }
+    void fromRoundedYuan()
+    {
+        QFETCH(double, yuan);
+        QFETCH(qint64, fen);
+        QFETCH(qint64, byFenRule);
+        QCOMPARE(Money::fromRoundedYuan(yuan).fen(), fen);
+        QCOMPARE(Money::fromYuan(yuan).fen(), byFenRule);
+    }
+
     // A whole-fen amount goes back into a record exactly as the number it came from.
     void yuanRoundTrip()
     {

@@ -369,7 +369,7 @@ private slots:
         QVERIFY(discounted.getEnableDiscount());
         QCOMPARE(discounted.getAmount(), 2 * 8.49);
 
-        cart.setLinePrice(1, 0);
+        cart.setLinePrice(1, Money());
         const OrderLineCreateRequest free = cart.line(1);
         QCOMPARE(free.getUnitPrice(), 0.0);
         QCOMPARE(free.getAmount(), 0.0);
@@ -380,11 +380,17 @@ private slots:
         OrderLineCreateRequest floored = goods("3", 10.0);
         floored.setBottomDiscount(0.6);
         cart.refreshOrderTree(floored, false);
-        cart.setLinePrice(2, 1.0);
+        cart.setLinePrice(2, Money::fromYuan(1.0));
         QCOMPARE(cart.line(2).getUnitPrice(), 6.0);
         QVERIFY(cart.lowestPriceApplied(2));
         cart.setLineDiscount(2, 50);
         QCOMPARE(cart.line(2).getUnitPrice(), 6.0);
+
+        // The discounted price is rounded by its two-decimal text: 2.23 x 0.5 is just below 1.115.
+        cart.refreshOrderTree(goods("4", 2.23), false);
+        cart.setLineDiscount(3, 50);
+        QCOMPARE(cart.line(3).getUnitPrice(), 1.11);
+        QCOMPARE(cart.line(3).getAmount(), 1.11);
     }
 
     // The line editor's result goes back into the touched row; a coupon unit gets a row of its own.

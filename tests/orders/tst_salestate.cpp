@@ -1,6 +1,6 @@
-// The sale state of the sales screen: cart edits, the member, the clerk, the order head, the print
-// switch and the tag scan, each seen by a view that records the signals with the totals as they
-// stand when each arrives.
+// The sale state of the sales screen: cart edits, the member, the clerk, the order head, the number
+// slip, the print switch and the tag scan, each seen by a view that records the signals with the
+// totals as they stand when each arrives.
 #include "orders/SaleState.h"
 #include "support/checkoutfixtures.h"
 #include "support/testsetup.h"
@@ -32,6 +32,9 @@ public:
         connect(&sale, &SaleState::orderHeadChanged, this, [this] {
             seen << QStringLiteral("head ") + m_sale.orderHead().getPromotionObjectId();
         });
+        connect(&sale, &SaleState::numberSlipChanged, this, [this] {
+            seen << QStringLiteral("slip ") + m_sale.numberSlip().value_or(QStringLiteral("none"));
+        });
         connect(&sale, &SaleState::printReceiptChanged, this, [this] {
             seen << (m_sale.isPrintReceipt() ? QStringLiteral("print on")
                                              : QStringLiteral("print off"));
@@ -55,7 +58,8 @@ NativeMember memberWithId(const QString &id)
 
 // One edit, written "add <item> <price> <quantity>", "new <item> <price> <quantity>" (never
 // merged), "tagged <item> <tag>..." (a new row of 1.00 a unit, one unit a tag), "remove <row>",
-// "split <group>", "member <id>" (empty: log-out), "clerk <id>", "coupon <id>", "print on|off",
+// "split <group>", "member <id>" (empty: log-out), "clerk <id>", "coupon <id>", "slip <text>"
+// (empty: blanks typed), "takeaway", "print on|off",
 // "scan idle|starting|counting <tags>", "refresh tags", "clear order" or "clear sale".
 void edit(SaleState &sale, const QString &command)
 {
@@ -69,6 +73,10 @@ void edit(SaleState &sale, const QString &command)
         OrderLineCreateRequest line = goodsLine(words.at(1), 1, tags.size());
         line.setRfIdDeviceIds(tags);
         sale.cart().refreshOrderTree(line, true);
+    } else if (verb == "slip") {
+        sale.chooseNumberSlip(words.value(1));
+    } else if (command == "takeaway") {
+        sale.chooseTakeAway();
     } else if (verb == "print") {
         sale.setPrintReceipt(words.at(1) == "on");
     } else if (verb == "scan") {
@@ -151,6 +159,16 @@ private slots:
             << QStringList { "add 101 3.50 2", "member 7001", "clerk 123", "coupon 66" }
             << QStringList { "clear sale" }
             << QStringList { "clerk ", "head ", "lines 0 0.00 0", "member " } << "0.00";
+        QTest::newRow("number slip: blanks change nothing, take-away replaces it")
+            << QStringList()
+            << QStringList { "slip A8", "slip", "slip A8", "slip 9", "takeaway", "takeaway" }
+            << QStringList { "slip A8", "slip 9", "slip -1" } << "0.00";
+        QTest::newRow("number slip dropped by the clears")
+            << QStringList { "add 101 3.50 2", "member 7001", "slip 12" }
+            << QStringList { "clear order", "takeaway", "clear sale" }
+            << QStringList { "slip none", "lines 0 0.00 0", "slip -1", "slip none",
+                   "lines 0 0.00 0", "member " }
+            << "0.00";
         // The receipt choice outlives the sale: clearing leaves it as the cashier set it.
         QTest::newRow("print switch kept by the clears")
             << QStringList { "add 101 3.50 2", "member 7001" }

@@ -451,6 +451,54 @@ private slots:
         QVERIFY(!window->sale().isPrintReceipt());
     }
 
+    // The slip chosen in the checkout is the sale's: it stays with the sale when the cashier leaves
+    // the checkout, the next checkout starts without one, and the finished sale takes it along.
+    void numberSlipBelongsToTheSale()
+    {
+        SalesScreenFixture screen;
+        FakeCloud cloud;
+        prepareSale(screen, cloud,
+            { QJsonObject { { "ID", "1001" }, { "NAME", "可口可乐" }, { "NUMBER", "6901001" },
+                { "UNIT_PRICE", 3.5 } } });
+        if (QTest::currentTestFailed())
+            return;
+        CheckoutFixtures::usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", true } });
+        CheckoutFixtures::useDeviceConfig(QJsonObject { { "enable_number_slip", true } });
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        CheckoutFixtures::useTerminal(
+            CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
+        QTest::keyClicks(window, QStringLiteral("6901001"));
+        QTest::keyClick(window, Qt::Key_Return);
+
+        auto left = DialogDriver::clickInModal<POS_Dlg_Jiesuan>({ "btn_takeout", "btn_exit" });
+        auto question = DialogDriver::answerMessage(QStringLiteral("btn_yes"));
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY2(left->ok(), qPrintable(left->failure));
+        QVERIFY2(question->ok(), qPrintable(question->failure));
+        QCOMPARE(
+            window->sale().numberSlip().value_or(QStringLiteral("none")), QStringLiteral("-1"));
+
+        QString slipAtStart = QStringLiteral("not seen");
+        auto finished = DialogDriver::onModal<POS_Dlg_Jiesuan>(
+            [&slipAtStart](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
+                slipAtStart = dialog->saleState().numberSlip().value_or(QStringLiteral("none"));
+                DialogDriver::clickButton(dialog, "btn_takeout", answer);
+                QTest::keyClick(dialog, Qt::Key_X); // the cash dialog, answered below
+                DialogDriver::clickButton(dialog, "btn_finish", answer);
+            });
+        auto cash = answerCashWithHundred();
+        QTest::keyClick(window, Qt::Key_Space);
+        QVERIFY2(finished->ok(), qPrintable(finished->failure));
+        QVERIFY2(cash->ok(), qPrintable(cash->failure));
+        QCOMPARE(slipAtStart, QStringLiteral("none"));
+        const QJsonArray orders
+            = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
+        QCOMPARE(orders.size(), 1);
+        QVERIFY(window->cart().isEmpty());
+        QVERIFY(!window->sale().numberSlip());
+    }
+
     // A member's sale paid with two vouchers, points and cash, each typed into its own dialog:
     // finished, stored once and uploaded once, with the voucher lines and the points in the
     // upload.

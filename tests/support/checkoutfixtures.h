@@ -159,7 +159,12 @@ public:
 
     PaymentHeadCreateRequest &aggregate() { return payment; }
     quint64 orderId() const { return paymentOrderId; }
-    QVariant numberSlip() const { return rules.numberSlip(); }
+    // The slip the checkout chose, as a variant: invalid while none was chosen.
+    QVariant numberSlip() const
+    {
+        const std::optional<QString> &slip = saleState().numberSlip();
+        return slip ? QVariant(*slip) : QVariant();
+    }
     template<class Widget = QWidget> Widget *widget(const QString &name) const
     {
         return findChild<Widget *>(name);
