@@ -50,23 +50,6 @@ VendorCallLane::~VendorCallLane()
         m_worker->setParent(nullptr);
 }
 
-bool VendorCallLane::waitUntilFree(int limitMs)
-{
-    if (!m_worker)
-        return true;
-    // finished() reaches the lane through the event queue, so it cannot be missed between the
-    // check above and the loop below.
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer); // a limit is a promise to the cashier, not a hint
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &VendorCallLane::workerFinished, &loop, &QEventLoop::quit);
-    limit.start(qMax(0, limitMs));
-    loop.exec();
-    return m_worker == nullptr;
-}
-
 VendorCallLane::Outcome VendorCallLane::run(std::function<QString()> work, int limitMs)
 {
     QEventLoop loop;

@@ -45,8 +45,6 @@ public:
 
     // A worker (on time or late) is still running.
     bool isBusy() const { return m_worker != nullptr; }
-    // Waits for a running worker at most limitMs; true when none runs (any more).
-    bool waitUntilFree(int limitMs);
 
 signals:
     // A worker has finished, on time or late.
