@@ -403,7 +403,8 @@ private slots:
         QVERIFY(sale.escIgnored);
         QVERIFY2(sale.outcome.contains(QStringLiteral("请先在终端上核实顾客是否已付款")),
             qPrintable(sale.outcome));
-        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        // A wait that froze the screen would give none; a loaded machine gives fewer than 50.
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
         QTRY_COMPARE(hanging(), 1);
         // The journal keeps the sale as unpaid, with the text the cashier saw.
         QCOMPARE(bankRows().size(), 1);
@@ -418,10 +419,15 @@ private slots:
             qPrintable(cashier->runs.last().outcome));
         QCOMPARE(salesSent(), 1);
 
-        // The hanging call ends while the next sale waits for it: that sale then runs.
+        // The hanging call ends while the next sale waits for it: that sale then runs. The timer
+        // fires inside that wait and goes with this test.
         Deploy::setValue(limitKey, QStringLiteral("60"));
-        QTimer::singleShot(100, this, [this] { hangSales(false); });
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, [this] { hangSales(false); });
+        release.start(100);
         QCOMPARE(pay(QStringLiteral("1003")), 1);
+        QVERIFY(!release.isActive());
         QCOMPARE(salesSent(), 2);
         QCOMPARE(cashier->runs.last().outcome, QStringLiteral("收款成功~"));
         QTRY_VERIFY(

@@ -671,7 +671,8 @@ private slots:
         QCOMPARE(finished.first().at(0).toInt(), int(WOSAIApi::QrCodeCall));
         QVERIFY2(
             api.getReply().contains(QStringLiteral("未能生成付款码")), qPrintable(api.getReply()));
-        QCOMPARE(m_service.waiting(), 1);
+        // On a loaded machine the call may reach the library only after its caller gave up.
+        QTRY_COMPARE(m_service.waiting(), 1);
 
         WOSAIApi next;
         next.setStoreOwnOrderId(QStringLiteral("3015"));
