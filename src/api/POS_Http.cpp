@@ -6,7 +6,7 @@
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "records/LoginRecords.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -33,16 +33,11 @@ QString currentSession;
 // A login that itself meets an expired session must not start another one.
 bool loginAgainRunning = false;
 
-POS_App *application()
-{
-    return qobject_cast<POS_App *>(QCoreApplication::instance());
-}
-
 // Request and reply bodies go to the debugger output only while the till runs with its debug flag.
 bool debugOutputOn()
 {
-    const POS_App *app = application();
-    return app && app->getDebug();
+    const PosSession *session = PosSession::instance();
+    return session && session->getDebug();
 }
 
 const QString hiddenValue = QStringLiteral("***");
@@ -510,20 +505,21 @@ int POS_Http::judgeReply(const QJsonDocument &document)
 // failure changes nothing, and the next call that meets the expired session tries again.
 void POS_Http::loginAgain()
 {
-    POS_App *app = application();
-    if (!app)
+    PosSession *session = PosSession::instance();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!session || !application)
         return;
     // The passport belongs to the GUI thread: a call on a worker thread has it renewed there.
-    if (QThread::currentThread() != app->thread()) {
+    if (QThread::currentThread() != application->thread()) {
         QMetaObject::invokeMethod(
-            app, [] { POS_Http::loginAgain(); }, Qt::QueuedConnection);
+            application, [] { POS_Http::loginAgain(); }, Qt::QueuedConnection);
         return;
     }
     if (loginAgainRunning)
         return;
     loginAgainRunning = true;
 
-    const Passport old = app->getPassport();
+    const Passport old = session->getPassport();
     PosLoginRequest request;
     request.setPassword(old.getPassword());
     request.setUserAccount(old.getAccount());
@@ -535,8 +531,8 @@ void POS_Http::loginAgain()
         const QJsonObject reply = login.response();
         renewed.setPassword(old.getPassword());
         renewed.setAccount(old.getAccount());
-        app->setPassport(renewed);
-        app->setRights(JsonField::textList(reply, QStringLiteral("authList")));
+        session->setPassport(renewed);
+        session->setRights(JsonField::textList(reply, QStringLiteral("authList")));
         setSession(renewed.getId());
     }
     loginAgainRunning = false;

@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "core/version.h"
 #include "records/LoginRecords.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/session.h"
 
 #include <QCoreApplication>
@@ -14,8 +14,8 @@ void postServerLog(const QString &businessData, const QString &businessType)
     if (!NETWORK_UP)
         return;
 
-    const auto *app = qobject_cast<const POS_App *>(QCoreApplication::instance());
-    const Passport passport = app ? app->getPassport() : Passport();
+    const PosSession *session = PosSession::instance();
+    const Passport passport = session ? session->getPassport() : Passport();
     LogCreateRequest record;
     record.setLogLevel(QStringLiteral("INFORMATION"));
     record.setLogType(QStringLiteral("INFORMATION"));

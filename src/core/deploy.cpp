@@ -33,9 +33,11 @@ const QHash<QString, QString> &defaults()
         // given up as failed.
         { QStringLiteral("api/timeoutSeconds"), QStringLiteral("30") },
         // The longest the till waits for one call into the wallet payment service's library
-        // (payment, refund, look-up), in seconds. A call past it ends as failed; the library call
-        // itself finishes on its own.
+        // (payment, refund, QR code, look-up) or for a bank-card terminal's port check, in
+        // seconds; and for a terminal's sale, refund or settlement, in which the cardholder acts.
+        // A call past it ends as failed; the library call itself finishes on its own.
         { QStringLiteral("devices/vendorCallTimeoutSeconds"), QStringLiteral("60") },
+        { QStringLiteral("devices/terminalCallTimeoutSeconds"), QStringLiteral("120") },
         // Update check: the maker's download server (scheme, host and optional port; the manifest
         // path is fixed) and the updater's file name in the application directory. The manifest
         // is read over https only; plain http is accepted for a loopback test server.

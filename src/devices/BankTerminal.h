@@ -1,14 +1,17 @@
 // A bank-card terminal, whichever make it is: one operation at a time (port check, sale, refund,
 // settlement), run off the GUI thread, its result reported by finished() on the thread that
-// started it. The wait dialog (POS_Dlg_Bank_Universal) drives this interface only; the makes are
-// "通联支付" (TlBankTerminal) and "新大陆" (NewLandBankTerminal), and tests install a fake through
-// setFactory.
+// started it. The makes run their library's blocking call on the process-wide "terminal"
+// VendorCallLane within a time limit of pos.ini: "devices/terminalCallTimeoutSeconds" (120 s, the
+// cardholder acts) for a sale, refund or settlement, "devices/vendorCallTimeoutSeconds" (60 s) for
+// a port check. A call past its limit ends as failed, telling the cashier to check the terminal
+// before taking the money again; the call itself goes on and its late result is logged. The next
+// operation waits for it up to its own limit, else it fails unsent. The wait dialog
+// (POS_Dlg_Bank_Universal) drives this interface only; the makes are "通联支付" (TlBankTerminal)
+// and "新大陆" (NewLandBankTerminal), and tests install a fake through setFactory.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QThread>
 #include <functional>
 #include <memory>
 
@@ -50,8 +53,11 @@ public:
     // first (its result is then dropped). Call only while no operation runs.
     virtual void start(const BankTerminalRequest &request) = 0;
 
-    // A worker still handing over its answer is let go; the answer is dropped.
+    // An operation still running is let go; its answer is dropped.
     ~BankTerminal() override;
+
+    // How long an operation may take, in ms (see above).
+    static int timeLimitMs(BankTerminalRequest::Operation operation);
 
 signals:
     void finished(const BankTerminalResult &result);
@@ -59,12 +65,10 @@ signals:
 protected:
     explicit BankTerminal(QObject *parent = nullptr);
 
-    // Runs the operation's worker thread, which deletes itself once it has ended. Its answer is
-    // connected blocking to this object (it lives only while the signal is delivered).
-    void startWorker(QThread *worker);
-
-private:
-    QPointer<QThread> m_worker;
+    // Runs call, the make's blocking library exchange for request, on the terminal lane's
+    // worker; then finished() with its result, or with a failure when it ran past its limit or an
+    // earlier operation still held the terminal.
+    void runOnLane(const BankTerminalRequest &request, std::function<BankTerminalResult()> call);
 };
 
 Q_DECLARE_METATYPE(BankTerminalResult)

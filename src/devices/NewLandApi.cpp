@@ -120,6 +120,29 @@ NewLandResponse NewLandApi::settle(const QString &port)
     return response;
 }
 
+NewLandResponse NewLandApi::transaction(
+    int mode, const QString &port, const QString &amount, const QString &oldTraceNumber)
+{
+    NewLandResponse response;
+    switch (mode) {
+    case 1:
+        response.success = setPort(port);
+        break;
+    case 2:
+        response = sale(port, amount);
+        break;
+    case 3:
+        response = voidSale(port, oldTraceNumber);
+        break;
+    case 4:
+        response = settle(port);
+        break;
+    default:
+        break;
+    }
+    return response;
+}
+
 NewLand_API_Thread::NewLand_API_Thread(QObject *parent)
     : QThread(parent)
 { }
@@ -152,23 +175,7 @@ void NewLand_API_Thread::setSettleMode(const QString &portName)
 
 void NewLand_API_Thread::run()
 {
-    NewLandResponse response;
-    switch (mode) {
-    case 1:
-        response.success = api.setPort(port);
-        break;
-    case 2:
-        response = api.sale(port, amount);
-        break;
-    case 3:
-        response = api.voidSale(port, oldTraceNumber);
-        break;
-    case 4:
-        response = api.settle(port);
-        break;
-    default:
-        break;
-    }
+    NewLandResponse response = api.transaction(mode, port, amount, oldTraceNumber);
     emit returnRequestResult(&response);
 }
 
@@ -185,31 +192,15 @@ QString NewLandBankTerminal::portFailureText() const
 
 void NewLandBankTerminal::start(const BankTerminalRequest &request)
 {
-    auto *worker = new NewLand_API_Thread(nullptr);
-    switch (request.operation) {
-    case BankTerminalRequest::ReadPort:
-        worker->setReadPortMode(request.port);
-        break;
-    case BankTerminalRequest::Sale:
-        worker->setSaleMode(request.port, request.amount);
-        break;
-    case BankTerminalRequest::Refund:
-        worker->setVoidMode(request.port, request.oldTraceNumber);
-        break;
-    case BankTerminalRequest::Settle:
-        worker->setSettleMode(request.port);
-        break;
-    }
-    connect(
-        worker, &NewLand_API_Thread::returnRequestResult, this,
-        [this](void *responseData) {
-            const NewLandResponse &response = *static_cast<const NewLandResponse *>(responseData);
-            BankTerminalResult result;
-            result.success = response.success;
-            result.traceNumber = QString::fromLatin1(response.traceNumber);
-            result.cardNumber = QString::fromLatin1(response.cardNumber);
-            emit finished(result);
-        },
-        Qt::BlockingQueuedConnection);
-    startWorker(worker);
+    // The operation numbers are the thread's mode numbers; a refund voids by trace number only.
+    runOnLane(request, [request] {
+        NewLandApi api;
+        const NewLandResponse response = api.transaction(
+            request.operation, request.port, request.amount, request.oldTraceNumber);
+        BankTerminalResult result;
+        result.success = response.success;
+        result.traceNumber = QString::fromLatin1(response.traceNumber);
+        result.cardNumber = QString::fromLatin1(response.cardNumber);
+        return result;
+    });
 }

@@ -1,8 +1,8 @@
 // The bank-card terminal of the "新大陆" kind, driven through its vendor library "newlandusb.dll":
 // one call per step (USB time-out, port, terminal query, sale, void, settlement). Amounts go to
 // the terminal as 12 digits of fen; its answer is a fixed-width text. NewLand_API_Thread runs one
-// transaction off the GUI thread; NewLandBankTerminal is this make behind the till's bank-terminal
-// interface.
+// transaction on a thread of its own; NewLandBankTerminal is this make behind the till's
+// bank-terminal interface, its transactions on the terminal lane.
 #pragma once
 
 #include "devices/BankTerminal.h"
@@ -44,6 +44,10 @@ public:
     NewLandResponse voidSale(const QString &port, const QString &oldTraceNumber);
     // Only success is set.
     NewLandResponse settle(const QString &port);
+    // One transaction by NewLand_API_Thread's mode numbers (1 read port: only success is set, 2
+    // sale, 3 void, 4 settlement); any other mode answers a failure without a call.
+    NewLandResponse transaction(
+        int mode, const QString &port, const QString &amount, const QString &oldTraceNumber);
 
     // The 12-digit fen text sent for an amount; empty when the amount is refused.
     static QByteArray amountText(const QString &amount);

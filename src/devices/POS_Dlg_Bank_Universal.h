@@ -11,7 +11,9 @@
 //
 // Sales and refunds are journalled in POS_BANK (card number masked to its last four digits). The
 // first sale, refund or settlement of a run checks the terminal port first, inside a nested run of
-// the same dialog. While the terminal works the dialog cannot be left (no button, Esc ignored).
+// the same dialog. While the terminal works the dialog cannot be left (no button, Esc ignored);
+// an operation the terminal has not answered within its time limit (BankTerminal) ends as failed
+// with a text that sends the cashier to the terminal.
 #pragma once
 
 #include "devices/BankTerminal.h"

@@ -172,6 +172,27 @@ TL_ResponseData TlApi::settle()
     return exchange(SETTLE_TEMPLATE);
 }
 
+TL_ResponseData TlApi::transaction(int mode, const QString &amount, const QString &oldTraceNumber)
+{
+    switch (mode) {
+    case 1:
+        return readPortInfo();
+    case 2:
+        return sale(amount);
+    case 3:
+        return refund(amount, oldTraceNumber);
+    case 4:
+        return settle();
+    default:
+        return TL_ResponseData();
+    }
+}
+
+QByteArray TlApi::responseText(const TL_ResponseData &response)
+{
+    return response.toString().left(RESPONSE_LIMIT);
+}
+
 TL_ResponseData TlApi::exchange(
     const char *requestTemplate, const QString &amount, const QString &oldTraceNumber)
 {
@@ -229,24 +250,7 @@ void TL_API_Thread::setSettleMode()
 
 void TL_API_Thread::run()
 {
-    TL_ResponseData response;
-    switch (mode) {
-    case 1:
-        response = api.readPortInfo();
-        break;
-    case 2:
-        response = api.sale(amount);
-        break;
-    case 3:
-        response = api.refund(amount, oldTraceNumber);
-        break;
-    case 4:
-        response = api.settle();
-        break;
-    default:
-        break;
-    }
-    const QByteArray text = response.toString().left(RESPONSE_LIMIT);
+    const QByteArray text = TlApi::responseText(api.transaction(mode, amount, oldTraceNumber));
     char buffer[RESPONSE_LIMIT + 4] = {};
     std::memcpy(buffer, text.constData(), static_cast<size_t>(text.size()));
     emit returnRequestResult(buffer);
@@ -265,28 +269,13 @@ QString TlBankTerminal::portFailureText() const
 
 void TlBankTerminal::start(const BankTerminalRequest &request)
 {
-    auto *worker = new TL_API_Thread(nullptr);
-    switch (request.operation) {
-    case BankTerminalRequest::ReadPort:
-        worker->setReadPortMode();
-        break;
-    case BankTerminalRequest::Sale:
-        worker->setSaleMode(request.amount);
-        break;
-    case BankTerminalRequest::Refund:
-        worker->setRefundMode(request.amount, request.oldTraceNumber);
-        break;
-    case BankTerminalRequest::Settle:
-        worker->setSettleMode();
-        break;
-    }
-    connect(
-        worker, &TL_API_Thread::returnRequestResult, this,
-        [this](void *responseData) {
-            emit finished(resultOf(TL_ResponseData(static_cast<const char *>(responseData))));
-        },
-        Qt::BlockingQueuedConnection);
-    startWorker(worker);
+    // The operation numbers are the thread's mode numbers.
+    runOnLane(request, [request] {
+        TlApi api;
+        const QByteArray text = TlApi::responseText(
+            api.transaction(request.operation, request.amount, request.oldTraceNumber));
+        return resultOf(TL_ResponseData(text.constData()));
+    });
 }
 
 BankTerminalResult TlBankTerminal::resultOf(const TL_ResponseData &response)

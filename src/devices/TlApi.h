@@ -1,7 +1,8 @@
 // The bank-card terminal of the "通联支付" kind, driven through its vendor library "tlzf.dll" and
 // its one call Trans_Str: a request of 20 fields joined by '^' goes in, a response of up to 37
-// fields joined the same way comes back. TL_API_Thread runs one transaction off the GUI thread;
-// TlBankTerminal is this make behind the till's bank-terminal interface.
+// fields joined the same way comes back. TL_API_Thread runs one transaction on a thread of its own;
+// TlBankTerminal is this make behind the till's bank-terminal interface, its transactions on the
+// terminal lane.
 #pragma once
 
 #include "devices/BankTerminal.h"
@@ -71,6 +72,11 @@ public:
     // A trace number holding the field separator is not sent either.
     TL_ResponseData refund(const QString &amount, const QString &oldTraceNumber);
     TL_ResponseData settle();
+    // One transaction by TL_API_Thread's mode numbers (1 read port, 2 sale, 3 refund, 4
+    // settlement); any other mode answers the all-empty response without a call.
+    TL_ResponseData transaction(int mode, const QString &amount, const QString &oldTraceNumber);
+    // A response's text as it is handed on: cut to its first 1020 bytes.
+    static QByteArray responseText(const TL_ResponseData &response);
 
 private:
     TL_ResponseData exchange(const char *requestTemplate, const QString &amount = QString(),

@@ -1,13 +1,13 @@
 #include "orders/paymentmethod.h"
 
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 CapitalAccount findPaymentMethod(const QString &type, const QString &code)
 {
-    const POS_App *app = POS_App::instance();
-    if (!app)
+    const PosSession *session = PosSession::instance();
+    if (!session)
         return CapitalAccount();
-    return findPaymentMethod(app->getPosDetail(), type, code);
+    return findPaymentMethod(session->getPosDetail(), type, code);
 }
 
 CapitalAccount findPaymentMethod(const PosDetail &detail, const QString &type, const QString &code)

@@ -237,19 +237,18 @@ void POS_Dlg_Payment_Other_WOSAI::requestQrCode()
 {
     // A request that fails must not leave an older code (of another amount or wallet) behind.
     QFile::remove(qrPicturePath());
+    // The request ends on the wallet lane, which reports it here on the GUI thread: the display
+    // has read the picture before the lane starts another call that could replace it.
     auto *api = new WOSAIApi(nullptr);
-    connect(api, &QThread::finished, api, &QObject::deleteLater);
     const int request = ++qrRequest;
-    // Blocking, so the display has read the picture before another request can replace it.
-    connect(
-        api, &WOSAIApi::sign_SkdCall, this,
+    connect(api, &WOSAIApi::sign_SkdCall, this,
         [this, api, request](int callType, const QString &reply) {
             if (request != qrRequest || api->getResultCode() != WOSAIApi::QrCodeMade)
                 return;
             if (CustomerDisplay *display = customerDisplay())
                 display->slot_wosaiSdkCall(callType, reply);
-        },
-        Qt::BlockingQueuedConnection);
+        });
+    connect(api, &WOSAIApi::sign_SkdCall, api, &QObject::deleteLater);
     api->setSubject(posDetail().getShop().getName());
     api->setCustomerStoreId(posDetail().getPos().getShopId());
     api->setStoreOwnOrderId(paymentIdText());

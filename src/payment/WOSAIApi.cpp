@@ -317,10 +317,9 @@ WOSAIApi::WOSAIApi(
     }
 }
 
-WOSAIApi::~WOSAIApi()
-{
-    wait();
-}
+// A call started without waiting that is still running goes on without this object; its result
+// is dropped (a QR code is only shown while its dialog asks for it).
+WOSAIApi::~WOSAIApi() = default;
 
 void WOSAIApi::setSubject(const QString &subject)
 {
@@ -419,50 +418,60 @@ int WOSAIApi::timeLimitMs()
 QString WOSAIApi::startCall(int callType, bool wait)
 {
     const QByteArray number = callType == RefundCall ? m_fields.orderSn : m_fields.storeOwnOrderId;
+    if (m_callPending) {
+        // A call started earlier without waiting has not ended yet; its result stays its own.
+        endCall(callType, number, VendorCallLane::Refused);
+        return getReply();
+    }
     auto call = std::make_shared<WosaiCall>();
     call->m_fields = m_fields;
     call->m_credentials = currentCredentials();
     call->m_callType = callType;
     call->m_wosaiOrderId = callType == RefundCall ? m_fields.orderSn : QByteArray();
-
-    VendorCallLane::Outcome outcome = VendorCallLane::Finished;
-    if (isRunning()) {
-        // A call started earlier without waiting still runs on this object's thread.
-        outcome = VendorCallLane::Refused;
-    } else if (!wait) {
-        m_call = call;
-        start();
+    m_call = call;
+    auto work = [call] {
+        call->run();
+        return QStringLiteral("钱包调用%1结果%2:").arg(call->m_callType).arg(call->m_resultCode)
+            + QString::fromUtf8(call->reply());
+    };
+    VendorCallLane &lane = VendorCallLane::lane(WALLET_LANE);
+    if (!wait) {
+        m_callPending = true;
+        lane.start(std::move(work), timeLimitMs(), this,
+            [this, callType, number](VendorCallLane::Outcome outcome) {
+                m_callPending = false;
+                endCall(callType, number, outcome);
+            });
         return QString();
-    } else {
-        m_call = call;
-        outcome = VendorCallLane::lane(WALLET_LANE)
-                      .run(
-                          [call] {
-                              call->run();
-                              return QStringLiteral("钱包调用%1结果%2:")
-                                         .arg(call->m_callType)
-                                         .arg(call->m_resultCode)
-                                  + QString::fromUtf8(call->reply());
-                          },
-                          timeLimitMs());
     }
-    if (outcome != VendorCallLane::Finished) {
+    endCall(callType, number, lane.run(std::move(work), timeLimitMs()));
+    return getReply();
+}
+
+void WOSAIApi::endCall(int callType, const QByteArray &number, int laneOutcome)
+{
+    if (laneOutcome != VendorCallLane::Finished) {
         // The caller's outcome is a failure of its own; a worker still running keeps its call.
         auto failed = std::make_shared<WosaiCall>();
         failed->m_callType = callType;
-        const QString text = outcome == VendorCallLane::TimedOut
-            ? QStringLiteral("支付服务%1秒内未应答,本次按失败处理。请先核实顾客是否已付款或已退款,"
-                             "再决定是否重新收款")
-                  .arg(timeLimitMs() / 1000)
-            : QStringLiteral("上一笔支付仍在处理中,本次未发出。请先核实上一笔是否已付款,稍后再试");
+        const bool timedOut = laneOutcome == VendorCallLane::TimedOut;
+        const int seconds = qMax(1, timeLimitMs() / 1000);
+        QString text;
+        if (timedOut && callType == QrCodeCall)
+            text = QStringLiteral("支付服务%1秒内未应答,未能生成付款码,请稍后再试").arg(seconds);
+        else if (timedOut)
+            text = QStringLiteral("支付服务%1秒内未应答,本次按失败处理。请先核实顾客是否已付款或已"
+                                  "退款,再决定是否重新收款")
+                       .arg(seconds);
+        else
+            text = QStringLiteral(
+                "上一笔支付仍在处理中,本次未发出。请先核实上一笔是否已付款,稍后再试");
         failed->finish(failureCodeOf(callType),
-            errorReply(kindOf(callType), number,
-                outcome == VendorCallLane::TimedOut ? "TIMEOUT" : "BUSY", text));
+            errorReply(kindOf(callType), number, timedOut ? "TIMEOUT" : "BUSY", text));
         m_call = failed;
         POS_LOG(QStringLiteral("钱包调用未完成:") + text);
     }
     emit sign_SkdCall(callType, getReply());
-    return getReply();
 }
 
 QString WOSAIApi::query(const QString &orderSn, const QString &storeOwnOrderId)

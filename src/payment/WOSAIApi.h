@@ -1,15 +1,15 @@
 // The till's client of the wallet payment service (Alipay and WeChat), which is reached only
 // through the service's client library (CashBarSdk.h). Each call (take a payment by the customer's
 // pay code, refund one, make a pay QR code, look a payment up) is one text command; the library
-// blocks until the service answers, so every call runs on a worker thread. A call with wait runs
-// on the "wallet" VendorCallLane: the caller waits behind its modal payment UI (the window keeps
-// painting, timers keep firing) for at most "devices/vendorCallTimeoutSeconds" of pos.ini (60 s).
-// A call past that ends as failed with an error that tells the cashier to check whether the money
-// moved before taking it again; the library call goes on on its own, writes its outcome to the
-// journal and is logged when it ends, and the next wallet call waits for it up to its own limit
-// or is refused. Every payment attempt is
-// journalled in POS_WOSAI (PosWosaiTable) before the service is asked, and updated once with the
-// outcome.
+// blocks until the service answers, so every call runs on a worker of the "wallet"
+// VendorCallLane, one call at a time, for at most "devices/vendorCallTimeoutSeconds" of pos.ini
+// (60 s). A call with wait keeps the caller waiting behind its modal payment UI (the window keeps
+// painting, timers keep firing); one without wait (the QR code) returns at once and reports its
+// end by sign_SkdCall. A call past its limit ends as failed with an error that tells the cashier to
+// check whether the money moved before taking it again; the library call goes on on its own,
+// writes its outcome to the journal and is logged when it ends, and the next wallet call waits
+// for it up to its own limit or is refused. Every payment attempt is journalled in POS_WOSAI
+// (PosWosaiTable) before the service is asked, and updated once with the outcome.
 //
 //     WOSAIApi api;                                  // the credentials stay as they are
 //     api.setSubject(...); api.setCustomerStoreId(...); api.setOperator(...);
@@ -119,7 +119,7 @@ public:
     // process-wide credentials; otherwise those in force stay.
     explicit WOSAIApi(QObject *parent = nullptr, const QString &storeId = QString(),
         const QString &appId = QString(), const QString &appKey = QString());
-    // Waits for a call started without wait that still runs on this object's thread.
+    // A call started without wait that still runs is let go: it ends on the lane on its own.
     ~WOSAIApi() override;
 
     void setSubject(const QString &subject); // kept as wosaiSubject() gives it
@@ -141,8 +141,9 @@ public:
 
     // Calls. Each starts the worker; with wait it returns the reply once the call has finished or
     // run past its time limit (a failure), else the empty text at once (the result code reads 0
-    // until then). A pay code that is not letters and digits is refused before anything is written
-    // or sent.
+    // until sign_SkdCall). A call made while this object's call without wait still runs fails at
+    // once. A pay code that is not letters and digits is refused before anything is written or
+    // sent.
     QString pay(bool wait);
     // Loads the credentials of payMethod (setPayMethod) and refunds the service's order number
     // for totalFee fen; a successful refund marks that payment's rows refunded.
@@ -175,17 +176,25 @@ public:
     static void setPauseFunction(std::function<void(int milliseconds)> pause);
 
 signals:
-    // Once at the end of every call: its type (1 create, 2 refund, 3 QR code) and the reply.
+    // Once at the end of every call, on the caller's thread: its type (1 create, 2 refund, 3 QR
+    // code) and the reply.
     void sign_SkdCall(int call_type, QString reply);
 
 protected:
+    // The latest call on this object's own thread, for a caller that starts the thread itself;
+    // the calls above never do, they run on the wallet lane.
     void run() override;
 
 private:
     QString startCall(int callType, bool wait);
+    // The end of a call, whatever became of it on the wallet lane (a VendorCallLane::Outcome):
+    // a call that did not finish fails with a text for the cashier; then sign_SkdCall.
+    void endCall(int callType, const QByteArray &number, int laneOutcome);
 
     // Fields of the next call, written by the caller's thread.
     WosaiFields m_fields;
     // The latest call: shared with its worker, which may outlive this object after a time-out.
     std::shared_ptr<WosaiCall> m_call;
+    // A call started without wait has not ended yet (its end comes through the lane).
+    bool m_callPending = false;
 };

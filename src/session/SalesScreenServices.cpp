@@ -1,7 +1,5 @@
 #include "session/SalesScreenServices.h"
 
-#include <QWidget>
-
 namespace {
 
 SalesScreenServices *registered = nullptr;
@@ -27,12 +25,4 @@ void unregisterSalesScreenServices(SalesScreenServices *services)
 SalesScreenServices *salesScreenServices()
 {
     return registered;
-}
-
-void activateSalesScreen()
-{
-    if (!registered)
-        return;
-    if (QWidget *window = registered->mainWindow())
-        window->activateWindow();
 }

@@ -36,5 +36,5 @@ void unregisterSalesScreenServices(SalesScreenServices *services);
 SalesScreenServices *salesScreenServices();
 
 // Gives the sales screen's window the keyboard back (a dialog that ends while it is open), when
-// there is one.
+// there is one. In the widgets library (salesscreenwindow.cpp).
 void activateSalesScreen();

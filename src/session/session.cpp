@@ -1,7 +1,5 @@
 #include "session/session.h"
 
-#include <QWidget>
-
 bool UPDATE_CHECK_ENABLED = true;
 bool UPDATE_CHECK_DONE = false;
 bool SYSTEM_CLOCK_SET = false;

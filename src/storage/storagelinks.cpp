@@ -1,7 +1,7 @@
 #include "storage/storagelinks.h"
 
 #include "core/deploy.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/posdb.h"
 
 QString posDbKey()
@@ -11,6 +11,6 @@ QString posDbKey()
 
 QString loggedInUserId()
 {
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPassport().getUserId() : QString();
+    const PosSession *session = PosSession::instance();
+    return session ? session->getPassport().getUserId() : QString();
 }

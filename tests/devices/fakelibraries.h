@@ -62,7 +62,8 @@ public:
             transType, reply.constData());
     }
     // Calls of one transaction type ("" for every type) throw inside the library: "exception" a
-    // std::exception, "other" a value of no exception class; "" answers again.
+    // std::exception, "other" a value of no exception class; "hang" never return until the type
+    // answers again; "" answers again (and lets its hanging calls answer).
     void fail(const char *transType, const char *how)
     {
         entry<void (*)(const char *, const char *)>("fake_tl_fail")(transType, how);
@@ -72,6 +73,7 @@ public:
     void hold(bool on) { entry<void (*)(int)>("fake_tl_hold")(on ? 1 : 0); }
     void release() { entry<void (*)()>("fake_tl_release")(); }
     int waiting() { return entry<int (*)()>("fake_tl_waiting")(); }
+    int hanging() { return entry<int (*)()>("fake_tl_hanging")(); }
 };
 
 class FakeNewland : public FakeLibrary
@@ -93,6 +95,12 @@ public:
     void hold(bool on) { entry<void (*)(int)>("fake_newland_hold")(on ? 1 : 0); }
     void release() { entry<void (*)()>("fake_newland_release")(); }
     int waiting() { return entry<int (*)()>("fake_newland_waiting")(); }
+    // While on, calls of that function never return; off lets those hanging now go on.
+    void hang(const char *function, bool on)
+    {
+        entry<void (*)(const char *, int)>("fake_newland_hang")(function, on ? 1 : 0);
+    }
+    int hanging() { return entry<int (*)()>("fake_newland_hanging")(); }
 };
 
 class FakeMwrf : public FakeLibrary

@@ -9,6 +9,7 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -79,6 +80,22 @@ class TestBankDialog : public QObject
     }
 
     QStringList terminalJournal() { return m_make == TL ? m_tl.journal() : m_newland.journal(); }
+
+    // Sales never return from the library while on; off lets those hanging now answer.
+    void hangSales(bool on)
+    {
+        if (m_make == TL)
+            m_tl.fail("2", on ? "hang" : "");
+        else
+            m_newland.hang("NewLand_Sale", on);
+    }
+    int hanging() { return m_make == TL ? m_tl.hanging() : m_newland.hanging(); }
+    int salesSent()
+    {
+        return terminalJournal()
+            .filter(QRegularExpression(QStringLiteral("NewLand_Sale|\\^\\^2\\^")))
+            .size();
+    }
 
     std::unique_ptr<BankCashier> cashier()
     {
@@ -348,6 +365,73 @@ private slots:
             QVERIFY(m_tl.journal().contains(
                 QStringLiteral("Trans_Str(01^^^^3^12.50^000777^^^^^^^^^^^^^)")));
         }
+    }
+
+    // A terminal that never answers: the sale ends after its time limit as failed, with a text
+    // that sends the cashier to the terminal, and the screen goes on meanwhile (a timer keeps
+    // firing). The library call is left to finish: the next sale waits for it up to its own limit
+    // and fails unsent while it still hangs; once it has ended (its late result logged), the next
+    // sale runs.
+    void terminalPastItsTimeLimit_data() { addMakes(); }
+    void terminalPastItsTimeLimit()
+    {
+        QFETCH(QString, make);
+        m_make = make;
+        configureTerminal(make);
+        terminalAnswers(true);
+        const QString limitKey = QStringLiteral("devices/terminalCallTimeoutSeconds");
+        Deploy::setValue(limitKey, QStringLiteral("1"));
+        hangSales(true);
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(20);
+        const auto cashier = this->cashier();
+        const auto pay = [](const QString &order) {
+            POS_Dlg_Bank_Universal dialog;
+            dialog.pay(order, QStringLiteral("12.50"));
+            return dialog.exec();
+        };
+
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(pay(QStringLiteral("1001")), 0);
+        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(cashier->runs.size(), 2); // the port check, then the sale
+        const Run sale = cashier->runs.at(1);
+        QCOMPARE(sale.waitingText, QStringLiteral("正在处理收款, 请刷卡..."));
+        QVERIFY(sale.escIgnored);
+        QVERIFY2(sale.outcome.contains(QStringLiteral("请先在终端上核实顾客是否已付款")),
+            qPrintable(sale.outcome));
+        // A wait that froze the screen would give none; a loaded machine gives fewer than 50.
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
+        QTRY_COMPARE(hanging(), 1);
+        // The journal keeps the sale as unpaid, with the text the cashier saw.
+        QCOMPARE(bankRows().size(), 1);
+        QCOMPARE(bankRows().at(0).section(QLatin1Char(','), 5, 5), QStringLiteral("0"));
+        QCOMPARE(bankRows().at(0).section(QLatin1Char(','), 8, 8), sale.outcome);
+
+        clock.restart();
+        QCOMPARE(pay(QStringLiteral("1002")), 0);
+        QVERIFY2(clock.elapsed() >= 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(
+            cashier->runs.last().outcome.contains(QStringLiteral("上一笔银行卡交易仍在终端处理中")),
+            qPrintable(cashier->runs.last().outcome));
+        QCOMPARE(salesSent(), 1);
+
+        // The hanging call ends while the next sale waits for it: that sale then runs. The timer
+        // fires inside that wait and goes with this test.
+        Deploy::setValue(limitKey, QStringLiteral("60"));
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, [this] { hangSales(false); });
+        release.start(100);
+        QCOMPARE(pay(QStringLiteral("1003")), 1);
+        QVERIFY(!release.isActive());
+        QCOMPARE(salesSent(), 2);
+        QCOMPARE(cashier->runs.last().outcome, QStringLiteral("收款成功~"));
+        QTRY_VERIFY(
+            m_appDir->logBytes().contains("terminal: a call that ran past its time limit ended"));
     }
 
     void journalFailureKeepsTheOutcome()

@@ -1,11 +1,13 @@
 // The "新大陆" terminal's library. Every function answers the result the test set for it (0,
 // success, by default). Sale and void write the answer text the test set into the caller's
-// buffer (at most 127 bytes); settlement writes nothing.
+// buffer (at most 127 bytes); settlement writes nothing. A function can also hang, as a terminal
+// that never answers.
 #include "devices/VendorEntryPoints.h"
 #include "fakedevice.h"
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <type_traits>
 
 namespace {
@@ -15,6 +17,20 @@ std::map<std::string, int> results;
 std::string answerText;
 FakeJournal journal;
 FakeGate gate;
+std::set<std::string> hangingFunctions;
+// Held while some function hangs; its calls wait here until it is let go.
+FakeGate hang;
+
+void hangIfSet(const char *function)
+{
+    bool hangs = false;
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        hangs = hangingFunctions.count(function) > 0;
+    }
+    if (hangs)
+        hang.pass();
+}
 
 int resultOf(const char *function)
 {
@@ -54,6 +70,7 @@ FAKE_EXPORT int POS_STDCALL NewLand_GetPosInfo()
 {
     journal.add("NewLand_GetPosInfo()");
     gate.pass();
+    hangIfSet("NewLand_GetPosInfo");
     return resultOf("NewLand_GetPosInfo");
 }
 
@@ -61,6 +78,7 @@ FAKE_EXPORT int POS_STDCALL NewLand_Sale(const char *dateTime, const char *amoun
 {
     journal.add("NewLand_Sale(" + text(dateTime) + "," + text(amount) + ")");
     gate.pass();
+    hangIfSet("NewLand_Sale");
     writeAnswer(answer);
     return resultOf("NewLand_Sale");
 }
@@ -70,6 +88,7 @@ FAKE_EXPORT int POS_STDCALL NewLand_Void(
 {
     journal.add("NewLand_Void(" + text(dateTime) + "," + text(traceNumber) + ")");
     gate.pass();
+    hangIfSet("NewLand_Void");
     writeAnswer(answer);
     return resultOf("NewLand_Void");
 }
@@ -79,6 +98,7 @@ FAKE_EXPORT int POS_STDCALL NewLand_Settle(char *answer)
     (void)answer;
     journal.add("NewLand_Settle()");
     gate.pass();
+    hangIfSet("NewLand_Settle");
     return resultOf("NewLand_Settle");
 }
 
@@ -96,7 +116,9 @@ FAKE_EXPORT void fake_newland_reset()
         std::lock_guard<std::mutex> lock(stateMutex);
         results.clear();
         answerText.clear();
+        hangingFunctions.clear();
     }
+    hang.setHeld(false);
     journal.clear();
     gate.setHeld(false);
 }
@@ -136,4 +158,22 @@ FAKE_EXPORT void fake_newland_release()
 FAKE_EXPORT int fake_newland_waiting()
 {
     return gate.waiting();
+}
+
+// While on, calls of that function (the terminal query, sale, void or settlement) never return;
+// off lets the calls hanging now go on.
+FAKE_EXPORT void fake_newland_hang(const char *function, int on)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (on)
+        hangingFunctions.insert(function ? function : "");
+    else
+        hangingFunctions.erase(function ? function : "");
+    hang.setHeld(!hangingFunctions.empty());
+}
+
+// Calls hanging now.
+FAKE_EXPORT int fake_newland_hanging()
+{
+    return hang.waiting();
 }

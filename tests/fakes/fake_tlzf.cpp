@@ -15,10 +15,21 @@ std::mutex stateMutex;
 std::map<std::string, std::string> replies; // by transaction type; "" for any
 std::string answer;
 // How calls fail, by transaction type ("" for any): "exception" throws a std::exception, "other"
-// any other value.
+// any other value, "hang" waits at the hang gate.
 std::map<std::string, std::string> failures;
 FakeJournal journal;
 FakeGate gate;
+// Held while some type hangs; calls that hang wait here until it is let go.
+FakeGate hang;
+
+// After failures changed (under stateMutex): held exactly while some type hangs.
+void updateHang()
+{
+    bool any = false;
+    for (const auto &failure : failures)
+        any = any || failure.second == "hang";
+    hang.setHeld(any);
+}
 
 std::string transType(const std::string &request)
 {
@@ -39,10 +50,16 @@ FAKE_EXPORT const char *Trans_Str(const char *request)
     const std::string text = request ? request : "";
     journal.add("Trans_Str(" + text + ")");
     gate.pass();
-    std::lock_guard<std::mutex> lock(stateMutex);
+    std::unique_lock<std::mutex> lock(stateMutex);
     auto failure = failures.find(transType(text));
     if (failure == failures.end())
         failure = failures.find(std::string());
+    if (failure != failures.end() && failure->second == "hang") {
+        lock.unlock();
+        hang.pass();
+        lock.lock();
+        failure = failures.end();
+    }
     if (failure != failures.end() && failure->second == "exception")
         throw std::runtime_error("serial port lost");
     if (failure != failures.end() && failure->second == "other")
@@ -62,6 +79,7 @@ FAKE_EXPORT void fake_tl_reset()
         std::lock_guard<std::mutex> lock(stateMutex);
         replies.clear();
         failures.clear();
+        updateHang();
     }
     journal.clear();
     gate.setHeld(false);
@@ -75,11 +93,14 @@ FAKE_EXPORT void fake_tl_set_reply(const char *transactionType, const char *repl
 }
 
 // How calls of one transaction type ("" for every type) fail inside the library: "exception"
-// throws a std::exception, "other" throws a value of no exception class, "" answers again.
+// throws a std::exception, "other" throws a value of no exception class, "hang" never returns
+// until the type (or every type) is set to answer again with "", which lets the hanging calls
+// answer; "" answers again.
 FAKE_EXPORT void fake_tl_fail(const char *transactionType, const char *how)
 {
     std::lock_guard<std::mutex> lock(stateMutex);
     failures[transactionType ? transactionType : ""] = how ? how : "";
+    updateHang();
 }
 
 FAKE_EXPORT const char *fake_tl_journal()
@@ -102,4 +123,10 @@ FAKE_EXPORT void fake_tl_release()
 FAKE_EXPORT int fake_tl_waiting()
 {
     return gate.waiting();
+}
+
+// Calls hanging now (see fake_tl_fail).
+FAKE_EXPORT int fake_tl_hanging()
+{
+    return hang.waiting();
 }

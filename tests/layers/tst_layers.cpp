@@ -1,6 +1,8 @@
 // The folders under src/ are layers: a file includes headers of its own folder and of folders below
 // it, never of a folder above it or beside it on the same step. This keeps the widget-free parts
-// buildable and testable without the screens, and keeps dependency circles from coming back.
+// buildable and testable without the screens, and keeps dependency circles from coming back. The
+// till is two libraries (src/CMakeLists.txt): a file of the widget-free one never includes a file
+// of the widgets library, even one of a folder below.
 #include "support/testsetup.h"
 #include "testpaths.h"
 
@@ -44,6 +46,37 @@ int stepOf(const QString &folder)
     return -1;
 }
 
+// Which library each source file compiles into, as src/CMakeLists.txt says: the folders of
+// POS_WIDGET_FREE_SUBSYSTEMS but for POS_WIDGET_FILES, and the files of POS_WIDGET_FREE_FILES, are
+// widget-free. Files are named by their path without extension.
+struct Libraries
+{
+    QStringList widgetFreeFolders;
+    QStringList widgetFiles;
+    QStringList widgetFreeFiles;
+
+    static QStringList cmakeList(const QString &text, const QString &name)
+    {
+        const QRegularExpression list(QStringLiteral("set\\(%1\\s+([^)]*)\\)").arg(name));
+        const QRegularExpressionMatch match = list.match(text);
+        return match.captured(1).split(
+            QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    }
+    static Libraries fromCMake(const QString &text)
+    {
+        return { cmakeList(text, QStringLiteral("POS_WIDGET_FREE_SUBSYSTEMS")),
+            cmakeList(text, QStringLiteral("POS_WIDGET_FILES")),
+            cmakeList(text, QStringLiteral("POS_WIDGET_FREE_FILES")) };
+    }
+    bool isWidgetFree(const QString &relative) const
+    {
+        const QString stem = relative.left(relative.lastIndexOf(QLatin1Char('.')));
+        const QString folder = relative.section(QLatin1Char('/'), 0, 0);
+        return (widgetFreeFolders.contains(folder) && !widgetFiles.contains(stem))
+            || widgetFreeFiles.contains(stem);
+    }
+};
+
 // The source files below `sourceRoot` (".h", ".cpp", ".c"), as paths relative to it.
 QStringList sourceFiles(const QString &sourceRoot)
 {
@@ -77,7 +110,7 @@ bool sourceLines(
 // screen as surely as "sales/x.h" does. An angle include of a folder that is not a layer
 // (<QtCore/QString>, <curl/curl.h>) is a system header; a folder of src/ outside the layers is
 // reported on its own.
-QStringList layerViolations(const QString &sourceRoot)
+QStringList layerViolations(const QString &sourceRoot, const Libraries &libraries)
 {
     static const QRegularExpression includeLine(
         QStringLiteral("^\\s*#\\s*include\\s+(?:\"([^\"/]+)/[^\"]*\"|<([^>/]+)/[^>]*>)"));
@@ -105,20 +138,21 @@ QStringList layerViolations(const QString &sourceRoot)
                 continue;
             const bool angle = match.capturedLength(1) == 0;
             const QString target = angle ? match.captured(2) : match.captured(1);
-            if (target == folder)
-                continue;
             if (angle && stepOf(target) < 0)
                 continue;
             const int targetStep = stepOf(target);
+            const QString header = line.section(QRegularExpression(QStringLiteral("[\"<>]")), 1, 1);
             QString why;
-            if (targetStep < 0)
+            if (target == folder || (targetStep >= 0 && targetStep < folderStep)) {
+                if (!libraries.isWidgetFree(relative) || libraries.isWidgetFree(header))
+                    continue;
+                why = QStringLiteral("a file of the widgets library");
+            } else if (targetStep < 0)
                 why = QStringLiteral("no such layer");
             else if (targetStep > folderStep)
                 why = QStringLiteral("a layer above");
             else if (targetStep == folderStep)
                 why = QStringLiteral("a layer on the same step");
-            else
-                continue;
             violations << QStringLiteral("%1:%2: %3 (%4)")
                               .arg(relative)
                               .arg(i + 1)
@@ -153,6 +187,15 @@ QStringList storageViolations(const QString &sourceRoot)
     }
     violations.sort();
     return violations;
+}
+
+// The libraries as src/CMakeLists.txt divides them.
+Libraries sourceLibraries()
+{
+    QFile cmake(QStringLiteral(POS_SOURCE_DIR "/src/CMakeLists.txt"));
+    if (!cmake.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return Libraries::fromCMake(QString::fromUtf8(cmake.readAll()));
 }
 
 // The columns of a table of fixture files: one file, its text, and the violation expected of it.
@@ -198,8 +241,28 @@ private slots:
     {
         const QString src = QStringLiteral(POS_SOURCE_DIR "/src");
         QVERIFY(QFileInfo(src + QStringLiteral("/main.cpp")).isFile());
-        const QStringList violations = layerViolations(src);
+        const QStringList violations = layerViolations(src, sourceLibraries());
         QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+    }
+
+    // The widget-free library is the bottom of the layers; the files its lists name exist.
+    void librariesNameWhatExists()
+    {
+        const Libraries libraries = sourceLibraries();
+        QCOMPARE(libraries.widgetFreeFolders,
+            QStringList({ "platform", "core", "records", "session", "storage", "orders", "api" }));
+        const QDir src(QStringLiteral(POS_SOURCE_DIR "/src"));
+        for (const QString &stem : libraries.widgetFiles + libraries.widgetFreeFiles) {
+            const bool exists = QFileInfo(src.filePath(stem + QStringLiteral(".h"))).isFile()
+                || QFileInfo(src.filePath(stem + QStringLiteral(".cpp"))).isFile();
+            QVERIFY2(exists, qPrintable(stem));
+        }
+        for (const QString &stem : libraries.widgetFiles)
+            QVERIFY2(libraries.widgetFreeFolders.contains(stem.section(QLatin1Char('/'), 0, 0)),
+                qPrintable(stem));
+        for (const QString &stem : libraries.widgetFreeFiles)
+            QVERIFY2(!libraries.widgetFreeFolders.contains(stem.section(QLatin1Char('/'), 0, 0)),
+                qPrintable(stem));
     }
 
     void everyFolderHasItsPlace()
@@ -307,6 +370,20 @@ private slots:
             "api/a.cpp:1: #include \"gui/b.h\" (no such layer)");
         row("unknown folder", "widgets/a.cpp", "#include \"core/b.h\"\n",
             "widgets/a.cpp: folder \"widgets\" has no place in the layers");
+        row("widget-free file includes a widget file below", "api/a.cpp",
+            "#include \"core/placement.h\"\n",
+            "api/a.cpp:1: #include \"core/placement.h\" (a file of the widgets library)");
+        row("widget-free file includes a widget file beside it", "core/a.cpp",
+            "#include <core/placement.h>\n",
+            "core/a.cpp:1: #include <core/placement.h> (a file of the widgets library)");
+        row("listed widget-free file includes a dialog of its folder", "devices/TlApi.cpp",
+            "#include \"devices/POS_Dlg_Bank_Universal.h\"\n",
+            "devices/TlApi.cpp:1: #include \"devices/POS_Dlg_Bank_Universal.h\" (a file of the "
+            "widgets library)");
+        row("widget file includes widget-free files", "devices/POS_Dlg_Bank_Universal.cpp",
+            "#include \"devices/TlApi.h\"\n#include \"core/clock.h\"\n", "");
+        row("widget file of a widget-free folder", "core/placement.cpp",
+            "#include \"core/placement.h\"\n", "");
     }
 
     void fixtureInclude()
@@ -319,7 +396,10 @@ private slots:
         tree.add(QStringLiteral("main.cpp"), "#include \"app/startup.h\"\n");
         tree.add(QStringLiteral("core/ok.h"), "#include \"platform/platform.h\"\n");
         tree.add(file, text);
-        const QStringList violations = layerViolations(tree.root());
+        const Libraries libraries { { "platform", "core", "records", "session", "storage", "orders",
+                                        "api" },
+            { "core/placement" }, { "devices/TlApi" } };
+        const QStringList violations = layerViolations(tree.root(), libraries);
         QCOMPARE(violations, expected.isEmpty() ? QStringList() : QStringList { expected });
     }
 };

@@ -648,6 +648,46 @@ private slots:
         QCOMPARE(api.getResultCode(), 8);
         QVERIFY(!QFile::exists(m_appDir->appPath(QStringLiteral("temp/qrcode.bmp"))));
     }
+
+    // A QR code asked for without waiting runs on the wallet lane as well: the caller goes on at
+    // once, and a service that does not answer within the time limit ends the call as failed,
+    // reported by its signal. A payment asked for behind it waits for the stuck call up to its
+    // own limit, then is refused unsent.
+    void qrCodeWithoutWaitingHasTheLimit()
+    {
+        Deploy::setValue(QStringLiteral("devices/vendorCallTimeoutSeconds"), QStringLiteral("0.4"));
+        m_service.hold("qrcode");
+        WOSAIApi api;
+        api.setStoreOwnOrderId(QStringLiteral("3014"));
+        QSignalSpy finished(&api, &WOSAIApi::sign_SkdCall);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(api.qrcode(QStringLiteral("990"), QStringLiteral("WECHAT"), false), QString());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(api.getResultCode(), 0);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(api.getResultCode(), int(WOSAIApi::QrCodeFailed));
+        QCOMPARE(finished.first().at(0).toInt(), int(WOSAIApi::QrCodeCall));
+        QVERIFY2(
+            api.getReply().contains(QStringLiteral("未能生成付款码")), qPrintable(api.getReply()));
+        // On a loaded machine the call may reach the library only after its caller gave up.
+        QTRY_COMPARE(m_service.waiting(), 1);
+
+        WOSAIApi next;
+        next.setStoreOwnOrderId(QStringLiteral("3015"));
+        next.setPayMethod(QStringLiteral("ALIPAY"));
+        next.setTotalFee(QStringLiteral("1250"));
+        next.setCardId(PAY_CODE);
+        next.pay(true);
+        QCOMPARE(next.getResultCode(), int(WOSAIApi::PayFailed));
+        QVERIFY2(next.formatSdkError().contains(QStringLiteral("上一笔支付仍在处理中")),
+            qPrintable(next.formatSdkError()));
+        QCOMPARE(verbsSent(), QStringList({ "qrcode" }));
+
+        m_service.release();
+        QTRY_VERIFY(!VendorCallLane::lane(QStringLiteral("wallet")).isBusy());
+    }
 };
 
 POS_TEST_APP_MAIN(TestWalletClient)

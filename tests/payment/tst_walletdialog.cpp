@@ -9,6 +9,7 @@
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "payment/POS_Dlg_Payment_Other_WOSAI.h"
+#include "platform/vendorcall.h"
 #include "support/dialogdriver.h"
 #include "support/qrpicture.h"
 #include "support/tempappdir.h"
@@ -560,7 +561,8 @@ private slots:
         QVERIFY(!QFile::exists(picturePath()));
     }
 
-    // An answer to an older request arriving after a newer one was made is not shown.
+    // An answer to an older request arriving after a newer one was asked for is not shown; the
+    // newer request, which waits on the wallet lane until the older has ended, is.
     void olderQrCodeIsNotShown()
     {
         enableQrCodeOnTheDisplay();
@@ -569,15 +571,13 @@ private slots:
         POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
         dialog.open();
         QTRY_COMPARE(m_service.waiting(), 1);
-        // The older call keeps waiting while the newer one is answered.
-        m_service.holdNew("");
         QTest::mouseClick(button(&dialog, "rdb_wechat"), Qt::LeftButton);
-        QTRY_COMPARE(display.calls.filter("qrcode").size(), 1);
+        QCOMPARE(commands("qrcode").size(), 1);
+        m_service.hold("");
         m_service.release();
         QTRY_COMPARE(commands("qrcode").size(), 2);
-        // Both answered; only the newer one is on the display.
-        QTRY_COMPARE(m_service.waiting(), 0);
-        QTest::qWait(0);
+        QTRY_COMPARE(display.calls.filter("qrcode").size(), 1);
+        QTRY_VERIFY(!VendorCallLane::lane(QStringLiteral("wallet")).isBusy());
         QCOMPARE(display.calls.filter("qrcode"), QStringList("qrcode(3):WECHAT:5001:3500"));
     }
 

@@ -91,6 +91,64 @@ private slots:
         QVERIFY(!lane.isBusy());
     }
 
+    // Without waiting: the caller goes on at once and is called back once, never from within
+    // start(). Calls behind a busy lane take it in turn; one whose caller has gone meanwhile is
+    // never started, and nobody is called back for it.
+    void startWithoutWaiting()
+    {
+        VendorCallLane lane(QStringLiteral("terminal"));
+        QSemaphore gate;
+        QStringList events;
+        bool starting = true;
+        lane.start(
+            [&gate] {
+                gate.acquire();
+                return QString();
+            },
+            5000, nullptr,
+            [&](VendorCallLane::Outcome outcome) {
+                events << QStringLiteral("first %1%2").arg(outcome).arg(starting ? " inside" : "");
+            });
+        starting = false;
+        QVERIFY(lane.isBusy());
+
+        bool secondRan = false;
+        bool thirdRan = false;
+        lane.start(
+            [&secondRan] {
+                secondRan = true;
+                return QString();
+            },
+            5000, nullptr,
+            [&](VendorCallLane::Outcome outcome) {
+                events << QStringLiteral("second %1").arg(outcome);
+            });
+        auto *goneCaller = new QObject;
+        lane.start(
+            [&thirdRan] {
+                thirdRan = true;
+                return QString();
+            },
+            5000, goneCaller,
+            [&](VendorCallLane::Outcome outcome) {
+                events << QStringLiteral("third %1").arg(outcome);
+            });
+        delete goneCaller;
+        QTest::qWait(50);
+        QVERIFY(events.isEmpty());
+        QVERIFY(!secondRan);
+
+        gate.release();
+        QTRY_COMPARE(events,
+            QStringList({ QStringLiteral("first %1").arg(VendorCallLane::Finished),
+                QStringLiteral("second %1").arg(VendorCallLane::Finished) }));
+        QTRY_VERIFY(!lane.isBusy());
+        QTest::qWait(50);
+        QVERIFY(secondRan);
+        QVERIFY(!thirdRan);
+        QCOMPARE(events.size(), 2);
+    }
+
     // One lane per name for the whole process.
     void lanesByName()
     {

@@ -1,6 +1,7 @@
 // The application object's session state. The test runs inside a POS_App of its own.
 #include "core/ids.h"
 #include "session/POS_App.h"
+#include "storage/storagelinks.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
@@ -42,6 +43,24 @@ private slots:
         QVERIFY(app->getPassport().getUserId().isEmpty());
         QVERIFY(app->getCouponDefinitions().isEmpty());
         QVERIFY(app->getCouponDefinition(QStringLiteral("1")).getId().isEmpty());
+    }
+
+    // The parts below the screens read the application's session without the application object;
+    // a session made beside it (a tool's, a test's) stands in for it while it lives.
+    void sessionSeenWithoutTheApplication()
+    {
+        POS_App *app = application();
+        QCOMPARE(PosSession::instance(), static_cast<PosSession *>(app));
+        app->setPassport(Passport(QJsonObject { { "userId", "u7" } }));
+        QCOMPARE(loggedInUserId(), QStringLiteral("u7"));
+        {
+            PosSession own;
+            QCOMPARE(PosSession::instance(), &own);
+            QCOMPARE(loggedInUserId(), QString());
+        }
+        QCOMPARE(PosSession::instance(), static_cast<PosSession *>(app));
+        QCOMPARE(loggedInUserId(), QStringLiteral("u7"));
+        app->setPassport(Passport());
     }
 
     void sessionValuesAreReplacedWhole()
