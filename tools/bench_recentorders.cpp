@@ -8,6 +8,7 @@
 //     bench_recentorders [orders a day, 300] [days, 31]
 #include "core/clock.h"
 #include "core/helpers.h"
+#include "core/ids.h"
 #include "core/logging.h"
 #include "history/POS_Dlg_Recent_Orders.h"
 #include "history/POS_Dlg_Recent_Orders_Detail.h"
