@@ -29,7 +29,7 @@ const QVector<QStringList> LAYERS = {
     { "dialogs" },
     { "payment" },
     { "checkout" },
-    { "cart", "history", "takeaway" },
+    { "cart", "members", "history", "takeaway" },
     { "sales" },
     { "login" },
     { "app" },
