@@ -303,6 +303,11 @@ double jsonNumber(const QJsonObject &object, const QString &key)
     return value.isDouble() ? value.toDouble() : 0.0;
 }
 
+QString storedPricingMethod(const QJsonValue &quantity)
+{
+    return quantityHasDecimals(quantity) ? QStringLiteral("WEIGHT") : QStringLiteral("QUANTITY");
+}
+
 OrderHeadCreateRequest orderHeadFromJson(QJsonObject stored)
 {
     OrderHeadCreateRequest head;
@@ -341,18 +346,10 @@ OrderLineCreateRequest orderLineFromJson(QJsonObject stored)
             QStringLiteral("productId") });
     copyPresentKeys(line, stored, Kind::Text, { QStringLiteral("specCode") });
 
-    // The rest of what the content carries. A weighed quantity must not come back as a count: the
-    // next build would round 1.5 kg to "2".
-    if (quantityHasDecimals(stored.value(QStringLiteral("quantity"))))
-        line.setPricingMethod(QStringLiteral("WEIGHT"));
-    copyKeys(line, stored, Kind::Text,
-        { QStringLiteral("requirementIds"), QStringLiteral("requirementStandard"),
-            QStringLiteral("promotionObjectId"), QStringLiteral("promotionObjectType"),
-            QStringLiteral("promotionType") });
-    copyPresentKeys(line, stored, Kind::Number,
-        { QStringLiteral("listPoint"), QStringLiteral("unitPoint"), QStringLiteral("point") });
-    copyPresentKeys(line, stored, Kind::Flag, { QStringLiteral("isGift") });
-    copyPresentKeys(line, stored, Kind::Text, { QStringLiteral("categoryId") });
+    // A weighed quantity must not come back as a count: the next build would round 1.5 kg to "2".
+    line.setPricingMethod(storedPricingMethod(stored.value(QStringLiteral("quantity"))));
+    // Nothing else: the points, gift mark, promotion, category and requirements belong to the
+    // sale. A return built from these lines must not upload the sale's points and promotion again.
     return line;
 }
 
@@ -363,10 +360,11 @@ PaymentHeadRecord paymentHeadFromJson(QJsonObject stored)
         { QStringLiteral("totalAmount"), QStringLiteral("cashAmount"), QStringLiteral("bankAmount"),
             QStringLiteral("cardAmount"), QStringLiteral("pointAmount"),
             QStringLiteral("pointUsed"), QStringLiteral("ticketAmount"),
-            QStringLiteral("otherAmount"), QStringLiteral("addPoint"),
-            QStringLiteral("takeoutAmount") });
+            QStringLiteral("otherAmount"), QStringLiteral("addPoint") });
     copyPresentKeys(head, stored, Kind::Number,
         { QStringLiteral("thirdpayAmount"), QStringLiteral("mallAmount") });
+    // The delivery platform's share is not read back: a payment head built from this one counts
+    // it again from its own lines.
     return head;
 }
 

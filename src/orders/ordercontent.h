@@ -9,12 +9,15 @@
 // with "promotionObjectAmount" the only number and the flags JSON booleans. Any other key of the
 // records stays out.
 //
-// The rebuilders serve reprints, the day turnover and returns. The order head comes back with its
-// own facts only (ids, number, time, type, cashier, amounts, discount rate, member id and name,
-// shift, summary, return type): the member block, channel, promotion, point, sales-person and
-// original-order keys belong to the sale, and a return built from the head must not upload the
-// sale's points and promotion again. A payment line always has "returnAmount" (0 when none was
-// stored). Lines keep what the content carries, with two changes:
+// The rebuilders serve reprints, the day turnover and returns, and take back only each record's
+// own facts. The order head: ids, number, time, type, cashier, amounts, discount rate, member id
+// and name, shift, summary, return type; the member block, channel, promotion, point, sales-person
+// and original-order keys belong to the sale. A line: goods, quantity, prices, amount, discount,
+// spec code, promotion mark and name; its points, gift mark, promotion ids, category and
+// requirements belong to the sale. The payment head: the totals by kind and the points, not the
+// delivery platform's share. A return built from them must not upload the sale's points and
+// promotion again. A payment line always has "returnAmount" (0 when none was stored). Two more
+// changes:
 //   - a line's pricing method is not stored; a line whose quantity was written with decimals
 //     comes back as "WEIGHT", any other as "QUANTITY";
 //   - a line discount rate from 0.995 up to 0.999 is stored as "1.00" and comes back as 1
@@ -47,6 +50,10 @@ OrderHeadCreateRequest orderHeadFromJson(QJsonObject storedHead);
 OrderLineCreateRequest orderLineFromJson(QJsonObject storedLine);
 PaymentHeadRecord paymentHeadFromJson(QJsonObject storedHead);
 PaymentLineCreateRequest paymentLineFromJson(QJsonObject storedLine);
+
+// The pricing method of a stored line by how its quantity was written: "WEIGHT" for a quantity
+// with decimals, else "QUANTITY" (the content does not keep the method itself).
+QString storedPricingMethod(const QJsonValue &quantity);
 
 // The number under the key: a JSON number as it is, a JSON string read as a decimal number (0
 // when it is none), 0 for a missing key or any other value.

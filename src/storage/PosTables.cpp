@@ -205,6 +205,18 @@ SqlResult PosOrderTable::insertNumbered(
     return result;
 }
 
+QJsonArray PosOrderTable::ordersBetween(
+    const QString &from, const QString &to, quint64 salesPersonId)
+{
+    const QString trailing = QStringLiteral("order by ORDER_TIME desc");
+    if (salesPersonId == 0)
+        return sqlSelect(QStringLiteral("*"), QStringLiteral("ORDER_TIME >= ? and ORDER_TIME <= ?"),
+            { from, to }, trailing);
+    return sqlSelect(QStringLiteral("*"),
+        QStringLiteral("ORDER_TIME >= ? and ORDER_TIME <= ? and SALES_PERSON_ID = ?"),
+        { from, to, static_cast<qint64>(salesPersonId) }, trailing);
+}
+
 SqlResult PosOrderTable::hasAwaitingUpload(int attempts, bool *awaiting)
 {
     *awaiting = false;

@@ -69,6 +69,11 @@ public:
     SqlResult insertNumbered(const QDate &day,
         const std::function<void(const QString &number)> &fillRow, QString *number);
 
+    // The orders whose ORDER_TIME text lies within [from, to] (both compared as text), every
+    // column, newest first; only those of one sales person when salesPersonId is not 0. Empty when
+    // none or on failure (lastResult()).
+    QJsonArray ordersBetween(const QString &from, const QString &to, quint64 salesPersonId);
+
     // Whether an order waits for the automatic upload: not uploaded, and fewer than `attempts`
     // failed attempts.
     SqlResult hasAwaitingUpload(int attempts, bool *awaiting);

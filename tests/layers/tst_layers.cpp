@@ -31,7 +31,7 @@ const QVector<QStringList> LAYERS = {
     { "dialogs" },
     { "payment" },
     { "checkout" },
-    { "cart", "members", "takeaway" },
+    { "cart", "members", "history", "takeaway" },
     { "sales" },
     { "login" },
     { "app" },

@@ -645,9 +645,11 @@ private slots:
 
     // Build, store as text, rebuild, build. The head comes back with its own facts only: the
     // sale's member block, channel, points, promotion and sales person stay with the sale. Every
-    // payment line has its "returnAmount". The lines come back whole, the weighed line's 1.5 kg
-    // included; only a discount rate that its two decimals round up to "1.00" cannot come back:
-    // the second build writes that line as not discounted. From then on the content stays the same.
+    // payment line has its "returnAmount". The lines come back with their goods, quantities (the
+    // weighed line's 1.5 kg included), prices and discounts, without the sale's points, gift mark,
+    // promotion ids, category and requirements; a discount rate that its two decimals round up to
+    // "1.00" cannot come back: the second build writes that line as not discounted. From then on
+    // the content stays the same.
     void storedOrderBuildsAgainTheSame()
     {
         const QJsonObject first = saleContent();
@@ -675,6 +677,16 @@ private slots:
         }
         expected.insert("paymentLineCreateRequestList", payments);
         QJsonArray lines = expected.value("orderLineCreateRequestList").toArray();
+        for (int i = 0; i < lines.size(); ++i) {
+            QJsonObject line = lines.at(i).toObject();
+            for (const char *key : { "listPoint", "unitPoint", "point", "isGift", "categoryId" })
+                line.remove(QLatin1String(key));
+            for (const char *key : { "requirementIds", "requirementStandard", "promotionObjectId",
+                     "promotionObjectType", "promotionType" })
+                line.insert(QLatin1String(key), "");
+            lines.replace(i, line);
+        }
+        QCOMPARE(lines.at(0).toObject().value("promotionObjectName"), QJsonValue("满100减10"));
         QJsonObject rounded = lines.at(3).toObject();
         QCOMPARE(rounded.value("discountRate"), QJsonValue("1.00"));
         rounded.insert("enableDiscount", false);
@@ -770,8 +782,12 @@ private slots:
         QFETCH(QJsonValue, quantity);
         QFETCH(double, expectedQuantity);
         QFETCH(QString, pricingMethod);
+        // With the sale's own keys, which a rebuilt line leaves behind.
         QJsonObject stored { { "id", "123456789" }, { "amount", "12.50000" }, { "unitPrice", 12.5 },
-            { "listPrice", "x" }, { "itemId", 1001 } };
+            { "listPrice", "x" }, { "itemId", 1001 }, { "categoryId", "3001" }, { "isGift", true },
+            { "point", "16" }, { "listPoint", "10" }, { "promotionObjectId", "4401" },
+            { "promotionType", "COUPON" }, { "requirementIds", "77" },
+            { "requirementStandard", "少冰" } };
         if (!quantity.isUndefined())
             stored.insert("quantity", quantity);
         const OrderLineCreateRequest line = orderLineFromJson(stored);
@@ -790,6 +806,11 @@ private slots:
         QVERIFY(!line.hasIsGift());
         QVERIFY(!line.hasCategoryId());
         QVERIFY(!line.hasPoint());
+        QVERIFY(!line.hasListPoint());
+        QVERIFY(!line.hasPromotionObjectId());
+        QVERIFY(!line.hasPromotionType());
+        QVERIFY(!line.hasRequirementIds());
+        QVERIFY(!line.hasRequirementStandard());
     }
 
     void paymentRecordsFromStoredJson()
@@ -798,7 +819,7 @@ private slots:
             { "totalAmount", "30.00" }, { "mallAmount", "20.00" }, { "takeoutAmount", "10.00" } });
         QCOMPARE(head.getTotalAmount(), 30.0);
         QCOMPARE(head.getMallAmount(), 20.0);
-        QCOMPARE(head.getTakeoutAmount(), 10.0);
+        QVERIFY(!head.hasTakeoutAmount());
         QVERIFY(!head.hasThirdpayAmount());
         QVERIFY(head.hasCashAmount());
         QCOMPARE(head.getCashAmount(), 0.0);

@@ -1,5 +1,6 @@
 #include "support/seededcatalogue.h"
 
+#include "core/helpers.h"
 #include "sales/PictureRequest.h"
 #include "storage/SqlTable.h"
 #include "storage/posdbsetup.h"
@@ -86,6 +87,36 @@ bool SeededCatalogue::addOrder(qint64 id, bool synced, int syncCount)
     if (orders.sqlInsert() != 0)
         return fail(QStringLiteral("order %1: %2").arg(id).arg(orders.lastResult().text()));
     return true;
+}
+
+bool SeededCatalogue::addOrder(qint64 id, const QJsonObject &content, const QDateTime &time,
+    const QString &type, qint64 salesPersonId)
+{
+    const QString stamp = time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    SqlTable orders(QStringLiteral("POS_ORDER"));
+    orders.setInt64(QStringLiteral("ID"), id);
+    orders.setText(QStringLiteral("TYPE"), type);
+    orders.setText(QStringLiteral("ORDER_TIME"), stamp);
+    orders.setText(QStringLiteral("CREATION_TIME"), stamp);
+    if (salesPersonId != 0)
+        orders.setInt64(QStringLiteral("SALES_PERSON_ID"), salesPersonId);
+    orders.setText(QStringLiteral("ORDER_CONTENT"), jsonToString(content));
+    orders.setInt(QStringLiteral("IS_SYNC"), 0);
+    orders.setInt(QStringLiteral("SYNC_COUNT"), 0);
+    if (orders.sqlInsert() != 0)
+        return fail(QStringLiteral("order %1: %2").arg(id).arg(orders.lastResult().text()));
+    return true;
+}
+
+QJsonArray SeededCatalogue::storedOrders()
+{
+    SqlTable orders(QStringLiteral("POS_ORDER"));
+    return orders.sqlSelect(QStringLiteral("*"), QString(), QStringLiteral("ORDER BY ROWID"));
+}
+
+QJsonObject SeededCatalogue::contentOf(const QJsonObject &orderRow)
+{
+    return stringToJson(orderRow.value(QStringLiteral("ORDER_CONTENT")).toString());
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // orders. Everything is written through the till's own table helper.
 #pragma once
 
+#include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -25,12 +27,21 @@ public:
     bool addItems(qint64 categoryId, int count, qint64 firstId, const QString &prefix);
     // A stored order waiting for upload (synced false) or uploaded.
     bool addOrder(qint64 id, bool synced, int syncCount = 0);
+    // A stored order waiting for upload with its content (ORDER_CONTENT as compact JSON), stored
+    // at `time` (ORDER_TIME and CREATION_TIME), of the TYPE and the sales person (0: none).
+    bool addOrder(qint64 id, const QJsonObject &content, const QDateTime &time,
+        const QString &type = QStringLiteral("STANDARD"), qint64 salesPersonId = 0);
 
     // A small shop: drinks, snacks, fruit, daily goods and more, with sub-categories, prices,
     // specifications and tags. Top category 1 ("饮料") has sub-categories 11 ("碳酸饮料", 14
     // goods) and 12 ("果汁"); the other tops have goods of their own. With pictures, two drinks
     // (ids 1003 and 1006) carry a picture that is already in the picture cache.
     bool addSampleShop(bool withPictures = false);
+
+    // Every POS_ORDER row in stored order (objects keyed by column name, values as text), and the
+    // content a row holds (its ORDER_CONTENT parsed; empty when it is no JSON object).
+    static QJsonArray storedOrders();
+    static QJsonObject contentOf(const QJsonObject &orderRow);
 
     // What "PRAGMA integrity_check" says of the application directory's pos.db, through the
     // till's own connection: "ok" when the file is sound, else SQLite's findings or error.

@@ -747,6 +747,24 @@ bool drawCheckoutImages()
     return ok;
 }
 
+// The stored-order detail's round reprint button: a printer on blue (darker while pressed).
+bool drawHistoryImages()
+{
+    bool ok = true;
+    for (bool pressed : { false, true }) {
+        ok &= draw(
+            pressed ? "order_print_over.png" : "order_print.png", 78, 78, [pressed](QPainter &p) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(pressed ? QColor(48, 113, 169) : QColor(66, 139, 202));
+                p.drawEllipse(QRectF(1, 1, 76, 76));
+                p.translate(39 - 16 * 1.4, 39 - 16 * 1.4);
+                p.scale(1.4, 1.4);
+                printerIcon(p, false);
+            });
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -766,5 +784,7 @@ int main(int argc, char **argv)
     ok &= QDir().mkpath(outputFolder) && drawPaymentImages();
     outputFolder = images + QStringLiteral("/checkout");
     ok &= QDir().mkpath(outputFolder) && drawCheckoutImages();
+    outputFolder = images + QStringLiteral("/history");
+    ok &= QDir().mkpath(outputFolder) && drawHistoryImages();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,111 @@
+#include "history/RecentOrders.h"
+
+#include "core/ids.h"
+#include "storage/PosTables.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+namespace RecentOrders {
+
+const QString START_AFTER_STOP = QStringLiteral("起始日期不能大于终止日期, 请检查后重试!");
+const QString SPAN_TOO_LONG = QStringLiteral("日期跨度为一个月, 请检查后重试!");
+
+namespace {
+
+struct Shift
+{
+    const char *code;
+    const char *name;
+};
+const Shift SHIFTS[] = { { "EARLY", "早班" }, { "SWING", "中班" }, { "NIGHT", "晚班" } };
+
+} // namespace
+
+QString checkDateRange(const QDate &start, const QDate &stop)
+{
+    if (start > stop)
+        return START_AFTER_STOP;
+    if (stop > start.addMonths(1))
+        return SPAN_TOO_LONG;
+    return QString();
+}
+
+QJsonArray findOrders(const QDate &start, const QDate &stop, const Clerk &salesPerson)
+{
+    // ORDER_TIME is "yyyy-MM-dd hh:mm:ss" text: the bounds take whole days. The first bound has no
+    // milliseconds: "…00:00:00" sorts before "…00:00:00.000", which would leave out an order
+    // stored at midnight.
+    const QString from = start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    const QString to
+        = stop.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999");
+    return PosOrderTable().ordersBetween(from, to, idValue(salesPerson.getUserId()));
+}
+
+QString shiftCodeOfName(const QString &name)
+{
+    for (const Shift &shift : SHIFTS) {
+        if (name == QString::fromUtf8(shift.name))
+            return QString::fromLatin1(shift.code);
+    }
+    return QString();
+}
+
+QString shiftNameOfCode(const QString &code)
+{
+    for (const Shift &shift : SHIFTS) {
+        if (code == QLatin1String(shift.code))
+            return QString::fromUtf8(shift.name);
+    }
+    return QStringLiteral("无");
+}
+
+QStringList shiftFilterNames()
+{
+    QStringList names { QStringLiteral("全部") };
+    for (const Shift &shift : SHIFTS)
+        names.append(QString::fromUtf8(shift.name));
+    return names;
+}
+
+QVector<Row> listRows(const QJsonArray &orderRows, const QString &shiftCode)
+{
+    QVector<Row> rows;
+    rows.reserve(orderRows.size());
+    for (const QJsonValue &orderRow : orderRows) {
+        const QString content
+            = orderRow.toObject().value(QStringLiteral("ORDER_CONTENT")).toString();
+        const QJsonObject order = QJsonDocument::fromJson(content.toUtf8()).object();
+        const QJsonObject head = JsonField::object(order, QStringLiteral("orderHeadCreateRequest"));
+        const QString shift = JsonField::text(head, QStringLiteral("shiftType"));
+        if (!shiftCode.isEmpty() && shift != shiftCode)
+            continue;
+
+        Row row;
+        row.order = order;
+        row.orderNumber = JsonField::text(head, QStringLiteral("orderNumber"));
+        row.totalAmount = JsonField::text(head, QStringLiteral("totalAmount"));
+        row.lineCount
+            = JsonField::array(order, QStringLiteral("orderLineCreateRequestList")).size();
+        bool whole = false;
+        const qint64 goods
+            = JsonField::text(head, QStringLiteral("totalCount")).toLongLong(&whole, 10);
+        row.goodsCount = whole ? goods : 0;
+        const qint64 ms = JsonField::text(head, QStringLiteral("orderTime")).toLongLong();
+        row.orderTime
+            = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        row.shiftName = shiftNameOfCode(shift);
+        rows.append(row);
+    }
+    return rows;
+}
+
+QJsonArray listedOrders(const QVector<Row> &rows)
+{
+    QJsonArray orders;
+    for (const Row &row : rows)
+        orders.append(row.order);
+    return orders;
+}
+
+} // namespace RecentOrders
