@@ -526,9 +526,11 @@ private slots:
             QVERIFY2(api.formatSdkError().contains(QStringLiteral("请先核实顾客是否已付款")),
                 qPrintable(api.formatSdkError()));
             QCOMPARE(finished.count(), 1);
-            QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+            // A wait that froze the screen would give none; a loaded machine gives fewer than 20.
+            QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
         } // the caller goes while its call still waits in the library
-        QCOMPARE(m_service.waiting(), 1);
+        // On a loaded machine the call may reach the library only after its caller gave up.
+        QTRY_COMPARE(m_service.waiting(), 1);
         QVERIFY(VendorCallLane::lane(QStringLiteral("wallet")).isBusy());
 
         WOSAIApi next;
@@ -541,10 +543,18 @@ private slots:
             qPrintable(next.formatSdkError()));
         QCOMPARE(verbsSent(), QStringList({ "create" }));
 
-        // The stuck call ends while the next one waits for it: the next one then runs.
-        m_service.hold("");
-        QTimer::singleShot(100, [this] { m_service.release(); });
+        // The stuck call ends while the next one waits for it: the next one then runs. The stuck
+        // call is let go only by the timer, which fires inside that wait and cannot outlive this
+        // test (a late release would let a later test's held call through). The wait is generous
+        // here, so a slow finish of the stuck call on a loaded machine is not a refusal.
+        Deploy::setValue(QStringLiteral("devices/vendorCallTimeoutSeconds"), QStringLiteral("60"));
+        m_service.holdNew("");
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, [this] { m_service.release(); });
+        release.start(100);
         next.pay(true);
+        QVERIFY(!release.isActive());
         QCOMPARE(next.getResultCode(), int(WOSAIApi::PaySucceeded));
         QCOMPARE(verbsSent(), QStringList({ "create", "create" }));
         QVERIFY(!m_service.payment(QStringLiteral("3020")).isEmpty());

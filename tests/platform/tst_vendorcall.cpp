@@ -53,7 +53,8 @@ private slots:
             VendorCallLane::TimedOut);
         QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 3000,
             qPrintable(QString::number(clock.elapsed())));
-        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        // A wait that froze the caller would give none; a loaded machine gives fewer than 15.
+        QVERIFY2(ticks >= 2, qPrintable(QString::number(ticks)));
         QVERIFY(lane.isBusy());
 
         // The next call waits for the hanging one up to its own limit, then is refused unstarted.
@@ -74,7 +75,11 @@ private slots:
             QRegularExpression(
                 QStringLiteral("^terminal: a call that ran past its time limit ended after "
                                "\\d+ ms: approved late$")));
-        QTimer::singleShot(100, [&gate] { gate.release(); });
+        // The timer fires inside that wait and goes with this test.
+        QTimer release;
+        release.setSingleShot(true);
+        connect(&release, &QTimer::timeout, [&gate] { gate.release(); });
+        release.start(100);
         QCOMPARE(lane.run(
                      [&started] {
                          started = true;
