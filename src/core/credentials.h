@@ -22,8 +22,9 @@ AccountParts splitAccount(const QString &account);
 // lower-case hexadecimal digits. Online login, offline login and every supervisor check use this
 // one digest.
 QString passwordDigest(const QString &password);
-// MD5 of the password's UTF-8 bytes: the digest earlier versions of the till kept verifiers of.
-// Only checkOfflineLogin still looks at it.
+// MD5 of the password's UTF-8 bytes, 32 lower-case hexadecimal digits: the digest a member's
+// transaction password is verified with, and the one earlier versions of the till kept offline
+// verifiers of (checkOfflineLogin still looks at it).
 QString utf8PasswordDigest(const QString &password);
 
 // The two POS_USER columns that let offline login check a password.

@@ -2,6 +2,7 @@
 
 #include "core/helpers.h"
 #include "core/ids.h"
+#include "orders/memberprice.h"
 
 namespace {
 
@@ -168,6 +169,19 @@ void CartModel::refreshOrderLine(int row, OrderLineCreateRequest line)
     emit rowChanged(row);
 }
 
+void CartModel::putBackEditedLines(int row, const QVector<OrderLineCreateRequest> &lines)
+{
+    if (!validRow(row) || lines.isEmpty())
+        return;
+    refreshOrderLine(row, lines.first());
+    if (lines.size() > 1) {
+        CartSelection touched;
+        touched.kind = CartSelection::Line;
+        touched.row = row;
+        refreshOrderTree(lines.at(1), true, touched);
+    }
+}
+
 bool CartModel::lowestPriceApplied(int row) const
 {
     return validRow(row) && m_rows.at(row).lowestPrice;
@@ -235,6 +249,89 @@ void CartModel::clear()
 {
     m_rows.clear();
     emit cleared();
+}
+
+int CartModel::priceForMember(const NativeMember &member)
+{
+    if (!member.hasId() || !member.hasLevel())
+        return 0;
+    const MemberLevel level = member.getLevel();
+    const bool byMemberPrice = level.getPricingMethod() == QLatin1String("MEMBER_PRICE")
+        && level.getMemberPrice().toDouble() > 0;
+    const bool byRate = !byMemberPrice && level.hasDiscountRate()
+        && level.getPricingMethod() == QLatin1String("DISCOUNT_RATE");
+    if (!byMemberPrice && !byRate)
+        return 0;
+    const double rate = level.getDiscountRate() * 0.01;
+
+    int changed = 0;
+    for (int row = 0; row < m_rows.size(); ++row) {
+        OrderLineCreateRequest line = m_rows.at(row).line;
+        if (Money::fromYuan(line.getUnitPrice()) != Money::fromYuan(line.getListPrice()))
+            continue;
+        if (byMemberPrice) {
+            const double memberPrice = getMemberPrice(level, line);
+            if (Money::fromYuan(memberPrice) <= Money())
+                continue;
+            line.setUnitPrice(memberPrice);
+        } else {
+            if (line.getPoint() != 0)
+                continue;
+            line.setUnitPrice(roundedMoney(line.getListPrice() * rate));
+            line.setDiscountRate(rate);
+            line.setEnableDiscount(true);
+        }
+        line.setAmount(line.getQuantity() * line.getUnitPrice());
+        line.setAmountFromLabel(false);
+        refreshOrderLine(row, line);
+        ++changed;
+    }
+    return changed;
+}
+
+namespace {
+
+// Goods sold for money only to members: their record says so explicitly.
+bool isMemberOnly(const ItemForRetail &goods)
+{
+    return goods.hasEnableAmountBuy() && !goods.getEnableAmountBuy();
+}
+
+} // namespace
+
+bool CartModel::hasMemberOnlyLines() const
+{
+    for (const Row &row : m_rows) {
+        if (isMemberOnly(row.line.getItemForRetail()))
+            return true;
+    }
+    return false;
+}
+
+int CartModel::priceForEverybody()
+{
+    int removed = 0;
+    for (int row = 0; row < m_rows.size();) {
+        OrderLineCreateRequest line = m_rows.at(row).line;
+        const ItemForRetail goods = line.getItemForRetail();
+        if (isMemberOnly(goods)) {
+            deleteLine(row);
+            ++removed;
+            continue;
+        }
+        line.setListPrice(goods.getRetailPrice());
+        line.setUnitPrice(line.getListPrice());
+        line.setAmount(line.getQuantity() * line.getUnitPrice());
+        line.setUnitPoint(0);
+        line.setPoint(0);
+        // A member's discount rate must not stay on a line sold at the price for everybody.
+        line.setDiscountRate(1.0);
+        line.setEnableDiscount(false);
+        line.setAmountFromLabel(false);
+        refreshOrderLine(row, line);
+        ++row;
+    }
+    return removed;
 }
 
 CartTotals CartModel::totals() const

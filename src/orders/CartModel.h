@@ -37,6 +37,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
 
 #include <QObject>
@@ -83,6 +84,11 @@ public:
         OrderLineCreateRequest line, bool newRow, const CartSelection &selection = CartSelection());
     // Stores a changed line in its row after applying the lowest discount price.
     void refreshOrderLine(int row, OrderLineCreateRequest line);
+    // Puts the lines of a row's line editor back: the first replaces the row's line
+    // (refreshOrderLine), a second one (a unit bought with a coupon) goes into a row of its own
+    // (refreshOrderTree, never merged, as if the row were selected). No lines leave the row as it
+    // was.
+    void putBackEditedLines(int row, const QVector<OrderLineCreateRequest> &lines);
     // Whether the last refreshOrderLine of the row raised it to its lowest discount price.
     bool lowestPriceApplied(int row) const;
 
@@ -104,6 +110,21 @@ public:
     void removeLine(int row);
     // Empties the cart.
     void clear();
+
+    // Prices the lines for the member: nothing unless it has an "id" and a "level". Only lines
+    // still at their list price (to the fen) change, so edited, discounted and promotion prices
+    // stay. A member-price level ("MEMBER_PRICE" with a "memberPrice" above 0) puts each such line
+    // with a member price above 0 at that price; a "DISCOUNT_RATE" level puts each such line that
+    // is not bought with points at "listPrice" x rate in fen ("discountRate" = rate,
+    // "enableDiscount" true). Changed lines get their amounts anew and go through
+    // refreshOrderLine. Returns the number of lines changed.
+    int priceForMember(const NativeMember &member);
+    // Goods only members may buy ("enableAmountBuy" false on the line's goods record).
+    bool hasMemberOnlyLines() const;
+    // Back to the prices for everybody: member-only lines go (as deleteLine); every other line
+    // is at its goods' retail price without points or discount ("discountRate" 1,
+    // "enableDiscount" false). Returns the number of lines removed.
+    int priceForEverybody();
 
     CartTotals totals() const;
     // Points the cart already uses: the sum of "point" over all lines.

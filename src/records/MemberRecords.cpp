@@ -12,3 +12,8 @@ void NativeMember::setCouponEntityList(const QVector<CouponEntity> &coupons)
         return;
     fields().insert(QStringLiteral("couponEntityList"), JsonField::fromRecordList(coupons));
 }
+
+void NativeMember::replaceCouponEntityList(const QVector<CouponEntity> &coupons)
+{
+    fields().insert(QStringLiteral("couponEntityList"), JsonField::fromRecordList(coupons));
+}

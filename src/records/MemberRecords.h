@@ -97,6 +97,8 @@ public:
     QVector<CouponEntity> getCouponEntityList() const;
     // An empty list leaves the coupons already held.
     void setCouponEntityList(const QVector<CouponEntity> &coupons);
+    // The member's coupons as they stand now: an empty list empties them.
+    void replaceCouponEntityList(const QVector<CouponEntity> &coupons);
 };
 
 // The member as the member dialogs and held orders hold it.

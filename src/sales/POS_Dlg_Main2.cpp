@@ -4,19 +4,24 @@
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "core/clock.h"
+#include "core/helpers.h"
 #include "core/logging.h"
 #include "devices/CustomerDisplay.h"
 #include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "members/MemberDialogs.h"
 #include "payment/WOSAIApi.h"
 #include "platform/platform.h"
 #include "sales/CartView.h"
 #include "sales/CheckoutHandOver.h"
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/ItemScanner.h"
+#include "sales/MemberLogin.h"
 #include "sales/RfidScan.h"
+#include "sales/SalesMemberScreen.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
+#include "session/memberlevels.h"
 #include "session/session.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
@@ -181,6 +186,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     ui->wg_clerk->setVisible(posDetail.getSetting().getEnableSalesPerson());
 
     ui->stackedWidget->setCurrentWidget(ui->page);
+    connect(&m_sale, &SaleState::memberChanged, this, &POS_Dlg_Main2::showMember);
     ui->treeWidget->clear();
     m_cartView = new CartView(
         ui->treeWidget, &m_sale.cart(), this, [this] { return m_sale.member().getLevel(); });
@@ -737,13 +743,83 @@ void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
 // A change of the cart's current row needs nothing: keys act on the selected row.
 void POS_Dlg_Main2::on_treeWidget_currentItemChanged(QTreeWidgetItem *, QTreeWidgetItem *) { }
 
-// Behaviour of the member and clerk parts of the screen is
-// not part of this program yet; until then these do nothing.
+// The member keys: MemberLogin does the work on the sale; the panel follows the sale's member.
+void POS_Dlg_Main2::on_btn_member_login_clicked()
+{
+    SalesMemberScreen screen;
+    MemberLogin(m_sale, screen).login();
+    refreshOrderAmount();
+    activateWindow();
+}
+
+void POS_Dlg_Main2::on_btn_member_create_clicked()
+{
+    SalesMemberScreen screen;
+    const std::unique_ptr<MemberDialogs> dialogs = MemberDialogs::create();
+    MemberLogin(m_sale, screen).registerMember(*dialogs);
+    refreshOrderAmount();
+    activateWindow();
+}
+
+void POS_Dlg_Main2::on_btn_member_logout_clicked()
+{
+    SalesMemberScreen screen;
+    MemberLogin(m_sale, screen).logout();
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::on_btn_member_recharge_clicked()
+{
+    SalesMemberScreen screen;
+    const std::unique_ptr<MemberDialogs> dialogs = MemberDialogs::create();
+    MemberLogin(m_sale, screen).recharge(*dialogs);
+    activateWindow();
+}
+
+NativeMember POS_Dlg_Main2::getMemberExtendInf(const NativeMember &member)
+{
+    SalesMemberScreen screen;
+    return MemberLogin(m_sale, screen).getMemberExtendInf(member);
+}
+
+void POS_Dlg_Main2::setMemberLevels(const QVector<MemberLevel> &levels)
+{
+    ::setMemberLevels(levels);
+}
+
+MemberLevel POS_Dlg_Main2::getMemberLevel(const QString &id)
+{
+    return ::getMemberLevel(id);
+}
+
+bool POS_Dlg_Main2::hasMemberLevel(const QString &id)
+{
+    return ::hasMemberLevel(id);
+}
+
+void POS_Dlg_Main2::showMember()
+{
+    const NativeMember &member = m_sale.member();
+    if (member.getId().isEmpty()) {
+        // The member page keeps its texts until the next member replaces them.
+        ui->stackedWidget->setCurrentWidget(ui->page);
+        ui->lbl_member_amount_flag->hide();
+        ui->lbl_total_amount_value->hide();
+    } else {
+        ui->stackedWidget->setCurrentWidget(ui->page_member);
+        ui->lbl_member_name->setText(member.getName());
+        ui->lbl_member_card_number->setText(member.getCardNumber());
+        ui->lbl_member_point->setText(decimalText(member.getPoint(), 0));
+        ui->lbl_member_balance->setText(member.getBalance().text());
+        ui->lbl_member_voucher->setText(QString::number(member.getCouponEntityList().size()));
+    }
+    if (CustomerDisplay *display = customerDisplay())
+        display->setMemberInfo(member);
+}
+
+// Behaviour of the clerk parts of the screen is not part of this program yet; until then these
+// do nothing.
 void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
-void POS_Dlg_Main2::on_btn_member_login_clicked() { }
-void POS_Dlg_Main2::on_btn_member_create_clicked() { }
-void POS_Dlg_Main2::on_btn_member_logout_clicked() { }
-void POS_Dlg_Main2::on_btn_member_recharge_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
 

@@ -96,6 +96,14 @@ public:
     // The cart line of a goods row for the current member, or a refused line with its reason.
     OrderLineCreateRequest addOrderLine(const QJsonObject &row) const;
 
+    // A member record completed with the cloud's figures, level and point rule (MemberLogin),
+    // through this screen's waiting dialogs.
+    NativeMember getMemberExtendInf(const NativeMember &member);
+    // The member level table (session/memberlevels.h).
+    static void setMemberLevels(const QVector<MemberLevel> &levels);
+    static MemberLevel getMemberLevel(const QString &id);
+    static bool hasMemberLevel(const QString &id);
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -144,6 +152,8 @@ protected slots:
 
 private:
     void openCustomerDisplay();
+    // The member panel and the customer display show the sale's member.
+    void showMember();
     void loadWalletPaymentLibrary();
     void buildMoreMenu();
     void connectTakeawayBridge();

@@ -3,6 +3,7 @@
 // item scanner; what is left here is showing their results.
 #include "sales/POS_Dlg_Main2.h"
 
+#include "cart/POS_Dlg_OrderLine_Edit.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "core/helpers.h"
@@ -161,9 +162,14 @@ void POS_Dlg_Main2::on_treeWidget_itemClicked(QTreeWidgetItem *pItem, int column
         return;
     if (refuseCartEdit())
         return;
-    // The order-line editor is not part of this program yet.
-    ui->treeWidget->clearSelection();
-    pItem->setSelected(true);
+    const int row = m_cartView->indexOf(pItem);
+    POS_Dlg_OrderLine_Edit editor(m_sale.cart().line(row), m_sale.cart().lines(), m_sale.member());
+    if (editor.exec() == 1) {
+        m_sale.cart().putBackEditedLines(row, editor.getOrderLines());
+        refreshOrderAmount();
+    }
+    activateWindow();
+    m_cartView->select(row);
 }
 
 void POS_Dlg_Main2::slot_order_line_deleted()

@@ -29,7 +29,7 @@ const QVector<QStringList> LAYERS = {
     { "dialogs" },
     { "payment" },
     { "checkout" },
-    { "cart", "takeaway" },
+    { "cart", "members", "takeaway" },
     { "sales" },
     { "login" },
     { "app" },

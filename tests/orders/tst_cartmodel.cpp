@@ -58,6 +58,7 @@ QStringList itemIds(const CartModel &cart)
 } // namespace
 
 Q_DECLARE_METATYPE(OrderLineCreateRequest)
+Q_DECLARE_METATYPE(QVector<OrderLineCreateRequest>)
 Q_DECLARE_METATYPE(CartSelection::Kind)
 
 class TestCartModel : public QObject
@@ -384,6 +385,69 @@ private slots:
         QVERIFY(cart.lowestPriceApplied(2));
         cart.setLineDiscount(2, 50);
         QCOMPARE(cart.line(2).getUnitPrice(), 6.0);
+    }
+
+    // The line editor's result goes back into the touched row; a coupon unit gets a row of its own.
+    void putBackEditedLines_data()
+    {
+        QTest::addColumn<QVector<OrderLineCreateRequest>>("lines");
+        QTest::addColumn<QStringList>("rows"); // "itemId amount [coupon]" per row
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("lowestPrice");
+
+        OrderLineCreateRequest fewer = goods("1", 10.0, 2);
+        // A coupon worth nothing off, at the row's own price: it would merge by the usual rule.
+        const OrderLineCreateRequest couponUnit
+            = withKey(goods("1", 10.0, 1), "promotionObjectId", "77");
+        const OrderLineCreateRequest freeUnit
+            = withKey(goods("1", 0.0, 1), "promotionObjectId", "78");
+        OrderLineCreateRequest gift = withKey(goods("1", 10.0, 3), "bottomDiscount", 0.8);
+        gift.setUnitPrice(0);
+        gift.setAmount(0);
+        gift.setDiscountRate(0);
+        gift.setEnableDiscount(true);
+
+        QTest::newRow("one line replaces the row")
+            << QVector<OrderLineCreateRequest> { fewer } << QStringList { "1 20.00", "2 2.50" }
+            << "22.50" << false;
+        QTest::newRow("line and coupon line: a new row, not merged")
+            << QVector<OrderLineCreateRequest> { fewer, couponUnit }
+            << QStringList { "1 20.00", "2 2.50", "1 10.00 coupon" } << "32.50" << false;
+        QTest::newRow("the coupon line alone replaces the row")
+            << QVector<OrderLineCreateRequest> { freeUnit }
+            << QStringList { "1 0.00 coupon", "2 2.50" } << "2.50" << false;
+        QTest::newRow("no line leaves the row")
+            << QVector<OrderLineCreateRequest>() << QStringList { "1 30.00", "2 2.50" } << "32.50"
+            << false;
+        QTest::newRow("a gift stops at the lowest discount price")
+            << QVector<OrderLineCreateRequest> { gift } << QStringList { "1 24.00", "2 2.50" }
+            << "26.50" << true;
+    }
+
+    void putBackEditedLines()
+    {
+        QFETCH(QVector<OrderLineCreateRequest>, lines);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, total);
+        QFETCH(bool, lowestPrice);
+
+        CartModel cart;
+        cart.refreshOrderTree(goods("1", 10.0, 3), false);
+        cart.refreshOrderTree(goods("2", 2.5, 1), false);
+        cart.putBackEditedLines(0, lines);
+
+        QStringList shown;
+        for (const OrderLineCreateRequest &line : cart.lines())
+            shown << QStringLiteral("%1 %2%3").arg(line.getItemId(), formatMoney(line.getAmount()),
+                line.hasPromotionObjectId() ? QStringLiteral(" coupon") : QString());
+        QCOMPARE(shown, rows);
+        QCOMPARE(cart.totals().amount, total);
+        QCOMPARE(cart.lowestPriceApplied(0), lowestPrice);
+        if (lowestPrice) {
+            QCOMPARE(cart.line(0).getUnitPrice(), 8.0);
+            QCOMPARE(
+                CartModel::amountText(cart.line(0), true), QStringLiteral("24.00\n最低折扣价"));
+        }
     }
 
     void totalsAreSummedInFen()

@@ -2,6 +2,7 @@
 // goods tiles, the search as one types, the function keys with their number pads, moving through
 // the rows, the two-press delete, split orders with their subtotal rows, the coupon lock of every
 // edit, the totals and member labels, and the mirrors on the customer and LED displays.
+#include "cart/POS_Dlg_OrderLine_Edit.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "devices/CustomerDisplay.h"
@@ -465,6 +466,56 @@ private slots:
         QCOMPARE(DialogDriver::pendingCount(), 0);
         QCOMPARE(screen.cart().count(), 1);
         QCOMPARE(screen.cart().line(0).toJsonObject(), before);
+    }
+
+    // Touching a row edits its line; OK puts it back, the totals follow and the row is selected
+    // again. Closing the editor changes nothing; a subtotal row opens no editor.
+    void touchingARowEditsIt()
+    {
+        CartScreen screen(QJsonObject { { "isEnableSeparateLine", true } });
+        screen.open();
+        screen.scan(QStringLiteral("6901002"));
+        screen.scan(QStringLiteral("6901003"));
+        QTreeWidget *tree = screen.tree();
+        const auto touchRow = [tree](QTreeWidgetItem *item) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                tree->visualItemRect(item).topLeft() + QPoint(5, 5));
+        };
+
+        QStringList seen;
+        auto edited = DialogDriver::onModal<POS_Dlg_OrderLine_Edit>(
+            [&seen](POS_Dlg_OrderLine_Edit *editor, DialogDriver::Answer &answer) {
+                seen << editor->findChild<QLabel *>("lbl_name")->text();
+                auto *count = editor->findChild<QLineEdit *>("ldt_count");
+                count->selectAll();
+                QTest::keyClicks(count, QStringLiteral("3"));
+                DialogDriver::clickButton(editor, QStringLiteral("btn_ok"), answer);
+            });
+        touchRow(tree->topLevelItem(0));
+        QVERIFY2(edited->ok(), qPrintable(edited->failure));
+        QCOMPARE(seen, QStringList { QStringLiteral("薯片") });
+        QCOMPARE(screen.cart().count(), 2);
+        QCOMPARE(screen.caption(0), QStringLiteral("薯片\nx3"));
+        QCOMPARE(screen.amount(0), QStringLiteral("7.50"));
+        QCOMPARE(screen.label("lbl_revenue_amount_value"), QStringLiteral("17.49"));
+        QCOMPARE(screen.selectedRow(), 0);
+
+        const QJsonObject before = screen.cart().line(1).toJsonObject();
+        auto closed = DialogDriver::clickInModal<POS_Dlg_OrderLine_Edit>({ "btn_close" });
+        touchRow(tree->topLevelItem(1));
+        QVERIFY2(closed->ok(), qPrintable(closed->failure));
+        QCOMPARE(screen.cart().line(1).toJsonObject(), before);
+        QCOMPARE(screen.label("lbl_revenue_amount_value"), QStringLiteral("17.49"));
+        QCOMPARE(screen.selectedRow(), 1);
+
+        screen.key(Qt::Key_F11);
+        QTreeWidgetItem *subtotalRow = tree->topLevelItem(1)->child(0);
+        QVERIFY(subtotalRow);
+        DialogDriver::clickInModal<POS_Dlg_OrderLine_Edit>({ "btn_close" }, 500);
+        touchRow(subtotalRow);
+        QCOMPARE(DialogDriver::pendingCount(), 1);
+        DialogDriver::reset();
+        QCOMPARE(screen.cart().count(), 2);
     }
 
     // One press arms the delete button for a second, a second press within it deletes.

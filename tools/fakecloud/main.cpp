@@ -4,12 +4,13 @@
 //
 // Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop: the login account
 // "demo@1001" with the password "123456", the terminal record (a shop with an early and a middle
-// shift), a catalogue of three goods in two categories, and the test page "/test.html" that the
-// login window loads. A GET of "/router" answers as the real router does without parameters. A data
-// folder adds to the demo or replaces parts of it: "accounts.json", "<method>.json" replies,
-// "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey" and "api/appSecret"
-// replace the default credentials.
+// shift), a catalogue of three goods in two categories, two members (see FakeMembers), and the test
+// page "/test.html" that the login window loads. A GET of "/router" answers as the real router does
+// without parameters. A data folder adds to the demo or replaces parts of it: "accounts.json",
+// "<method>.json" replies, "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey"
+// and "api/appSecret" replace the default credentials.
 #include "support/fakecloud.h"
+#include "support/fakemembers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +39,8 @@ int main(int argc, char *argv[])
         err << "demo data: " << error << '\n';
         return 1;
     }
+    FakeMembers members(cloud);
+    members.addDemoMembers();
     if (arguments.size() > 2) {
         const QString folder = arguments.at(2);
         if (!cloud.loadFolder(folder, &error)) {
@@ -64,7 +67,9 @@ int main(int argc, char *argv[])
     out << "fake cloud at " << cloud.routerUrl() << '\n'
         << "point the till at it with this line in the [api] group of its pos.ini:\n"
         << "routerUrl=" << cloud.routerUrl() << '\n'
-        << "demo login: demo@1001, password 123456\n";
+        << "demo login: demo@1001, password 123456\n"
+        << QStringLiteral("demo members: card 88000001 (王小明, no transaction password), card "
+                          "88000002 (李小红, transaction password 123456)\n");
     out.flush();
     return app.exec();
 }

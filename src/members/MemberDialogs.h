@@ -1,0 +1,31 @@
+// The member dialogs the sales screen opens: registering a member and topping up a member's stored
+// value, behind one seam so that tests can script their answers (as the checkout's payment
+// dialogs are).
+//
+// The base class is the production form. The sales screen makes one object per action (create()).
+#pragma once
+
+#include "records/MemberRecords.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MemberDialogs
+{
+public:
+    using Factory = std::function<std::unique_ptr<MemberDialogs>()>;
+
+    virtual ~MemberDialogs();
+
+    // Registers a new member. The registered member with its "cardNumber" and, after a first
+    // top-up in the form, "rechargeAmount" and "addPoint"; nothing when none was registered.
+    virtual std::optional<NativeMember> registerMember();
+    // Tops up the member's stored value; true after a successful top-up.
+    virtual bool recharge(const NativeMember &member);
+
+    // The dialogs for one action: the factory's, or the production form when none is set.
+    static std::unique_ptr<MemberDialogs> create();
+    // Installs how the seam is made; an empty factory restores the production form.
+    static void setFactory(Factory factory);
+};
