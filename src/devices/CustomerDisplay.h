@@ -25,6 +25,9 @@ public:
     // Starts the advert slideshow (the next advert shows at once) or stops it.
     virtual void startAdTimer() = 0;
     virtual void stopAdTimer() = 0;
+    // Hides the advert label until the next slideshow step (a wallet dialog that showed its QR
+    // code there does so as it goes).
+    virtual void hideAdvert() = 0;
     // The wallet payment service finished a call (its completion signal): on a QR-code call the
     // display shows the code the service wrote while a wallet payment dialog is open.
     virtual void slot_wosaiSdkCall(int callType, const QString &reply) = 0;

@@ -49,3 +49,17 @@ using RfWriteFn
 using RfChangeB3Fn = std::int16_t(POS_STDCALL *)(int handle, unsigned char sector,
     const unsigned char *keyA, unsigned char b0, unsigned char b1, unsigned char b2,
     unsigned char b3, unsigned char bk, const unsigned char *keyB);
+
+// UHF RFID reader ("UHFReader.dll"). Results are 0 on success for AutoOpenComPort; Inventory_G2
+// returns a status (1 to 4 and 251: the cycle went through). The tag buffer holds, per tag, one
+// length byte and that many EPC bytes; the reader's buffer is 5000 bytes.
+using UhfAutoOpenComPortFn
+    = int(POS_STDCALL *)(int *port, unsigned char *address, unsigned char baud, int *handle);
+using UhfInventoryG2Fn = int(POS_STDCALL *)(unsigned char *address, unsigned char qValue,
+    unsigned char session, unsigned char target, unsigned char *epcBuffer, int *totalLength,
+    int *tagCount, int handle);
+using UhfCloseSpecComPortFn = int(POS_STDCALL *)(int handle);
+using UhfCloseComPortFn = int(POS_STDCALL *)();
+// Looked up only: the library must offer it, the till never calls it.
+using UhfReadCardG2Fn = int(POS_STDCALL *)();
+using UhfWriteEpcG2Fn = int(POS_STDCALL *)();

@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "devices/CCaptureVideoFrame.h"
+#include "devices/CameraCapture.h"
 #include "devices/CustomerDisplay.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
@@ -18,7 +19,6 @@
 #include "storage/SqlTransaction.h"
 #include "ui_POS_Dlg_Payment_Other_WOSAI.h"
 
-#include <QCamera>
 #include <QFile>
 #include <QTimerEvent>
 
@@ -81,16 +81,17 @@ POS_Dlg_Payment_Other_WOSAI::POS_Dlg_Payment_Other_WOSAI(
 
     if (getPosConfig().isEnableCameraPay()) {
         captureSurface = new CCaptureVideoFrame(nullptr);
-        camera = new QCamera();
-        camera->setCaptureMode(QCamera::CaptureViewfinder);
-        captureSurface->setSource(camera);
+        camera = new CameraCapture(captureSurface);
         connect(captureSurface, &CCaptureVideoFrame::sign_captureFrame, this,
             &POS_Dlg_Payment_Other_WOSAI::slot_CaptureVideoFrame);
+        // Without a camera the code is scanned or typed as usual.
         camera->start();
     }
 
-    if (showsQrCode())
+    if (showsQrCode()) {
+        qrCodeShown = true;
         requestQrCode();
+    }
 
     ui->ledt_pay_code->setFocus();
 }
@@ -100,13 +101,17 @@ POS_Dlg_Payment_Other_WOSAI::~POS_Dlg_Payment_Other_WOSAI()
     if (openDialog == this)
         openDialog = nullptr;
     if (camera) {
-        camera->deleteLater();
+        // No frame is presented once the capture is gone, so the surface may follow it.
+        delete camera;
         captureSurface->deleteLater();
     }
     if (CustomerDisplay *display = customerDisplay()) {
         // The code belongs to this payment only; the adverts come back in its place.
         QFile::remove(qrPicturePath());
         display->startAdTimer();
+        // The advert area that showed the code stays blank until the next slideshow step.
+        if (qrCodeShown)
+            display->hideAdvert();
     }
 }
 

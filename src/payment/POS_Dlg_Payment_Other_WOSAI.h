@@ -18,7 +18,7 @@
 #include <memory>
 
 class CCaptureVideoFrame;
-class QCamera;
+class CameraCapture;
 
 namespace Ui {
 class POS_Dlg_Payment_Other_WOSAI_Class;
@@ -94,7 +94,8 @@ private:
     int countdown = 60;
     int countdownTimer = 0;
     int qrRequest = 0; // the latest QR code request; earlier answers are ignored
+    bool qrCodeShown = false; // the customer display shows this dialog's QR codes
     QString orderSn;
     CCaptureVideoFrame *captureSurface = nullptr;
-    QCamera *camera = nullptr;
+    CameraCapture *camera = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/helpers.h"
 #include "core/logging.h"
 #include "devices/CustomerDisplay.h"
+#include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "members/MemberDialogs.h"
 #include "payment/WOSAIApi.h"
@@ -16,6 +17,7 @@
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/ItemScanner.h"
 #include "sales/MemberLogin.h"
+#include "sales/RfidScan.h"
 #include "sales/SalesMemberScreen.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
@@ -142,6 +144,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     // The button keeps its form caption until the tag scan first changes.
     connect(&m_sale, &SaleState::tagScanChanged, this,
         [this] { ui->btn_rfid_scan->setText(m_sale.tagScanCaption()); });
+    makeRfidScan();
 
     // The upload counter's animation and the network quality test's result.
     m_syncStatusTimer.setProperty(TIMER_TIME_PROPERTY, 0);
@@ -224,7 +227,11 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
         useMarketLayout();
 }
 
-POS_Dlg_Main2::~POS_Dlg_Main2() = default;
+POS_Dlg_Main2::~POS_Dlg_Main2()
+{
+    // A reading still on its way calls into the window: the scan goes while the window is whole.
+    m_rfidScan.reset();
+}
 
 // A till without a usable wallet library still sells: the loader has logged why, and each wallet
 // payment fails later with its own message.
@@ -236,13 +243,17 @@ void POS_Dlg_Main2::loadWalletPaymentLibrary()
         POS_LOG(QStringLiteral("聚合支付库未能加载,支付宝和微信支付不可用"));
 }
 
-// Subsystems that are not part of this program yet. Each step keeps its place and its setting;
-// until the subsystem exists, an enabled setting is only logged.
+// The customer window lives, without a parent, until the settings close it or the process ends.
 void POS_Dlg_Main2::openCustomerDisplay()
 {
-    POS_LOG(QStringLiteral("客显已启用,但本版本不含客显窗口"));
+    if (customerDisplay())
+        return; // there is one already
+    auto *display = new POS_Dlg_Second_Display(QPixmap(), false, nullptr);
+    display->show();
 }
 
+// A subsystem that is not part of this program yet: the step keeps its place and its setting;
+// an enabled setting is only logged.
 void POS_Dlg_Main2::connectTakeawayBridge()
 {
     POS_LOG(QStringLiteral("外卖对接已启用,但本版本不含外卖对接"));
@@ -806,12 +817,11 @@ void POS_Dlg_Main2::showMember()
         display->setMemberInfo(member);
 }
 
-// Behaviour of the clerk and tag-reader parts of the screen is not part of this program yet;
-// until then these do nothing.
+// Behaviour of the clerk parts of the screen is not part of this program yet; until then these
+// do nothing.
 void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
-void POS_Dlg_Main2::on_btn_rfid_scan_clicked() { }
 
 // The checkout key: the hand-over does the work on the order state; the window shows the outcome.
 void POS_Dlg_Main2::on_btn_jiezhang_clicked()

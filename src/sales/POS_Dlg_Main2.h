@@ -6,6 +6,7 @@
 #pragma once
 
 #include "api/APITest.h"
+#include "devices/RFID_EPC.h"
 #include "orders/SaleState.h"
 #include "records/LoginRecords.h"
 #include "records/MemberRecords.h"
@@ -20,6 +21,7 @@
 
 class CartView;
 class ItemScanner;
+class RfidScan;
 class QListWidget;
 class SalesScreenServices;
 class QListWidgetItem;
@@ -145,6 +147,8 @@ protected slots:
     void on_listWidget_parent_itemClicked(QListWidgetItem *item);
     void on_btn_separate_clicked();
     void on_btn_rfid_scan_clicked();
+    // One reading of the RFID reader (blocking queued from its thread).
+    void slot_rfidItem(RFIDItem item);
 
 private:
     void openCustomerDisplay();
@@ -181,6 +185,7 @@ private:
     void setInputTextColour(const QColor &colour);
     // Split orders follow the POS settings as they are now.
     bool splitOrdersEnabled();
+    void makeRfidScan();
 
     int m_categoryCapacity = 0;
     bool m_narrowingPending = false;
@@ -200,4 +205,5 @@ private:
     SaleState m_sale;
     CartView *m_cartView = nullptr; // a child of the cart tree
     std::unique_ptr<ItemScanner> m_scanner;
+    std::unique_ptr<RfidScan> m_rfidScan; // ends a running scan before the window goes
 };

@@ -14,6 +14,7 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "sales/CartView.h"
 #include "sales/ItemScanner.h"
+#include "sales/RfidScan.h"
 #include "ui_POS_Dlg_Main2.h"
 
 #include <QApplication>
@@ -181,6 +182,37 @@ void POS_Dlg_Main2::slot_order_line_deleted()
     }
     if (m_cartView->pressDelete(button))
         refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::makeRfidScan()
+{
+    RfidScan::Screen screen;
+    screen.showMessage = [this](const QString &text) {
+        showHint(text);
+        activateWindow();
+    };
+    screen.addLine
+        = [this](const OrderLineCreateRequest &line) { refreshOrderTree(line, false, true); };
+    screen.refreshTotals = [this] { refreshOrderAmount(); };
+    screen.processEvents = [] { QCoreApplication::processEvents(); };
+    screen.connectReader = [this](RFID_EPC *reader) {
+        connect(reader, &RFID_EPC::sign_rfidItem, this, &POS_Dlg_Main2::slot_rfidItem,
+            Qt::BlockingQueuedConnection);
+    };
+    m_rfidScan = std::make_unique<RfidScan>(m_sale, *m_scanner, std::move(screen));
+}
+
+void POS_Dlg_Main2::on_btn_rfid_scan_clicked()
+{
+    // Further clicks and F9 presses are ignored until the start or the stop is done.
+    const QSignalBlocker blocker(ui->btn_rfid_scan);
+    m_rfidScan->toggle();
+}
+
+void POS_Dlg_Main2::slot_rfidItem(RFIDItem item)
+{
+    if (m_rfidScan)
+        m_rfidScan->slot_rfidItem(item);
 }
 
 void POS_Dlg_Main2::on_btn_separate_clicked()

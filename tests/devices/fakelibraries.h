@@ -150,3 +150,42 @@ public:
             QRegularExpression(QStringLiteral("^") + function + QStringLiteral("\\(")));
     }
 };
+
+class FakeUhf : public FakeLibrary
+{
+public:
+    FakeUhf()
+        : FakeLibrary("UHFReader")
+    { }
+    void reset() { entry<void (*)()>("fake_uhf_reset")(); }
+    void setOpenResult(int result) { entry<void (*)(int)>("fake_uhf_set_open_result")(result); }
+    // EPCs as one buffer of records: a length byte, then the EPC.
+    static QByteArray records(const QList<QByteArray> &epcs)
+    {
+        QByteArray bytes;
+        for (const QByteArray &epc : epcs)
+            bytes += char(epc.size()) + epc;
+        return bytes;
+    }
+    // One cycle's answer; totalLength below 0 reports the records' own length.
+    void queueCycle(int status, const QByteArray &records, int tagCount, int totalLength = -1)
+    {
+        entry<void (*)(int, const unsigned char *, int, int, int)>("fake_uhf_queue_cycle")(status,
+            reinterpret_cast<const unsigned char *>(records.constData()), records.size(), tagCount,
+            totalLength);
+    }
+    void queueTags(const QList<QByteArray> &epcs) { queueCycle(1, records(epcs), epcs.size()); }
+    // The tags every cycle reports once the queue is empty.
+    void setField(const QList<QByteArray> &epcs)
+    {
+        const QByteArray bytes = records(epcs);
+        entry<void (*)(const unsigned char *, int, int)>("fake_uhf_set_field")(
+            reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), epcs.size());
+    }
+    int inventoryCalls() { return entry<int (*)()>("fake_uhf_inventory_calls")(); }
+    int queued() { return entry<int (*)()>("fake_uhf_queued")(); }
+    QStringList journal() { return journalOf("fake_uhf_journal"); }
+    // While on, inventory calls wait in the library until it is off again.
+    void hold(bool on) { entry<void (*)(int)>("fake_uhf_hold")(on ? 1 : 0); }
+    int waiting() { return entry<int (*)()>("fake_uhf_waiting")(); }
+};

@@ -1,5 +1,6 @@
 #include "devices/CCaptureVideoFrame.h"
 #include "printing/QrEncoder.h"
+#include "support/qrpicture.h"
 #include "support/testsetup.h"
 
 #include <QPainter>
@@ -9,50 +10,6 @@
 #include <memory>
 
 namespace {
-
-// EAN-13 drawn from its code tables: module patterns of the left half in odd (L) and even (G)
-// parity and of the right half (R), the parity pattern chosen by the first digit.
-const char *const L_CODES[] = { "0001101", "0011001", "0010011", "0111101", "0100011", "0110001",
-    "0101111", "0111011", "0110111", "0001011" };
-const char *const G_CODES[] = { "0100111", "0110011", "0011011", "0100001", "0011101", "0111001",
-    "0000101", "0010001", "0001001", "0010111" };
-const char *const R_CODES[] = { "1110010", "1100110", "1101100", "1000010", "1011100", "1001110",
-    "1010000", "1000100", "1001000", "1110100" };
-const char *const PARITY[] = { "LLLLLL", "LLGLGG", "LLGGLG", "LLGGGL", "LGLLGG", "LGGLLG", "LGGGLL",
-    "LGLGLG", "LGLGGL", "LGGLGL" };
-
-// The 13 digits of twelve plus their check digit.
-QString withCheckDigit(const QString &twelve)
-{
-    int sum = 0;
-    for (int i = 0; i < 12; ++i)
-        sum += twelve.at(i).digitValue() * (i % 2 ? 3 : 1);
-    return twelve + QString::number((10 - sum % 10) % 10);
-}
-
-QImage ean13(const QString &digits, int moduleWidth = 3, int height = 90)
-{
-    QString modules = QStringLiteral("101");
-    const char *parity = PARITY[digits.at(0).digitValue()];
-    for (int i = 1; i <= 6; ++i) {
-        const int digit = digits.at(i).digitValue();
-        modules += QLatin1String(parity[i - 1] == 'L' ? L_CODES[digit] : G_CODES[digit]);
-    }
-    modules += QStringLiteral("01010");
-    for (int i = 7; i <= 12; ++i)
-        modules += QLatin1String(R_CODES[digits.at(i).digitValue()]);
-    modules += QStringLiteral("101");
-
-    const int quiet = 12;
-    QImage image((modules.size() + 2 * quiet) * moduleWidth, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (int i = 0; i < modules.size(); ++i) {
-        if (modules.at(i) == QLatin1Char('1'))
-            painter.fillRect((quiet + i) * moduleWidth, 10, moduleWidth, height - 20, Qt::black);
-    }
-    return image;
-}
 
 // A QR symbol of the text (UTF-8, level M) drawn by the till's own encoder: 4 pixels per module,
 // a quiet zone of 4 modules, black on white.
@@ -125,14 +82,15 @@ private slots:
         QTest::newRow("QR, indexed") << qr.convertToFormat(QImage::Format_Indexed8) << text;
         const QString payCode = QStringLiteral("134567890123456789");
         QTest::newRow("QR payment code") << qrCode(payCode) << payCode;
-        const QString ean = withCheckDigit(QStringLiteral("690123456789"));
-        QTest::newRow("EAN-13") << ean13(ean) << ean;
-        QTest::newRow("EAN-13, 24-bit") << ean13(ean).convertToFormat(QImage::Format_RGB888) << ean;
+        const QString ean = ean13WithCheckDigit(QStringLiteral("690123456789"));
+        QTest::newRow("EAN-13") << ean13Picture(ean) << ean;
+        QTest::newRow("EAN-13, 24-bit")
+            << ean13Picture(ean).convertToFormat(QImage::Format_RGB888) << ean;
         QTest::newRow("EAN-13, indexed")
-            << ean13(ean).convertToFormat(QImage::Format_Indexed8) << ean;
+            << ean13Picture(ean).convertToFormat(QImage::Format_Indexed8) << ean;
         QTest::newRow("EAN-13, first digit 4")
-            << ean13(withCheckDigit(QStringLiteral("400638133393")))
-            << withCheckDigit(QStringLiteral("400638133393"));
+            << ean13Picture(ean13WithCheckDigit(QStringLiteral("400638133393")))
+            << ean13WithCheckDigit(QStringLiteral("400638133393"));
         QTest::newRow("no code") << noCode() << QString();
         QImage blank(40, 40, QImage::Format_Mono);
         blank.fill(1);
@@ -149,9 +107,9 @@ private slots:
 
     void twoCodesGiveOneOfThem()
     {
-        const QString ean = withCheckDigit(QStringLiteral("690123456789"));
+        const QString ean = ean13WithCheckDigit(QStringLiteral("690123456789"));
         const QString payCode = QStringLiteral("134567890123456789");
-        const QString found = decodeBarcodeImage(sideBySide(qrCode(payCode), ean13(ean)));
+        const QString found = decodeBarcodeImage(sideBySide(qrCode(payCode), ean13Picture(ean)));
         QVERIFY2(found == ean || found == payCode, qPrintable(found));
     }
 

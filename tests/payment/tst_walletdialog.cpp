@@ -5,7 +5,9 @@
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "devices/CCaptureVideoFrame.h"
+#include "devices/CameraCapture.h"
 #include "devices/CustomerDisplay.h"
+#include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "payment/POS_Dlg_Payment_Other_WOSAI.h"
@@ -16,6 +18,7 @@
 #include "support/testsetup.h"
 #include "walletfixtures.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
@@ -58,6 +61,7 @@ public:
     }
     void startAdTimer() override { calls << QStringLiteral("startAdTimer"); }
     void stopAdTimer() override { calls << QStringLiteral("stopAdTimer"); }
+    void hideAdvert() override { calls << QStringLiteral("hideAdvert"); }
     void slot_wosaiSdkCall(int callType, const QString &) override
     {
         calls << QStringLiteral("qrcode(%1):%2")
@@ -143,6 +147,22 @@ class TestWalletDialog : public QObject
         QVERIFY(saveConfigFile(settings));
     }
 
+    void enableCamera()
+    {
+        PosConfig settings = getPosConfig();
+        settings.setIsEnableCameraPay(true);
+        QVERIFY(saveConfigFile(settings));
+    }
+    // The camera shows the picture, frame after frame.
+    void useCameraPicture(const QImage &picture)
+    {
+        enableCamera();
+        const QString path = m_appDir->appPath(QStringLiteral("camera.png"));
+        QVERIFY(picture.save(path));
+        CameraCapture::setSourceDescription(
+            QStringLiteral("filesrc location=\"%1\" ! pngdec ! imagefreeze").arg(path));
+    }
+
     // Runs action inside the payment (or look-up) that the next step starts, once the service
     // holds the call, then lets the service answer.
     void whileTheServiceWorks(std::function<void()> action)
@@ -176,6 +196,7 @@ private slots:
     void cleanup()
     {
         DialogDriver::reset();
+        CameraCapture::setSourceDescription(QStringLiteral("v4l2src"));
         m_service.reset();
         m_pauses.reset();
         m_appDir.reset();
@@ -521,6 +542,63 @@ private slots:
         QVERIFY(commands("create").first().endsWith("&" + PAY_CODE));
     }
 
+    // The camera's frames come through the capture pipeline; here a picture file stands in for the
+    // camera. A code in the picture reaches the code field and is paid.
+    void cameraPipelineReadsCodes_data()
+    {
+        QTest::addColumn<QImage>("picture");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("QR pay code") << qrPicture(PAY_CODE.toUtf8()) << PAY_CODE;
+        const QString ean = ean13WithCheckDigit(QStringLiteral("690123456789"));
+        QTest::newRow("EAN-13") << ean13Picture(ean) << ean;
+    }
+    void cameraPipelineReadsCodes()
+    {
+        QFETCH(QImage, picture);
+        QFETCH(QString, code);
+        useCameraPicture(picture);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        const auto notice = DialogDriver::answerMessage(QStringLiteral("btn_yes"), 30000);
+        dialog.open();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(notice->text, QStringLiteral("支付成功"));
+        QCOMPARE(commands("create").size(), 1);
+        QVERIFY(commands("create").first().endsWith("&" + code));
+    }
+
+    // Frames without a code are only shown.
+    void cameraPictureWithoutCode()
+    {
+        QImage blank(320, 240, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        useCameraPicture(blank);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        dialog.open();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !label(&dialog, "lbl_pay_code_pixmap")->pixmap(Qt::ReturnByValue).isNull(), 30000);
+        QTest::qWait(200);
+        QVERIFY(codeField(&dialog)->text().isEmpty());
+        QCOMPARE(commands("create"), QStringList());
+        QVERIFY(dialog.isVisible());
+    }
+
+    // A till without a camera: the dialog opens and takes a scanned code as usual.
+    void noCameraDevice()
+    {
+        enableCamera();
+        CameraCapture::setSourceDescription(QStringLiteral("v4l2src device=/dev/no-such-camera"));
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        QSignalSpy finished(&dialog, &QDialog::finished);
+        dialog.open();
+        QVERIFY(m_appDir->logBytes().contains("摄像头不可用"));
+        const auto notice = DialogDriver::answerMessage();
+        scan(&dialog, PAY_CODE);
+        QCOMPARE(notice->text, QStringLiteral("支付成功"));
+        QCOMPARE(finished.count(), 1);
+    }
+
     // The code on the customer display is always the latest one asked for: taken down before
     // another is asked for, shown only when made, and gone with the dialog.
     void qrCodeOnTheDisplay()
@@ -557,8 +635,28 @@ private slots:
             QVERIFY(QFile::exists(picturePath()));
             display.calls.clear();
         }
-        QCOMPARE(display.calls, QStringList("startAdTimer"));
+        // The adverts come back, their label hidden until the next slideshow step.
+        QCOMPARE(display.calls, QStringList({ "startAdTimer", "hideAdvert" }));
         QVERIFY(!QFile::exists(picturePath()));
+    }
+
+    // On the customer window itself: the code takes the advert area at 400 x 400 while the dialog
+    // is open; when it goes the slideshow runs again, the advert label hidden until its next step.
+    void qrCodeOnTheCustomerWindow()
+    {
+        enableQrCodeOnTheDisplay();
+        POS_Dlg_Second_Display window(QPixmap(), false, nullptr);
+        QLabel *advert = window.adLabel();
+        {
+            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+            dialog.open();
+            QTRY_COMPARE(advert->pixmap(Qt::ReturnByValue).size(), QSize(400, 400));
+            QCOMPARE(decodeBarcodeImage(advert->pixmap(Qt::ReturnByValue).toImage()),
+                QStringLiteral("ALIPAY:5001:3500"));
+            QVERIFY(!advert->isHidden());
+        }
+        QVERIFY(advert->isHidden());
+        QCOMPARE(QAbstractEventDispatcher::instance()->registeredTimers(&window).size(), 1);
     }
 
     // An answer to an older request arriving after a newer one was asked for is not shown; the

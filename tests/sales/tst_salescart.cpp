@@ -7,6 +7,7 @@
 #include "config/PosConfig.h"
 #include "devices/CustomerDisplay.h"
 #include "devices/LedDisplay.h"
+#include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "sales/CartView.h"
 #include "sales/CustomTableItemWidget2.h"
@@ -25,6 +26,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -46,6 +48,7 @@ public:
     void showPixmap(const QPixmap &) override { }
     void startAdTimer() override { }
     void stopAdTimer() override { }
+    void hideAdvert() override { }
     void slot_wosaiSdkCall(int, const QString &) override { }
 
     QStringList lists;
@@ -676,6 +679,31 @@ private slots:
         screen.scan(QStringLiteral("6901002"));
         QCOMPARE(display.lists.size(), 2);
         QCOMPARE(led.size(), 2);
+    }
+
+    // With the customer display on, the screen opens the customer window, which then mirrors the
+    // cart and its totals; it lives on its own until the process ends.
+    void customerWindowMirrorsTheCart()
+    {
+        CartScreen screen;
+        // The window reads "pos.config" of the screen's folder again.
+        DEVICE_SETTINGS_OBJECT = QJsonObject { { "second_display",
+            QJsonObject { { "second_display_isEnabled", true } } } };
+        QVERIFY(saveDeviceConfigFile());
+        screen.open();
+        std::unique_ptr<POS_Dlg_Second_Display> display(POS_Dlg_Second_Display::instance());
+        QVERIFY(display);
+        QVERIFY(display->isVisible());
+        QCOMPARE(display->parent(), nullptr);
+        screen.scan(QStringLiteral("6901001"));
+        screen.scan(QStringLiteral("6901002"));
+        auto *mirror = display->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+        QCOMPARE(mirror->topLevelItemCount(), 2);
+        QCOMPARE(mirror->topLevelItem(1)->text(0), QStringLiteral("薯片\nx1"));
+        QCOMPARE(mirror->selectedItems().size(), 1);
+        QCOMPARE(mirror->selectedItems().first(), mirror->topLevelItem(1));
+        QCOMPARE(display->findChild<QLabel *>(QStringLiteral("lbl_total_amount_value"))->text(),
+            QStringLiteral("6.00"));
     }
 
     // A member level that discounts shows the list total struck through beside the amount due;

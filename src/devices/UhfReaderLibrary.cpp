@@ -1,3 +1,0 @@
-#include "devices/UhfReaderLibrary.h"
-
-QLibrary UHF_READER_LIBRARY(QStringLiteral("UHFReader.dll"));
