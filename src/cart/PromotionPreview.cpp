@@ -254,9 +254,9 @@ QString replyProblem(const QVector<OrderLineCreateRequest> &lines,
                 return where + QStringLiteral(" 价格或金额无效: ") + QString::number(figure);
         }
     }
-    for (const double total : { result.totalAmount, result.revenueAmount }) {
-        if (!OrderInvariant::amountInBounds(total) || total < 0)
-            return QStringLiteral("订单金额超出范围: ") + QString::number(total);
+    for (const Money total : { result.totalAmount, result.revenueAmount }) {
+        if (!OrderInvariant::amountInBounds(total.toYuan()) || total.isNegative())
+            return QStringLiteral("订单金额超出范围: ") + total.text();
     }
     return QString();
 }

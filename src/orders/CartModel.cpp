@@ -267,7 +267,7 @@ int CartModel::priceForMember(const NativeMember &member)
         } else {
             if (line.getPoint() != 0)
                 continue;
-            line.setUnitPrice(roundedMoney(line.getListPrice() * rate));
+            line.setRoundedUnitPrice(line.getListPrice() * rate);
             line.setDiscountRate(rate);
             line.setEnableDiscount(true);
         }

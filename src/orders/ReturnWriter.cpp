@@ -5,7 +5,7 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "orders/ordercontent.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/PosTables.h"
 
 #include <cmath>
@@ -35,7 +35,7 @@ QString ReturnWriter::store(ReturnOrder &order)
         return result.text();
     }
 
-    const POS_App *app = POS_App::instance();
+    const PosSession *app = PosSession::instance();
     const PosDetail detail = app ? app->getPosDetail() : PosDetail();
     const QString userId = app ? app->getPassport().getUserId() : QString();
     const QDateTime now = PosClock::now(); // one moment for every time and date of the return

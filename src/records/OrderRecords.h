@@ -2,6 +2,7 @@
 // lines, payment head, payment lines and member) for the dialogs that work on one.
 #pragma once
 
+#include "core/helpers.h"
 #include "records/CouponRecords.h"
 #include "records/GoodsRecords.h"
 #include "records/MemberRecords.h"
@@ -143,7 +144,13 @@ public:
     double priceAmount() const { return getQuantity() * getUnitPrice(); }
     // A worked-out price (a rate applied, an amount shared out) as "unitPrice", rounded to the fen
     // as its two-decimal text shows it.
-    void setRoundedUnitPrice(double price) { setUnitPrice(Money::fromRoundedYuan(price).toYuan()); }
+    // A price beyond what Money holds stays as it came, for the order check to refuse it rather
+    // than sell the line at nothing.
+    void setRoundedUnitPrice(double price)
+    {
+        const std::optional<Money> rounded = Money::parse(formatMoney(price));
+        setUnitPrice(rounded ? rounded->toYuan() : price);
+    }
 
     // The prices and amounts to the fen, as the till compares, sums and shows them.
     Money listPriceToFen() const { return Money::fromYuan(getListPrice()); }

@@ -43,6 +43,7 @@ public:
     void showPixmap(const QPixmap &) override { }
     void startAdTimer() override { }
     void stopAdTimer() override { }
+    void hideAdvert() override { }
     void slot_wosaiSdkCall(int, const QString &) override { }
 
     QStringList members; // the ids shown, "" for the walk-in page
