@@ -51,20 +51,26 @@ QJsonObject contentOf(const QJsonObject &row)
 FakeCloud::Account cloudAccount(
     const QString &user, const QString &userId, const QStringList &rights)
 {
-    FakeCloud::Account account;
-    account.userAccount = user;
-    account.tenantNumber = QStringLiteral("1001");
-    account.password = QStringLiteral("pw-") + user;
-    account.passport = QJsonObject { { "userId", userId }, { "userName", user },
-        { "tenantId", "2001" }, { "tenantNumber", "1001" } };
-    account.rights = rights;
-    return account;
+    return FakeCloud::Account::make(user, QStringLiteral("1001"), userId, rights);
 }
 
 // The return dialog confirmed as it opens (a partial return asks for nothing).
 DialogDriver::AnswerPtr confirmReturn()
 {
     return DialogDriver::clickInModal<POS_Dlg_Return_Order>({ "btn_ok" });
+}
+
+// The return dialog confirmed, which must refuse (its message answered next) and stay open, then
+// left with the button.
+DialogDriver::AnswerPtr confirmRefusedThenLeave(const QString &leaveButton)
+{
+    return DialogDriver::onModal<POS_Dlg_Return_Order>(
+        [leaveButton](POS_Dlg_Return_Order *dialog, DialogDriver::Answer &answer) {
+            DialogDriver::clickButton(dialog, "btn_ok", answer);
+            if (!dialog->isVisible())
+                answer.failure = QStringLiteral("closed after the refusal");
+            DialogDriver::clickButton(dialog, leaveButton, answer);
+        });
 }
 
 } // namespace
@@ -400,13 +406,7 @@ private slots:
     {
         useShop({ "BANK" });
         ringUp();
-        auto dialog = DialogDriver::onModal<POS_Dlg_Return_Order>(
-            [](POS_Dlg_Return_Order *dialog, DialogDriver::Answer &answer) {
-                DialogDriver::clickButton(dialog, "btn_ok", answer); // the notice, below
-                if (!dialog->isVisible())
-                    answer.failure = QStringLiteral("closed after the refusal");
-                DialogDriver::clickButton(dialog, "btn_cancel", answer);
-            });
+        auto dialog = confirmRefusedThenLeave("btn_cancel");
         auto notice = DialogDriver::answerMessage();
         window->returnOrder(true);
         QVERIFY2(dialog->ok(), qPrintable(dialog->failure));
@@ -450,13 +450,7 @@ private slots:
         QVERIFY(other.openPosDb());
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        auto dialog = DialogDriver::onModal<POS_Dlg_Return_Order>(
-            [](POS_Dlg_Return_Order *dialog, DialogDriver::Answer &answer) {
-                DialogDriver::clickButton(dialog, "btn_ok", answer); // the error, below
-                if (!dialog->isVisible())
-                    answer.failure = QStringLiteral("closed after the storage error");
-                DialogDriver::clickButton(dialog, "btn_return", answer);
-            });
+        auto dialog = confirmRefusedThenLeave("btn_return");
         auto error = DialogDriver::answerMessage();
         window->returnOrder(true);
         QVERIFY2(dialog->ok(), qPrintable(dialog->failure));
