@@ -1,8 +1,6 @@
 #include "cart/POS_Dlg_OrderHead_Edit.h"
 
-#include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
-#include "dialogs/POS_Dlg_Message.h"
+#include "cart/CouponEntry.h"
 #include "session/POS_App.h"
 #include "ui_POS_Dlg_OrderHead_Edit.h"
 
@@ -16,7 +14,7 @@
 
 namespace {
 
-const char COUPON_PROPERTY[] = "PROPERTY_COUPON_DEFINITION";
+using CouponEntry::COUPON_PROPERTY;
 const int INIT_DELAY_MS = 500;
 
 CouponDefinition buttonCoupon(const QPushButton *button)
@@ -169,38 +167,13 @@ void POS_Dlg_OrderHead_Edit::slot_btnCheck_released()
 
 void POS_Dlg_OrderHead_Edit::on_ledt_input_returnPressed()
 {
-    const CouponEntityFindRequest request = Coupons::findRequest(ui->ledt_input->text());
-    POS_Dlg_Http wait(
-        request.method, request.toJsonObject(), QStringLiteral("优惠券查询中……"), true);
-    const bool failed = wait.execPost(1) != 0;
-    QVector<CouponDefinition> shown;
-    for (QPushButton *button : qAsConst(couponButtons))
-        shown.append(buttonCoupon(button));
+    const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
     const PosSession *session = PosSession::instance();
-    if (!session) {
-        ui->ledt_input->clear();
-        return;
-    }
-    showLookup(Coupons::orderLookup(
-        *session, failed, failed ? QJsonArray() : wait.getHttp()->result(), shown));
-}
-
-void POS_Dlg_OrderHead_Edit::showLookup(const Coupons::Lookup &lookup)
-{
-    switch (lookup.kind) {
-    case Coupons::Lookup::ClearEntry:
-        ui->ledt_input->clear();
-        break;
-    case Coupons::Lookup::Message:
-        POS_Dlg_Message(lookup.title, lookup.text).show(POS_Dlg_Message::Yes, true);
-        break;
-    case Coupons::Lookup::Nothing:
-        break;
-    case Coupons::Lookup::AddChecked:
-        addCouponButton(lookup.coupon, true);
-        ui->ledt_input->clear();
-        break;
-    }
+    const Coupons::Lookup lookup = session ? Coupons::orderLookup(*session, reply.failed,
+                                       reply.result, CouponEntry::shownCoupons(couponButtons))
+                                           : Coupons::Lookup();
+    CouponEntry::apply(lookup, ui->ledt_input,
+        [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });
 }
 
 // The scroll area takes the grid's size once, so coupons found by number later make it scroll.

@@ -49,8 +49,6 @@ protected slots:
     void slot_init();
 
 private:
-    void showLookup(const Coupons::Lookup &lookup);
-
     QScrollArea *couponArea = nullptr; // child; made by slot_init
     OrderHeadCreateRequest orderHead;
     std::unique_ptr<Ui::POS_Dlg_OrderHead_Edit_Class> ui;

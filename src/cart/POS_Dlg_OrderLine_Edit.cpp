@@ -1,7 +1,6 @@
 #include "cart/POS_Dlg_OrderLine_Edit.h"
 
-#include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
+#include "cart/CouponEntry.h"
 #include "cart/OrderLineEditor.h"
 #include "dialogs/CToolTip.h"
 #include "dialogs/POS_Dlg_Message.h"
@@ -27,7 +26,7 @@ const int FIRST_STEP_MS = 600;
 const int REPEAT_STEP_MS = 200;
 
 const QString REMARK_ID_PROPERTY = QStringLiteral("PROPERTY_ID_STRING");
-const char COUPON_PROPERTY[] = "PROPERTY_COUPON_DEFINITION";
+using CouponEntry::COUPON_PROPERTY;
 const char TOOLTIP_PROPERTY[] = "PERPORTY_TOOLTIP";
 
 QVector<CouponDefinition> terminalCoupons()
@@ -191,38 +190,15 @@ void POS_Dlg_OrderLine_Edit::slot_buttonGroup_buttonClicked(QAbstractButton *but
 
 void POS_Dlg_OrderLine_Edit::on_ledt_input_returnPressed()
 {
-    const CouponEntityFindRequest request = Coupons::findRequest(ui->ledt_input->text());
-    POS_Dlg_Http wait(
-        request.method, request.toJsonObject(), QStringLiteral("优惠券查询中……"), true);
-    const bool failed = wait.execPost(1) != 0;
-    QVector<CouponDefinition> shown;
-    for (QPushButton *button : qAsConst(couponButtons))
-        shown.append(CouponDefinition(button->property(COUPON_PROPERTY).toJsonObject()));
-    const Coupons::Lookup lookup = Coupons::lineLookup(*POS_App::instance(), failed,
-        failed ? QJsonArray() : wait.getHttp()->result(), shown, editor->cartLines(),
-        editor->originalLine());
-    showLookup(lookup);
+    const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
+    const Coupons::Lookup lookup
+        = Coupons::lineLookup(*POS_App::instance(), reply.failed, reply.result,
+            CouponEntry::shownCoupons(couponButtons), editor->cartLines(), editor->originalLine());
+    CouponEntry::apply(lookup, ui->ledt_input,
+        [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });
     // The Enter goes on to the dialog's default button (OK) after this slot.
     entryEnter = true;
     QTimer::singleShot(0, this, [this] { entryEnter = false; });
-}
-
-void POS_Dlg_OrderLine_Edit::showLookup(const Coupons::Lookup &lookup)
-{
-    switch (lookup.kind) {
-    case Coupons::Lookup::ClearEntry:
-        ui->ledt_input->clear();
-        break;
-    case Coupons::Lookup::Message:
-        POS_Dlg_Message(lookup.title, lookup.text).show(POS_Dlg_Message::Yes, true);
-        break;
-    case Coupons::Lookup::Nothing:
-        break;
-    case Coupons::Lookup::AddChecked:
-        addCouponButton(lookup.coupon, true);
-        ui->ledt_input->clear();
-        break;
-    }
 }
 
 void POS_Dlg_OrderLine_Edit::createRemarkButtons()

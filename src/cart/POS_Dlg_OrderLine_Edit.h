@@ -82,7 +82,6 @@ protected slots:
 private:
     // Shows the editor's state in the widgets, without running their handlers again.
     void showState();
-    void showLookup(const Coupons::Lookup &lookup);
     void createRemarkButtons();
     void sendKey(int key, const QString &text);
     void startDiscountStepping(int direction);

@@ -3,6 +3,7 @@
 // the coupon line a line coupon makes of one unit.
 #include "cart/Coupons.h"
 #include "session/PosSession.h"
+#include "support/couponfixtures.h"
 #include "support/linefixtures.h"
 #include "support/testsetup.h"
 
@@ -11,17 +12,11 @@
 
 namespace {
 
-CouponDefinition definition(const QString &id, const QString &belongType, const QString &profitType,
-    double quantity = 0, const QString &name = QString())
-{
-    return CouponDefinition(QJsonObject { { "id", id },
-        { "name", name.isEmpty() ? QStringLiteral("券") + id : name }, { "belongType", belongType },
-        { "profitType", profitType }, { "profitQuantity", quantity } });
-}
+using CouponFixtures::definition;
 
 CouponEntity entity(const QString &id, const QString &definitionId)
 {
-    return CouponEntity(QJsonObject { { "id", id }, { "couponDefinitionId", definitionId } });
+    return CouponEntity(CouponFixtures::entity(id, definitionId));
 }
 
 // The terminal's coupons of the tables below.
@@ -43,13 +38,7 @@ QStringList buttons(const Coupons::Offer &offer)
 {
     QStringList names;
     for (int k = 0; k < offer.buttons.size(); ++k) {
-        const CouponDefinition &coupon = offer.buttons.at(k);
-        QString name = coupon.getId();
-        if (Coupons::hasEntity(coupon))
-            name += QLatin1Char('+') + Coupons::entity(coupon).getId();
-        if (offer.checked.at(k))
-            name += QLatin1Char('!');
-        names.append(name);
+        names.append(CouponFixtures::describe(offer.buttons.at(k), offer.checked.at(k)));
     }
     return names;
 }

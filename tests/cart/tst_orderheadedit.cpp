@@ -4,6 +4,7 @@
 #include "api/POS_Dlg_Http.h"
 #include "cart/POS_Dlg_OrderHead_Edit.h"
 #include "support/checkoutfixtures.h"
+#include "support/couponfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakecoupons.h"
@@ -19,18 +20,8 @@
 
 namespace {
 
-CouponDefinition definition(
-    const QString &id, const QString &belongType, const QString &profitType, double quantity = 10)
-{
-    return CouponDefinition(QJsonObject { { "id", id }, { "name", QStringLiteral("券") + id },
-        { "belongType", belongType }, { "profitType", profitType },
-        { "profitQuantity", quantity } });
-}
-
-QJsonObject entity(const QString &id, const QString &definitionId)
-{
-    return QJsonObject { { "id", id }, { "couponDefinitionId", definitionId } };
-}
+using CouponFixtures::definition;
+using CouponFixtures::entity;
 
 // A member holding the coupons, as the member log-in keeps it.
 NativeMember member(const QJsonArray &coupons)
@@ -47,14 +38,9 @@ QStringList shownCoupons(const POS_Dlg_OrderHead_Edit &dialog)
         auto *button = dialog.findChild<QPushButton *>(QStringLiteral("P%1").arg(k));
         if (!button)
             break;
-        const CouponDefinition coupon(
-            button->property("PROPERTY_COUPON_DEFINITION").toJsonObject());
-        QString name = coupon.getId();
-        if (Coupons::hasEntity(coupon))
-            name += QLatin1Char('+') + Coupons::entity(coupon).getId();
-        if (button->isChecked())
-            name += QLatin1Char('!');
-        names << name;
+        names << CouponFixtures::describe(
+            CouponDefinition(button->property("PROPERTY_COUPON_DEFINITION").toJsonObject()),
+            button->isChecked());
     }
     return names;
 }
@@ -73,16 +59,6 @@ class TestOrderHeadEdit : public QObject
     CheckoutFixtures::CheckoutEnvironment m_environment;
     FakeCloud m_cloud;
     std::unique_ptr<FakeCoupons> m_coupons;
-
-    // Types a coupon number and presses Enter in the number entry.
-    void enterNumber(POS_Dlg_OrderHead_Edit &dialog, const QString &number)
-    {
-        auto *entry = dialog.findChild<QLineEdit *>("ledt_input");
-        QVERIFY(entry && entry->isVisible());
-        entry->setFocus();
-        entry->setText(number);
-        QTest::keyClick(entry, Qt::Key_Return);
-    }
 
 private slots:
     void initTestCase()
@@ -244,7 +220,7 @@ private slots:
 
         POS_Dlg_OrderHead_Edit dialog(OrderHeadCreateRequest(), member({ entity("501", "5") }));
         CheckoutFixtures::showAndWait(&dialog);
-        enterNumber(dialog, number);
+        CouponFixtures::enterNumber(&dialog, number);
         if (answer)
             QVERIFY2(answer->ok(), qPrintable(answer->failure));
         if (!message.isEmpty())
@@ -269,8 +245,8 @@ private slots:
         m_coupons->add(entity("603", "4"));
         POS_Dlg_OrderHead_Edit dialog { OrderHeadCreateRequest(), NativeMember() };
         CheckoutFixtures::showAndWait(&dialog);
-        enterNumber(dialog, "601");
-        enterNumber(dialog, "603");
+        CouponFixtures::enterNumber(&dialog, "601");
+        CouponFixtures::enterNumber(&dialog, "603");
         QCOMPARE(shownCoupons(dialog), QStringList({ "1", "4", "6+601!", "4+603!" }));
         const OrderHeadCreateRequest head = dialog.getOrderHead();
         QCOMPARE(head.getPromotionObjectId(), QStringLiteral("601"));
@@ -295,7 +271,7 @@ private slots:
         const QSize size = area->size();
         QCOMPARE(area->minimumSize(), area->maximumSize());
         for (const char *number : { "601", "603", "604", "605" })
-            enterNumber(dialog, number);
+            CouponFixtures::enterNumber(&dialog, number);
         QCOMPARE(shownCoupons(dialog).size(), 6);
         QCOMPARE(area->size(), size);
         QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);

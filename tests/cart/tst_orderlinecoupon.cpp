@@ -4,6 +4,7 @@
 #include "api/POS_Dlg_Http.h"
 #include "cart/POS_Dlg_OrderLine_Edit.h"
 #include "support/checkoutfixtures.h"
+#include "support/couponfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakecoupons.h"
@@ -16,18 +17,8 @@
 
 namespace {
 
-CouponDefinition definition(
-    const QString &id, const QString &belongType, const QString &profitType, double quantity = 10)
-{
-    return CouponDefinition(QJsonObject { { "id", id }, { "name", QStringLiteral("券") + id },
-        { "belongType", belongType }, { "profitType", profitType },
-        { "profitQuantity", quantity } });
-}
-
-QJsonObject entity(const QString &id, const QString &definitionId)
-{
-    return QJsonObject { { "id", id }, { "couponDefinitionId", definitionId } };
-}
+using CouponFixtures::definition;
+using CouponFixtures::entity;
 
 NativeMember memberWith(const QJsonArray &coupons)
 {
@@ -52,14 +43,9 @@ QStringList shownCoupons(const POS_Dlg_OrderLine_Edit &dialog)
 {
     QStringList names;
     for (QPushButton *button : couponButtons(dialog)) {
-        const CouponDefinition coupon(
-            button->property("PROPERTY_COUPON_DEFINITION").toJsonObject());
-        QString name = coupon.getId();
-        if (Coupons::hasEntity(coupon))
-            name += QLatin1Char('+') + Coupons::entity(coupon).getId();
-        if (button->isChecked())
-            name += QLatin1Char('!');
-        names << name;
+        names << CouponFixtures::describe(
+            CouponDefinition(button->property("PROPERTY_COUPON_DEFINITION").toJsonObject()),
+            button->isChecked());
     }
     return names;
 }
@@ -73,15 +59,6 @@ class TestOrderLineCoupon : public QObject
     CheckoutFixtures::CheckoutEnvironment m_environment;
     FakeCloud m_cloud;
     std::unique_ptr<FakeCoupons> m_coupons;
-
-    void enterNumber(POS_Dlg_OrderLine_Edit &dialog, const QString &number)
-    {
-        auto *entry = dialog.findChild<QLineEdit *>("ledt_input");
-        QVERIFY(entry && entry->isVisible());
-        entry->setFocus();
-        entry->setText(number);
-        QTest::keyClick(entry, Qt::Key_Return);
-    }
 
 private slots:
     void initTestCase()
@@ -166,7 +143,7 @@ private slots:
         QCOMPARE(answer->text, QStringLiteral("当前商品计数方式为非整数,无法使用优惠券!"));
         QCOMPARE(shownCoupons(dialog), QStringList({ "1", "2", "4" }));
 
-        enterNumber(dialog, "601");
+        CouponFixtures::enterNumber(&dialog, "601");
         QCOMPARE(shownCoupons(dialog), QStringList({ "1", "2", "4", "4+601!" }));
         answer = DialogDriver::answerMessage();
         CheckoutFixtures::touch(dialog.findChild<QPushButton *>("btn_ok"));
@@ -218,7 +195,7 @@ private slots:
         POS_Dlg_OrderLine_Edit dialog(
             line, { other, line }, memberWith({ entity("501", "5"), entity("502", "5") }));
         CheckoutFixtures::showAndWait(&dialog);
-        enterNumber(dialog, number);
+        CouponFixtures::enterNumber(&dialog, number);
         if (answer) {
             QVERIFY2(answer->ok(), qPrintable(answer->failure));
             QCOMPARE(answer->text, message);
@@ -238,7 +215,7 @@ private slots:
         const OrderLineCreateRequest line = LineFixtures::cartLine();
         POS_Dlg_OrderLine_Edit dialog(line, { line }, LineFixtures::member());
         CheckoutFixtures::showAndWait(&dialog);
-        enterNumber(dialog, "601");
+        CouponFixtures::enterNumber(&dialog, "601");
         QVERIFY2(closed->ok(), qPrintable(closed->failure));
         QCOMPARE(dialog.findChild<QLineEdit *>("ledt_input")->text(), QString());
         QCOMPARE(shownCoupons(dialog), QStringList({ "1", "2", "4" }));
