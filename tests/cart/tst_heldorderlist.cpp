@@ -10,6 +10,7 @@
 #include "storage/posdbsetup.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
+#include "support/heldorderfixtures.h"
 #include "support/recordingslipprinting.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -39,17 +40,12 @@ OrderLineCreateRequest line(const QString &itemId, const QString &name, double p
 bool seed(qint64 number, const QString &userId = USER, const QString &shift = "EARLY",
     const QString &memberId = QString())
 {
-    HeldOrderRow row;
-    row.orderNumber = number;
-    row.userId = userId;
-    row.shiftType = shift;
-    if (!memberId.isEmpty())
-        row.memberContent = HeldOrderContent::memberText(
-            NativeMember(QJsonObject { { "id", memberId }, { "name", "会员" + memberId } }));
-    row.content = HeldOrderContent::linesText(
-        { line("1", QStringLiteral("可乐%1").arg(number), 3.5, 2), line("2", "薯片", 9.99, 1) });
-    bool used = false;
-    return PosGuadanTable().insertHeld(row, &used) && !used;
+    const NativeMember member(memberId.isEmpty()
+            ? QJsonObject()
+            : QJsonObject { { "id", memberId }, { "name", "会员" + memberId } });
+    return HeldOrderFixtures::hold(number, userId, shift,
+        { line("1", QStringLiteral("可乐%1").arg(number), 3.5, 2), line("2", "薯片", 9.99, 1) },
+        member);
 }
 
 QStringList numbersInTable()

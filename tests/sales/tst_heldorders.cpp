@@ -14,6 +14,7 @@
 #include "storage/posdbsetup.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakedevicecatalog.h"
+#include "support/heldorderfixtures.h"
 #include "support/recordingslipprinting.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -107,13 +108,7 @@ QStringList numbers(const QString &userId = USER, const QString &shift = SHIFT)
 
 bool seed(qint64 number, const QString &userId = USER, const QString &shift = SHIFT)
 {
-    HeldOrderRow row;
-    row.orderNumber = number;
-    row.userId = userId;
-    row.shiftType = shift;
-    row.content = HeldOrderContent::linesText({ goods("9", 1.0, 1) });
-    bool used = false;
-    return PosGuadanTable().insertHeld(row, &used) && !used;
+    return HeldOrderFixtures::hold(number, userId, shift, { goods("9", 1.0, 1) });
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
+#include "support/heldorderfixtures.h"
 #include "support/salesscreenfixture.h"
 #include "support/testsetup.h"
 
@@ -80,14 +81,7 @@ DialogDriver::AnswerPtr answerList(const QString &button)
 bool seed(qint64 number, const QVector<OrderLineCreateRequest> &lines,
     const NativeMember &member = NativeMember())
 {
-    HeldOrderRow row;
-    row.orderNumber = number;
-    row.userId = USER_ID;
-    row.shiftType = QStringLiteral("EARLY");
-    row.memberContent = HeldOrderContent::memberText(member);
-    row.content = HeldOrderContent::linesText(lines);
-    bool used = false;
-    return PosGuadanTable().insertHeld(row, &used) && !used;
+    return HeldOrderFixtures::hold(number, USER_ID, QStringLiteral("EARLY"), lines, member);
 }
 
 } // namespace
