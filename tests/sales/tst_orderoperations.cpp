@@ -17,6 +17,7 @@
 #include "session/memberlevels.h"
 #include "session/session.h"
 #include "storage/PosTables.h"
+#include "storage/SqlConnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/couponfixtures.h"
 #include "support/dialogdriver.h"
@@ -163,6 +164,7 @@ private slots:
     {
         const int pending = DialogDriver::pendingCount();
         DialogDriver::reset();
+        posDbConnection().setBusyTimeout(DEFAULT_BUSY_TIMEOUT_MS);
         POS_App::instance()->setCouponDefinitions({});
         m_screen.reset();
         m_members.reset();
@@ -377,6 +379,55 @@ private slots:
         QCOMPARE(
             PosGuadanTable().heldOrders("EARLY", USER_ID).first().toObject().value("ORDER_NUMBER"),
             QJsonValue(QStringLiteral("12")));
+    }
+
+    // Held with a member: the row keeps the member, the screen returns to the walk-in page; taken
+    // back, the member passes the checks and is attached again.
+    void memberRoundTrip()
+    {
+        QJsonObject member
+            = FakeMembers::member("11", "王小明", "88000001", "13800000001", LEVEL_ID);
+        member.insert("isOpenCard", true);
+        m_window->setMember(m_window->getMemberExtendInf(NativeMember(member)));
+        QVERIFY(memberPageShown());
+        scan(QStringLiteral("6901002")); // at the member's 95 %
+        QCOMPARE(prices(), QStringList { "19.00" });
+
+        auto pad = answerPad(QStringLiteral("3"));
+        key(Qt::Key_F6);
+        check(pad);
+        QVERIFY(cart().isEmpty());
+        QVERIFY(m_window->member().getId().isEmpty());
+        QVERIFY(!memberPageShown());
+        const QJsonArray held = PosGuadanTable().heldOrders("EARLY", USER_ID);
+        QCOMPARE(held.size(), 1);
+        QVERIFY(held.first().toObject().value("MEMBER_CONTENT").toString().contains("88000001"));
+
+        auto list = answerList(QStringLiteral("btn_enter"));
+        key(Qt::Key_F6);
+        check(list);
+        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+        QVERIFY(memberPageShown());
+        QCOMPARE(cart().count(), 1);
+        QCOMPARE(prices(), QStringList { "19.00" });
+    }
+
+    // A list that cannot be read says why and opens nothing.
+    void unreadableListSaysWhy()
+    {
+        posDbConnection().setBusyTimeout(100);
+        SqlConnection other;
+        QVERIFY(other.openPosDb());
+        QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        auto refused = DialogDriver::answerMessage();
+        key(Qt::Key_F6);
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        posDbConnection().setBusyTimeout(DEFAULT_BUSY_TIMEOUT_MS);
+        check(refused);
+        QVERIFY2(
+            refused->text.startsWith(QStringLiteral("挂单读取失败")), qPrintable(refused->text));
+        QVERIFY2(refused->text.contains(QStringLiteral("locked")), qPrintable(refused->text));
+        QVERIFY(cart().isEmpty());
     }
 
     // Twelve held orders show 12 on the badge after the list is left.
