@@ -36,11 +36,13 @@ public:
 
 protected slots:
     void on_btn_turnover_clicked();
-    void slot_btn_detail_clicked();
     void on_btn_cancel_clicked();
     void on_btn_search_clicked();
 
 private:
+    // The row's detail button: the stored-order detail of that row's order.
+    void openDetail(int row);
+
     std::unique_ptr<Ui::POS_Dlg_Recent_Orders_Class> ui;
     const Clerk salesPerson;
     QJsonArray orders;
