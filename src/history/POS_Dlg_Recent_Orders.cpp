@@ -106,17 +106,17 @@ void POS_Dlg_Recent_Orders::fillOrderList(const QJsonArray &rows)
     const QVector<RecentOrders::Row> listed = RecentOrders::listRows(
         rows, RecentOrders::shiftCodeOfName(ui->comboBox_shiftType->currentText()));
     orders = RecentOrders::listedOrders(listed);
+    // Built apart and added at once: the tree then lays itself out once, not once a row.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(listed.size());
     for (const RecentOrders::Row &row : listed) {
-        auto *item = new QTreeWidgetItem(ui->treeWidget);
+        auto *item = new QTreeWidgetItem({ row.orderNumber, row.totalAmount,
+            QString::number(row.lineCount), QString::number(row.goodsCount), row.orderTime,
+            row.shiftName, QStringLiteral("查看详情") });
         item->setData(0, Qt::UserRole, row.order);
-        item->setText(0, row.orderNumber);
-        item->setText(1, row.totalAmount);
-        item->setText(2, QString::number(row.lineCount));
-        item->setText(3, QString::number(row.goodsCount));
-        item->setText(4, row.orderTime);
-        item->setText(5, row.shiftName);
-        item->setText(DETAIL_COLUMN, QStringLiteral("查看详情"));
+        items.append(item);
     }
+    ui->treeWidget->addTopLevelItems(items);
 }
 
 void POS_Dlg_Recent_Orders::on_btn_search_clicked()
