@@ -5,6 +5,7 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "history/POS_Dlg_Day_Turnover.h"
 #include "history/POS_Dlg_Recent_Orders_Detail.h"
+#include "history/POS_Dlg_SaleByTime.h"
 #include "history/RecentOrders.h"
 #include "session/SalesScreenServices.h"
 #include "ui_POS_Dlg_Recent_Orders.h"
@@ -23,8 +24,6 @@ POS_Dlg_Recent_Orders::POS_Dlg_Recent_Orders(const Clerk &salesPerson, QWidget *
     for (int column = 0; column < 6; ++column)
         ui->treeWidget->setColumnWidth(column, widths[column]);
     ui->treeWidget->header()->setStretchLastSection(true);
-    // The sales-by-time report is not part of this till.
-    ui->btn_sale->hide();
     const QDate today = PosClock::now().date();
     ui->dateEdit_startDate->setDate(today);
     ui->dateEdit_stopDate->setDate(today);
@@ -65,6 +64,12 @@ void POS_Dlg_Recent_Orders::fillOrderList(const QJsonArray &rows)
             detail, &QPushButton::clicked, this, &POS_Dlg_Recent_Orders::slot_btn_detail_clicked);
         ui->treeWidget->setItemWidget(item, 6, cell);
     }
+}
+
+void POS_Dlg_Recent_Orders::on_btn_sale_clicked()
+{
+    POS_Dlg_SaleByTime dialog;
+    dialog.exec();
 }
 
 void POS_Dlg_Recent_Orders::on_btn_search_clicked()

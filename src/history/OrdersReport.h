@@ -1,0 +1,58 @@
+// The cloud's orders report without widgets: the page size check, the request one page query
+// sends, which members a typed member text finds, the page each paging button asks for, and the
+// texts a row shows. The dialog only reads its fields, calls these and shows what they give.
+#pragma once
+
+#include "records/MemberRecords.h"
+#include "records/ReportRecords.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace OrdersReport {
+
+extern const QString PAGE_SIZE_TOO_SMALL; // "每页单据数量最少为1张,请重新设置!"
+extern const QString PAGE_SIZE_TOO_LARGE; // "每页单据数量最多为200张,请重新设置!"
+
+// The page size a field's text gives (text that is no integer reads 0) in *size, and why it is
+// refused (one of the texts above; empty when it lies within 1 to 200).
+QString checkPageSize(const QString &text, int *size);
+
+// What one page query asks for, as the form and the terminal record give it.
+struct Query
+{
+    QDate start;
+    QDate stop;
+    QString shiftName; // the shift box's text: "全部", "早班", "中班", "晚班"
+    QString orderNumber; // as typed
+    QString memberId; // of the resolved member; empty: no member filter
+    QString salesPersonId; // the chosen clerk's "userId"; ignored unless salesPersonChosen
+    bool salesPersonChosen = false;
+    QString posId;
+    QString operatingUnitId;
+    int pageSize = 10;
+    int pageNumber = 1;
+};
+OrderReportFindRequest buildRequest(const Query &query);
+
+// Whether a member picked from the choice list may filter the query: its id is a non-zero number.
+bool isUsableChoice(const NativeMember &member);
+
+// The page each paging button asks for from page p, with the report's total and the page size as
+// the fields read now (pageCount of total and size bounds them). Every press asks for a page.
+int previousPage(int p, int total, int size);
+int nextPage(int p, int total, int size);
+int lastPage(int total, int size);
+
+// The texts of columns 1 to 9 of a row: time, shift name, order number, type, sales person,
+// member name and number (two lines), total amount and points (two lines), amount paid, summary.
+// Amounts show two decimals, points at most two decimals without trailing zeros, never
+// with an exponent.
+QStringList rowTexts(const OrderReport &row);
+
+// The number column 0 shows for the row at `index` (from 0) of page p with page size `size`.
+int serialNumber(int p, int size, int index);
+
+} // namespace OrdersReport
