@@ -3,6 +3,8 @@
 #include "core/helpers.h"
 #include "history/RecentOrders.h"
 
+#include <QJsonArray>
+
 namespace {
 
 // Points in plain notation: at most two decimals, without trailing zeros (1234567 stays 1234567).
@@ -82,6 +84,16 @@ QStringList rowTexts(const OrderReport &row)
         QStringLiteral("%1\n%2").arg(
             QString::number(row.getTotalAmount(), 'f', 2), pointText(row.getTotalPoint())),
         QString::number(row.getActualPaymentAmount(), 'f', 2), row.getSummary() };
+}
+
+Page readPage(const QJsonObject &reply, int pageSize, int pageNumber)
+{
+    Page page;
+    page.total = reply.value(QStringLiteral("totalCount")).toInt(0);
+    page.pageCount = pageCount(page.total, pageSize);
+    page.pageNumber = qMin(pageNumber, page.pageCount);
+    page.rows = OrderReport::fromJsonArray(reply.value(QStringLiteral("result")).toArray());
+    return page;
 }
 
 int serialNumber(int p, int size, int index)

@@ -7,6 +7,7 @@
 #include "records/ReportRecords.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -51,6 +52,18 @@ int lastPage(int total, int size);
 // Amounts show two decimals, points at most two decimals without trailing zeros, never
 // with an exponent.
 QStringList rowTexts(const OrderReport &row);
+
+// What an order page reply shows: "totalCount" (0 when missing or no integer), the page count of
+// that total with the page size read now, the page field (brought back to the last page when it
+// lies beyond it; the rows stay those the cloud gave) and the rows in reply order.
+struct Page
+{
+    int total = 0;
+    int pageCount = 1;
+    int pageNumber = 1;
+    QVector<OrderReport> rows;
+};
+Page readPage(const QJsonObject &reply, int pageSize, int pageNumber);
 
 // The number column 0 shows for the row at `index` (from 0) of page p with page size `size`.
 int serialNumber(int p, int size, int index);

@@ -1,6 +1,6 @@
 // The cloud's reports: a page of this terminal's orders ("api.pos.order.find.report") and its
 // rows, and the requests of the stock query (operating units, storerooms, stock rows). Only keys
-// that were set are sent.
+// that were set are sent; and the rows of the stock query.
 #pragma once
 
 #include "records/ApiObject.h"
@@ -65,4 +65,21 @@ public:
     POS_TEXT_LIST_FIELD(OperatingUnitIds, "operatingUnitIds")
     POS_INT_FIELD(PageNumber, "pageNumber")
     POS_INT_FIELD(PageSize, "pageSize") // 0: every matching row
+};
+
+// One stock row of the cloud's item balance report: what the stock query lists and the stocktake
+// sheet prints.
+class ItemBalanceReport : public ApiObject
+{
+public:
+    POS_API_OBJECT(ItemBalanceReport)
+    POS_FROM_JSON_ARRAY(ItemBalanceReport)
+    POS_TEXT_FIELD(Name, "name")
+    POS_TEXT_FIELD(Number, "number")
+    POS_TEXT_FIELD(CategoryName, "categoryName")
+    POS_TEXT_FIELD(Uom, "uom")
+    POS_NUMBER_FIELD(QuantityOnhand, "quantityOnhand")
+    POS_TEXT_FIELD(OperatingUnitName, "operatingUnitName")
+    POS_TEXT_FIELD(StoreroomName, "storeroomName")
+    POS_TEXT_FIELD(InventoryOrgName, "inventoryOrgName")
 };

@@ -143,6 +143,7 @@ private slots:
     {
         qputenv("TZ", "Asia/Shanghai");
         tzset();
+        TestSetup::logToDailyFile(); // failures are read back from the daily log
     }
 
     void init()
@@ -343,6 +344,10 @@ private slots:
         QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
         QVERIFY2(notice->ok(), qPrintable(notice->failure));
         QCOMPARE(notice->text, QString("数据查询失败"));
+        const QString log = QString::fromUtf8(env->logBytes());
+        QVERIFY2(log.contains(QRegularExpression(
+                     "POS_Dlg_SaleByTime\\.cpp:\\d+ 销量查询失败:[^\\n]*POS_ITEM_CATEGORY")),
+            qPrintable(log));
         QVERIFY(!dialog.isSearching());
         QVERIFY(!dialog.findChild<QLabel *>("lbl_wait"));
         QCOMPARE(dialog.findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
