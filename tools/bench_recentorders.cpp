@@ -6,22 +6,17 @@
 // Median and worst in milliseconds.
 //
 //     bench_recentorders [orders a day, 300] [days, 31]
-#include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
-#include "core/logging.h"
 #include "history/POS_Dlg_Recent_Orders.h"
 #include "history/POS_Dlg_Recent_Orders_Detail.h"
 #include "history/RecentOrders.h"
-#include "platform/platform.h"
 #include "session/POS_App.h"
-#include "storage/posdbsetup.h"
 
 #include "benchfigures.h"
 #include "benchmonthorders.h"
 
 #include <QDateEdit>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,21 +28,17 @@ int main(int argc, char *argv[])
     POS_App app(argc, argv);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
-    const int perDay = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 300;
-    const int days = argc > 2 ? qMax(1, QString::fromLocal8Bit(argv[2]).toInt()) : 31;
-
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("log"));
-    qInstallMessageHandler(logMessageHandler);
-    Platform::setExeDirectoryOverride(dir.path());
-    QDir::setCurrent(dir.path());
-    const QDate today = PosClock::now().date();
+    BenchMonthOrders::Month month;
     QString error;
-    if (!preparePosDatabase(&error) || !BenchMonthOrders::fillMonth(perDay, days, today, &error)) {
+    if (!BenchMonthOrders::setUpMonth(argc, argv, dir.path(), &month, &error)) {
         out << "cannot fill the database: " << error << '\n';
         return 1;
     }
-    const QDate start = today.addDays(1 - days);
+    const QDate today = month.last;
+    const QDate start = month.first;
+    const int perDay = month.perDay;
+    const int days = month.days;
 
     int listed = 0;
     const BenchFigures search = benchFigures(benchTimed(10, [&] {

@@ -3,15 +3,20 @@
 // prepared "pos.db".
 #pragma once
 
+#include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
+#include "core/logging.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "orders/ordercontent.h"
+#include "platform/platform.h"
 #include "storage/PosTables.h"
 #include "storage/SqlTransaction.h"
+#include "storage/posdbsetup.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QJsonObject>
 
 namespace BenchMonthOrders {
@@ -96,6 +101,34 @@ inline bool fillMonth(int perDay, int days, const QDate &last, QString *error)
     if (!result)
         *error = result.text();
     return result.ok();
+}
+
+// The month a benchmark measures: the arguments [orders a day, 300] [days, 31], its days up to
+// today.
+struct Month
+{
+    int perDay = 300;
+    int days = 31;
+    QDate first;
+    QDate last;
+};
+
+// Makes `dir` the till's application and working directory with its daily log, prepares the
+// encrypted "pos.db" there and fills it with the month the arguments give. False, with the
+// reason in *error, when that fails.
+inline bool setUpMonth(int argc, char *argv[], const QString &dir, Month *month, QString *error)
+{
+    if (argc > 1)
+        month->perDay = qMax(1, QString::fromLocal8Bit(argv[1]).toInt());
+    if (argc > 2)
+        month->days = qMax(1, QString::fromLocal8Bit(argv[2]).toInt());
+    QDir(dir).mkpath(QStringLiteral("log"));
+    qInstallMessageHandler(logMessageHandler);
+    Platform::setExeDirectoryOverride(dir);
+    QDir::setCurrent(dir);
+    month->last = PosClock::now().date();
+    month->first = month->last.addDays(1 - month->days);
+    return preparePosDatabase(error) && fillMonth(month->perDay, month->days, month->last, error);
 }
 
 } // namespace BenchMonthOrders

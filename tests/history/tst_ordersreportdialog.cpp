@@ -6,6 +6,7 @@
 #include "dialogs/POS_Dlg_User_List.h"
 #include "dialogs/dialogwatch.h"
 #include "history/POS_Dlg_OrdersReport.h"
+#include "reportwindow.h"
 #include "session/POS_App.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -49,6 +50,11 @@ QJsonObject clerk(const QString &userId, const QString &userName)
     return QJsonObject { { "userId", userId }, { "userName", userName } };
 }
 
+using ReportWindow::child;
+using ReportWindow::click;
+using ReportWindow::paging;
+using ReportWindow::text;
+
 } // namespace
 
 class TestOrdersReportDialog : public QObject
@@ -63,23 +69,6 @@ class TestOrdersReportDialog : public QObject
     DialogWatch m_dialogs;
     QJsonArray m_clerks;
 
-    template<class Widget> static Widget *child(QWidget &dialog, const char *name)
-    {
-        auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    static QString text(QWidget &dialog, const char *name)
-    {
-        if (auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(name)))
-            return edit->text();
-        return child<QLabel>(dialog, name)->text();
-    }
-    static void click(QWidget &dialog, const char *name)
-    {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
     // The order numbers listed, with their row numbers: "1:O01".
     static QStringList listed(QWidget &dialog)
     {
@@ -93,12 +82,6 @@ class TestOrdersReportDialog : public QObject
     {
         return child<QStackedWidget>(dialog, "stackedWidget")->currentWidget()->objectName()
             == QLatin1String("page_empty");
-    }
-    // The paging fields: page, total, page count.
-    static QString paging(QWidget &dialog)
-    {
-        return text(dialog, "lineEdit_pageNumber") + "|" + text(dialog, "label_totalCount") + "|"
-            + text(dialog, "label_pageTotalNumber");
     }
     FakeCloud::Request lastOrderRequest() const
     {
@@ -225,91 +208,33 @@ private slots:
 
     void pagingButtons_data()
     {
-        QTest::addColumn<QString>("typedPage");
-        QTest::addColumn<QString>("size");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("asked"); // -1: no call
-        QTest::addColumn<QString>("fields"); // page|total|pages afterwards
-        QTest::addColumn<QString>("firstRow"); // empty: no rows
-        QTest::addColumn<QString>("message"); // the page-size message, if any
+        ReportWindow::addPagingColumns();
 
         // 25 orders, 10 a page.
-        QTest::newRow("first from the middle") << "2"
-                                               << "10"
-                                               << "btn_first" << 1 << "1|25|3"
-                                               << "1:O01"
-                                               << "";
-        QTest::newRow("previous on page 1 asks for it again") << "1"
-                                                              << "10"
-                                                              << "btn_previous" << 1 << "1|25|3"
-                                                              << "1:O01"
-                                                              << "";
-        QTest::newRow("previous from the middle") << "2"
-                                                  << "10"
-                                                  << "btn_previous" << 1 << "1|25|3"
-                                                  << "1:O01"
-                                                  << "";
-        QTest::newRow("previous beyond the last page") << "7"
-                                                       << "10"
-                                                       << "btn_previous" << 3 << "3|25|3"
-                                                       << "21:O21"
-                                                       << "";
-        QTest::newRow("next from page 1") << "1"
-                                          << "10"
-                                          << "btn_next" << 2 << "2|25|3"
-                                          << "11:O11"
-                                          << "";
-        QTest::newRow("next on the last page asks for it again") << "3"
-                                                                 << "10"
-                                                                 << "btn_next" << 3 << "3|25|3"
-                                                                 << "21:O21"
-                                                                 << "";
-        QTest::newRow("end from page 1") << "1"
-                                         << "10"
-                                         << "btn_end" << 3 << "3|25|3"
-                                         << "21:O21"
-                                         << "";
-        QTest::newRow("search asks for the typed page") << "2"
-                                                        << "10"
-                                                        << "btn_search" << 2 << "2|25|3"
-                                                        << "11:O11"
-                                                        << "";
-        QTest::newRow("search beyond the last page comes back to it")
-            << "5"
-            << "10"
-            << "btn_search" << 5 << "3|25|3"
-            << ""
-            << "";
-        QTest::newRow("letters ask for page 0") << "ab"
-                                                << "10"
-                                                << "btn_search" << 0 << "0|25|3"
-                                                << ""
-                                                << "";
-        QTest::newRow("size edited after the query") << "3"
-                                                     << "5"
-                                                     << "btn_next" << 4 << "4|25|5"
-                                                     << "16:O16"
-                                                     << "";
-        QTest::newRow("size 200") << "1"
-                                  << "200"
-                                  << "btn_search" << 1 << "1|25|1"
-                                  << "1:O01"
-                                  << "";
-        QTest::newRow("size 0") << "2"
-                                << "0"
-                                << "btn_next" << -1 << "2|0|1"
-                                << ""
-                                << "每页单据数量最少为1张,请重新设置!";
-        QTest::newRow("size in letters") << "2"
-                                         << "x"
-                                         << "btn_search" << -1 << "2|0|1"
-                                         << ""
-                                         << "每页单据数量最少为1张,请重新设置!";
-        QTest::newRow("size 201") << "1"
-                                  << "201"
-                                  << "btn_first" << -1 << "1|0|1"
-                                  << ""
-                                  << "每页单据数量最多为200张,请重新设置!";
+        using ReportWindow::addPagingRow;
+        addPagingRow("first from the middle", "2", "10", "btn_first", 1, "1|25|3", "1:O01");
+        addPagingRow("previous on page 1 asks for it again", "1", "10", "btn_previous", 1, "1|25|3",
+            "1:O01");
+        addPagingRow("previous from the middle", "2", "10", "btn_previous", 1, "1|25|3", "1:O01");
+        addPagingRow(
+            "previous beyond the last page", "7", "10", "btn_previous", 3, "3|25|3", "21:O21");
+        addPagingRow("next from page 1", "1", "10", "btn_next", 2, "2|25|3", "11:O11");
+        addPagingRow("next on the last page asks for it again", "3", "10", "btn_next", 3, "3|25|3",
+            "21:O21");
+        addPagingRow("end from page 1", "1", "10", "btn_end", 3, "3|25|3", "21:O21");
+        addPagingRow(
+            "search asks for the typed page", "2", "10", "btn_search", 2, "2|25|3", "11:O11");
+        addPagingRow("search beyond the last page comes back to it", "5", "10", "btn_search", 5,
+            "3|25|3", "");
+        addPagingRow("letters ask for page 0", "ab", "10", "btn_search", 0, "0|25|3", "");
+        addPagingRow("size edited after the query", "3", "5", "btn_next", 4, "4|25|5", "16:O16");
+        addPagingRow("size 200", "1", "200", "btn_search", 1, "1|25|1", "1:O01");
+        addPagingRow(
+            "size 0", "2", "0", "btn_next", -1, "2|0|1", "", "每页单据数量最少为1张,请重新设置!");
+        addPagingRow("size in letters", "2", "x", "btn_search", -1, "2|0|1", "",
+            "每页单据数量最少为1张,请重新设置!");
+        addPagingRow("size 201", "1", "201", "btn_first", -1, "1|0|1", "",
+            "每页单据数量最多为200张,请重新设置!");
     }
 
     void pagingButtons()
@@ -319,7 +244,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(int, asked);
         QFETCH(QString, fields);
-        QFETCH(QString, firstRow);
+        QFETCH(QString, first);
         QFETCH(QString, message);
 
         auto dialog = open();
@@ -341,9 +266,9 @@ private slots:
             QCOMPARE(lastOrderRequest().param("pageNumber"), QString::number(asked));
         QCOMPARE(paging(*dialog), fields);
         const QStringList rows = listed(*dialog);
-        QCOMPARE(rows.isEmpty() ? QString() : rows.first(), firstRow);
+        QCOMPARE(rows.isEmpty() ? QString() : rows.first(), first);
         if (asked >= 0)
-            QCOMPARE(showsEmptyPage(*dialog), firstRow.isEmpty());
+            QCOMPARE(showsEmptyPage(*dialog), first.isEmpty());
     }
 
     void totalsZeroAndMissing()

@@ -5,6 +5,7 @@
 #include "dialogs/dialogwatch.h"
 #include "history/POS_Dlg_Query_Inventory.h"
 #include "history/StockQuery.h"
+#include "reportwindow.h"
 #include "session/POS_App.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -75,6 +76,11 @@ QStringList namesOf(const QVector<QJsonObject> &rows)
     return names;
 }
 
+using ReportWindow::child;
+using ReportWindow::click;
+using ReportWindow::paging;
+using ReportWindow::text;
+
 } // namespace
 
 class TestStockQuery : public QObject
@@ -86,28 +92,6 @@ class TestStockQuery : public QObject
     std::unique_ptr<FakeReports> m_reports;
     DialogWatch m_dialogs;
 
-    template<class Widget> static Widget *child(QWidget &dialog, const char *name)
-    {
-        auto *widget = dialog.findChild<Widget *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    static QString text(QWidget &dialog, const char *name)
-    {
-        if (auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(name)))
-            return edit->text();
-        return child<QLabel>(dialog, name)->text();
-    }
-    static void click(QWidget &dialog, const char *name)
-    {
-        QTest::mouseClick(child<QPushButton>(dialog, name), Qt::LeftButton);
-    }
-    static QString paging(QWidget &dialog)
-    {
-        return text(dialog, "lineEdit_pageNumber") + "|" + text(dialog, "label_totalCount") + "|"
-            + text(dialog, "label_pageTotalNumber");
-    }
     // "row number:item number" of the first row; empty for no rows.
     static QString firstRow(QWidget &dialog)
     {
@@ -278,85 +262,31 @@ private slots:
 
     void pagingButtons_data()
     {
-        QTest::addColumn<QString>("typedPage");
-        QTest::addColumn<QString>("size");
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("asked"); // -1: no call
-        QTest::addColumn<QString>("fields"); // page|total|pages afterwards
-        QTest::addColumn<QString>("first"); // first row afterwards
-        QTest::addColumn<QString>("message");
+        ReportWindow::addPagingColumns();
 
         // 18 rows: after 查询 with size 5, page 1 of 4 is shown; then the page field is typed.
-        QTest::newRow("first on page 1 does nothing") << "1"
-                                                      << "5"
-                                                      << "btn_first" << -1 << "1|18|4"
-                                                      << "1:N01"
-                                                      << "";
-        QTest::newRow("first from the middle") << "2"
-                                               << "5"
-                                               << "btn_first" << 1 << "1|18|4"
-                                               << "1:N01"
-                                               << "";
-        QTest::newRow("previous on page 1 does nothing") << "1"
-                                                         << "5"
-                                                         << "btn_previous" << -1 << "1|18|4"
-                                                         << "1:N01"
-                                                         << "";
-        QTest::newRow("previous from the middle") << "3"
-                                                  << "5"
-                                                  << "btn_previous" << 2 << "2|18|4"
-                                                  << "6:N06"
-                                                  << "";
-        QTest::newRow("previous beyond the last page") << "9"
-                                                       << "5"
-                                                       << "btn_previous" << 4 << "4|18|4"
-                                                       << "16:N16"
-                                                       << "";
-        QTest::newRow("next from page 1") << "1"
-                                          << "5"
-                                          << "btn_next" << 2 << "2|18|4"
-                                          << "6:N06"
-                                          << "";
-        QTest::newRow("next on the last page does nothing") << "4"
-                                                            << "5"
-                                                            << "btn_next" << -1 << "4|18|4"
-                                                            << "1:N01"
-                                                            << "";
-        QTest::newRow("end from the middle") << "2"
-                                             << "5"
-                                             << "btn_end" << 4 << "4|18|4"
-                                             << "16:N16"
-                                             << "";
-        QTest::newRow("end on the last page does nothing") << "4"
-                                                           << "5"
-                                                           << "btn_end" << -1 << "4|18|4"
-                                                           << "1:N01"
-                                                           << "";
-        QTest::newRow("search goes to page 1") << "3"
-                                               << "5"
-                                               << "btn_search" << 1 << "1|18|4"
-                                               << "1:N01"
-                                               << "";
-        QTest::newRow("size edited after the query") << "1"
-                                                     << "10"
-                                                     << "btn_end" << 2 << "2|18|2"
-                                                     << "11:N11"
-                                                     << "";
-        QTest::newRow("size 0") << "2"
-                                << "0"
-                                << "btn_search" << -1 << "2|18|4"
-                                << ""
-                                << "每页单据数量最少为1张,请重新设置!";
-        QTest::newRow("size in letters") << "2"
-                                         << "abc"
-                                         << "btn_first" << -1 << "2|18|4"
-                                         << ""
-                                         << "每页单据数量最少为1张,请重新设置!";
-        QTest::newRow("size 201") << "2"
-                                  << "201"
-                                  << "btn_first" << -1 << "2|18|4"
-                                  << ""
-                                  << "每页单据数量最多为200张,请重新设置!";
+        using ReportWindow::addPagingRow;
+        addPagingRow("first on page 1 does nothing", "1", "5", "btn_first", -1, "1|18|4", "1:N01");
+        addPagingRow("first from the middle", "2", "5", "btn_first", 1, "1|18|4", "1:N01");
+        addPagingRow(
+            "previous on page 1 does nothing", "1", "5", "btn_previous", -1, "1|18|4", "1:N01");
+        addPagingRow("previous from the middle", "3", "5", "btn_previous", 2, "2|18|4", "6:N06");
+        addPagingRow(
+            "previous beyond the last page", "9", "5", "btn_previous", 4, "4|18|4", "16:N16");
+        addPagingRow("next from page 1", "1", "5", "btn_next", 2, "2|18|4", "6:N06");
+        addPagingRow(
+            "next on the last page does nothing", "4", "5", "btn_next", -1, "4|18|4", "1:N01");
+        addPagingRow("end from the middle", "2", "5", "btn_end", 4, "4|18|4", "16:N16");
+        addPagingRow(
+            "end on the last page does nothing", "4", "5", "btn_end", -1, "4|18|4", "1:N01");
+        addPagingRow("search goes to page 1", "3", "5", "btn_search", 1, "1|18|4", "1:N01");
+        addPagingRow("size edited after the query", "1", "10", "btn_end", 2, "2|18|2", "11:N11");
+        addPagingRow("size 0", "2", "0", "btn_search", -1, "2|18|4", "",
+            "每页单据数量最少为1张,请重新设置!");
+        addPagingRow("size in letters", "2", "abc", "btn_first", -1, "2|18|4", "",
+            "每页单据数量最少为1张,请重新设置!");
+        addPagingRow("size 201", "2", "201", "btn_first", -1, "2|18|4", "",
+            "每页单据数量最多为200张,请重新设置!");
     }
 
     void pagingButtons()
