@@ -177,6 +177,13 @@ private slots:
         QCOMPARE(row->text(2), QString("早班"));
         QCOMPARE(row->text(7), QString("1.00\n1"));
         QCOMPARE(row->data(0, Qt::UserRole + 1).toJsonObject(), orders(1).first().toObject());
+
+        // The list's columns follow the head's labels.
+        dialog->resize(1200, 800);
+        auto *tree = child<QTreeWidget>(*dialog, "treeWidget");
+        QTRY_COMPARE(tree->columnWidth(1), child<QLabel>(*dialog, "label_orderTime")->width());
+        QCOMPARE(tree->columnWidth(0), 50);
+        QCOMPARE(tree->columnWidth(9), child<QLabel>(*dialog, "label_mark")->width());
     }
 
     void filtersAreSent()

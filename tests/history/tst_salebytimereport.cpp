@@ -353,6 +353,24 @@ private slots:
         QCOMPARE(dialog.findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
     }
 
+    void filterFillingFailureIsReported()
+    {
+        QVERIFY(posDbConnection().exec("DROP TABLE POS_CATEGORY").ok());
+        auto notice = answerNotice();
+        POS_Dlg_SaleByTime dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitFor([&] { return notice->answered || !notice->failure.isEmpty(); }));
+        QVERIFY2(notice->ok(), qPrintable(notice->failure));
+        QCOMPARE(notice->text, QString("查询初始化失败"));
+        QVERIFY(!dialog.findChild<QLabel *>("lbl_wait"));
+        const QString log = QString::fromUtf8(env->logBytes());
+        QVERIFY2(log.contains(QRegularExpression(
+                     "POS_Dlg_SaleByTime\\.cpp:\\d+ 销量查询初始化失败:[^\\n]*POS_CATEGORY")),
+            qPrintable(log));
+        // The dates are set all the same.
+        QCOMPARE(dialog.findChild<QDateTimeEdit *>("dateTimeEdit_end")->dateTime(), at(12, 18));
+    }
+
     void windowCannotBeClosedWhileSearching()
     {
         POS_Dlg_SaleByTime dialog;
