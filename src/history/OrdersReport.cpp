@@ -22,19 +22,6 @@ QString pointText(double points)
 
 namespace OrdersReport {
 
-const QString PAGE_SIZE_TOO_SMALL = QStringLiteral("每页单据数量最少为1张,请重新设置!");
-const QString PAGE_SIZE_TOO_LARGE = QStringLiteral("每页单据数量最多为200张,请重新设置!");
-
-QString checkPageSize(const QString &text, int *size)
-{
-    *size = text.toInt();
-    if (*size < 1)
-        return PAGE_SIZE_TOO_SMALL;
-    if (*size > 200)
-        return PAGE_SIZE_TOO_LARGE;
-    return QString();
-}
-
 OrderReportFindRequest buildRequest(const Query &query)
 {
     OrderReportFindRequest request;
@@ -94,11 +81,6 @@ Page readPage(const QJsonObject &reply, int pageSize, int pageNumber)
     page.pageNumber = qMin(pageNumber, page.pageCount);
     page.rows = OrderReport::fromJsonArray(reply.value(QStringLiteral("result")).toArray());
     return page;
-}
-
-int serialNumber(int p, int size, int index)
-{
-    return (p - 1) * size + index + 1;
 }
 
 } // namespace OrdersReport

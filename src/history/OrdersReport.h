@@ -1,6 +1,6 @@
-// The cloud's orders report without widgets: the page size check, the request one page query
-// sends, which members a typed member text finds, the page each paging button asks for, and the
-// texts a row shows. The dialog only reads its fields, calls these and shows what they give.
+// The cloud's orders report without widgets: the request one page query sends, which members a
+// typed member text finds, the page each paging button asks for, what a page reply shows and the
+// texts of a row. The dialog only reads its fields, calls these and shows what they give.
 #pragma once
 
 #include "records/MemberRecords.h"
@@ -13,13 +13,6 @@
 #include <QVector>
 
 namespace OrdersReport {
-
-extern const QString PAGE_SIZE_TOO_SMALL; // "每页单据数量最少为1张,请重新设置!"
-extern const QString PAGE_SIZE_TOO_LARGE; // "每页单据数量最多为200张,请重新设置!"
-
-// The page size a field's text gives (text that is no integer reads 0) in *size, and why it is
-// refused (one of the texts above; empty when it lies within 1 to 200).
-QString checkPageSize(const QString &text, int *size);
 
 // What one page query asks for, as the form and the terminal record give it.
 struct Query
@@ -64,8 +57,5 @@ struct Page
     QVector<OrderReport> rows;
 };
 Page readPage(const QJsonObject &reply, int pageSize, int pageNumber);
-
-// The number column 0 shows for the row at `index` (from 0) of page p with page size `size`.
-int serialNumber(int p, int size, int index);
 
 } // namespace OrdersReport

@@ -8,6 +8,7 @@
 #include "dialogs/clerklist.h"
 #include "history/OrdersReport.h"
 #include "history/RecentOrders.h"
+#include "history/ReportPaging.h"
 #include "records/MemberRequests.h"
 #include "session/PosSession.h"
 #include "ui_POS_Dlg_OrdersReport.h"
@@ -68,7 +69,7 @@ void POS_Dlg_OrdersReport::findByPage(int page)
 
     OrdersReport::Query query;
     const QString refused
-        = OrdersReport::checkPageSize(ui->lineEdit_pageCount->text(), &query.pageSize);
+        = ReportPaging::checkPageSize(ui->lineEdit_pageCount->text(), &query.pageSize);
     if (!refused.isEmpty()) {
         // Shown without the box's logging: a typing slip, not a failure.
         POS_Dlg_Message(QStringLiteral("提示"), refused, QPixmap(), nullptr).exec();
@@ -121,7 +122,7 @@ void POS_Dlg_OrdersReport::showPage(const QJsonObject &reply)
     for (int i = 0; i < page.rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
         fillItem(item, page.rows.at(i));
-        item->setText(0, QString::number(OrdersReport::serialNumber(shownPage, size, i)));
+        item->setText(0, QString::number(ReportPaging::serialNumber(shownPage, size, i)));
     }
 }
 

@@ -6,7 +6,7 @@
 #include "core/helpers.h"
 #include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "history/OrdersReport.h"
+#include "history/ReportPaging.h"
 #include "history/StockQuery.h"
 #include "printing/ReceiptPrinter.h"
 #include "printing/ShelfLabelSearch.h"
@@ -110,7 +110,7 @@ int POS_Dlg_Query_Inventory::exec()
 int POS_Dlg_Query_Inventory::checkedPageSize()
 {
     int size = 0;
-    const QString refused = OrdersReport::checkPageSize(ui->lineEdit_pageCount->text(), &size);
+    const QString refused = ReportPaging::checkPageSize(ui->lineEdit_pageCount->text(), &size);
     if (refused.isEmpty())
         return size;
     // Shown without the box's logging: a typing slip, not a failure.
@@ -156,7 +156,7 @@ void POS_Dlg_Query_Inventory::findByPage(int page)
     const int shownSize = ui->lineEdit_pageCount->text().toInt();
     for (int i = 0; i < rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
-        item->setText(0, QString::number(OrdersReport::serialNumber(shownPage, shownSize, i)));
+        item->setText(0, QString::number(ReportPaging::serialNumber(shownPage, shownSize, i)));
         const QStringList texts = StockQuery::rowTexts(rows.at(i));
         for (int column = 0; column < texts.size(); ++column)
             item->setText(column + 1, texts.at(column));

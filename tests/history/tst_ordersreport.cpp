@@ -2,6 +2,7 @@
 // of filters, the members a typed text finds, the page each paging button asks for, the page size
 // check, and the texts of a row.
 #include "history/OrdersReport.h"
+#include "history/ReportPaging.h"
 #include "support/testsetup.h"
 
 #include <QJsonDocument>
@@ -98,10 +99,10 @@ private slots:
         QTest::addColumn<QString>("refusal");
         QTest::newRow("1") << "1" << 1 << "";
         QTest::newRow("200") << "200" << 200 << "";
-        QTest::newRow("0") << "0" << 0 << OrdersReport::PAGE_SIZE_TOO_SMALL;
-        QTest::newRow("negative") << "-5" << -5 << OrdersReport::PAGE_SIZE_TOO_SMALL;
-        QTest::newRow("letters") << "ab" << 0 << OrdersReport::PAGE_SIZE_TOO_SMALL;
-        QTest::newRow("201") << "201" << 201 << OrdersReport::PAGE_SIZE_TOO_LARGE;
+        QTest::newRow("0") << "0" << 0 << ReportPaging::PAGE_SIZE_TOO_SMALL;
+        QTest::newRow("negative") << "-5" << -5 << ReportPaging::PAGE_SIZE_TOO_SMALL;
+        QTest::newRow("letters") << "ab" << 0 << ReportPaging::PAGE_SIZE_TOO_SMALL;
+        QTest::newRow("201") << "201" << 201 << ReportPaging::PAGE_SIZE_TOO_LARGE;
     }
 
     void pageSize()
@@ -110,7 +111,7 @@ private slots:
         QFETCH(int, size);
         QFETCH(QString, refusal);
         int read = -1;
-        QCOMPARE(OrdersReport::checkPageSize(text, &read), refusal);
+        QCOMPARE(ReportPaging::checkPageSize(text, &read), refusal);
         QCOMPARE(read, size);
     }
 
@@ -147,9 +148,9 @@ private slots:
 
     void serialNumbers()
     {
-        QCOMPARE(OrdersReport::serialNumber(1, 10, 0), 1);
-        QCOMPARE(OrdersReport::serialNumber(3, 10, 4), 25);
-        QCOMPARE(OrdersReport::serialNumber(0, 10, 0), -9); // a typed page 0 numbers as it reads
+        QCOMPARE(ReportPaging::serialNumber(1, 10, 0), 1);
+        QCOMPARE(ReportPaging::serialNumber(3, 10, 4), 25);
+        QCOMPARE(ReportPaging::serialNumber(0, 10, 0), -9); // a typed page 0 numbers as it reads
     }
 
     void members_data()
