@@ -107,8 +107,7 @@ void POS_Dlg_OrdersReport::findByPage(int page)
 
 void POS_Dlg_OrdersReport::showPage(const QJsonObject &reply)
 {
-    const OrdersReport::Page page = OrdersReport::readPage(
-        reply, ui->lineEdit_pageCount->text().toInt(), ui->lineEdit_pageNumber->text().toInt());
+    const OrdersReport::Page page = OrdersReport::readPage(reply, sizeField(), pageField());
     ui->label_totalCount->setText(QString::number(page.total));
     ui->label_pageTotalNumber->setText(QString::number(page.pageCount));
     ui->lineEdit_pageNumber->setText(QString::number(page.pageNumber));
@@ -117,12 +116,10 @@ void POS_Dlg_OrdersReport::showPage(const QJsonObject &reply)
         return;
     }
     ui->stackedWidget->setCurrentWidget(ui->page_list);
-    const int shownPage = ui->lineEdit_pageNumber->text().toInt();
-    const int size = ui->lineEdit_pageCount->text().toInt();
     for (int i = 0; i < page.rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
         fillItem(item, page.rows.at(i));
-        item->setText(0, QString::number(ReportPaging::serialNumber(shownPage, size, i)));
+        item->setText(0, QString::number(ReportPaging::serialNumber(pageField(), sizeField(), i)));
     }
 }
 
