@@ -5,6 +5,7 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "history/POS_Dlg_Day_Turnover.h"
 #include "history/POS_Dlg_Recent_Orders_Detail.h"
+#include "history/POS_Dlg_SaleByTime.h"
 #include "history/RecentOrders.h"
 #include "session/SalesScreenServices.h"
 #include "ui_POS_Dlg_Recent_Orders.h"
@@ -81,8 +82,6 @@ POS_Dlg_Recent_Orders::POS_Dlg_Recent_Orders(const Clerk &salesPerson, QWidget *
     ui->treeWidget->setItemDelegateForColumn(DETAIL_COLUMN,
         new DetailButtonDelegate(
             [this](const QModelIndex &index) { openDetail(index.row()); }, ui->treeWidget));
-    // The sales-by-time report is not part of this till.
-    ui->btn_sale->hide();
     const QDate today = PosClock::now().date();
     ui->dateEdit_startDate->setDate(today);
     ui->dateEdit_stopDate->setDate(today);
@@ -117,6 +116,12 @@ void POS_Dlg_Recent_Orders::fillOrderList(const QJsonArray &rows)
         items.append(item);
     }
     ui->treeWidget->addTopLevelItems(items);
+}
+
+void POS_Dlg_Recent_Orders::on_btn_sale_clicked()
+{
+    POS_Dlg_SaleByTime dialog;
+    dialog.exec();
 }
 
 void POS_Dlg_Recent_Orders::on_btn_search_clicked()
