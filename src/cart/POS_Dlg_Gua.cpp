@@ -141,7 +141,7 @@ void POS_Dlg_Gua::on_treeWidget_itemClicked(QTreeWidgetItem *item, int)
     if (rows.size() != 1)
         return;
     const QJsonObject row = rows.first().toObject();
-    HeldOrderContent::setPickedNumber(text(row, "ORDER_NUMBER").toLongLong());
+    HeldOrderContent::setPickedHeldOrderNumber(text(row, "ORDER_NUMBER").toLongLong());
     orderLines = HeldOrderContent::lines(text(row, "GUADAN_CONTENT"));
     member = HeldOrderContent::member(text(row, "MEMBER_CONTENT"));
 
@@ -199,7 +199,7 @@ void POS_Dlg_Gua::on_btn_cancel_clicked()
 {
     ui->treeWidget->clear();
     ui->treewg_detailed->clear();
-    HeldOrderContent::setPickedNumber(0);
+    HeldOrderContent::setPickedHeldOrderNumber(0);
     done(-1);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-qint64 g_pickedNumber = 0;
+qint64 g_pickedHeldOrderNumber = 0;
 
 } // namespace
 
@@ -56,14 +56,14 @@ qint64 numberFromEntry(const QString &entry, qint64 picked)
     return ok ? number : 0;
 }
 
-qint64 pickedNumber()
+qint64 pickedHeldOrderNumber()
 {
-    return g_pickedNumber;
+    return g_pickedHeldOrderNumber;
 }
 
-void setPickedNumber(qint64 number)
+void setPickedHeldOrderNumber(qint64 number)
 {
-    g_pickedNumber = number;
+    g_pickedHeldOrderNumber = number;
 }
 
 } // namespace HeldOrderContent

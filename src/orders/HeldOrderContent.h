@@ -27,7 +27,7 @@ qint64 numberFromEntry(const QString &entry, qint64 picked);
 
 // The held-order number last shown in the held-order list (0: none), for the whole process: the
 // hold step offers it and uses it for "0".
-qint64 pickedNumber();
-void setPickedNumber(qint64 number);
+qint64 pickedHeldOrderNumber();
+void setPickedHeldOrderNumber(qint64 number);
 
 } // namespace HeldOrderContent

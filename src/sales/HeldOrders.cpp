@@ -40,11 +40,11 @@ HeldOrders::Outcome HeldOrders::hold()
         return Outcome::Unchanged;
     }
 
-    const qint64 picked = HeldOrderContent::pickedNumber();
+    const qint64 picked = HeldOrderContent::pickedHeldOrderNumber();
     const std::optional<QString> entry
         = m_screen.askNumber(picked != 0 ? QString::number(picked) : QString());
     if (!entry) {
-        HeldOrderContent::setPickedNumber(0);
+        HeldOrderContent::setPickedHeldOrderNumber(0);
         return Outcome::Unchanged;
     }
 
@@ -76,7 +76,7 @@ HeldOrders::Outcome HeldOrders::hold()
     m_sale.clearOrder();
     if (!m_sale.member().getId().isEmpty())
         m_screen.logOutMember();
-    HeldOrderContent::setPickedNumber(0);
+    HeldOrderContent::setPickedHeldOrderNumber(0);
     return Outcome::Held;
 }
 

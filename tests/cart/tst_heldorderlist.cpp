@@ -101,7 +101,7 @@ private slots:
         POS_App *app = POS_App::instance();
         app->setPassport(Passport(QJsonObject { { "userId", USER }, { "userName", "张三" } }));
         app->shiftType = QStringLiteral("EARLY");
-        HeldOrderContent::setPickedNumber(0);
+        HeldOrderContent::setPickedHeldOrderNumber(0);
         CheckoutFixtures::useDeviceConfig(QJsonObject());
     }
     void cleanup()
@@ -168,7 +168,7 @@ private slots:
         QCOMPARE((QStringList { first->text(0), first->text(2), first->text(3), first->text(4),
                      first->text(5) }),
             (QStringList { "1", "2", "3.50", "3.50", "7.00" }));
-        QCOMPARE(HeldOrderContent::pickedNumber(), qint64(3));
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), qint64(3));
         QCOMPARE(dialog.copyOrderLines().size(), 2);
         QVERIFY(dialog.copyOrderLines().first().getIsPrinted());
         QCOMPARE(POS_Dlg_Gua::getGuadanCount(), 3);
@@ -184,7 +184,8 @@ private slots:
         QStringList visited;
         for (Qt::Key key : { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up }) {
             QTest::keyClick(&dialog, key);
-            visited << selected(dialog) + "/" + QString::number(HeldOrderContent::pickedNumber());
+            visited << selected(dialog) + "/"
+                    + QString::number(HeldOrderContent::pickedHeldOrderNumber());
         }
         QCOMPARE(visited, (QStringList { "7/7", "12/12", "3/3", "12/12", "7/7" }));
         QCOMPARE(detailNames(dialog).first(), QStringLiteral("可乐7"));
@@ -192,12 +193,12 @@ private slots:
 
     void arrowsOnAnEmptyListDoNothing()
     {
-        HeldOrderContent::setPickedNumber(9);
+        HeldOrderContent::setPickedHeldOrderNumber(9);
         POS_Dlg_Gua dialog;
         QTest::keyClick(&dialog, Qt::Key_Down);
         QTest::keyClick(&dialog, Qt::Key_Up);
         QVERIFY(listed(dialog).isEmpty());
-        QCOMPARE(HeldOrderContent::pickedNumber(), qint64(9));
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), qint64(9));
     }
 
     // No keeps the order; yes deletes it from table and list and shows the next one; deleting the
@@ -262,7 +263,7 @@ private slots:
             });
         QCOMPARE(dialog.exec(), result);
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
-        QCOMPARE(HeldOrderContent::pickedNumber(), picked);
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), picked);
         QCOMPARE(numbersInTable(), (QStringList { "5", "7" }));
     }
 
@@ -290,7 +291,7 @@ private slots:
         const QVector<OrderLineCreateRequest> lines = dialog.copyOrderLines();
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.first().getItemName(), QStringLiteral("可乐7"));
-        QCOMPARE(HeldOrderContent::pickedNumber(), qint64(7));
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), qint64(7));
     }
 
     // The write lock of another connection past the busy timeout: the error shows, the dialog

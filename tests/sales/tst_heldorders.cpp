@@ -134,7 +134,7 @@ private slots:
         m_dir = std::make_unique<TempAppDir>();
         QVERIFY(preparePosDatabase());
         CheckoutFixtures::useDeviceConfig(QJsonObject());
-        HeldOrderContent::setPickedNumber(0);
+        HeldOrderContent::setPickedHeldOrderNumber(0);
         m_sale = std::make_unique<SaleState>();
         m_screen = std::make_unique<ScriptedScreen>(*m_sale);
     }
@@ -169,7 +169,7 @@ private slots:
         QFETCH(bool, withMember);
         QFETCH(QString, stored);
 
-        HeldOrderContent::setPickedNumber(picked);
+        HeldOrderContent::setPickedHeldOrderNumber(picked);
         if (withMember)
             m_sale->setMember(completed("88"));
         ringUp();
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(m_sale->member().getId().isEmpty());
         QCOMPARE(m_screen->logouts, withMember ? 1 : 0);
         QVERIFY(m_screen->messages.isEmpty());
-        QCOMPARE(HeldOrderContent::pickedNumber(), qint64(0));
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), qint64(0));
     }
 
     // A number the cashier already holds in this shift is refused, compared as a number, also
@@ -233,7 +233,7 @@ private slots:
         QFETCH(bool, refused);
 
         QVERIFY(seed(7, userId, shift));
-        HeldOrderContent::setPickedNumber(picked);
+        HeldOrderContent::setPickedHeldOrderNumber(picked);
         m_sale->setMember(completed("88"));
         ringUp();
         m_screen->number = entry;
@@ -250,19 +250,19 @@ private slots:
         QCOMPARE(m_sale->cart().count(), 2);
         QCOMPARE(m_sale->member().getId(), QStringLiteral("88"));
         QCOMPARE(m_screen->logouts, 0);
-        QCOMPARE(HeldOrderContent::pickedNumber(), picked);
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), picked);
     }
 
     // A cancelled pad stores nothing and forgets the picked number.
     void cancelledPad()
     {
-        HeldOrderContent::setPickedNumber(5);
+        HeldOrderContent::setPickedHeldOrderNumber(5);
         ringUp();
         QCOMPARE(held().holdOrder(), HeldOrders::Outcome::Unchanged);
         QCOMPARE(m_screen->presets, QStringList { "5" });
         QVERIFY(rows().isEmpty());
         QCOMPARE(m_sale->cart().count(), 2);
-        QCOMPARE(HeldOrderContent::pickedNumber(), qint64(0));
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), qint64(0));
     }
 
     // The head's coupon would be lost while the lines keep its prices: such an order is not held.

@@ -156,7 +156,7 @@ private slots:
         app->shiftType = QStringLiteral("EARLY");
         CheckoutFixtures::useTerminal(
             CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
-        HeldOrderContent::setPickedNumber(0);
+        HeldOrderContent::setPickedHeldOrderNumber(0);
         m_window = m_screen->open(QStringLiteral("EARLY"));
     }
 
@@ -441,7 +441,8 @@ private slots:
         QVERIFY(badge() && badge()->isVisible());
         QCOMPARE(badge()->text(), QStringLiteral("12"));
         QVERIFY(cart().isEmpty());
-        QCOMPARE(HeldOrderContent::pickedNumber(), qint64(1)); // Escape keeps the shown number
+        QCOMPARE(
+            HeldOrderContent::pickedHeldOrderNumber(), qint64(1)); // Escape keeps the shown number
     }
 
     // The member of a taken-back order, checked on the card flags and completed through the
