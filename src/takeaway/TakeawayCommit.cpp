@@ -27,6 +27,7 @@
 namespace {
 
 int g_callTimeoutMs = 20000;
+int g_storeBusyTimeoutMs = 0;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -88,6 +89,11 @@ int TakeawayCommit::callTimeoutMs()
 void TakeawayCommit::setCallTimeoutMs(int ms)
 {
     g_callTimeoutMs = ms;
+}
+
+void TakeawayCommit::setStoreBusyTimeoutMs(int ms)
+{
+    g_storeBusyTimeoutMs = qMax(0, ms);
 }
 
 TakeawayCommit::TakeawayCommit(Screen &screen, const OrderLineCreateRequest &packingLine)
@@ -304,7 +310,10 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
 bool TakeawayCommit::store(
     const TakeawayOrder &order, const QString &fmId, qint64 id, QString *error)
 {
+    // One unit of work on a connection of its own, with its own busy timeout.
     SqlConnection connection;
+    if (g_storeBusyTimeoutMs > 0)
+        connection.setBusyTimeout(g_storeBusyTimeoutMs);
     SqlResult result = connection.openPosDb();
     if (!result) {
         *error = result.text();

@@ -92,6 +92,8 @@ public:
     // The limit of the upload call (20 s); tests shorten it.
     static int callTimeoutMs();
     static void setCallTimeoutMs(int ms);
+    // The busy timeout of the connection that stores an order; 0 keeps the default. For tests.
+    static void setStoreBusyTimeoutMs(int ms);
 
 private:
     bool commitNewOrder(const FM_Put_order &message);

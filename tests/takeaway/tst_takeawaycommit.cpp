@@ -5,10 +5,12 @@
 #include "core/ids.h"
 #include "core/version.h"
 #include "orders/OrderUploadInFlight.h"
+#include "orders/ReturnWriter.h"
 #include "orders/ordercontent.h"
 #include "sales/OrderUploadQueue.h"
 #include "session/POS_App.h"
 #include "session/session.h"
+#include "storage/SqlConnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakecloud.h"
 #include "support/seededcatalogue.h"
@@ -94,6 +96,8 @@ private slots:
         APP_VERSION = QStringLiteral("3.2.1");
         NETWORK_UP = true;
         TakeawayCommit::setCallTimeoutMs(20000);
+        TakeawayCommit::setStoreBusyTimeoutMs(0);
+        ReturnWriter::setBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -341,6 +345,38 @@ private slots:
         QVERIFY(committer->commitOrder(FM_Put_order(refundOrder("FM-7"))));
         QCOMPARE(SeededCatalogue::storedOrders().size(), 2);
         QVERIFY(screen->notices.isEmpty());
+    }
+
+    // Another connection holds the write lock past the busy timeout: nothing is stored or sent,
+    // the notice names the storage error and the answer is a failure; once released, the same
+    // order and its refund go through.
+    void databaseLocked()
+    {
+        TakeawayCommit::setStoreBusyTimeoutMs(200);
+        ReturnWriter::setBusyTimeoutMs(200);
+        auto committer = commit();
+        QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-8"))));
+        SqlConnection other;
+        QVERIFY(other.openPosDb());
+        other.setBusyTimeout(0);
+        QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+        QVERIFY(!committer->commitOrder(FM_Put_order(putOrder("FM-10"))));
+        QVERIFY(!committer->commitOrder(FM_Put_order(refundOrder("FM-8"))));
+        QCOMPARE(screen->notices.size(), 2);
+        QVERIFY2(screen->notices.at(0).startsWith(TakeawayCommit::ORDER_FAILED)
+                && screen->notices.at(0).contains(QStringLiteral("locked")),
+            qPrintable(screen->notices.at(0)));
+        QVERIFY2(screen->notices.at(1).startsWith(TakeawayCommit::REFUND_FAILED)
+                && screen->notices.at(1).contains(QStringLiteral("locked")),
+            qPrintable(screen->notices.at(1)));
+        QCOMPARE(cloud->requests(UPLOAD).size(), 1);
+
+        QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(SeededCatalogue::storedOrders().size(), 1);
+        QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-10"))));
+        QVERIFY(committer->commitOrder(FM_Put_order(refundOrder("FM-8"))));
+        QCOMPARE(SeededCatalogue::storedOrders().size(), 3);
     }
 
     void refundWithoutOrder_data()
