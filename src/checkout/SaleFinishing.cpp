@@ -336,28 +336,33 @@ bool SaleFinishing::store(Prepared &order, QString *error)
     return result.ok();
 }
 
-SaleFinishing::Upload SaleFinishing::upload(QString *detail)
+SaleFinishing::StoredUpload SaleFinishing::uploadStoredRow(
+    qint64 rowId, const QString &waitText, int timeoutMs, const CloudCall &call)
 {
+    StoredUpload upload;
+    const QString referenceId = QString::number(rowId);
     PosOrderTable orders;
-    const QJsonArray rows = orders.sqlSelect(QStringLiteral("ORDER_CONTENT, IS_SYNC"),
-        QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) });
+    const QJsonArray rows = orders.sqlSelect(
+        QStringLiteral("ORDER_CONTENT, IS_SYNC"), QStringLiteral("ID = ?"), { rowId });
     if (rows.isEmpty()) {
-        *detail = orders.lastResult() ? UNKNOWN_RESULT : orders.lastResult().text();
-        return orders.lastResult() ? Upload::Refused : Upload::Unknown;
+        upload.detail = orders.lastResult() ? UNKNOWN_RESULT : orders.lastResult().text();
+        upload.outcome = orders.lastResult() ? Upload::Refused : Upload::Unknown;
+        return upload;
     }
     const QJsonObject row = rows.first().toObject();
-    if (row.value(QStringLiteral("IS_SYNC")).toString() == QLatin1String("1"))
-        return Upload::Accepted; // the upload queue sent it meanwhile
+    if (row.value(QStringLiteral("IS_SYNC")).toString() == QLatin1String("1")) {
+        upload.outcome = Upload::Accepted; // the upload queue sent it meanwhile
+        return upload;
+    }
 
     // The stored content goes, so that every attempt sends exactly what the row holds.
     const QJsonObject content
         = QJsonDocument::fromJson(row.value(QStringLiteral("ORDER_CONTENT")).toString().toUtf8())
               .object();
-    const QJsonObject params { { QStringLiteral("referenceId"), m_referenceId },
+    upload.params = QJsonObject { { QStringLiteral("referenceId"), referenceId },
         { QStringLiteral("data"), compact(orderContentForUpload(content)) } };
 
-    const CallResult result = m_screen.callCloud(
-        UPLOAD_METHOD, params, QStringLiteral("订单提交中……"), g_callTimeoutMs);
+    const CallResult result = call(UPLOAD_METHOD, upload.params, waitText, timeoutMs);
     Upload outcome = Upload::Unknown;
     if (result.code == 0 || (result.code == -1 && result.errorMessage == ALREADY_SYNCED)) {
         outcome = Upload::Accepted;
@@ -370,30 +375,44 @@ SaleFinishing::Upload SaleFinishing::upload(QString *detail)
 
     if (outcome == Upload::Accepted) {
         orders.setInt64(QStringLiteral("IS_SYNC"), 1);
-        if (orders.update(QStringLiteral("ID = ?"), { static_cast<qint64>(m_paymentOrderId) }) != 1)
-            POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(m_referenceId)
+        if (orders.update(QStringLiteral("ID = ?"), { rowId }) != 1)
+            POS_LOG(QStringLiteral("订单%1已上传,但标记失败:").arg(referenceId)
                 + orders.lastResult().text());
-        return outcome;
+        upload.outcome = outcome;
+        return upload;
     }
     if (outcome == Upload::Refused) {
-        *detail = result.errorMessage;
-        postServerLog(compact(params), QStringLiteral("ORDER"));
-        if (orders.deleteWhere(
-                QStringLiteral("ID = ? AND IS_SYNC = 0"), { static_cast<qint64>(m_paymentOrderId) })
-            < 0) {
-            // The refused row is still stored: keep it fixed as if the answer were unknown, so
-            // that no second row is made for the same payment.
-            POS_LOG(QStringLiteral("订单%1被拒绝,删除失败:").arg(m_referenceId)
+        upload.detail = result.errorMessage;
+        upload.refusedByCloud = true;
+        if (orders.deleteWhere(QStringLiteral("ID = ? AND IS_SYNC = 0"), { rowId }) < 0) {
+            // The refused row is still stored: keep it as if the answer were unknown, so that no
+            // second row is made for the same order.
+            POS_LOG(QStringLiteral("订单%1被拒绝,删除失败:").arg(referenceId)
                 + orders.lastResult().text());
-            return Upload::Unknown;
+            upload.outcome = Upload::Unknown;
+            return upload;
         }
-        return outcome;
+        upload.outcome = outcome;
+        return upload;
     }
-    *detail = UNKNOWN_RESULT;
+    upload.detail = UNKNOWN_RESULT;
     POS_LOG(QStringLiteral("订单%1上传无应答(%2), 结果未知, 订单保留待再次提交")
-                .arg(m_referenceId)
+                .arg(referenceId)
                 .arg(result.code));
-    return outcome;
+    upload.outcome = outcome;
+    return upload;
+}
+
+SaleFinishing::Upload SaleFinishing::upload(QString *detail)
+{
+    const StoredUpload sent = uploadStoredRow(static_cast<qint64>(m_paymentOrderId),
+        QStringLiteral("订单提交中……"), g_callTimeoutMs,
+        [this](const QString &method, const QJsonObject &params, const QString &waitText,
+            int timeoutMs) { return m_screen.callCloud(method, params, waitText, timeoutMs); });
+    if (sent.refusedByCloud)
+        postServerLog(compact(sent.params), QStringLiteral("ORDER"));
+    *detail = sent.detail;
+    return sent.outcome;
 }
 
 SaleFinishing::Outcome SaleFinishing::uploadStored(const Prepared &order)

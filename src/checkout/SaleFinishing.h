@@ -29,11 +29,17 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class SaleFinishing
 {
 public:
+    enum class Upload {
+        Accepted, // the cloud has the order: the row is marked uploaded
+        Refused, // the cloud refused it (or the row is gone): the row is deleted
+        Unknown, // no usable reply: the row stays for the next attempt
+    };
     // What one cloud call through the waiting dialog gave.
     struct CallResult
     {
@@ -49,6 +55,25 @@ public:
         QVector<OrderLineCreateRequest> lines;
         QString numberSlip;
     };
+
+    using CloudCall = std::function<CallResult(
+        const QString &method, const QJsonObject &params, const QString &waitText, int timeoutMs)>;
+    // What sending a stored row gave.
+    struct StoredUpload
+    {
+        Upload outcome = Upload::Unknown;
+        QString detail; // the cloud's refusal, or why the outcome is unknown
+        QJsonObject params; // what was posted; empty when nothing was
+        bool refusedByCloud = false; // the cloud answered with a refusal (for the server log)
+    };
+    // Sends the stored POS_ORDER row `rowId` ("api.pos.retail.posSyncOrder.create", its content as
+    // stored, under its "referenceId", the row's ID) through `call`. The cloud's acceptance or its
+    // "数据已经同步完成" marks the row uploaded; a refusal (a JSON error reply) deletes the row
+    // unless it was uploaded meanwhile; anything else leaves it waiting. A row the upload queue
+    // sent meanwhile is Accepted without a call. The caller holds the row's claim in the upload
+    // registry.
+    static StoredUpload uploadStoredRow(
+        qint64 rowId, const QString &waitText, int timeoutMs, const CloudCall &call);
 
     // What finishing shows and asks.
     class Screen
@@ -150,8 +175,6 @@ private:
         Money totalAmount;
         Money revenueAmount;
     };
-    enum class Upload { Accepted, Refused, Unknown };
-
     std::optional<Prepared> prepare(const Sale &sale);
     bool useCoupons(const Sale &sale);
     bool store(Prepared &order, QString *error);

@@ -32,6 +32,9 @@ const QHash<QString, QString> &defaults()
         // The longest a cloud call (a post or a download) may take, in seconds, before it is
         // given up as failed.
         { QStringLiteral("api/timeoutSeconds"), QStringLiteral("30") },
+        // The local port on which the till takes the orders the takeaway aggregator program on
+        // the same PC pushes (loopback connections only, while the link is switched on).
+        { QStringLiteral("takeaway/listenPort"), QStringLiteral("7776") },
         // The longest the till waits for one call into the wallet payment service's library
         // (payment, refund, QR code, look-up) or for a bank-card terminal's port check, in
         // seconds; and for a terminal's sale, refund or settlement, in which the cardholder acts.

@@ -21,3 +21,17 @@ CapitalAccount findPaymentMethod(const PosDetail &detail, const QString &type, c
     }
     return CapitalAccount();
 }
+
+CapitalAccountListItem findTakeoutCapitalAccount(const QJsonObject &posDetail, const QString &code)
+{
+    if (code.isEmpty())
+        return CapitalAccountListItem();
+    const PosDetail detail(posDetail);
+    for (const QJsonValue &link :
+        JsonField::array(posDetail, QStringLiteral("capitalAccountList"))) {
+        const CapitalAccountListItem account(link.toObject());
+        if (detail.getTakeoutById(account.getTakeoutId()).getCode() == code)
+            return account;
+    }
+    return CapitalAccountListItem();
+}

@@ -11,3 +11,9 @@ CapitalAccount findPaymentMethod(const QString &type, const QString &code = QStr
 // The same over the given terminal record.
 CapitalAccount findPaymentMethod(
     const PosDetail &detail, const QString &type, const QString &code = QString());
+
+// The capital account bound to a delivery platform: the first element of the record's
+// "capitalAccountList" whose "takeoutId" names an element of "takeoutList" (the first of that
+// "id") whose "code" is `code` (exact, not empty); an empty record, whose "id" reads empty, when
+// none is.
+CapitalAccountListItem findTakeoutCapitalAccount(const QJsonObject &posDetail, const QString &code);

@@ -21,12 +21,14 @@
 #include "sales/SalesMemberScreen.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
+#include "session/TakeawayLink.h"
 #include "session/memberlevels.h"
 #include "session/session.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
 #include "storage/SqlTable.h"
 #include "storage/goodsqueries.h"
+#include "takeaway/POS_FM.h"
 #include "ui_POS_Dlg_Main2.h"
 #include "ui_wg_tableWidget_page.h"
 
@@ -98,6 +100,8 @@ public:
     void syncNextOrder() override { window->syncNextOrder(); }
     void uploadPendingOrders() override { window->orderUploads().uploadPendingWhenIdle(); }
     void countUnsyncOrders() override { window->countUnsyncOrders(); }
+    TakeawayLink *createFM() override { return window->createFM(); }
+    TakeawayLink *getFM() override { return window->getFM(); }
 
 private:
     POS_Dlg_Main2 *window;
@@ -252,11 +256,29 @@ void POS_Dlg_Main2::openCustomerDisplay()
     display->show();
 }
 
-// A subsystem that is not part of this program yet: the step keeps its place and its setting;
-// an enabled setting is only logged.
+TakeawayLink *POS_Dlg_Main2::createFM()
+{
+    if (!m_fm)
+        m_fm = new POS_FM(this);
+    return m_fm;
+}
+
+TakeawayLink *POS_Dlg_Main2::getFM() const
+{
+    return m_fm;
+}
+
 void POS_Dlg_Main2::connectTakeawayBridge()
 {
-    POS_LOG(QStringLiteral("外卖对接已启用,但本版本不含外卖对接"));
+    createFM()->connectFM(QHostAddress(QHostAddress::LocalHost), 6667);
+}
+
+void POS_Dlg_Main2::refreshTakeawayBridge()
+{
+    if (getPosConfig().getIsEnableFM())
+        connectTakeawayBridge();
+    else if (m_fm)
+        m_fm->disconnectFM();
 }
 
 // The menu of further functions; its other entries come with the functions behind them.
@@ -397,6 +419,7 @@ bool POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
         break;
     case BackgroundDuties::NetworkTest:
         quickNetworkTest();
+        refreshTakeawayBridge();
         return true;
     }
     return false;

@@ -16,8 +16,11 @@
 
 #include <QDialog>
 #include <QJsonArray>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
+
+class TakeawayLink;
 
 class CartView;
 class ItemScanner;
@@ -62,6 +65,10 @@ public:
     QJsonArray uploadQueue() const { return m_uploads.rows(); }
     OrderUploadQueue &orderUploads() { return m_uploads; }
     BackgroundDuties &backgroundDuties() { return m_duties; }
+    // The link with the takeaway aggregator: made (a child of the window) when there is none;
+    // null until then.
+    TakeawayLink *createFM();
+    TakeawayLink *getFM() const;
     // The upload counter's animation ("同步中") is running.
     bool isUploadAnimating() const { return m_syncStatusTimer.isActive(); }
 
@@ -172,6 +179,9 @@ private:
     void loadWalletPaymentLibrary();
     void buildMoreMenu();
     void connectTakeawayBridge();
+    // The minute's duty: the link is made and connected anew while "isEnableFM" is on, and
+    // disconnected (no orders taken) while it is off.
+    void refreshTakeawayBridge();
     void useMarketLayout();
     void refreshClock();
     // Runs one timer duty; true when it goes on in the background (see BackgroundDuties).
@@ -226,4 +236,5 @@ private:
     CartView *m_cartView = nullptr; // a child of the cart tree
     std::unique_ptr<ItemScanner> m_scanner;
     std::unique_ptr<RfidScan> m_rfidScan; // ends a running scan before the window goes
+    QPointer<TakeawayLink> m_fm;
 };

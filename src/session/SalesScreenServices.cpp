@@ -26,3 +26,13 @@ SalesScreenServices *salesScreenServices()
 {
     return registered;
 }
+
+TakeawayLink *SalesScreenServices::createFM()
+{
+    return nullptr;
+}
+
+TakeawayLink *SalesScreenServices::getFM()
+{
+    return nullptr;
+}

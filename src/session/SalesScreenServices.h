@@ -4,6 +4,7 @@
 #pragma once
 
 class QWidget;
+class TakeawayLink;
 
 class SalesScreenServices
 {
@@ -25,6 +26,12 @@ public:
     virtual void uploadPendingOrders() = 0;
     // Refreshes the counter of orders not yet uploaded.
     virtual void countUnsyncOrders() = 0;
+
+    // The link with the takeaway aggregator (session/TakeawayLink.h), owned by the sales screen:
+    // createFM makes it when there is none and returns it; getFM returns it or null. Screens
+    // without a link answer null.
+    virtual TakeawayLink *createFM();
+    virtual TakeawayLink *getFM();
 };
 
 // Registers the sales screen's services; null unregisters. Only the registered object is ever

@@ -162,6 +162,14 @@ PosOrderTable::PosOrderTable(SqlConnection &connection)
     upgradeInConstructor(*this, orderUpgrades());
 }
 
+QJsonArray PosOrderTable::findBySource(const QString &sourceId, const QString &sourceType)
+{
+    if (sourceId.isEmpty())
+        return QJsonArray();
+    return sqlSelect(QStringLiteral("*"), QStringLiteral("SOURCE_ID = ? AND SOURCE_TYPE = ?"),
+        QVariantList { sourceId, sourceType });
+}
+
 PosOrderTable::DayBounds PosOrderTable::dayBounds(const QDate &day)
 {
     const auto startOf = [](const QDate &date) {
@@ -259,6 +267,27 @@ SqlResult PosItemTable::getItemCategoryId(const QString &itemId, QString *catego
     if (statement.next())
         *categoryId = statement.text(0);
     return keep(statement.result());
+}
+
+QJsonArray PosItemTable::findByNumberIgnoringCase(const QString &number)
+{
+    return sqlSelect(QStringLiteral("ID AS ITEM_ID, *"), QStringLiteral("UPPER(NUMBER) = UPPER(?)"),
+        QVariantList { number });
+}
+
+QJsonArray PosItemTable::findById(const QString &itemId)
+{
+    bool numeric = false;
+    const qint64 id = itemId.trimmed().toLongLong(&numeric);
+    if (!numeric)
+        return QJsonArray();
+    return sqlSelect(
+        QStringLiteral("ID AS ITEM_ID, *"), QStringLiteral("ID = ?"), QVariantList { id });
+}
+
+QJsonArray PosItemTable::allItems()
+{
+    return sqlSelect(QStringLiteral("*"), QString());
 }
 
 PosCategoryTable::PosCategoryTable(SqlConnection &connection)

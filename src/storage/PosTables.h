@@ -84,6 +84,11 @@ public:
     // The upload result of a stored order is unknown and a person is to decide: the text is kept
     // as SYNC_ERROR and its attempts set to `attempts`, unless it was uploaded meanwhile.
     SqlResult markUploadResultUnknown(qint64 id, const QString &text, int attempts);
+
+    // The orders that came from another program under its order id (SOURCE_ID) and of the kind
+    // (SOURCE_TYPE), every column; empty when none or on failure (lastResult()). An empty id
+    // finds nothing.
+    QJsonArray findBySource(const QString &sourceId, const QString &sourceType);
 };
 
 class PosItemTable : public SqlTable
@@ -94,6 +99,14 @@ public:
     // The catalogue category of an item: CATEGORY_ID of its first POS_ITEM_CATEGORY row as decimal
     // text, empty when it has none. itemId is read as an unsigned decimal number.
     SqlResult getItemCategoryId(const QString &itemId, QString *categoryId);
+
+    // The goods whose item number is `number` without regard to letter case, with every column
+    // and the id again as ITEM_ID; empty when none or on failure (lastResult()).
+    QJsonArray findByNumberIgnoringCase(const QString &number);
+    // The goods of the id (decimal text); a text that is no whole number finds none.
+    QJsonArray findById(const QString &itemId);
+    // Every goods row, in stored order.
+    QJsonArray allItems();
 };
 
 class PosCategoryTable : public SqlTable

@@ -1,5 +1,7 @@
 #include "takeaway/MissingItemMail.h"
 
+#include <QDateTime>
+
 // clang-format off
 const QString MISSING_ITEM_MAIL_HTML = QString::fromUtf8(
     "<!DOCTYPE html>\n"
@@ -33,3 +35,14 @@ const QString MISSING_ITEM_MAIL_HTML = QString::fromUtf8(
     "\t</body>\n"
     "</html>");
 // clang-format on
+
+QString missingItemMailBody(
+    const QString &shopName, const QString &itemNumber, const QDateTime &now)
+{
+    QString body = MISSING_ITEM_MAIL_HTML;
+    body.replace(QStringLiteral("$toName"), QStringLiteral("门店管理员"));
+    body.replace(QStringLiteral("$shopName"), shopName.toHtmlEscaped());
+    body.replace(QStringLiteral("$itemNumber"), itemNumber.toHtmlEscaped());
+    body.replace(QStringLiteral("$date"), now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    return body;
+}

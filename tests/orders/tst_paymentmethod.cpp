@@ -4,6 +4,7 @@
 #include "session/POS_App.h"
 #include "support/testsetup.h"
 
+#include <QJsonArray>
 #include <QThread>
 #include <QtTest>
 
@@ -94,6 +95,48 @@ private slots:
     {
         POS_App::instance()->setPosDetail(PosDetail(QJsonObject { { "pos", QJsonObject() } }));
         QVERIFY(findPaymentMethod(QStringLiteral("CASH")).json.isEmpty());
+    }
+
+    // The capital account of a delivery platform: account -> "takeoutId" -> the first platform of
+    // that id -> its code.
+    void takeoutCapitalAccount_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("first account of the platform") << "meituan"
+                                                       << "9101";
+        QTest::newRow("platform of a later account") << "eleme"
+                                                     << "9103";
+        QTest::newRow("only the first platform of an id counts") << "koubei"
+                                                                 << "";
+        QTest::newRow("platform without account") << "daojia"
+                                                  << "";
+        QTest::newRow("code is case-sensitive") << "Meituan"
+                                                << "";
+        QTest::newRow("empty code never matches") << ""
+                                                  << "";
+    }
+    void takeoutCapitalAccount()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, id);
+        const QJsonObject detail { { "takeoutList",
+                                       QJsonArray {
+                                           QJsonObject { { "id", "11" }, { "code", "meituan" } },
+                                           QJsonObject { { "id", "12" }, { "code", "eleme" } },
+                                           QJsonObject { { "id", "13" }, { "code", "baidu" } },
+                                           QJsonObject { { "id", "13" }, { "code", "koubei" } },
+                                           QJsonObject { { "id", "14" }, { "code", "daojia" } },
+                                           QJsonObject { { "code", "" } } } },
+            { "capitalAccountList",
+                QJsonArray { QJsonObject { { "id", "9100" }, { "takeoutId", "99" } },
+                    QJsonObject { { "id", "9101" }, { "takeoutId", "11" } },
+                    QJsonObject { { "id", "9102" }, { "takeoutId", "11" } },
+                    QJsonObject { { "id", "9103" }, { "takeoutId", "12" } },
+                    QJsonObject { { "id", "9104" }, { "takeoutId", "13" } },
+                    QJsonObject { { "id", "9105" } } } } };
+        QCOMPARE(findTakeoutCapitalAccount(detail, code).getId(), id);
+        QCOMPARE(findTakeoutCapitalAccount(QJsonObject(), code).getId(), QString());
     }
 
     // The wallet payment service looks accounts up from its worker thread.

@@ -426,6 +426,11 @@ void FakeCloud::installBuiltIns()
         return QJsonObject { { QStringLiteral("id"), QString::number(m_requests.size()) } };
     });
     setHandler(syncOrderMethod, [this](const Request &request) { return syncOrder(request); });
+    setHandler(QStringLiteral("api.pos.mail.send"), [this](const Request &request) {
+        m_mails.append({ request.param(QStringLiteral("mailTitle")),
+            request.param(QStringLiteral("mailBody")), request.param(QStringLiteral("shopId")) });
+        return QJsonObject { { QStringLiteral("id"), QString::number(m_mails.size()) } };
+    });
 }
 
 QJsonValue FakeCloud::syncOrder(const Request &request)

@@ -47,7 +47,8 @@
 // them. openSession() opens one without a login.
 //
 // Built in: "api.pos.pos.login", "api.pos.authListByLogin.get", "api.pos.test" (answers the JSON
-// text "success", quotation marks included), "api.pos.log.create",
+// text "success", quotation marks included), "api.pos.log.create", "api.pos.mail.send" (kept in
+// mails()),
 // "api.pos.retail.posSyncOrder.create" (below; setHandler replaces any of them), and a GET of the
 // router path without
 // parameters, answered as the real router does with a "缺少appKey参数" error reply (the till's
@@ -176,6 +177,15 @@ public:
     int orderUploadsOf(const QString &referenceId) const;
     void setOrderReplyId(const QJsonValue &id);
 
+    // Mails sent through "api.pos.mail.send", in order.
+    struct Mail
+    {
+        QString title; // "mailTitle"
+        QString body; // "mailBody"
+        QString shopId; // "shopId"
+    };
+    QVector<Mail> mails() const { return m_mails; }
+
     void addAccount(const Account &account);
     void setSessionCheck(bool on);
     QString openSession();
@@ -273,6 +283,7 @@ private:
     QVector<Request> m_requests;
     int m_delayedRepliesPending = 0;
     QHash<QString, QString> m_syncedOrders;
+    QVector<Mail> m_mails;
     QJsonValue m_orderReplyId = QJsonValue::Null; // Null: a new id per order
     quint64 m_nextOrderId = 760000000000000001ULL;
 };

@@ -1,0 +1,3 @@
+#include "session/TakeawayLink.h"
+
+TakeawayLink::~TakeawayLink() = default;

@@ -1,0 +1,384 @@
+// The link with the aggregator program, against a fake aggregator on 127.0.0.1: the port setting,
+// the announcement and its answers (the connected flag, the refusal box), pushed messages framed
+// whole, split or joined and answered once each, messages without an answer, one message at a
+// time while an upload waits, an over-long message, and the sales screen's creation, minute
+// reconnect and switch-off.
+#include "config/PosConfig.h"
+#include "core/deploy.h"
+#include "core/version.h"
+#include "dialogs/OperationMessageDlg.h"
+#include "session/POS_App.h"
+#include "session/SalesScreenServices.h"
+#include "session/session.h"
+#include "storage/SqlTable.h"
+#include "support/checkoutfixtures.h"
+#include "support/dialogdriver.h"
+#include "support/fakeaggregator.h"
+#include "support/fakecloud.h"
+#include "support/salesscreenfixture.h"
+#include "support/seededcatalogue.h"
+#include "support/testsetup.h"
+#include "takeaway/POS_FM.h"
+#include "takeawayfixtures.h"
+
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace CheckoutFixtures;
+using namespace TakeawayFixtures;
+
+namespace {
+
+const QString UPLOAD = QStringLiteral("api.pos.retail.posSyncOrder.create");
+const QByteArray OK_REPLY = "{\"msg\":\"\",\"statusCode\":100}";
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The POS_FM rows in stored order.
+QJsonArray messageRows()
+{
+    return SqlTable(QStringLiteral("POS_FM"))
+        .sqlSelect(QStringLiteral("*"), QString(), QStringLiteral("ORDER BY ROWID"));
+}
+
+QStringList column(const QJsonArray &rows, const QString &key)
+{
+    QStringList values;
+    for (const QJsonValue &row : rows)
+        values.append(row.toObject().contains(key) ? row.toObject().value(key).toString()
+                                                   : QStringLiteral("<null>"));
+    return values;
+}
+
+QByteArray compact(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class TestTakeawayLink : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CheckoutEnvironment> env;
+    std::unique_ptr<SeededCatalogue> db;
+    std::unique_ptr<FakeCloud> cloud;
+    std::unique_ptr<FakeAggregator> aggregator;
+    std::unique_ptr<RecordingScreen> screen;
+    quint16 listenPort = 0;
+
+    std::unique_ptr<POS_FM> connectedBridge()
+    {
+        auto bridge = std::make_unique<POS_FM>(nullptr, *screen);
+        bridge->connectFM(QHostAddress(QHostAddress::LocalHost), 6667);
+        return bridge;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Asia/Shanghai");
+        tzset();
+        TestSetup::logToDailyFile();
+        OperationMessageDlg::setDisplayTime(50);
+        OperationMessageDlg::setFadeTime(50);
+    }
+
+    void init()
+    {
+        env = std::make_unique<CheckoutEnvironment>();
+        QVERIFY(env->isValid());
+        db = std::make_unique<SeededCatalogue>();
+        QVERIFY2(db->ok(), qPrintable(db->error()));
+        QVERIFY2(addTakeawayGoods(*db), qPrintable(db->error()));
+        cloud = std::make_unique<FakeCloud>();
+        QVERIFY(cloud->start());
+        cloud->useAsRouter();
+        aggregator = std::make_unique<FakeAggregator>();
+        QVERIFY(aggregator->start());
+        screen = std::make_unique<RecordingScreen>();
+        useTerminal(takeawayTerminal());
+        POS_App::instance()->setPassport(Passport(QJsonObject { { "userId", "501" } }));
+        APP_VERSION = QStringLiteral("3.2.1");
+        NETWORK_UP = true;
+        listenPort = freePort();
+        Deploy::setValue(QStringLiteral("takeaway/listenPort"), QString::number(listenPort));
+        usePosConfig(QJsonObject { { "fmPort", QString::number(aggregator->port()) },
+            { "packingFeeItemId", "5009" }, { "isEnableFM", true } });
+        TakeawayCommit::setCallTimeoutMs(20000);
+    }
+
+    void cleanup()
+    {
+        DialogDriver::reset();
+        screen.reset();
+        aggregator.reset();
+        cloud.reset();
+        db.reset();
+        env.reset();
+        Deploy::reset();
+    }
+
+    void aggregatorPort_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("port");
+        QTest::newRow("empty") << "" << 6667;
+        QTest::newRow("zero") << "0" << 6667;
+        QTest::newRow("not a number") << "abc" << 6667;
+        QTest::newRow("too big") << "70000" << 6667;
+        QTest::newRow("set") << "7001" << 7001;
+    }
+    void aggregatorPort()
+    {
+        QFETCH(QString, setting);
+        QFETCH(int, port);
+        QCOMPARE(int(POS_FM::aggregatorPort(setting)), port);
+    }
+
+    void listenPortSetting()
+    {
+        Deploy::reset();
+        QCOMPARE(POS_FM::listenPort(), quint16(7776));
+        Deploy::setValue(QStringLiteral("takeaway/listenPort"), QStringLiteral("7999"));
+        QCOMPARE(POS_FM::listenPort(), quint16(7999));
+    }
+
+    // The announcement goes as the first message; 100 marks the link connected.
+    void announcement()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->waitForReceived(1));
+        const QString expected = FmMessages::storeInfo(QDate::currentDate(), QString(),
+            QStringLiteral("31"), QStringLiteral("501"), QStringLiteral("3"))
+                                     .toJsonText();
+        QCOMPARE(aggregator->received(), QStringList { expected });
+        QTRY_VERIFY(bridge->isConnected());
+        const QJsonArray rows = messageRows();
+        QCOMPARE(column(rows, "DATA_TYPE"), (QStringList { "SEND", "RECEIVE" }));
+        QCOMPARE(column(rows, "DATA"), (QStringList { expected, QString::fromUtf8(OK_REPLY) }));
+        QCOMPARE(column(rows, "FM_ID"), (QStringList { "<null>", "<null>" }));
+        QCOMPARE(column(rows, "POS_ID"), (QStringList { "3", "3" }));
+
+        // A message without "statusCode" changes nothing.
+        aggregator->sendToTill(R"({"msg":"hello"})");
+        QTRY_COMPARE(messageRows().size(), 3);
+        QVERIFY(bridge->isConnected());
+
+        // A new announcement clears the flag until it is answered; no answer leaves it clear.
+        aggregator->setStoreInfoReply(QJsonObject());
+        bridge->connectFM(QHostAddress(QHostAddress::LocalHost), 6667);
+        QVERIFY(!bridge->isConnected());
+        QVERIFY(aggregator->waitForReceived(2));
+        FakeAggregator::settle();
+        QVERIFY(!bridge->isConnected());
+        QVERIFY(bridge->isListening());
+    }
+
+    // A refusal is shown in the real message box; the link stays down and the connection closes.
+    void refusal()
+    {
+        aggregator->setStoreInfoReply(
+            QJsonObject { { "statusCode", 0 }, { "msg", QStringLiteral("未授权的门店") } });
+        auto box = DialogDriver::answerMessage();
+        POS_FM bridge(nullptr);
+        bridge.connectFM(QHostAddress(QHostAddress::LocalHost), 6667);
+        QTRY_VERIFY(box->answered);
+        QVERIFY2(box->ok(), qPrintable(box->failure));
+        QCOMPARE(box->title, QStringLiteral("提示"));
+        QCOMPARE(box->text, QStringLiteral("连接vu客户端失败, 原因:未授权的门店"));
+        QVERIFY(!bridge.isConnected());
+        QTRY_COMPARE(bridge.socket()->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    // The aggregator is not running: nothing is shown, the flag stays down.
+    void aggregatorAbsent()
+    {
+        usePosConfig(QJsonObject { { "fmPort", QString::number(freePort()) } });
+        auto bridge = connectedBridge();
+        QTRY_COMPARE(bridge->socket()->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!bridge->isConnected());
+        QVERIFY(screen->messages.isEmpty());
+        QVERIFY(bridge->isListening());
+    }
+
+    // A pushed order is committed and answered once; the log has the answer, then the message.
+    void pushedOrder()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        const QJsonObject order = putOrder("FM-1");
+        aggregator->push(FakeAggregator::frame(order));
+        QVERIFY(aggregator->waitForReplies(1));
+        QCOMPARE(aggregator->replyBytes(), OK_REPLY);
+        const QJsonArray orders = SeededCatalogue::storedOrders();
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().toObject().value("IS_SYNC").toString(), QStringLiteral("1"));
+
+        QTRY_COMPARE(messageRows().size(), 4);
+        QJsonArray rows = messageRows();
+        rows.removeFirst(); // the announcement and its answer
+        rows.removeFirst();
+        QCOMPARE(column(rows, "DATA_TYPE"), (QStringList { "SEND", "RECEIVE" }));
+        QCOMPARE(column(rows, "FM_ID"), (QStringList { "FM-1", "FM-1" }));
+        QCOMPARE(column(rows, "DATA"),
+            (QStringList { QString::fromUtf8(OK_REPLY), QString::fromUtf8(compact(order)) }));
+    }
+
+    // A failed order is answered 0 with the till's text.
+    void failedOrderAnswer()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        aggregator->push(FakeAggregator::frame(refundOrder("FM-404")));
+        QVERIFY(aggregator->waitForReplies(1));
+        QCOMPARE(aggregator->replies().first(),
+            (QJsonObject { { "msg", QStringLiteral("POS提交订单失败") }, { "statusCode", 0 } }));
+        QCOMPARE(
+            screen->notices, QStringList { QStringLiteral("vu退单提交失败! 原因: \n未找到原单") });
+    }
+
+    // Messages that get no answer are still logged.
+    void unanswered_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("8 bytes and NUL") << QByteArray("12345678", 8) + '\0' << QString();
+        QTest::newRow("unknown command")
+            << FakeAggregator::frame(QJsonObject { { "fm_cmd", "get_menu" } })
+            << R"({"fm_cmd":"get_menu"})";
+        QTest::newRow("not JSON") << QByteArray("12345678hello") << "hello";
+    }
+    void unanswered()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, logged);
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        QTRY_COMPARE(messageRows().size(), 2);
+        aggregator->push(bytes);
+        QTRY_COMPARE(messageRows().size(), 3);
+        const QJsonObject row = messageRows().last().toObject();
+        QCOMPARE(row.value("DATA_TYPE").toString(), QStringLiteral("RECEIVE"));
+        QCOMPARE(row.value("DATA").toString(), logged);
+        QVERIFY(!row.contains("FM_ID"));
+        FakeAggregator::settle();
+        QVERIFY(aggregator->replyBytes().isEmpty());
+        QVERIFY(aggregator->isPusherConnected());
+    }
+
+    // Split pushes are put together, joined ones taken apart: one answer per message.
+    void splitAndJoined()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        const QByteArray first = FakeAggregator::frame(putOrder("FM-A"));
+        aggregator->push(first.left(20));
+        FakeAggregator::settle(100);
+        aggregator->push(first.mid(20));
+        QVERIFY(aggregator->waitForReplies(1));
+        aggregator->push(FakeAggregator::frame(putOrder("FM-B"))
+            + FakeAggregator::frame(putOrder("FM-C"), QByteArray(8, '\0')));
+        QVERIFY(aggregator->waitForReplies(3));
+        FakeAggregator::settle();
+        QCOMPARE(aggregator->replyBytes(), OK_REPLY + OK_REPLY + OK_REPLY);
+        QCOMPARE(column(SeededCatalogue::storedOrders(), "SOURCE_ID"),
+            (QStringList { "FM-A", "FM-B", "FM-C" }));
+    }
+
+    // The same order pushed while its upload waits for a lost reply: handled after it, found
+    // stored, uploaded once; both answered 100.
+    void sameOrderWhileWaiting()
+    {
+        TakeawayCommit::setCallTimeoutMs(1000);
+        cloud->delayReply(UPLOAD, 3000, 1);
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        const QByteArray order = FakeAggregator::frame(putOrder("FM-9"));
+        connect(cloud.get(), &FakeCloud::requestReceived, this, [&](const QString &method) {
+            if (method == UPLOAD)
+                aggregator->push(order);
+        });
+        aggregator->push(order);
+        QVERIFY(aggregator->waitForReplies(2, 10000));
+        QCOMPARE(aggregator->replyBytes(), OK_REPLY + OK_REPLY);
+        QCOMPARE(cloud->requests(UPLOAD).size(), 1);
+        const QJsonArray orders = SeededCatalogue::storedOrders();
+        QCOMPARE(orders.size(), 1);
+        QCOMPARE(orders.first().toObject().value("IS_SYNC").toString(), QStringLiteral("0"));
+    }
+
+    // A peer that never ends its message is cut off.
+    void overlongMessage()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        aggregator->push(QByteArray("12345678{\"fm_cmd\":\"")
+            + QByteArray(int(FmFraming::MAX_PENDING_BYTES) + 10, 'x'));
+        QTRY_VERIFY_WITH_TIMEOUT(!aggregator->isPusherConnected(), 10000);
+        QVERIFY(aggregator->replyBytes().isEmpty());
+    }
+
+    // The sales screen makes and connects the link when it is switched on, announces the shop
+    // again every minute, and stops taking orders when it is switched off.
+    void salesScreen()
+    {
+        SalesScreenFixture fixture(POS_SETTINGS_OBJECT);
+        // The fixture's application directory starts from the installation defaults.
+        Deploy::setValue(QStringLiteral("takeaway/listenPort"), QString::number(listenPort));
+        cloud->useAsRouter();
+        POS_Dlg_Main2 *window = fixture.open();
+        SalesScreenServices *services = salesScreenServices();
+        QVERIFY(services);
+        QVERIFY(services->getFM());
+        QCOMPARE(services->createFM(), services->getFM());
+        QVERIFY(aggregator->waitForReceived(1));
+        QTRY_VERIFY(services->getFM()->isConnected());
+        QVERIFY(aggregator->connectPusher(listenPort));
+        aggregator->push(FakeAggregator::frame(putOrder("FM-S")));
+        QVERIFY(aggregator->waitForReplies(1));
+
+        // The minute's duty runs with the network test; wait for the start's test to end.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !window->backgroundDuties().isRunning(BackgroundDuties::NetworkTest), 10000);
+        const int announced = aggregator->received().size();
+        window->backgroundDuties().setTickCount(60);
+        window->backgroundDuties().tick();
+        QVERIFY(aggregator->waitForReceived(announced + 1));
+        QVERIFY(aggregator->received().last().contains("put_store_info"));
+
+        usePosConfig(QJsonObject {
+            { "fmPort", QString::number(aggregator->port()) }, { "isEnableFM", false } });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !window->backgroundDuties().isRunning(BackgroundDuties::NetworkTest), 10000);
+        window->backgroundDuties().setTickCount(120);
+        window->backgroundDuties().tick();
+        QVERIFY(!services->getFM()->isConnected());
+        QTRY_VERIFY(!aggregator->isPusherConnected());
+        QVERIFY(!aggregator->connectPusher(listenPort, 500));
+    }
+
+    // Switched off, the screen makes no link at all.
+    void salesScreenSwitchedOff()
+    {
+        usePosConfig(QJsonObject { { "fmPort", QString::number(aggregator->port()) } });
+        SalesScreenFixture fixture(POS_SETTINGS_OBJECT);
+        Deploy::setValue(QStringLiteral("takeaway/listenPort"), QString::number(listenPort));
+        fixture.open();
+        QVERIFY(!salesScreenServices()->getFM());
+        FakeAggregator::settle();
+        QCOMPARE(aggregator->acceptedConnections(), 0);
+        QVERIFY(!aggregator->connectPusher(listenPort, 500));
+    }
+};
+
+POS_TEST_APP_MAIN(TestTakeawayLink)
+#include "tst_takeawaylink.moc"
