@@ -152,8 +152,13 @@ private slots:
         // in a fresh process: 6.4 to 7.1 MB at this 4 MB limit, 3.4 to 4.1 at 1 MB, 18.5 to 19.2
         // at 16 MB. Checked only on the progress signal, which Qt sends about every 100 ms, it
         // was 13 to 19 MB on a calm machine; a reply held whole would be over 50 MB.
+        // Under the address sanitizer freed blocks wait in its quarantine and every block is
+        // padded, so resident memory measures the sanitizer (17 MB here), not what the client held;
+        // there the test checks only that the reply was given up, above.
+#if !defined(__SANITIZE_ADDRESS__)
         const qint64 grown = peakResident() - before;
         QVERIFY2(grown < 4 * 1024 * 1024 + 8 * 1024 * 1024, qPrintable(QString::number(grown)));
+#endif
     }
 };
 
