@@ -34,12 +34,17 @@ const QString NEW_MEMBER_TITLE = QStringLiteral("注册新会员");
 const QString EDIT_MEMBER_TITLE = QStringLiteral("编辑会员");
 const QString BACK_TEXT = QStringLiteral("返回上一步");
 
+// The "id" text of the record of the combo's item.
+QString recordIdAt(const QComboBox *combo, int index)
+{
+    return combo->itemData(index).toJsonObject().value(QStringLiteral("id")).toVariant().toString();
+}
+
 // The item of the combo whose record's "id" text is the id; -1 when none is.
 int findRecordId(const QComboBox *combo, const QString &id)
 {
     for (int i = 1; i < combo->count(); ++i) {
-        if (combo->itemData(i).toJsonObject().value(QStringLiteral("id")).toVariant().toString()
-            == id)
+        if (recordIdAt(combo, i) == id)
             return i;
     }
     return -1;
@@ -49,7 +54,7 @@ QString recordIdOf(const QComboBox *combo)
 {
     if (combo->currentIndex() <= 0)
         return QString();
-    return combo->currentData().toJsonObject().value(QStringLiteral("id")).toVariant().toString();
+    return recordIdAt(combo, combo->currentIndex());
 }
 
 template<typename Record> void appendRecords(QComboBox *combo, const QVector<Record> &records)
@@ -138,6 +143,11 @@ POS_Dlg_VIP_New_Create::~POS_Dlg_VIP_New_Create() = default;
 NativeMember POS_Dlg_VIP_New_Create::member() const
 {
     return m_save ? m_save->member() : currentMember;
+}
+
+void POS_Dlg_VIP_New_Create::setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes)
+{
+    MemberFormLoad::setMemberSourceTypes(sourceTypes);
 }
 
 PosDetail POS_Dlg_VIP_New_Create::terminalDetail()
@@ -273,6 +283,16 @@ void POS_Dlg_VIP_New_Create::setUpdateData()
                 location.value(QStringLiteral("districtId")).toVariant().toString().toLongLong());
             ui->ledt_address->setText(location.value(QStringLiteral("address")).toString());
         }
+    }
+    // The level the cloud names the member by wins over its id, as the search row shows it; of
+    // several matching items the last stays selected.
+    for (int i = 1; i < ui->cb_level->count(); ++i) {
+        if (ui->cb_level->itemText(i) == currentMember.getLevelName())
+            ui->cb_level->setCurrentIndex(i);
+    }
+    for (int i = 1; i < ui->cb_source->count(); ++i) {
+        if (recordIdAt(ui->cb_source, i) == currentMember.getSourceTypeId())
+            ui->cb_source->setCurrentIndex(i);
     }
 }
 

@@ -36,6 +36,9 @@ public:
 
     NativeMember member() const;
 
+    // Keeps source types for the forms opened later (the twin of the sales screen's levels).
+    static void setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes);
+
     // The fields as a save reads them.
     MemberFormFields formFields() const;
 

@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(update.param("cardNumber"), QStringLiteral("88000777"));
         QCOMPARE(update.param("payMethod"), QStringLiteral("CASH"));
         QCOMPARE(update.param("cardBalance"), QStringLiteral("200"));
-        QCOMPARE(update.param("locationId"), QStringLiteral("L1"));
+        QCOMPARE(update.param("locationId"), QStringLiteral("7001"));
         QVERIFY(m_cloud->requests(FakeMembers::CARD_CREATE_METHOD).isEmpty());
         QVERIFY(m_members->recharges().isEmpty());
         QCOMPARE(form.member().getId(), QStringLiteral("77"));
@@ -362,6 +362,59 @@ private slots:
         QCOMPARE(request.param("giftAmount"), QStringLiteral("30"));
         QCOMPARE(request.param("payMethod"), QStringLiteral("CASH"));
         QCOMPARE(request.param("memberId"), member.getId());
+    }
+
+    // A member registered with an address is edited in a second form: the form shows the stored
+    // member and its address, and the save updates that address record and the member.
+    void editingARegisteredMember()
+    {
+        LOCATION_REGION_ID = QStringLiteral("310000");
+        LOCATION_CITY_ID = QStringLiteral("310100");
+        POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("周七"));
+        get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);
+        get<QPushButton>(&form, "btn_female")->click();
+        auto created = DialogDriver::answerMessage();
+        get<QPushButton>(&form, "btn_finish")->click();
+        QVERIFY2(created->ok(), qPrintable(created->failure));
+        QCOMPARE(created->text, QStringLiteral("会员创建成功！"));
+        QVERIFY(m_members->recharges().isEmpty()); // the empty deposit became "0"
+        const QJsonObject stored = m_members->memberById(form.member().getId());
+        QCOMPARE(stored.value("locationId").toString(), QStringLiteral("7001"));
+
+        POS_Dlg_VIP_New_Create edit(stored, false);
+        QCOMPARE(edit.result(), 1);
+        QCOMPARE(get<QPushButton>(&edit, "btn_previous")->text(), QStringLiteral("编辑会员"));
+        QCOMPARE(get<QLineEdit>(&edit, "ledt_name")->text(), QStringLiteral("周七"));
+        QCOMPARE(get<QLineEdit>(&edit, "ledt_number")->text(), QStringLiteral("88000100"));
+        QVERIFY(!get<QLineEdit>(&edit, "ledt_number")->isEnabled());
+        QVERIFY(get<QPushButton>(&edit, "btn_female")->isChecked());
+        QCOMPARE(get<QComboBox>(&edit, "cb_level")->currentText(), QStringLiteral("折扣71"));
+        QCOMPARE(get<QComboBox>(&edit, "cb_country")->currentIndex(), 1);
+        QCOMPARE(get<QComboBox>(&edit, "cb_province")->currentText(), QStringLiteral("上海市"));
+        QCOMPARE(
+            MemberRegions::idOf(get<QComboBox>(&edit, "cb_city")->currentData().toJsonObject()),
+            310100);
+
+        get<QLineEdit>(&edit, "ledt_name")->setText(QStringLiteral("周小七"));
+        get<QLineEdit>(&edit, "ledt_address")->setText(QStringLiteral("南京东路1号"));
+        auto updated = DialogDriver::answerMessage();
+        get<QPushButton>(&edit, "btn_finish")->click();
+        QVERIFY2(updated->ok(), qPrintable(updated->failure));
+        QCOMPARE(updated->text, QStringLiteral("会员更新成功！"));
+        QCOMPARE(edit.result(), 1);
+        QCOMPARE(m_members->locationCount(), 1);
+        QCOMPARE(m_members->location(QStringLiteral("7001")).value("address").toString(),
+            QStringLiteral("南京东路1号"));
+        QCOMPARE(m_members->memberById(stored.value("id").toString()).value("name").toString(),
+            QStringLiteral("周小七"));
+        const FakeCloud::Request update = m_cloud->lastRequest(FakeMembers::UPDATE_METHOD);
+        QCOMPARE(update.param("locationId"), QStringLiteral("7001"));
+        QVERIFY(!update.hasParam("isOpenCard"));
+        QVERIFY(!update.hasParam("shiftType"));
+        QVERIFY(m_cloud->requests(FakeMembers::CARD_CREATE_METHOD).isEmpty());
+        // An update leaves the member as the form was given it.
+        QCOMPARE(edit.member().getName(), QStringLiteral("周七"));
     }
 
     void aTakenCardNumberIsReported()

@@ -158,7 +158,7 @@ void FakeMembers::addFormHandlers(FakeCloud &cloud)
     cloud.setHandler(
         LOCATION_CREATE_METHOD, [state](const FakeCloud::Request &request) -> QJsonValue {
             QJsonObject record = callerParams(request);
-            const QString id = QStringLiteral("L%1").arg(state->locations.size() + 1);
+            const QString id = QString::number(7001 + state->locations.size());
             record.insert(QStringLiteral("id"), id);
             state->locations.insert(id, record);
             return QJsonObject { { QStringLiteral("location"), record } };

@@ -18,7 +18,8 @@
 //                                                 shop has no sequence;
 //   "api.pos.membership.memberCardIsExist.check"  {"result": a member holds "cardNumber"};
 //   "api.pos.foundation.location.create", "...update", "...get"
-//                                                 address records under ids "L1", "L2", ...;
+//                                                 address records under ids "7001", "7002",
+//                                                 ...;
 //   "api.pos.membership.member.create", "...update"
 //                                                 a new member ("id" from 9001 on, "userId" "u" +
 //                                                 id) from the parameters, its card open and
