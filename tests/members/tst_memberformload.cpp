@@ -4,8 +4,6 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -57,18 +55,6 @@ QStringList idsOf(const QVector<MemberLevel> &records)
     for (const MemberLevel &record : records)
         ids << record.getId();
     return ids;
-}
-
-QString logText(const TempAppDir &dir)
-{
-    QString text;
-    const QDir logs(dir.logDir());
-    for (const QString &name : logs.entryList(QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
 }
 
 } // namespace
@@ -141,7 +127,7 @@ private slots:
         QCOMPARE(screen.methods(), methods);
         QCOMPARE(screen.titles, QStringList { title });
         QCOMPARE(screen.messages, QStringList { message });
-        QVERIFY(logText(dir).contains(logged));
+        QVERIFY(QString::fromUtf8(dir.logBytes()).contains(logged));
         QVERIFY(MEMBER_LEVELS.isEmpty());
     }
 

@@ -4,8 +4,6 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QtTest>
 #include <deque>
@@ -105,18 +103,6 @@ const QString FIND_MEMBER = QStringLiteral("api.pos.membership.member.find");
 const QString SET_PASSWORD = QStringLiteral("api.pos.security.userTransactionPassword.update");
 const QString CREATE_CARD = QStringLiteral("api.pos.membership.memberCard.create");
 const QString RECHARGE = QStringLiteral("api.pos.membership.newRecharge");
-
-QString todaysLog(const TempAppDir &dir)
-{
-    QString text;
-    const QDir logs(dir.logDir());
-    for (const QString &name : logs.entryList(QDir::Files)) {
-        QFile file(logs.filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            text += QString::fromUtf8(file.readAll());
-    }
-    return text;
-}
 
 } // namespace
 
@@ -259,7 +245,7 @@ private slots:
         QVERIFY(!save.member().hasRechargeAmount());
         QVERIFY(!save.member().hasAddPoint());
         QCOMPARE(save.member().getRechargeType(), QStringLiteral("银行"));
-        const QString log = todaysLog(dir);
+        const QString log = QString::fromUtf8(dir.logBytes());
         QCOMPARE(log.contains(QStringLiteral("会员501, 30000分, BANK")), logged);
         QVERIFY(!log.contains(QStringLiteral("李娜")));
         QVERIFY(!log.contains(QStringLiteral("13300000000")));
@@ -446,7 +432,7 @@ private slots:
             QJsonObject(
                 { { "tenantId", "T9" }, { "id", "u-7" }, { "transactionPassword", digest } }));
         QCOMPARE(screen.messages, QStringList({ QStringLiteral("会员创建成功！") }));
-        const QString log = todaysLog(dir);
+        const QString log = QString::fromUtf8(dir.logBytes());
         QVERIFY(!log.contains(QStringLiteral("Ab12")));
         QVERIFY(!log.contains(digest));
     }
