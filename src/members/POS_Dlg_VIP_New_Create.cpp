@@ -40,6 +40,17 @@ QString recordIdAt(const QComboBox *combo, int index)
     return combo->itemData(index).toJsonObject().value(QStringLiteral("id")).toVariant().toString();
 }
 
+// Selects the last item with that text; without one the selection stays.
+void selectLastText(QComboBox *combo, const QString &text)
+{
+    for (int i = combo->count() - 1; i > 0; --i) {
+        if (combo->itemText(i) == text) {
+            combo->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
 // The item of the combo whose record's "id" text is the id; -1 when none is.
 int findRecordId(const QComboBox *combo, const QString &id)
 {
@@ -207,12 +218,8 @@ void POS_Dlg_VIP_New_Create::setNewMemberDefaults()
     ui->ledt_name->setText(QStringLiteral("待补充"));
     ui->ledt_phone->setText(QStringLiteral("13300000000"));
     ui->ckbx_Invoiced->setChecked(false);
-    const int level = ui->cb_level->findText(QStringLiteral("普通会员"));
-    if (level > 0)
-        ui->cb_level->setCurrentIndex(level);
-    const int source = ui->cb_source->findText(QStringLiteral("单次消费满200元"));
-    if (source > 0)
-        ui->cb_source->setCurrentIndex(source);
+    selectLastText(ui->cb_level, QStringLiteral("普通会员"));
+    selectLastText(ui->cb_source, QStringLiteral("单次消费满200元"));
     ui->ledt_number->setFocus();
 }
 
@@ -284,12 +291,8 @@ void POS_Dlg_VIP_New_Create::setUpdateData()
             ui->ledt_address->setText(location.value(QStringLiteral("address")).toString());
         }
     }
-    // The level the cloud names the member by wins over its id, as the search row shows it; of
-    // several matching items the last stays selected.
-    for (int i = 1; i < ui->cb_level->count(); ++i) {
-        if (ui->cb_level->itemText(i) == currentMember.getLevelName())
-            ui->cb_level->setCurrentIndex(i);
-    }
+    // The level the cloud names the member by wins over its id, as the search row shows it.
+    selectLastText(ui->cb_level, currentMember.getLevelName());
     for (int i = 1; i < ui->cb_source->count(); ++i) {
         if (recordIdAt(ui->cb_source, i) == currentMember.getSourceTypeId())
             ui->cb_source->setCurrentIndex(i);
