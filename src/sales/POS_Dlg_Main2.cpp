@@ -386,12 +386,9 @@ void POS_Dlg_Main2::timerEvent(QTimerEvent *)
 bool POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
 {
     switch (duty) {
-    case BackgroundDuties::HeldOrders: {
-        const POS_App *app = POS_App::instance();
-        const QString userId = app ? app->getPassport().getUserId() : QString();
-        showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
+    case BackgroundDuties::HeldOrders:
+        refreshHeldOrderCount();
         break;
-    }
     case BackgroundDuties::Clock:
         refreshClock();
         break;
@@ -434,6 +431,13 @@ void POS_Dlg_Main2::showNetworkIcon(int milliseconds)
         : milliseconds <= 300            ? ":/POS/Resource/network1.png"
                                          : ":/POS/Resource/network2.png";
     ui->lbl_network->setPixmap(QPixmap(QString::fromLatin1(icon)));
+}
+
+void POS_Dlg_Main2::refreshHeldOrderCount()
+{
+    const POS_App *app = POS_App::instance();
+    const QString userId = app ? app->getPassport().getUserId() : QString();
+    showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
 }
 
 void POS_Dlg_Main2::showHeldOrderCount(int count)
@@ -819,7 +823,6 @@ void POS_Dlg_Main2::showMember()
 
 // Behaviour of the clerk parts of the screen is not part of this program yet; until then these
 // do nothing.
-void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
 void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
 
