@@ -39,6 +39,11 @@ QString tenantId()
 
 } // namespace
 
+QString POS_Dlg_Keyboard3::cardTenantId()
+{
+    return tenantId();
+}
+
 POS_Dlg_Keyboard3::POS_Dlg_Keyboard3(int mode, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::POS_Dlg_Keyboard3_Class)

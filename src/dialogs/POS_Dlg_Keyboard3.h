@@ -32,6 +32,8 @@ public:
     // Where the sector key of member cards comes from: the logged-in user's tenant id. The login
     // installs its source; without one the key is empty, as it is while nobody is logged in.
     static void setTenantIdSource(std::function<QString()> source);
+    // The sector key member cards are read with now; a card made with it reads back here.
+    static QString cardTenantId();
 
 public slots:
     void on_btn_Q_pressed();

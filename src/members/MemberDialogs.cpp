@@ -1,6 +1,7 @@
 #include "members/MemberDialogs.h"
 
 #include "dialogs/POS_Dlg_Message.h"
+#include "members/POS_Dlg_VIP_New_Create.h"
 
 namespace {
 
@@ -19,14 +20,17 @@ void showUnavailable(const QString &text)
 
 MemberDialogs::~MemberDialogs() = default;
 
-// This build has neither the member form nor the top-up form: the cashier is told so and nothing
-// changes.
 std::optional<NativeMember> MemberDialogs::registerMember()
 {
-    showUnavailable(QStringLiteral("本版本不含会员注册"));
-    return std::nullopt;
+    POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+    if (form.result() == -1)
+        return std::nullopt; // the form could not load its lists; the cashier has been told
+    if (form.exec() != 1)
+        return std::nullopt;
+    return form.member();
 }
 
+// This build has no top-up form: the cashier is told so and nothing changes.
 bool MemberDialogs::recharge(const NativeMember &)
 {
     showUnavailable(QStringLiteral("本版本不含会员充值"));

@@ -10,6 +10,7 @@ class MemberLevel : public ApiObject
 {
 public:
     POS_API_OBJECT(MemberLevel)
+    POS_FROM_JSON_ARRAY(MemberLevel)
     POS_TEXT_FIELD(Id, "id")
     POS_TEXT_FIELD(Name, "name")
     POS_TEXT_FIELD(PricingMethod, "pricingMethod") // "MEMBER_PRICE" or "DISCOUNT_RATE"
@@ -45,6 +46,7 @@ class MemberSourceType : public ApiObject
 {
 public:
     POS_API_OBJECT(MemberSourceType)
+    POS_FROM_JSON_ARRAY(MemberSourceType)
     POS_TEXT_FIELD(Id, "id")
     POS_TEXT_FIELD(Name, "name")
 };
@@ -53,6 +55,7 @@ class MemberVocation : public ApiObject
 {
 public:
     POS_API_OBJECT(MemberVocation)
+    POS_FROM_JSON_ARRAY(MemberVocation)
     POS_TEXT_FIELD(Id, "id")
     POS_TEXT_FIELD(Name, "name")
 };
@@ -62,6 +65,7 @@ class NativeMember : public ApiObject
 {
 public:
     POS_API_OBJECT(NativeMember)
+    POS_FROM_JSON_ARRAY(NativeMember)
     POS_TEXT_FIELD(Id, "id")
     POS_TEXT_FIELD(UserId, "userId")
     POS_TEXT_FIELD(Name, "name")

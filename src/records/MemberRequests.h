@@ -87,3 +87,32 @@ public:
     POS_API_REQUEST(NextMemberNumberGetRequest, "api.pos.nextMemberNumber.get")
     POS_BOOL_FIELD(IsOnlyRead, "isOnlyRead")
 };
+
+class UserTransactionPasswordUpdateRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(
+        UserTransactionPasswordUpdateRequest, "api.pos.security.userTransactionPassword.update")
+    POS_TEXT_FIELD(TenantId, "tenantId")
+    POS_TEXT_FIELD(Id, "id") // the member's user id
+    POS_TEXT_FIELD(TransactionPassword, "transactionPassword") // MD5 digest, lower-case hex
+};
+
+class MemberCardIsExistCheckRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberCardIsExistCheckRequest, "api.pos.membership.memberCardIsExist.check")
+    POS_TEXT_FIELD(CardNumber, "cardNumber")
+};
+
+class RechargeRuleGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(RechargeRuleGetRequest, "api.pos.membership.rechargeRule.get")
+};
+
+class MemberSourceTypeListGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberSourceTypeListGetRequest, "api.pos.membership.memberSourceTypeList.get")
+};

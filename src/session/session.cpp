@@ -13,4 +13,5 @@ QMap<QString, MemberLevel> MEMBER_LEVELS;
 QMap<QString, MemberSourceType> MEMBER_SOURCE_TYPES;
 PointRule POINT_RULE_CACHE;
 RechargeRule RECHARGE_RULE_CACHE;
+int nextCardNumberState = -1;
 QList<Clerk> CLERK_LIST;

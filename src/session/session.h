@@ -30,4 +30,7 @@ extern QMap<QString, MemberLevel> MEMBER_LEVELS; // by level id
 extern QMap<QString, MemberSourceType> MEMBER_SOURCE_TYPES; // by source-type id
 extern PointRule POINT_RULE_CACHE;
 extern RechargeRule RECHARGE_RULE_CACHE;
+// The cloud's next member card number: -1 not asked yet, 1 handed out (the member form shows it
+// and a creation takes it), 0 answered without one.
+extern int nextCardNumberState;
 extern QList<Clerk> CLERK_LIST;

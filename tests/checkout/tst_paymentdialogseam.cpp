@@ -8,7 +8,6 @@
 #include "checkout/POS_Dlg_Jiesuan.h"
 #include "checkout/POS_Dlg_Jiesuan_Refund.h"
 #include "devices/bankterminal.h"
-#include "devices/fakelibraries.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "payment/POS_Dlg_Payment_Bank.h"
 #include "payment/POS_Dlg_Payment_Card.h"
@@ -23,6 +22,7 @@
 #include "storage/dbprobe.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
+#include "support/fakelibraries.h"
 #include "support/paymentfixtures.h"
 #include "support/testsetup.h"
 

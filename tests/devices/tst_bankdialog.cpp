@@ -2,10 +2,10 @@
 #include "config/DeviceConfig.h"
 #include "core/logging.h"
 #include "devices/POS_Dlg_Bank_Universal.h"
-#include "fakelibraries.h"
 #include "storage/PosBankTable.h"
 #include "storage/dbprobe.h"
 #include "support/dialogdriver.h"
+#include "support/fakelibraries.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 

@@ -4,8 +4,8 @@
 #include "devices/POS_CardReader_Universal.h"
 #include "devices/POS_Dlg_CardReader_Universal.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
-#include "fakelibraries.h"
 #include "support/dialogdriver.h"
+#include "support/fakelibraries.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 

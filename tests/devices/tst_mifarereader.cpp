@@ -1,6 +1,6 @@
 #include "devices/MifareReader.h"
 #include "devices/POS_CardReader.h"
-#include "fakelibraries.h"
+#include "support/fakelibraries.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 

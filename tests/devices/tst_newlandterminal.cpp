@@ -1,6 +1,6 @@
 #include "core/clock.h"
 #include "devices/NewLandApi.h"
-#include "fakelibraries.h"
+#include "support/fakelibraries.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 

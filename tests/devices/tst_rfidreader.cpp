@@ -2,7 +2,7 @@
 // loop (which statuses go on, which end it, the records of one cycle), stopping, the library shared
 // by every reader, and closing the port only when one was opened.
 #include "devices/RFID_EPC.h"
-#include "fakelibraries.h"
+#include "support/fakelibraries.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 

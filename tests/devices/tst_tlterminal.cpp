@@ -1,5 +1,5 @@
 #include "devices/TlApi.h"
-#include "fakelibraries.h"
+#include "support/fakelibraries.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 

@@ -3,7 +3,7 @@
 // through the same file the till loads, so both see one state.
 #pragma once
 
-#include "devices/fakelibraries.h"
+#include "support/fakelibraries.h"
 
 #include <QByteArray>
 #include <QStringList>

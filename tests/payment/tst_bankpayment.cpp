@@ -3,8 +3,8 @@
 // amount to book; a refund never drives the terminal.
 #include "devices/POS_Dlg_Bank_Universal.h"
 #include "devices/bankterminal.h"
-#include "devices/fakelibraries.h"
 #include "payment/POS_Dlg_Payment_Bank.h"
+#include "support/fakelibraries.h"
 #include "support/paymentfixtures.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"

@@ -2,9 +2,9 @@
 // scan key (F9) starts and stops the reader, a start keeps only split-order lines, each tag counts
 // once whatever how often it is reported, unknown and refused goods are passed over silently, the
 // coupon lock, a reader that is missing or ends by itself, and F9 while a stop waits.
-#include "devices/fakelibraries.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
+#include "support/fakelibraries.h"
 #include "support/salesscreenfixture.h"
 #include "support/testsetup.h"
 

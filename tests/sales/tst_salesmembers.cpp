@@ -10,6 +10,7 @@
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "dialogs/POS_Dlg_User_List.h"
 #include "members/MemberDialogs.h"
+#include "members/POS_Dlg_VIP_New_Create.h"
 #include "sales/MemberLogin.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/session.h"
@@ -21,6 +22,8 @@
 #include "support/salesscreenfixture.h"
 #include "support/testsetup.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -325,15 +328,105 @@ private slots:
         QCOMPARE(display.members, QStringList { QString() });
     }
 
-    // Without the member form in this build, the production side says so and changes nothing.
-    void registrationWithoutTheForm()
+    // The member form itself: the cashier registers a member with a first deposit; the sales
+    // screen logs the new member in by card number and prints the recharge slip.
+    void registrationThroughTheForm()
     {
+        m_members->setRechargeRule(
+            { { "id", "9101" }, { "amount", 100 }, { "point", 10 }, { "giftAmount", 10 } });
+        m_members->setSourceTypes({ QJsonObject { { "id", "1" }, { "name", "朋友推荐" } } });
+        m_members->setNextCardNumber(88000100);
+        RECHARGE_RULE_CACHE = RechargeRule();
+        MEMBER_SOURCE_TYPES.clear();
+        nextCardNumberState = -1;
+
+        auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
+            [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
+                dialog->findChild<QLineEdit *>("ledt_name")->setText("新会员");
+                dialog->findChild<QComboBox *>("cb_level")->setCurrentIndex(1);
+                dialog->findChild<QComboBox *>("cb_source")->setCurrentIndex(1);
+                dialog->findChild<QLineEdit *>("ledt_deposit")->setText("300");
+                answer.text = dialog->findChild<QLineEdit *>("ledt_number")->text();
+                if (DialogDriver::clickButton(dialog, QStringLiteral("btn_next"), answer))
+                    DialogDriver::clickButton(dialog, QStringLiteral("btn_finish"), answer);
+            });
+        auto created = DialogDriver::answerMessage();
+        auto booked = DialogDriver::answerMessage();
+        RecordingSlipPrinting slips;
+        click("btn_member_create");
+        QVERIFY2(form->ok(), qPrintable(form->failure));
+        QCOMPARE(form->text, QStringLiteral("88000100"));
+        QVERIFY2(created->ok(), qPrintable(created->failure));
+        QCOMPARE(created->text, QStringLiteral("会员创建成功！"));
+        QVERIFY2(booked->ok(), qPrintable(booked->failure));
+        QCOMPARE(booked->text, QStringLiteral("会员充值成功\n充值金额300,获取积分:30"));
+
+        QCOMPARE(m_window->member().getCardNumber(), QStringLiteral("88000100"));
+        QCOMPARE(m_window->member().getName(), QStringLiteral("新会员"));
+        QCOMPARE(text("lbl_member_balance"), QStringLiteral("330.00"));
+        QCOMPARE(m_members->recharges().size(), 1);
+        QCOMPARE(m_cloud->requests(FakeMembers::NEXT_NUMBER_METHOD).size(), 2); // read, taken
+        QCOMPARE(slips.calls.size(), 1);
+        QCOMPARE(slips.calls.first().slip, QStringLiteral("printRechargeReceipt"));
+    }
+
+    // A form that cannot load its lists is not shown, and nothing changes.
+    void registrationWithoutTheLists()
+    {
+        RECHARGE_RULE_CACHE = RechargeRule();
+        m_cloud->failWithErrors(FakeMembers::RECHARGE_RULE_METHOD, QStringLiteral("规则不可用"));
         auto box = DialogDriver::answerMessage();
         click("btn_member_create");
         QVERIFY2(box->ok(), qPrintable(box->failure));
-        QCOMPARE(box->text, QStringLiteral("本版本不含会员注册"));
+        QCOMPARE(box->text, QStringLiteral("规则不可用\n充值信息获取异常,请重新获取"));
         QVERIFY(m_window->member().toJsonObject().isEmpty());
-        QVERIFY(m_cloud->requests(FakeMembers::SEARCH_METHOD).isEmpty());
+        QVERIFY(m_cloud->requests(FakeMembers::SOURCE_TYPES_METHOD).isEmpty());
+    }
+
+    // A member registered with a transaction password must give it to be logged in: the cashier
+    // cancelling the pad leaves the sale without a member and prints no slip; the password as
+    // typed in the form then lets the member in.
+    void refusedLoginAfterRegistrationAttachesNothing()
+    {
+        m_members->setSourceTypes({ QJsonObject { { "id", "1" }, { "name", "朋友推荐" } } });
+        m_members->setNextCardNumber(88000300);
+        RECHARGE_RULE_CACHE = RechargeRule();
+        MEMBER_SOURCE_TYPES.clear();
+        nextCardNumberState = -1;
+
+        auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
+            [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
+                dialog->findChild<QComboBox *>("cb_level")->setCurrentIndex(1);
+                dialog->findChild<QComboBox *>("cb_source")->setCurrentIndex(1);
+                QTest::mouseClick(
+                    dialog->findChild<QCheckBox *>("ckbx_enable_transactionPwd"), Qt::LeftButton);
+                QTest::keyClicks(
+                    dialog->findChild<QLineEdit *>("ledt_transactionPwd"), QStringLiteral("4321"));
+                if (DialogDriver::clickButton(dialog, QStringLiteral("btn_next"), answer))
+                    DialogDriver::clickButton(dialog, QStringLiteral("btn_finish"), answer);
+            });
+        auto created = DialogDriver::answerMessage();
+        auto cancelled = DialogDriver::clickInModal<POS_Dlg_Input>({ QStringLiteral("btn_close") });
+        RecordingSlipPrinting slips;
+        const QStringList shown = panel();
+        click("btn_member_create");
+        QVERIFY2(form->ok(), qPrintable(form->failure));
+        QVERIFY2(created->ok(), qPrintable(created->failure));
+        QCOMPARE(created->text, QStringLiteral("会员创建成功！"));
+        QVERIFY2(cancelled->ok(), qPrintable(cancelled->failure));
+        QVERIFY(m_window->member().toJsonObject().isEmpty());
+        QCOMPARE(panel(), shown);
+        QVERIFY(slips.calls.isEmpty());
+        QVERIFY(m_members->recharges().isEmpty());
+
+        const QJsonObject stored = m_members->memberByCard(QStringLiteral("88000300"));
+        QCOMPARE(stored.value("name").toString(), QStringLiteral("待补充"));
+        auto pad = typeKeyword(QStringLiteral("88000300"));
+        auto password = typePassword(QStringLiteral("4321"));
+        click("btn_member_login");
+        QVERIFY2(pad->ok(), qPrintable(pad->failure));
+        QVERIFY2(password->ok(), qPrintable(password->failure));
+        QCOMPARE(m_window->member().getId(), stored.value("id").toString());
     }
 
     void registeredMemberLogsIn()

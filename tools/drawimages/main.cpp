@@ -3,7 +3,9 @@
 // dialogs (member card, chosen-tile mark, takeaway platform logos, the points and voucher
 // dialogs' field panel, the wallet dialog's pay-code picture and title mark) into
 // <images>/payment, and the checkout's and its bill summary's (discount rows, payment kinds, bottom
-// buttons, print switch, the summary's finish button) into <images>/checkout.
+// buttons, print switch, the summary's finish button) into <images>/checkout, the order history's
+// into <images>/history and the member form's (header mark, button face, check boxes) into
+// <images>/members.
 // The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
@@ -765,6 +767,40 @@ bool drawHistoryImages()
     return ok;
 }
 
+// The member form: its header mark (a member card), the face of its checked and card buttons, and
+// the check-box indicators.
+bool drawMemberImages()
+{
+    const QColor formBlue(38, 163, 229);
+    bool ok = draw("png.png", 60, 60, [formBlue](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(formBlue);
+        p.drawEllipse(QRectF(2, 2, 56, 56));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(13, 19, 34, 22), 3, 3);
+        p.setBrush(formBlue);
+        p.drawRect(QRectF(13, 24, 34, 4));
+        p.drawRect(QRectF(17, 33, 12, 3));
+    });
+    ok &= draw("button_normal.png", 120, 40, [formBlue](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(formBlue);
+        p.drawRoundedRect(QRectF(0.5, 0.5, 119, 39), 4, 4);
+    });
+    for (bool chosen : { false, true }) {
+        ok &= draw(chosen ? "choose.png" : "unchoose.png", 18, 18, [chosen, formBlue](QPainter &p) {
+            p.setPen(pen(chosen ? formBlue : QColor(200, 200, 200), 1));
+            p.setBrush(chosen ? formBlue : QColor(Qt::white));
+            p.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 2, 2);
+            if (chosen) {
+                p.setPen(pen(Qt::white, 2));
+                p.drawPolyline(QPolygonF({ QPointF(4, 9), QPointF(7.5, 12.5), QPointF(14, 5) }));
+            }
+        });
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -786,5 +822,7 @@ int main(int argc, char **argv)
     ok &= QDir().mkpath(outputFolder) && drawCheckoutImages();
     outputFolder = images + QStringLiteral("/history");
     ok &= QDir().mkpath(outputFolder) && drawHistoryImages();
+    outputFolder = images + QStringLiteral("/members");
+    ok &= QDir().mkpath(outputFolder) && drawMemberImages();
     return ok ? 0 : 1;
 }

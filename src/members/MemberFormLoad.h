@@ -1,0 +1,34 @@
+// The reference data the member form is built with: the shop's recharge rule, the member source
+// types and levels (each from the process's caches once a form has loaded them), and the cloud's
+// next card number. Widget-free; the form shows what these give. GUI thread only.
+#pragma once
+
+#include "members/MemberFormScreen.h"
+#include "records/MemberRecords.h"
+
+#include <QVector>
+#include <optional>
+
+namespace MemberFormLoad {
+
+struct Lists
+{
+    RechargeRule rule;
+    QVector<MemberSourceType> sourceTypes; // reply order, or the cache's by id text
+    QVector<MemberLevel> levels;
+};
+
+// The rule, source types and levels; nothing when one of them could not be had (the cashier has
+// been told and the failure logged; nothing later was asked).
+std::optional<Lists> load(MemberFormScreen &screen);
+
+// Stores source types in the process's cache under their id text.
+void setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes);
+
+// The next card number for a new member's form, read without taking it; asked only while the
+// network is up and the cloud has not answered without one. The number to show (empty for none).
+QString peekNextCardNumber(MemberFormScreen &screen);
+// Takes a new card number (the refresh button); nothing when the cloud gave none.
+std::optional<QString> takeNextCardNumber(MemberFormScreen &screen);
+
+} // namespace MemberFormLoad
