@@ -27,11 +27,19 @@ QString pointsText(double points)
 OrderLineEditor::OrderLineEditor(const OrderLineCreateRequest &line,
     const QVector<OrderLineCreateRequest> &cartLines, const NativeMember &member,
     const QVector<Requirement> &presetRemarks, QObject *parent)
+    : OrderLineEditor(line, cartLines, member, presetRemarks, {}, parent)
+{ }
+
+OrderLineEditor::OrderLineEditor(const OrderLineCreateRequest &line,
+    const QVector<OrderLineCreateRequest> &cartLines, const NativeMember &member,
+    const QVector<Requirement> &presetRemarks, const QVector<CouponDefinition> &couponDefinitions,
+    QObject *parent)
     : QObject(parent)
     , m_original(line)
     , m_cartLines(cartLines)
     , m_member(member)
     , m_presets(presetRemarks)
+    , m_couponDefinitions(couponDefinitions)
     , m_lines { line }
 {
     construct();
@@ -65,9 +73,11 @@ void OrderLineEditor::construct()
 
     restoreRemarks();
 
-    // No coupon is offered here, so the coupon column starts hidden; buying with money (or the
-    // lack of a member) shows it again, with an empty grid.
-    m_couponColumn = false;
+    // Without coupons on offer the column starts hidden; buying with money (or the lack of a
+    // member) shows it again, with an empty grid and the number entry.
+    m_couponOffer = Coupons::lineOffer(
+        m_couponDefinitions, m_member.getCouponEntityList(), m_cartLines, m_original);
+    m_couponColumn = m_couponOffer.columnVisible;
     m_pricesLocked = jsonHasValue(m_original.toJsonObject(), QStringLiteral("promotionObjectId"));
 
     m_point = QStringLiteral("0");
@@ -416,11 +426,30 @@ double OrderLineEditor::otherCartPoints() const
     return points;
 }
 
-OrderLineEditor::OkResult OrderLineEditor::accept(const QString &customRemark)
+OrderLineEditor::OkResult OrderLineEditor::accept(
+    const QString &customRemark, const CouponDefinition &coupon)
 {
+    const bool couponChosen = idValue(coupon.getId()) != 0 && m_couponColumn;
+    // One unit is taken off by whole counts: a weight would be stepped as if it were a count.
+    if (couponChosen && !countsWhole())
+        return OkResult::CouponNeedsWholeCount;
+    const bool useCoupon = couponChosen && Coupons::appliesToLine(coupon);
+
+    const QVector<OrderLineCreateRequest> linesBefore = m_lines;
+    const QString countBefore = m_count;
+    const QString amountBefore = m_amount;
+    const QString pointBefore = m_point;
+    if (useCoupon) {
+        m_lines.append(Coupons::couponLine(lineZero(), coupon));
+        putCount(QString::number(m_count.toInt() - 1));
+    }
+
     OrderLineCreateRequest line = lineZero();
-    for (const char *key : { "promotionObjectId", "promotionObjectName", "promotionObjectType" })
-        line.params.remove(QLatin1String(key));
+    if (!useCoupon) {
+        for (const char *key :
+            { "promotionObjectId", "promotionObjectName", "promotionObjectType" })
+            line.params.remove(QLatin1String(key));
+    }
 
     if (m_discount != FULL_PRICE) {
         line.setEnableDiscount(true);
@@ -440,8 +469,13 @@ OrderLineEditor::OkResult OrderLineEditor::accept(const QString &customRemark)
     double points = 0;
     for (const OrderLineCreateRequest &edited : qAsConst(m_lines))
         points += edited.getPoint();
-    if (points > 0 && points + otherCartPoints() > m_member.getPoint())
+    if (points > 0 && points + otherCartPoints() > m_member.getPoint()) {
+        m_lines = linesBefore;
+        m_count = countBefore;
+        m_amount = amountBefore;
+        m_point = pointBefore;
         return OkResult::NotEnoughPoints;
+    }
 
     QVector<Requirement> chosen;
     for (int k = 0; k < m_presets.size(); ++k) {

@@ -18,6 +18,7 @@
 // Line 0 is the working copy of the line handed in; OK writes the fields into it.
 #pragma once
 
+#include "cart/Coupons.h"
 #include "core/Money.h"
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
@@ -41,12 +42,18 @@ public:
     enum class OkResult {
         Accepted, // orderLines() holds the result
         NotEnoughPoints, // the member's points do not cover the cart's point lines
+        CouponNeedsWholeCount, // a coupon takes one unit, so the line must be sold by count
     };
 
     // presetRemarks: the terminal's preset remarks, in display order.
     OrderLineEditor(const OrderLineCreateRequest &line,
         const QVector<OrderLineCreateRequest> &cartLines, const NativeMember &member,
         const QVector<Requirement> &presetRemarks, QObject *parent = nullptr);
+    // couponDefinitions: the terminal's coupon definitions, in their order.
+    OrderLineEditor(const OrderLineCreateRequest &line,
+        const QVector<OrderLineCreateRequest> &cartLines, const NativeMember &member,
+        const QVector<Requirement> &presetRemarks,
+        const QVector<CouponDefinition> &couponDefinitions, QObject *parent = nullptr);
 
     // The fields as the dialog shows them.
     QString itemName() const { return m_original.getItemName(); }
@@ -61,6 +68,8 @@ public:
     Box amountBox() const { return m_amountBox; }
     Box pointBox() const { return m_pointBox; }
     bool couponColumnVisible() const { return m_couponColumn; }
+    // The coupons offered for this line, each with whether its button starts checked.
+    Coupons::Offer couponOffer() const { return m_couponOffer; }
     // The line is priced at a member price (the dialog shows the member-price mark).
     bool showsMemberPrice() const { return m_memberPriceMark; }
     // A coupon line: its prices, discount and quantity cannot be changed.
@@ -92,12 +101,19 @@ public:
     // A single click of a discount button: 1 up (to at most 100) or down (to at least 0).
     void nudgeDiscount(bool up);
 
-    // OK: writes the fields into line 0 (no coupon is used: its coupon keys go), checks the
-    // member's points against the point lines of the whole cart, writes the remarks (the chosen
-    // presets and the trimmed free text) and drops a line sold by count whose quantity is 0.
-    // On NotEnoughPoints the fields stay as they are and OK may be pressed again.
-    OkResult accept(const QString &customRemark);
+    // OK: with a coupon chosen while the coupon column shows, one unit becomes a coupon line of
+    // its own (a line not sold by count is refused with CouponNeedsWholeCount; a coupon of an
+    // unknown benefit kind is not applied); without one, line 0's coupon keys go. Then it writes
+    // the fields into line 0, checks the member's points against the point lines of the whole
+    // cart, writes the remarks (the chosen presets and the trimmed free text) and drops a line
+    // sold by count whose quantity is 0. When refused the fields and lines stay as they were and
+    // OK may be pressed again.
+    OkResult accept(
+        const QString &customRemark, const CouponDefinition &coupon = CouponDefinition());
     QVector<OrderLineCreateRequest> orderLines() const { return m_lines; }
+    // The line as handed in, and every line of the cart.
+    OrderLineCreateRequest originalLine() const { return m_original; }
+    QVector<OrderLineCreateRequest> cartLines() const { return m_cartLines; }
 
     // The remark keys of a line from the chosen presets and the free text (trimmed): ids with "0"
     // for the free text, and the texts; both keys removed when nothing is chosen.
@@ -136,7 +152,9 @@ private:
     const QVector<OrderLineCreateRequest> m_cartLines;
     const NativeMember m_member;
     const QVector<Requirement> m_presets;
+    const QVector<CouponDefinition> m_couponDefinitions;
     QVector<OrderLineCreateRequest> m_lines;
+    Coupons::Offer m_couponOffer;
 
     // The form's own texts before the line is shown: full price, one unit.
     QString m_discount = QStringLiteral("100");

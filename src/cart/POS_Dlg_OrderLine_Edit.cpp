@@ -1,15 +1,21 @@
 #include "cart/POS_Dlg_OrderLine_Edit.h"
 
+#include "cart/CouponEntry.h"
 #include "cart/OrderLineEditor.h"
+#include "dialogs/CToolTip.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "session/POS_App.h"
 #include "ui_POS_Dlg_OrderLine_Edit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCursor>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QRegExpValidator>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -20,6 +26,14 @@ const int FIRST_STEP_MS = 600;
 const int REPEAT_STEP_MS = 200;
 
 const QString REMARK_ID_PROPERTY = QStringLiteral("PROPERTY_ID_STRING");
+using CouponEntry::COUPON_PROPERTY;
+const char TOOLTIP_PROPERTY[] = "PERPORTY_TOOLTIP";
+
+QVector<CouponDefinition> terminalCoupons()
+{
+    const POS_App *app = POS_App::instance();
+    return app ? app->getCouponDefinitions() : QVector<CouponDefinition>();
+}
 
 QVector<Requirement> presetRemarks()
 {
@@ -47,7 +61,7 @@ POS_Dlg_OrderLine_Edit::POS_Dlg_OrderLine_Edit(
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowState(Qt::WindowFullScreen);
 
-    editor = new OrderLineEditor(line, cartLines, member, presetRemarks(), this);
+    editor = new OrderLineEditor(line, cartLines, member, presetRemarks(), terminalCoupons(), this);
 
     ui->lbl_name->setText(editor->itemName());
     ui->lbl_origan_price->setText(editor->listPriceText());
@@ -78,6 +92,13 @@ POS_Dlg_OrderLine_Edit::POS_Dlg_OrderLine_Edit(
     ui->btn_remark = nullptr;
     delete ui->btn_coupon;
     ui->btn_coupon = nullptr;
+    couponGroup = new QButtonGroup(this);
+    couponGroup->setExclusive(false);
+    connect(couponGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this,
+        &POS_Dlg_OrderLine_Edit::slot_buttonGroup_buttonClicked);
+    const Coupons::Offer offer = editor->couponOffer();
+    for (int k = 0; k < offer.buttons.size(); ++k)
+        addCouponButton(offer.buttons.at(k), offer.checked.at(k));
 
     ui->wg_left->setEnabled(!editor->pricesLocked());
     // Enter means OK (the pad and the remark buttons never take it).
@@ -98,6 +119,86 @@ POS_Dlg_OrderLine_Edit::~POS_Dlg_OrderLine_Edit() = default;
 QVector<OrderLineCreateRequest> POS_Dlg_OrderLine_Edit::getOrderLines() const
 {
     return editor->orderLines();
+}
+
+void POS_Dlg_OrderLine_Edit::addCouponButton(const CouponDefinition &definition, bool checked)
+{
+    auto *button = new QPushButton(this);
+    button->setProperty(COUPON_PROPERTY, QVariant(definition.toJsonObject()));
+    button->setFixedSize(170, 50);
+    const QString background = Coupons::isMemberOrBearerKind(definition)
+        ? QStringLiteral("rgb(220, 220, 220)")
+        : QStringLiteral("rgb(180, 180, 180)");
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{font: 16px \"微软雅黑\"; border: none; color: black; "
+                       "background-color: %1;} QPushButton:pressed{background-color: rgb(190, "
+                       "190, 190);} QPushButton:checked{color: #f0f0f0; background-color: "
+                       "#58626c;}")
+            .arg(background));
+    button->setAutoDefault(false);
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFlat(true);
+    button->setChecked(checked);
+    const QString name = button->fontMetrics().elidedText(
+        definition.getName(), Qt::ElideRight, button->width() - 50);
+    button->setText(name + QLatin1Char('\n') + Coupons::lineButtonBenefit(definition));
+    button->setAttribute(Qt::WA_Hover);
+    button->installEventFilter(this);
+    button->setProperty(TOOLTIP_PROPERTY, definition.getName());
+    const int n = ui->gl_coupon->count();
+    ui->gl_coupon->addWidget(button, n / 3, n % 3);
+    couponGroup->addButton(button);
+    couponButtons.append(button);
+}
+
+CouponDefinition POS_Dlg_OrderLine_Edit::getSelectedCoupon() const
+{
+    for (QPushButton *button : couponButtons) {
+        const QVariant value = button->property(COUPON_PROPERTY);
+        if (button->isChecked() && !value.isNull())
+            return CouponDefinition(value.toJsonObject());
+    }
+    return CouponDefinition(QString());
+}
+
+bool POS_Dlg_OrderLine_Edit::eventFilter(QObject *watched, QEvent *event)
+{
+    const QString tip = watched->property(TOOLTIP_PROPERTY).toString();
+    if (!tip.isEmpty()) {
+        if (event->type() == QEvent::ToolTip)
+            CToolTip::instance()->showTip(tip, QCursor::pos());
+        else if (event->type() == QEvent::HoverLeave)
+            CToolTip::instance()->hide();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void POS_Dlg_OrderLine_Edit::slot_buttonGroup_buttonClicked(QAbstractButton *button)
+{
+    if (!editor->countsWhole()) {
+        button->setChecked(false);
+        POS_Dlg_Message(QStringLiteral("提示"), Coupons::notWholeCountMessage())
+            .show(POS_Dlg_Message::Yes, true);
+        return;
+    }
+    for (QPushButton *other : qAsConst(couponButtons)) {
+        if (other != button)
+            other->setChecked(false);
+    }
+}
+
+void POS_Dlg_OrderLine_Edit::on_ledt_input_returnPressed()
+{
+    const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
+    const Coupons::Lookup lookup
+        = Coupons::lineLookup(*POS_App::instance(), reply.failed, reply.result,
+            CouponEntry::shownCoupons(couponButtons), editor->cartLines(), editor->originalLine());
+    CouponEntry::apply(lookup, ui->ledt_input,
+        [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });
+    // The Enter goes on to the dialog's default button (OK) after this slot.
+    entryEnter = true;
+    QTimer::singleShot(0, this, [this] { entryEnter = false; });
 }
 
 void POS_Dlg_OrderLine_Edit::createRemarkButtons()
@@ -187,16 +288,23 @@ void POS_Dlg_OrderLine_Edit::on_btn_close_clicked()
 
 void POS_Dlg_OrderLine_Edit::on_btn_ok_clicked()
 {
-    // Enter in the coupon number entry belongs to the entry.
-    if (ui->ledt_input->hasFocus())
+    // Enter in the coupon number entry belongs to the entry, also once the lookup's waiting dialog
+    // has taken the focus away from it.
+    if (ui->ledt_input->hasFocus() || std::exchange(entryEnter, false))
         return;
-    if (editor->accept(ui->ledt_custom_remark->text())
-        == OrderLineEditor::OkResult::NotEnoughPoints) {
+    switch (editor->accept(ui->ledt_custom_remark->text(), getSelectedCoupon())) {
+    case OrderLineEditor::OkResult::Accepted:
+        done(1);
+        break;
+    case OrderLineEditor::OkResult::NotEnoughPoints:
         POS_Dlg_Message(QStringLiteral("提示"), QStringLiteral("会员积分不够, 请检查后重试！"))
             .show(POS_Dlg_Message::Yes, true);
-        return;
+        break;
+    case OrderLineEditor::OkResult::CouponNeedsWholeCount:
+        POS_Dlg_Message(QStringLiteral("提示"), Coupons::notWholeCountMessage())
+            .show(POS_Dlg_Message::Yes, true);
+        break;
     }
-    done(1);
 }
 
 void POS_Dlg_OrderLine_Edit::on_ldt_discount_textChanged(QString text)

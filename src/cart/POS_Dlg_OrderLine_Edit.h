@@ -6,8 +6,13 @@
 // exec() ends with 1 after OK (确定), -1 after 关闭, 0 after Escape. After OK getOrderLines holds
 // the edited line (none when a line sold by count was left with no unit). The number pad's
 // shown or hidden state is kept for the next dialog.
+//
+// The coupon column offers the terminal's and the member's coupons for the line, one at most
+// chosen by touch, or found by its number; at OK the chosen coupon buys one unit as a coupon line
+// of its own, which getOrderLines hands back after the edited line.
 #pragma once
 
+#include "cart/Coupons.h"
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
 
@@ -17,6 +22,8 @@
 #include <memory>
 
 class OrderLineEditor;
+class QAbstractButton;
+class QButtonGroup;
 class QPushButton;
 class QTimer;
 
@@ -37,8 +44,15 @@ public:
 
     QVector<OrderLineCreateRequest> getOrderLines() const;
 
+    // One coupon button in the coupon grid, three to a row.
+    void addCouponButton(const CouponDefinition &definition, bool checked);
+    // The coupon of the first checked button; an empty definition when none is checked.
+    CouponDefinition getSelectedCoupon() const;
+
 protected:
     bool event(QEvent *event) override;
+    // The coupon buttons' tool tips.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
     void on_btn_free_clicked();
@@ -62,6 +76,8 @@ protected slots:
     void slot_discountTimerOut();
     void on_checkBox_amount_toggled(bool checked);
     void on_checkBox_point_toggled(bool checked);
+    void slot_buttonGroup_buttonClicked(QAbstractButton *button);
+    void on_ledt_input_returnPressed();
 
 private:
     // Shows the editor's state in the widgets, without running their handlers again.
@@ -74,7 +90,10 @@ private:
     std::unique_ptr<Ui::POS_Dlg_OrderLine_Edit_Class> ui;
     OrderLineEditor *editor = nullptr; // child
     QList<QPushButton *> remarkButtons;
+    QList<QPushButton *> couponButtons;
+    QButtonGroup *couponGroup = nullptr; // child, not exclusive
     QTimer *discountTimer = nullptr; // child; the discount buttons' repeat
     int discountDirection = 0; // 0 idle, 1 stepping up, 2 stepping down
     bool discountRepeated = false; // the timer stepped during the current press
+    bool entryEnter = false; // the Enter being handled came from the coupon number entry
 };

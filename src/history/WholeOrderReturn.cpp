@@ -110,6 +110,20 @@ void takeBackPoints(PaymentHeadCreateRequest &payment, double saleAddPoint)
         payment.paymentHead.setAddPoint(-saleAddPoint);
 }
 
+bool storeAndPrint(const OrderHeadCreateRequest &head, const QVector<OrderLineCreateRequest> &lines,
+    const PaymentHeadCreateRequest &payment)
+{
+    ReturnOrder stored { head, lines, &payment, QString(), QString(), 0 };
+    const QString error = ReturnWriter::store(stored);
+    if (!error.isEmpty()) {
+        tell(QStringLiteral("错误"), QStringLiteral("退货单保存失败, 请稍后重试！\n") + error);
+        return false;
+    }
+    StoredOrderPrinting::printReceipt(
+        stored.head, stored.lines, payment.paymentHead, payment.getPaymentLines());
+    return true;
+}
+
 bool run(const QJsonObject &order, const QString &remarks)
 {
     if (!mayProceed(authorizeOperation(RIGHT_ORDER_RETURN)))
@@ -137,14 +151,8 @@ bool run(const QJsonObject &order, const QString &remarks)
     }
     takeBackPoints(payment, draft.saleAddPoint);
 
-    ReturnOrder stored { draft.head, draft.lines, &payment, QString(), QString(), 0 };
-    const QString error = ReturnWriter::store(stored);
-    if (!error.isEmpty()) {
-        tell(QStringLiteral("错误"), QStringLiteral("退货单保存失败, 请稍后重试！\n") + error);
+    if (!storeAndPrint(draft.head, draft.lines, payment))
         return false;
-    }
-    StoredOrderPrinting::printReceipt(
-        stored.head, stored.lines, payment.paymentHead, payment.getPaymentLines());
     if (SalesScreenServices *services = salesScreenServices())
         services->syncNextOrder();
     return true;

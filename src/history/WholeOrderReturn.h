@@ -42,6 +42,11 @@ QString addCashRefund(PaymentHeadCreateRequest &payment, Money revenueAmount);
 // the last line. Nothing for a sale that earned none.
 void takeBackPoints(PaymentHeadCreateRequest &payment, double saleAddPoint);
 
+// Stores the return (head, lines and refund lines as built) and prints its receipt. False, after
+// the storage error's message, when nothing was stored: then nothing is printed either.
+bool storeAndPrint(const OrderHeadCreateRequest &head, const QVector<OrderLineCreateRequest> &lines,
+    const PaymentHeadCreateRequest &payment);
+
 // What the detail's Return button does: the right "pos.client.order_return", the draft, the
 // refund lines, storing, the receipt and the upload. True when the return is stored (the detail
 // closes); false when refused, left or not stored, after the message that says why (none for a

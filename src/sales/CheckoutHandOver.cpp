@@ -131,6 +131,18 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
     return Unchanged;
 }
 
+void CheckoutHandOver::setSalesPerson(OrderHeadCreateRequest &head, const Clerk &clerk)
+{
+    if (idValue(clerk.getUserId()) != 0) {
+        head.setSalesPersonId(clerk.getUserId());
+        head.setSalesPersonName(clerk.getUserName());
+    } else {
+        const Passport user = passport();
+        head.setSalesPersonId(user.getUserId());
+        head.setSalesPersonName(user.getUserName());
+    }
+}
+
 bool CheckoutHandOver::buildOrder(
     OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines) const
 {
@@ -140,15 +152,7 @@ bool CheckoutHandOver::buildOrder(
     head.setRevenueAmount(revenue);
     head.setTotalAmount(revenue);
     head.setDiscountRate(1.0);
-    const Clerk &clerk = screen.sale.clerk();
-    if (idValue(clerk.getUserId()) != 0) {
-        head.setSalesPersonId(clerk.getUserId());
-        head.setSalesPersonName(clerk.getUserName());
-    } else {
-        const Passport user = passport();
-        head.setSalesPersonId(user.getUserId());
-        head.setSalesPersonName(user.getUserName());
-    }
+    setSalesPerson(head, screen.sale.clerk());
 
     lines.clear();
     qint64 pointFen = 0;

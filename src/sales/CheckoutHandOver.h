@@ -66,6 +66,10 @@ public:
     // without goods id (silently).
     bool buildOrder(OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines) const;
 
+    // The sales person of an order: the chosen clerk when there is one (an id other than 0),
+    // otherwise the cashier logged in.
+    static void setSalesPerson(OrderHeadCreateRequest &head, const Clerk &clerk);
+
     // The after-sale slips of a finished sale with the print switch on: the receipt, a second
     // copy, the nutrition post, kitchen tickets or split receipts, goods labels of the lines.
     static void printAfterSale(const CheckoutOutcome &outcome,

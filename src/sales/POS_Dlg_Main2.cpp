@@ -847,20 +847,37 @@ void POS_Dlg_Main2::on_btn_jiezhang_clicked()
         { m_sale, m_shiftType, m_shopName, [this] { m_uploads.uploadPendingWhenIdle(); } });
     const CheckoutHandOver::Outcome outcome = handOver.run();
     if (outcome == CheckoutHandOver::SaleFinished) {
-        ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
-        ui->btn_clerk_clear->hide();
-        ui->stackedWidget->setCurrentWidget(ui->page);
-        ui->lbl_member_balance->setText(QStringLiteral("0.00"));
-        ui->lbl_member_point->setText(QStringLiteral("0"));
-        ui->lbl_member_voucher->setText(QStringLiteral("0"));
-        ui->lbl_member_amount_flag->hide();
-        ui->lbl_total_amount_value->hide();
+        showNextCustomer();
+        return;
     }
-    if (outcome != CheckoutHandOver::Unchanged) {
-        ui->lbl_total_count_value->setText(QStringLiteral("0"));
-        ui->lbl_revenue_amount_value->setText(QStringLiteral("0.00"));
-        ui->lbl_total_amount_value->setText(QStringLiteral("0.00"));
-    }
+    if (outcome == CheckoutHandOver::OrderCancelled)
+        showEmptyTotals();
+    showSaleOnCustomerDisplay();
+}
+
+void POS_Dlg_Main2::showNextCustomer()
+{
+    ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
+    ui->btn_clerk_clear->hide();
+    ui->stackedWidget->setCurrentWidget(ui->page);
+    ui->lbl_member_balance->setText(QStringLiteral("0.00"));
+    ui->lbl_member_point->setText(QStringLiteral("0"));
+    ui->lbl_member_voucher->setText(QStringLiteral("0"));
+    ui->lbl_member_amount_flag->hide();
+    ui->lbl_total_amount_value->hide();
+    showEmptyTotals();
+    showSaleOnCustomerDisplay();
+}
+
+void POS_Dlg_Main2::showEmptyTotals()
+{
+    ui->lbl_total_count_value->setText(QStringLiteral("0"));
+    ui->lbl_revenue_amount_value->setText(QStringLiteral("0.00"));
+    ui->lbl_total_amount_value->setText(QStringLiteral("0.00"));
+}
+
+void POS_Dlg_Main2::showSaleOnCustomerDisplay()
+{
     if (CustomerDisplay *display = customerDisplay()) {
         display->setMemberInfo(m_sale.member());
         display->updateOrderList(m_sale, m_cartView->selectedRow());

@@ -86,6 +86,10 @@ public:
     void refreshOrderLine(QTreeWidgetItem *item, OrderLineCreateRequest line);
     // Recomputes and shows the totals and mirrors them on the customer and LED displays.
     void refreshOrderAmount();
+    // The return keys: the cart's goods are brought back, the whole order (part false) or a
+    // part of it, after the right, the refunds and the return dialog; the screen is made ready
+    // for the next customer once the return is stored (CartReturnHandOver).
+    void returnOrder(bool part);
     // Member points the cart's lines already use.
     double usedPointsTotal() const;
 
@@ -152,6 +156,11 @@ protected slots:
 
 private:
     void openCustomerDisplay();
+    // After a stored sale or return: no clerk, the walk-in member panel, empty totals, and the
+    // customer display showing the empty sale.
+    void showNextCustomer();
+    void showEmptyTotals();
+    void showSaleOnCustomerDisplay();
     // The member panel and the customer display show the sale's member.
     void showMember();
     void loadWalletPaymentLibrary();

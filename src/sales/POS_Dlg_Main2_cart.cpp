@@ -12,6 +12,7 @@
 #include "devices/LedDisplay.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "sales/CartReturnHandOver.h"
 #include "sales/CartView.h"
 #include "sales/ItemScanner.h"
 #include "sales/RfidScan.h"
@@ -213,6 +214,16 @@ void POS_Dlg_Main2::slot_rfidItem(RFIDItem item)
 {
     if (m_rfidScan)
         m_rfidScan->slot_rfidItem(item);
+}
+
+void POS_Dlg_Main2::returnOrder(bool part)
+{
+    CartReturnHandOver handOver({ m_sale, [this] { m_uploads.uploadPendingWhenIdle(); } });
+    if (handOver.run(part) != CartReturnHandOver::ReturnStored)
+        return;
+    // The totals and the LED display follow the emptied cart.
+    refreshOrderAmount();
+    showNextCustomer();
 }
 
 void POS_Dlg_Main2::on_btn_separate_clicked()

@@ -358,6 +358,93 @@ private slots:
         QCOMPARE(light.orderLines().first().getAmount(), 4.0);
     }
 
+    // OK with a chosen coupon: one unit becomes a coupon line of its own; a line sold by weight is
+    // refused; a coupon of an unknown kind is not applied.
+    void couponAtOk_data()
+    {
+        QTest::addColumn<QString>("profitType");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<QStringList>("lines"); // "<quantity> @ <unit price> = <amount>"
+
+        QTest::newRow("free on 3")
+            << "FREE" << 3.0 << QStringList { "2 @ 10.00 = 20.00", "1 @ 0.00 = 0.00" };
+        QTest::newRow("free on 1: only the coupon line")
+            << "FREE" << 1.0 << QStringList { "1 @ 0.00 = 0.00" };
+        QTest::newRow("percent 85 on 2")
+            << "DISCOUNT_PERCENT" << 2.0 << QStringList { "1 @ 10.00 = 10.00", "1 @ 8.50 = 8.50" };
+        QTest::newRow("amount 20 on 2")
+            << "DISCOUNT_AMOUNT" << 2.0 << QStringList { "1 @ 10.00 = 10.00", "1 @ 0.00 = 0.00" };
+        QTest::newRow("unknown kind not applied")
+            << "GIFT_CARD" << 2.0 << QStringList { "2 @ 10.00 = 20.00" };
+    }
+    void couponAtOk()
+    {
+        QFETCH(QString, profitType);
+        QFETCH(double, quantity);
+        QFETCH(QStringList, lines);
+        const CouponDefinition coupon(QJsonObject { { "id", "31" }, { "name", "店庆券" },
+            { "belongType", "PUBLIC" }, { "profitType", profitType },
+            { "profitQuantity", profitType == "DISCOUNT_AMOUNT" ? 20.0 : 85.0 } });
+        const OrderLineCreateRequest line = cartLine(QStringLiteral("money"), quantity);
+        OrderLineEditor editor(line, { line }, member(), {}, { coupon });
+        QVERIFY(editor.couponColumnVisible());
+        QCOMPARE(editor.couponOffer().buttons.size(), 1);
+        QCOMPARE(editor.accept(QString(), coupon), OrderLineEditor::OkResult::Accepted);
+
+        QStringList shown;
+        for (const OrderLineCreateRequest &result : editor.orderLines())
+            shown << QStringLiteral("%1 @ %2 = %3")
+                         .arg(result.getQuantityText(2), formatMoney(result.getUnitPrice()),
+                             formatMoney(result.getAmount()));
+        QCOMPARE(shown, lines);
+        const QVector<OrderLineCreateRequest> results = editor.orderLines();
+        const OrderLineCreateRequest &last = results.last();
+        if (lines.size() == 2 || quantity == 1) {
+            QCOMPARE(last.getPromotionObjectId(), QStringLiteral("31"));
+            QVERIFY(last.getId() != line.getId());
+        }
+        if (lines.size() == 2)
+            QCOMPARE(results.first().getId(), line.getId());
+    }
+
+    void couponNeedsWholeCount()
+    {
+        const CouponDefinition coupon(
+            QJsonObject { { "id", "31" }, { "belongType", "PUBLIC" }, { "profitType", "FREE" } });
+        const OrderLineCreateRequest weighed
+            = cartLine(QStringLiteral("money"), 1.5, QStringLiteral("WEIGHT"));
+        OrderLineEditor editor(weighed, { weighed }, member(), {}, { coupon });
+        QCOMPARE(
+            editor.accept(QString(), coupon), OrderLineEditor::OkResult::CouponNeedsWholeCount);
+        QCOMPARE(editor.orderLines().size(), 1);
+        QCOMPARE(editor.countText(), QStringLiteral("1.50"));
+        // Without the coupon OK goes through.
+        QCOMPARE(editor.accept(QString()), OrderLineEditor::OkResult::Accepted);
+        QCOMPARE(editor.orderLines().first().getQuantity(), 1.5);
+    }
+
+    // Unchecking the coupon of a coupon line takes only the promotion object off it.
+    void couponLineWithoutItsCoupon()
+    {
+        OrderLineCreateRequest line = cartLine();
+        line.setUnitPrice(0);
+        line.setAmount(0);
+        line.setPromotionObjectId(QStringLiteral("31"));
+        line.setPromotionObjectName(QStringLiteral("店庆券"));
+        line.setPromotionObjectType(QStringLiteral("COUPON_DEFINITION"));
+        line.setIsPromotionObject(true);
+        line.setPromotionType(QStringLiteral("FREE"));
+        OrderLineEditor editor(line, { line }, member(), {});
+        QCOMPARE(editor.accept(QString()), OrderLineEditor::OkResult::Accepted);
+        const OrderLineCreateRequest result = editor.orderLines().value(0);
+        for (const char *key :
+            { "promotionObjectId", "promotionObjectName", "promotionObjectType" })
+            QVERIFY2(!result.params.contains(QLatin1String(key)), key);
+        QCOMPARE(result.getIsPromotionObject(), true);
+        QCOMPARE(result.getPromotionType(), QStringLiteral("FREE"));
+        QCOMPARE(result.getUnitPrice(), 0.0);
+    }
+
     // A coupon line's prices, discount and quantity are locked.
     void couponLineIsLocked()
     {

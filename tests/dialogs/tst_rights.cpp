@@ -48,14 +48,7 @@ QString md5Lower(const QString &text)
 FakeCloud::Account account(
     const QString &user, const QString &tenant, const QString &userId, const QStringList &rights)
 {
-    FakeCloud::Account account;
-    account.userAccount = user;
-    account.tenantNumber = tenant;
-    account.password = QStringLiteral("pw-") + user;
-    account.passport = QJsonObject { { "userId", userId }, { "userName", user },
-        { "tenantId", "2001" }, { "tenantNumber", tenant } };
-    account.rights = rights;
-    return account;
+    return FakeCloud::Account::make(user, tenant, userId, rights);
 }
 
 void setAuthorization(const QJsonValue &enabled)

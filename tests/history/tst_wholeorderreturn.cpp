@@ -58,14 +58,7 @@ public:
 FakeCloud::Account cloudAccount(
     const QString &user, const QString &userId, const QStringList &rights)
 {
-    FakeCloud::Account account;
-    account.userAccount = user;
-    account.tenantNumber = QStringLiteral("1001");
-    account.password = QStringLiteral("pw-") + user;
-    account.passport = QJsonObject { { "userId", userId }, { "userName", user },
-        { "tenantId", "2001" }, { "tenantNumber", "1001" } };
-    account.rights = rights;
-    return account;
+    return FakeCloud::Account::make(user, QStringLiteral("1001"), userId, rights);
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 #include "devices/LedDisplay.h"
 #include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
+#include "orders/OrderCoupon.h"
 #include "sales/CartView.h"
 #include "sales/CustomTableItemWidget2.h"
+#include "sales/ItemScanner.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
@@ -516,6 +518,37 @@ private slots:
         QCOMPARE(DialogDriver::pendingCount(), 1);
         DialogDriver::reset();
         QCOMPARE(screen.cart().count(), 2);
+    }
+
+    // A whole-order coupon spread over the cart shows in the rows and locks them: a touched row
+    // opens no editor.
+    void orderCouponLocksTheCart()
+    {
+        CartScreen screen;
+        screen.open();
+        screen.scan(QStringLiteral("6901002"));
+        screen.scan(QStringLiteral("6901003"));
+        SaleState &sale = screen.window->sale();
+        OrderHeadCreateRequest chosen = sale.orderHead();
+        chosen.setPromotionObjectId(QStringLiteral("31"));
+        chosen.setCouponDefinition(CouponDefinition(QJsonObject {
+            { "id", "31" }, { "profitType", "DISCOUNT_PERCENT" }, { "profitQuantity", 90 } }));
+        OrderHeadCreateRequest head = sale.orderHead();
+        QVERIFY(!OrderCoupon::apply(sale.cart(), head, chosen).refused());
+        sale.setOrderHead(head);
+        QCOMPARE(screen.amount(0), QStringLiteral("2.25"));
+        QCOMPARE(screen.amount(1), QStringLiteral("8.99"));
+
+        QTreeWidget *tree = screen.tree();
+        const DialogDriver::AnswerPtr refused = DialogDriver::answerMessage();
+        DialogDriver::clickInModal<POS_Dlg_OrderLine_Edit>({ "btn_close" }, 500);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+            tree->visualItemRect(tree->topLevelItem(0)).topLeft() + QPoint(5, 5));
+        QVERIFY2(refused->ok(), qPrintable(refused->failure));
+        QCOMPARE(refused->text, SalesTexts::couponLocked);
+        QCOMPARE(DialogDriver::pendingCount(), 1); // no editor opened
+        DialogDriver::reset();
+        QCOMPARE(screen.cart().line(0).unitPriceToFen(), Money::fromFen(225));
     }
 
     // One press arms the delete button for a second, a second press within it deletes.

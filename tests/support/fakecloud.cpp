@@ -140,6 +140,19 @@ QJsonObject FakeCloud::Request::params() const
     return object;
 }
 
+FakeCloud::Account FakeCloud::Account::make(
+    const QString &user, const QString &tenant, const QString &userId, const QStringList &rights)
+{
+    Account account;
+    account.userAccount = user;
+    account.tenantNumber = tenant;
+    account.password = QStringLiteral("pw-") + user;
+    account.passport = QJsonObject { { "userId", userId }, { "userName", user },
+        { "tenantId", "2001" }, { "tenantNumber", tenant } };
+    account.rights = rights;
+    return account;
+}
+
 FakeCloud::Account FakeCloud::Account::fromJson(const QJsonObject &object)
 {
     Account account;

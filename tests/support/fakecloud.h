@@ -126,6 +126,9 @@ public:
 
         // {"userAccount", "tenantNumber", "password", "passport": {...}, "rights": [...]}
         static Account fromJson(const QJsonObject &object);
+        // The user of the tenant (tenant id "2001") with the password "pw-" + user and the rights.
+        static Account make(const QString &user, const QString &tenant, const QString &userId,
+            const QStringList &rights);
     };
 
     explicit FakeCloud(QObject *parent = nullptr);
