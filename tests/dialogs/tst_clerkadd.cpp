@@ -1,10 +1,8 @@
 // The clerk registration form against the fake cloud's clerk store: the checks of the three fields
 // in their order, and the cloud's answers.
 #include "dialogs/POS_Dlg_Clerk_Add.h"
-#include "session/POS_App.h"
+#include "support/clerkfixtures.h"
 #include "support/dialogdriver.h"
-#include "support/fakeclerks.h"
-#include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -33,8 +31,8 @@ class TestClerkAdd : public QObject
     Q_OBJECT
 
     TempAppDir m_appDir;
-    FakeCloud m_cloud;
-    std::unique_ptr<FakeClerks> m_clerks;
+    ClerkCloud m_shop;
+    FakeCloud &m_cloud = m_shop.cloud;
 
     std::unique_ptr<POS_Dlg_Clerk_Add> openForm()
     {
@@ -57,19 +55,11 @@ class TestClerkAdd : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_cloud.start());
-        POS_App::instance()->setPosDetail(PosDetail(
-            QJsonObject { { "pos", QJsonObject { { "id", "12" }, { "shopId", "31" } } } }));
-    }
+    void initTestCase() { QVERIFY(m_shop.start()); }
     void init()
     {
-        m_cloud.useAsRouter();
-        m_cloud.clearFailures();
-        m_cloud.clearRequests();
-        m_clerks = std::make_unique<FakeClerks>(m_cloud);
-        m_clerks->addClerk(FakeClerks::clerk("20001", "王芳", true)); // account "clerk20001"
+        m_shop.reset();
+        m_shop.clerks->addClerk(FakeClerks::clerk("20001", "王芳", true)); // account "clerk20001"
     }
     void cleanup() { DialogDriver::reset(); }
 
@@ -133,13 +123,13 @@ private slots:
         QTest::mouseClick(form->findChild<QPushButton *>("btn_yes"), Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), 1);
-        QCOMPARE(m_clerks->additions().size(), 1);
-        const QJsonObject sent = m_clerks->additions().first();
+        QCOMPARE(m_shop.clerks->additions().size(), 1);
+        const QJsonObject sent = m_shop.clerks->additions().first();
         QCOMPARE(sent.value("account").toString(), QStringLiteral("  "));
         QCOMPARE(sent.value("name").toString(), QStringLiteral(" 李四"));
         QCOMPARE(sent.value("email").toString(), QStringLiteral("a|b@c_d.cn"));
         QCOMPARE(sent.value("shopId").toString(), QStringLiteral("31"));
-        QCOMPARE(m_clerks->clerks().size(), 2);
+        QCOMPARE(m_shop.clerks->clerks().size(), 2);
     }
 
     void cloudRefusals_data()
@@ -162,7 +152,7 @@ private slots:
         QString account = QStringLiteral("lisi");
         if (refusal == QLatin1String("exists") || refusal == QLatin1String("no list"))
             account = QStringLiteral("clerk20001");
-        m_clerks->setExistingAccountReply(refusal != QLatin1String("no list"));
+        m_shop.clerks->setExistingAccountReply(refusal != QLatin1String("no list"));
         if (refusal == QLatin1String("errors"))
             m_cloud.failWithErrors(FakeClerks::ADD_METHOD, QStringLiteral("邮箱已被使用"));
         if (refusal == QLatin1String("http"))
@@ -174,7 +164,7 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(field(*form, "lineEdit_account")->text(), account); // kept as typed
         QCOMPARE(m_cloud.requests(FakeClerks::ADD_METHOD).size(), 1);
-        QCOMPARE(m_clerks->clerks().size(), 1);
+        QCOMPARE(m_shop.clerks->clerks().size(), 1);
     }
 
     void leavingTheForm_data()
@@ -198,7 +188,7 @@ private slots:
             QTest::mouseClick(form->findChild<QPushButton *>(how), Qt::LeftButton);
         QVERIFY(!form->isVisible());
         QCOMPARE(form->result(), result);
-        QVERIFY(m_clerks->additions().isEmpty());
+        QVERIFY(m_shop.clerks->additions().isEmpty());
     }
 
     void returnSendsTheForm()
@@ -208,7 +198,7 @@ private slots:
             *form, QStringLiteral("lisi"), QStringLiteral("李四"), QStringLiteral("li.si@shop.cn"));
         QTest::keyClick(field(*form, "lineEdit_email"), Qt::Key_Return);
         QCOMPARE(form->result(), 1);
-        QCOMPARE(m_clerks->additions().size(), 1);
+        QCOMPARE(m_shop.clerks->additions().size(), 1);
     }
 };
 

@@ -4,10 +4,8 @@
 #include "dialogs/POS_Dlg_Clerk_Add.h"
 #include "dialogs/POS_Dlg_Clerk_Login.h"
 #include "dialogs/clerkpicking.h"
-#include "session/POS_App.h"
+#include "support/clerkfixtures.h"
 #include "support/dialogdriver.h"
-#include "support/fakeclerks.h"
-#include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -90,8 +88,8 @@ class TestClerkPicker : public QObject
     Q_OBJECT
 
     TempAppDir m_appDir;
-    FakeCloud m_cloud;
-    std::unique_ptr<FakeClerks> m_clerks;
+    ClerkCloud m_shop;
+    FakeCloud &m_cloud = m_shop.cloud;
 
     int finds() const { return m_cloud.requests(FakeClerks::FIND_METHOD).size(); }
 
@@ -106,24 +104,16 @@ class TestClerkPicker : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_cloud.start());
-        POS_App::instance()->setPosDetail(PosDetail(
-            QJsonObject { { "pos", QJsonObject { { "id", "12" }, { "shopId", "31" } } } }));
-    }
+    void initTestCase() { QVERIFY(m_shop.start()); }
 
     void init()
     {
-        m_cloud.useAsRouter();
-        m_cloud.clearFailures();
-        m_cloud.clearRequests();
-        m_clerks = std::make_unique<FakeClerks>(m_cloud);
-        m_clerks->addClerk(FakeClerks::clerk("20001", "王芳", true));
-        m_clerks->addClerk(FakeClerks::clerk("20002", "李强", true));
-        m_clerks->addClerk(FakeClerks::clerk("20003", "王小明", false));
-        m_clerks->addClerk(FakeClerks::clerk("20004", "张伟", true));
-        m_clerks->addClerk(FakeClerks::clerk(20005, "赵六", true)); // never listed
+        m_shop.reset();
+        m_shop.clerks->addClerk(FakeClerks::clerk("20001", "王芳", true));
+        m_shop.clerks->addClerk(FakeClerks::clerk("20002", "李强", true));
+        m_shop.clerks->addClerk(FakeClerks::clerk("20003", "王小明", false));
+        m_shop.clerks->addClerk(FakeClerks::clerk("20004", "张伟", true));
+        m_shop.clerks->addClerk(FakeClerks::clerk(20005, "赵六", true)); // never listed
     }
     void cleanup() { DialogDriver::reset(); }
 
@@ -149,7 +139,7 @@ private slots:
 
         // A row keeps the whole clerk and the initials of its name.
         const QListWidgetItem *first = list(*picker)->item(0);
-        QCOMPARE(first->data(Qt::UserRole + 1).toJsonObject(), m_clerks->clerkById("20001"));
+        QCOMPARE(first->data(Qt::UserRole + 1).toJsonObject(), m_shop.clerks->clerkById("20001"));
         QCOMPARE(first->data(Qt::UserRole + 8).toString(), QStringLiteral("WF"));
         QCOMPARE(first->data(Qt::UserRole + 9).toString(), QStringLiteral("WF"));
     }
@@ -172,15 +162,15 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(QString, message);
         if (failure == QLatin1String("empty")) {
-            m_clerks->clear();
+            m_shop.clerks->clear();
         } else if (failure == QLatin1String("errors")) {
             m_cloud.failWithErrors(FakeClerks::FIND_METHOD, QStringLiteral("店铺不存在"));
         } else if (failure == QLatin1String("http")) {
             m_cloud.failWithHttpStatus(FakeClerks::FIND_METHOD, 503);
         } else {
-            m_clerks->clear();
-            m_clerks->addClerk(FakeClerks::clerk(7, "无号", true));
-            m_clerks->addClerk(FakeClerks::clerk("20009", "", true));
+            m_shop.clerks->clear();
+            m_shop.clerks->addClerk(FakeClerks::clerk(7, "无号", true));
+            m_shop.clerks->addClerk(FakeClerks::clerk("20009", "", true));
         }
         DialogDriver::AnswerPtr loadMessage;
         if (!message.isEmpty())
@@ -270,7 +260,7 @@ private slots:
         key(*picker, Qt::Key_Return);
         QVERIFY(!picker->isVisible());
         QCOMPARE(picker->result(), 1);
-        QCOMPARE(picker->selectedClerk().toJsonObject(), m_clerks->clerkById("20004"));
+        QCOMPARE(picker->selectedClerk().toJsonObject(), m_shop.clerks->clerkById("20004"));
     }
 
     void leavingTheKeysAndButtons_data()
@@ -303,11 +293,11 @@ private slots:
         const auto picker = openPicker();
         tap(*picker, "李强");
         QTest::mouseClick(button(*picker, "btn_disableClerk"), Qt::LeftButton);
-        QCOMPARE(m_clerks->updates().size(), 1);
+        QCOMPARE(m_shop.clerks->updates().size(), 1);
         // The whole clerk goes back, with only "isSalesman" changed.
-        QJsonObject sent = m_clerks->updates().first();
-        for (auto it = m_clerks->clerkById("20002").constBegin();
-             it != m_clerks->clerkById("20002").constEnd(); ++it) {
+        QJsonObject sent = m_shop.clerks->updates().first();
+        for (auto it = m_shop.clerks->clerkById("20002").constBegin();
+             it != m_shop.clerks->clerkById("20002").constEnd(); ++it) {
             const QString expected = it.value().isBool()
                 ? QString::fromLatin1(it.value().toBool() ? "true" : "false")
                 : it.value().toString();
@@ -328,8 +318,10 @@ private slots:
         QVERIFY(picker->isVisible());
 
         QTest::mouseClick(button(*picker, "btn_enableClerk"), Qt::LeftButton);
-        QCOMPARE(m_clerks->updates().last().value("isSalesman").toString(), QStringLiteral("true"));
-        QCOMPARE(m_clerks->updates().last().value("userId").toString(), QStringLiteral("20003"));
+        QCOMPARE(
+            m_shop.clerks->updates().last().value("isSalesman").toString(), QStringLiteral("true"));
+        QCOMPARE(
+            m_shop.clerks->updates().last().value("userId").toString(), QStringLiteral("20003"));
         QCOMPARE(names(list(*picker)), QStringList { "李强" });
         QTest::mouseClick(button(*picker, "btn_state"), Qt::LeftButton);
         QCOMPARE(names(list(*picker)), (QStringList { "王芳", "王小明", "张伟" }));
@@ -353,7 +345,7 @@ private slots:
             QTest::mouseClick(button(*picker, "btn_state"), Qt::LeftButton);
         tap(*picker, enable ? "王小明" : "王芳");
         // Meanwhile the cloud learnt of a new clerk; the reload after the refusal shows it.
-        m_clerks->addClerk(FakeClerks::clerk("20006", "陈晨", enable ? false : true));
+        m_shop.clerks->addClerk(FakeClerks::clerk("20006", "陈晨", enable ? false : true));
         m_cloud.failWithErrors(FakeClerks::UPDATE_METHOD, QStringLiteral("无权限"), 1);
         const int findsBefore = finds();
         const auto refusal = DialogDriver::answerMessage();
@@ -385,7 +377,7 @@ private slots:
         }
         QVERIFY(!searchShows(*picker));
         QTest::mouseClick(button(*picker, "btn_enableClerk"), Qt::LeftButton);
-        QVERIFY(m_clerks->updates().isEmpty());
+        QVERIFY(m_shop.clerks->updates().isEmpty());
         QCOMPARE(finds(), findsBefore);
         QVERIFY(searchShows(*picker));
         QCOMPARE(names(list(*picker, "searchList")), QStringList { "王小明" });
@@ -403,8 +395,8 @@ private slots:
             });
         QTest::mouseClick(button(*picker, "btn_addClerk"), Qt::LeftButton);
         QVERIFY2(form->ok(), qPrintable(form->failure));
-        QCOMPARE(m_clerks->additions().size(), 1);
-        const QJsonObject sent = m_clerks->additions().first();
+        QCOMPARE(m_shop.clerks->additions().size(), 1);
+        const QJsonObject sent = m_shop.clerks->additions().first();
         QCOMPARE(sent.value("account").toString(), QStringLiteral("chenchen"));
         QCOMPARE(sent.value("name").toString(), QStringLiteral("陈晨"));
         QCOMPARE(sent.value("email").toString(), QStringLiteral("chen.chen@shop.cn"));
@@ -429,7 +421,7 @@ private slots:
         QTest::mouseClick(::button(*picker, "btn_addClerk"), Qt::LeftButton);
         QVERIFY2(form->ok(), qPrintable(form->failure));
         QCOMPARE(finds(), findsBefore);
-        QVERIFY(m_clerks->additions().isEmpty());
+        QVERIFY(m_shop.clerks->additions().isEmpty());
         // The search runs again and keeps its result.
         QCOMPARE(names(list(*picker, "searchList")), (QStringList { "王芳", "张伟" }));
     }
