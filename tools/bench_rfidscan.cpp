@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
         sale.cart().refreshOrderTree(line, false);
     };
     screen.refreshTotals = [] {};
-    screen.processEvents = [] {};
+    screen.paintCaption = [] {};
     QObject receiver;
     screen.connectReader = [&](RFID_EPC *reader) {
         QObject::connect(
@@ -145,10 +145,16 @@ int main(int argc, char *argv[])
     }
     clock.start();
     ticker.start(1);
+    // The stop ends once the reader's thread has; then the run is over.
+    QTimer stopped;
+    QObject::connect(&stopped, &QTimer::timeout, &app, [&] {
+        if (!scan.isScanning())
+            app.quit();
+    });
     QTimer::singleShot(RUN_MS, &app, [&] {
         ticker.stop();
         scan.toggle();
-        app.quit();
+        stopped.start(5);
     });
     app.exec();
 

@@ -2,6 +2,7 @@
 // the slowest, each one of the measured values (no interpolation).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QVector>
 #include <QtGlobal>
 #include <algorithm>
@@ -22,4 +23,17 @@ inline BenchFigures benchFigures(QVector<double> ms)
     const auto at
         = [&ms](int percent) { return ms.at(qMin(ms.size() - 1, ms.size() * percent / 100)); };
     return { ms.at(ms.size() / 2), at(95), at(99), ms.last() };
+}
+
+// The milliseconds each of `runs` calls of work took.
+template<typename Work> QVector<double> benchTimed(int runs, Work work)
+{
+    QVector<double> ms;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        ms << timer.nsecsElapsed() / 1e6;
+    }
+    return ms;
 }

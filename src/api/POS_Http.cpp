@@ -305,6 +305,14 @@ int POS_Http::post(bool sync)
     return send(postOnce(body), sync);
 }
 
+void POS_Http::postWithoutWaiting(const QString &method, const QJsonObject &params)
+{
+    auto *http = new POS_Http(method, params);
+    connect(http, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), http,
+        &QObject::deleteLater);
+    http->post(false);
+}
+
 int POS_Http::postJson(bool sync)
 {
     const QByteArray body = QJsonDocument(m_params).toJson(QJsonDocument::Compact);
@@ -502,7 +510,8 @@ int POS_Http::judgeReply(const QJsonDocument &document)
 }
 
 // Logs in again with the saved account after the cloud said the session expired. Silent: a
-// failure changes nothing, and the next call that meets the expired session tries again.
+// failure changes nothing, and the next call that meets the expired session tries again. One login
+// at a time; a call meeting the expired session meanwhile starts none.
 void POS_Http::loginAgain()
 {
     PosSession *session = PosSession::instance();
@@ -525,15 +534,28 @@ void POS_Http::loginAgain()
     request.setUserAccount(old.getAccount());
     request.setTenantNumber(old.getTenantNumber());
 
-    POS_Http login(request.method, request.toJsonObject());
-    Passport renewed;
-    if (login.post(true) == 0 && usableLoginPassport(login.response(), &renewed)) {
-        const QJsonObject reply = login.response();
-        renewed.setPassword(old.getPassword());
-        renewed.setAccount(old.getAccount());
-        session->setPassport(renewed);
-        session->setRights(JsonField::textList(reply, QStringLiteral("authList")));
-        setSession(renewed.getId());
-    }
-    loginAgainRunning = false;
+    // Sent without waiting: the call that met the expired session has failed already, and the GUI
+    // thread goes on while the login is under way. The application owns the call until it ends.
+    auto *login = new POS_Http(request.method, request.toJsonObject(), application);
+    connect(login, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), login,
+        [login, old](int code, const QByteArray &) {
+            loginAgainRunning = false;
+            login->deleteLater();
+            PosSession *current = PosSession::instance();
+            Passport renewed;
+            if (!current || code != 0 || !usableLoginPassport(login->response(), &renewed))
+                return;
+            const QJsonObject reply = login->response();
+            renewed.setPassword(old.getPassword());
+            renewed.setAccount(old.getAccount());
+            current->setPassport(renewed);
+            current->setRights(JsonField::textList(reply, QStringLiteral("authList")));
+            setSession(renewed.getId());
+        });
+    login->post(false);
+}
+
+bool POS_Http::renewingSession()
+{
+    return loginAgainRunning;
 }

@@ -8,7 +8,8 @@
 //   any other value: QNetworkReply::NetworkError of the transfer (refused, time-out, TLS, HTTP
 //       error status...); the reply text is then not judged.
 // An API reply that says the session expired makes the client log in again in the background with
-// the saved account, so that the next call carries a valid session. The call itself still fails.
+// the saved account (on the GUI thread, without waiting for it), so that a later call carries a
+// valid session. The call itself still fails.
 //
 // A call runs on the thread of its object (the GUI thread, or a worker thread with an event loop);
 // all calls of one thread share that thread's network manager. One object serves one call and owns
@@ -50,6 +51,9 @@ public:
     // Signed form post to the API address. sync: waits and returns the result code; otherwise
     // returns 0 at once and reports through signal_request_done.
     int post(bool sync);
+    // A signed post whose answer nobody waits for (a record kept for the cloud's sake): sent at
+    // once, the call object deleted when its reply is in or the call gives up.
+    static void postWithoutWaiting(const QString &method, const QJsonObject &params);
     // Posts the compact JSON text of the parameters, unsigned, to the API address (for a service
     // outside the router: setApiUrl, setParams, then postJson).
     int postJson(bool sync);
@@ -96,6 +100,8 @@ public:
     // thread; read on any.
     static QString session();
     static void setSession(const QString &session);
+    // Whether the silent login after an expired session is under way (GUI thread).
+    static bool renewingSession();
 
 signals:
     void signal_request_done(int iRet, QString response);

@@ -26,8 +26,5 @@ void postServerLog(const QString &businessData, const QString &businessType)
     record.setTenantId(passport.getTenantId());
     record.setBusinessData(businessData);
 
-    auto *http = new POS_Http(record.method, record.toJsonObject());
-    QObject::connect(http, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), http,
-        &QObject::deleteLater);
-    http->post(false);
+    POS_Http::postWithoutWaiting(record.method, record.toJsonObject());
 }

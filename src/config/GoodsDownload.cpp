@@ -265,6 +265,13 @@ void GoodsDownload::dropCalls()
     }
 }
 
+void GoodsDownload::savePosDetail(const QString &recordJson, const QString &userId)
+{
+    QString error;
+    if (!m_store->saveSetting(QStringLiteral("posDetail"), recordJson, userId, &error))
+        POS_LOG(QStringLiteral("保存POS信息失败: ") + error);
+}
+
 void GoodsDownload::stop()
 {
     m_stopped = true;

@@ -65,6 +65,9 @@ public slots:
     // The goods from page `firstPage` on; `totalCount` is the count known so far (0: none).
     void fetchGoods(const QString &shopId, const QString &dataVersion, qulonglong firstPage,
         qulonglong totalCount);
+    // Keeps the terminal record of a finished run under 'posDetail' on the run's connection (the
+    // window that asks for it then does not wait for the commit); a failure is logged.
+    void savePosDetail(const QString &recordJson, const QString &userId);
     void stop();
 
 signals:

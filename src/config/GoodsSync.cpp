@@ -490,6 +490,15 @@ GoodsStore::GoodsStore()
 
 GoodsStore::~GoodsStore() = default;
 
+bool GoodsStore::saveSetting(
+    const QString &key, const QString &value, const QString &createdBy, QString *error)
+{
+    if (!commit(error) || !d->open(error))
+        return false;
+    const SqlResult saved = PosSettingTable(d->db).setValue(key, value, createdBy);
+    return saved || failWith(error, saved);
+}
+
 void GoodsStore::close()
 {
     d->rollback();

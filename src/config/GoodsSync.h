@@ -144,6 +144,10 @@ public:
     // when the reading failed.
     bool handOverSearchTexts();
 
+    // Replaces a POS_SETTING row on the run's connection (the open batch is committed first).
+    bool saveSetting(
+        const QString &key, const QString &value, const QString &createdBy, QString *error);
+
     // Rolls back an open batch and closes the connection.
     void close();
 

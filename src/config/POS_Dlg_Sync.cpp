@@ -228,11 +228,16 @@ void POS_Dlg_Sync::finishRun()
     // read them), so the cashier's first search does not wait for them.
     prepareGoodsSearch();
     const PosDetail detail = currentPosDetail();
-    if (!GoodsSync::isPosDetailComplete(detail))
+    if (!GoodsSync::isPosDetailComplete(detail) || !download)
         return;
-    if (!PosSettingTable().setValue(
-            QStringLiteral("posDetail"), detail.toJsonText(), loggedInUserId()))
-        POS_LOG(QStringLiteral("保存POS信息失败"));
+    // Written by the download's thread, so the window does not wait for the commit; the stop
+    // that ends the window comes after it there, so the record is saved before the login reads it.
+    QMetaObject::invokeMethod(
+        download->download(),
+        [worker = download->download(), json = detail.toJsonText(), user = loggedInUserId()] {
+            worker->savePosDetail(json, user);
+        },
+        Qt::QueuedConnection);
 }
 
 void POS_Dlg_Sync::slot_download_state(qlonglong, qlonglong)

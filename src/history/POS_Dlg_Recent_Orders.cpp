@@ -5,11 +5,67 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "history/POS_Dlg_Day_Turnover.h"
 #include "history/POS_Dlg_Recent_Orders_Detail.h"
+#include "history/POS_Dlg_SaleByTime.h"
 #include "history/RecentOrders.h"
 #include "session/SalesScreenServices.h"
 #include "ui_POS_Dlg_Recent_Orders.h"
 
-#include <QPushButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const int DETAIL_COLUMN = 6;
+const QSize DETAIL_BUTTON_SIZE(100, 35);
+
+// The detail column reads as a button on every row without a widget per row (a month's list holds
+// thousands of rows): the button is painted, and a click inside it opens that row's order.
+class DetailButtonDelegate : public QStyledItemDelegate
+{
+public:
+    DetailButtonDelegate(std::function<void(const QModelIndex &)> clicked, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , clicked(std::move(clicked))
+    { }
+
+    static QRect buttonRect(const QRect &cell)
+    {
+        return QRect(cell.topLeft(), DETAIL_BUTTON_SIZE).intersected(cell);
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+        const QModelIndex &index) const override
+    {
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect);
+        button.text = index.data().toString();
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, widget);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton
+                && buttonRect(option.rect).contains(mouse->pos())) {
+                clicked(index);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+private:
+    std::function<void(const QModelIndex &)> clicked;
+};
+
+} // namespace
 
 POS_Dlg_Recent_Orders::POS_Dlg_Recent_Orders(const Clerk &salesPerson, QWidget *parent)
     : QDialog(parent)
@@ -23,8 +79,9 @@ POS_Dlg_Recent_Orders::POS_Dlg_Recent_Orders(const Clerk &salesPerson, QWidget *
     for (int column = 0; column < 6; ++column)
         ui->treeWidget->setColumnWidth(column, widths[column]);
     ui->treeWidget->header()->setStretchLastSection(true);
-    // The sales-by-time report is not part of this till.
-    ui->btn_sale->hide();
+    ui->treeWidget->setItemDelegateForColumn(DETAIL_COLUMN,
+        new DetailButtonDelegate(
+            [this](const QModelIndex &index) { openDetail(index.row()); }, ui->treeWidget));
     const QDate today = PosClock::now().date();
     ui->dateEdit_startDate->setDate(today);
     ui->dateEdit_stopDate->setDate(today);
@@ -48,23 +105,23 @@ void POS_Dlg_Recent_Orders::fillOrderList(const QJsonArray &rows)
     const QVector<RecentOrders::Row> listed = RecentOrders::listRows(
         rows, RecentOrders::shiftCodeOfName(ui->comboBox_shiftType->currentText()));
     orders = RecentOrders::listedOrders(listed);
+    // Built apart and added at once: the tree then lays itself out once, not once a row.
+    QList<QTreeWidgetItem *> items;
+    items.reserve(listed.size());
     for (const RecentOrders::Row &row : listed) {
-        auto *item = new QTreeWidgetItem(ui->treeWidget);
+        auto *item = new QTreeWidgetItem({ row.orderNumber, row.totalAmount,
+            QString::number(row.lineCount), QString::number(row.goodsCount), row.orderTime,
+            row.shiftName, QStringLiteral("查看详情") });
         item->setData(0, Qt::UserRole, row.order);
-        item->setText(0, row.orderNumber);
-        item->setText(1, row.totalAmount);
-        item->setText(2, QString::number(row.lineCount));
-        item->setText(3, QString::number(row.goodsCount));
-        item->setText(4, row.orderTime);
-        item->setText(5, row.shiftName);
-        auto *cell = new QWidget;
-        auto *detail = new QPushButton(QStringLiteral("查看详情"), cell);
-        detail->setObjectName(QStringLiteral("btn_detail"));
-        detail->setGeometry(0, 0, 100, 35);
-        connect(
-            detail, &QPushButton::clicked, this, &POS_Dlg_Recent_Orders::slot_btn_detail_clicked);
-        ui->treeWidget->setItemWidget(item, 6, cell);
+        items.append(item);
     }
+    ui->treeWidget->addTopLevelItems(items);
+}
+
+void POS_Dlg_Recent_Orders::on_btn_sale_clicked()
+{
+    POS_Dlg_SaleByTime dialog;
+    dialog.exec();
 }
 
 void POS_Dlg_Recent_Orders::on_btn_search_clicked()
@@ -79,18 +136,14 @@ void POS_Dlg_Recent_Orders::on_btn_search_clicked()
     fillOrderList(RecentOrders::findOrders(start, stop, salesPerson));
 }
 
-void POS_Dlg_Recent_Orders::slot_btn_detail_clicked()
+void POS_Dlg_Recent_Orders::openDetail(int row)
 {
-    const QWidget *button = qobject_cast<QWidget *>(sender());
-    for (int i = 0; button && i < ui->treeWidget->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = ui->treeWidget->topLevelItem(i);
-        if (ui->treeWidget->itemWidget(item, 6) != button->parentWidget())
-            continue;
-        POS_Dlg_Recent_Orders_Detail detail(item->data(0, Qt::UserRole).toJsonObject());
-        detail.exec();
-        activateSalesScreen();
+    const QTreeWidgetItem *item = ui->treeWidget->topLevelItem(row);
+    if (!item)
         return;
-    }
+    POS_Dlg_Recent_Orders_Detail detail(item->data(0, Qt::UserRole).toJsonObject());
+    detail.exec();
+    activateSalesScreen();
 }
 
 void POS_Dlg_Recent_Orders::on_btn_turnover_clicked()

@@ -1,8 +1,9 @@
 // The till's own history of finished orders: the orders stored on this till within a date range
 // (at most one month), optionally of one work shift and, when the sales screen has a sales person
 // chosen, of that sales person only, newest first. Each row opens the stored-order detail (reprint,
-// labels, whole-order return); the turnover button sums up exactly the listed orders. It opens
-// with today's orders; a return made from the detail shows after the next search.
+// labels, whole-order return); the turnover button sums up exactly the listed orders, and
+// 查看零售情况 opens the sales by time. It opens with today's orders; a return made from the detail
+// shows after the next search.
 //
 // What is listed comes from RecentOrders (widget-free); the window only shows it.
 #pragma once
@@ -36,11 +37,14 @@ public:
 
 protected slots:
     void on_btn_turnover_clicked();
-    void slot_btn_detail_clicked();
     void on_btn_cancel_clicked();
     void on_btn_search_clicked();
+    void on_btn_sale_clicked();
 
 private:
+    // The row's detail button: the stored-order detail of that row's order.
+    void openDetail(int row);
+
     std::unique_ptr<Ui::POS_Dlg_Recent_Orders_Class> ui;
     const Clerk salesPerson;
     QJsonArray orders;

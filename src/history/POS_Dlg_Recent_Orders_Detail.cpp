@@ -6,7 +6,6 @@
 #include "history/WholeOrderReturn.h"
 #include "ui_POS_Dlg_Recent_Orders_Detail.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
@@ -65,8 +64,6 @@ void POS_Dlg_Recent_Orders_Detail::fillLines()
     for (int column = 0; column <= 4; ++column)
         tree->header()->setSectionResizeMode(column, QHeaderView::Stretch);
     tree->clear();
-    // The emptied window paints before the rows are built.
-    QCoreApplication::processEvents();
 
     const PosConfig settings = getPosConfig();
     const QJsonArray stored = JsonField::array(order, QStringLiteral("orderLineCreateRequestList"));

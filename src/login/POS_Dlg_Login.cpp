@@ -27,7 +27,6 @@
 #include "storage/PosUserTable.h"
 #include "ui_POS_Dlg_Login.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,7 +115,6 @@ POS_Dlg_Login::POS_Dlg_Login(QWidget *parent)
     ui->btn_log->setFocus();
     ui->ledt_pwd->installEventFilter(this);
 
-    QCoreApplication::processEvents();
     m_keyboard = new POS_Dlg_Keyboard(false, this);
     m_keyboard->show();
 }

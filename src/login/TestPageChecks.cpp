@@ -6,9 +6,11 @@
 
 void runTestPageChecks(QObject *window)
 {
-    // The process is ending for the updater: nothing more to start.
-    if (UpdateCheck::checkVersionOnce() == UpdateCheck::UpdaterStarted)
-        return;
-    startLocationQuery();
-    startClockSetting(window);
+    UpdateCheck::checkVersionOnce(window, [window](UpdateCheck::Outcome outcome) {
+        // The process is ending for the updater: nothing more to start.
+        if (outcome == UpdateCheck::UpdaterStarted)
+            return;
+        startLocationQuery();
+        startClockSetting(window);
+    });
 }

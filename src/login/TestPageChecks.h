@@ -3,7 +3,8 @@
 
 class QObject;
 
-// The update check (at most once per process, never after "/NOUPDATE"; it waits up to 5 s for the
-// manifest and may end the process to let the updater run), then the PC location query and the
-// clock setting in the background. The clock setting's sockets live as children of window.
+// The update check (at most once per process, never after "/NOUPDATE"; it gives the manifest up to
+// 5 s without holding the window and may end the process to let the updater run), then, once it is
+// done, the PC location query and the clock setting in the background. The update check and the
+// clock setting's sockets live as children of window.
 void runTestPageChecks(QObject *window);

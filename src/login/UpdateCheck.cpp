@@ -10,7 +10,6 @@
 #include "session/session.h"
 #include "storage/PosSettingTable.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -121,20 +120,29 @@ QString offeredVersion(const QJsonObject &manifest, const QString &ownVersion)
 
 UpdateCheck::UpdateCheck(QObject *parent)
     : QObject(parent)
-{ }
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &UpdateCheck::slot_timeOut);
+}
 
-UpdateCheck::~UpdateCheck() = default;
+UpdateCheck::~UpdateCheck()
+{
+    // An abandoned check: its reply goes with it without reporting to a half-destroyed object.
+    if (m_reply)
+        m_reply->disconnect(this);
+}
 
-UpdateCheck::Outcome UpdateCheck::checkVersion()
+void UpdateCheck::start()
 {
     const QUrl url = updateManifestUrl();
     if (!isManifestUrlAllowed(url)) {
         POS_LOG(QStringLiteral("版本检查地址无效(只接受https):") + url.toString());
-        return NoUpdate;
+        QMetaObject::invokeMethod(
+            this, [this] { emit finished(NoUpdate); }, Qt::QueuedConnection);
+        return;
     }
 
-    QTimer timer;
-    timer.setSingleShot(true);
     QNetworkRequest request(url);
     // The manifest decides which program the till runs next: peers are verified, old TLS refused.
     QSslConfiguration tls = request.sslConfiguration();
@@ -143,26 +151,27 @@ UpdateCheck::Outcome UpdateCheck::checkVersion()
     request.setSslConfiguration(tls);
 
     m_aborted = false;
-    const std::unique_ptr<QNetworkReply> reply(POS_Http::threadManager()->get(request));
-    m_reply = reply.get();
-    QEventLoop loop;
-    connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    connect(&timer, &QTimer::timeout, this, &UpdateCheck::slot_timeOut);
-    timer.start(m_timeoutMs);
-    if (!reply->isFinished())
-        loop.exec();
-    timer.stop();
-    m_reply = nullptr;
+    m_reply.reset(POS_Http::threadManager()->get(request));
+    connect(m_reply.get(), &QNetworkReply::finished, this, &UpdateCheck::manifestArrived);
+    m_timer->start(m_timeoutMs);
+}
 
-    if (m_aborted || reply->error() != QNetworkReply::NoError)
-        return NoUpdate;
-    const QJsonDocument manifest = QJsonDocument::fromJson(reply->readAll());
-    if (!manifest.isObject())
-        return NoUpdate;
-    const QString version = offeredVersion(manifest.object(), appFileVersion());
-    if (version.isEmpty())
-        return NoUpdate;
-    return startUpdate(version);
+void UpdateCheck::manifestArrived()
+{
+    m_timer->stop();
+    // The reply goes once this slot is done; it sent the signal that runs it.
+    QNetworkReply *reply = m_reply.release();
+    reply->deleteLater();
+
+    Outcome outcome = NoUpdate;
+    if (!m_aborted && reply->error() == QNetworkReply::NoError) {
+        const QJsonDocument manifest = QJsonDocument::fromJson(reply->readAll());
+        const QString version
+            = manifest.isObject() ? offeredVersion(manifest.object(), appFileVersion()) : QString();
+        if (!version.isEmpty())
+            outcome = startUpdate(version);
+    }
+    emit finished(outcome);
 }
 
 UpdateCheck::Outcome UpdateCheck::startUpdate(const QString &version)
@@ -187,10 +196,17 @@ void UpdateCheck::slot_timeOut()
     m_reply->abort();
 }
 
-UpdateCheck::Outcome UpdateCheck::checkVersionOnce()
+void UpdateCheck::checkVersionOnce(QObject *owner, std::function<void(Outcome)> done)
 {
-    if (!UPDATE_CHECK_ENABLED || UPDATE_CHECK_DONE)
-        return Skipped;
+    if (!UPDATE_CHECK_ENABLED || UPDATE_CHECK_DONE) {
+        done(Skipped);
+        return;
+    }
     UPDATE_CHECK_DONE = true;
-    return UpdateCheck().checkVersion();
+    auto *check = new UpdateCheck(owner);
+    connect(check, &UpdateCheck::finished, check, [check, done = std::move(done)](Outcome outcome) {
+        check->deleteLater();
+        done(outcome);
+    });
+    check->start();
 }

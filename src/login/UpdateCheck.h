@@ -9,7 +9,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
+
 class QNetworkReply;
+class QTimer;
 
 // Compares two dotted versions part by part as whole numbers, while both have a part: 1 when a is
 // newer, -1 when older, 0 when no compared part differs (parts only one of them has are not
@@ -38,6 +42,7 @@ public:
         UpdaterFailed, // an update was offered but the updater did not start; the cashier was
                        // told and the login carries on
     };
+    Q_ENUM(Outcome)
 
     explicit UpdateCheck(QObject *parent = nullptr);
     ~UpdateCheck() override;
@@ -46,22 +51,30 @@ public:
     int timeoutMs() const { return m_timeoutMs; }
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
 
-    // Reads the manifest (waiting in a local event loop, so windows keep painting) and acts on it.
-    // On UpdaterStarted the process has been ended through Platform::exitProcess.
-    Outcome checkVersion();
+    // Starts reading the manifest and returns at once; the window stays usable meanwhile. Once the
+    // manifest is in (or has not come in time) the check acts on it and emits finished. On
+    // UpdaterStarted the process has been ended through Platform::exitProcess. Deleting the check
+    // before then abandons it.
+    void start();
 
-    // What the login window runs once the maker's test page has loaded: checkVersion, unless
-    // "/NOUPDATE" switched the check off or it has already run in this process.
-    static Outcome checkVersionOnce();
+    // What the login window runs once the maker's test page has loaded: a check owned by owner,
+    // unless "/NOUPDATE" switched the check off or it has already run in this process (then done
+    // is called at once with Skipped). done gets the outcome; the check deletes itself after it.
+    static void checkVersionOnce(QObject *owner, std::function<void(Outcome)> done);
+
+signals:
+    void finished(UpdateCheck::Outcome outcome);
 
 public slots:
     // The manifest took too long: its request is aborted, which ends the wait.
     void slot_timeOut();
 
 private:
+    void manifestArrived();
     Outcome startUpdate(const QString &version);
 
     int m_timeoutMs = 5000;
-    QNetworkReply *m_reply = nullptr;
+    std::unique_ptr<QNetworkReply> m_reply;
+    QTimer *m_timer;
     bool m_aborted = false;
 };

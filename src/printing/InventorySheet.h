@@ -3,22 +3,10 @@
 // for the counted quantity), on the main receipt printer's settings ("mainPrint").
 #pragma once
 
-#include "records/ApiObject.h"
+#include "records/ReportRecords.h"
 
 #include <QString>
 #include <QVector>
-
-// One stock row of the cloud's item balance report.
-class ItemBalanceReport : public ApiObject
-{
-public:
-    POS_API_OBJECT(ItemBalanceReport)
-    POS_TEXT_FIELD(Number, "number")
-    POS_TEXT_FIELD(Name, "name")
-    POS_TEXT_FIELD(StoreroomName, "storeroomName")
-    POS_TEXT_FIELD(Uom, "uom")
-    POS_NUMBER_FIELD(QuantityOnhand, "quantityOnhand")
-};
 
 // "quantity/unit" as the sheet prints it: the quantity held without decimals.
 QString stockQuantityText(const ItemBalanceReport &row);

@@ -89,6 +89,8 @@ public:
     POS_API_REQUEST(ClerkFindRequest, "api.pos.humanresource.clerk.find")
     POS_TEXT_FIELD(ShopId, "shopId")
     POS_TEXT_FIELD(UserId, "userId") // only to ask about one user
+    POS_INT_FIELD(PageNumber, "pageNumber")
+    POS_INT_FIELD(PageSize, "pageSize") // 0 (with "pageNumber" 0): every clerk
 };
 
 // Registers a new clerk of the shop. The reply's "idList" is empty when the account exists.

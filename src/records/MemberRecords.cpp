@@ -17,3 +17,14 @@ void NativeMember::replaceCouponEntityList(const QVector<CouponEntity> &coupons)
 {
     fields().insert(QStringLiteral("couponEntityList"), JsonField::fromRecordList(coupons));
 }
+
+QVector<NativeMember> membersMatching(const QJsonArray &result, const QString &keyword)
+{
+    QVector<NativeMember> kept;
+    for (const QJsonValue &value : result) {
+        const NativeMember member(value.toObject());
+        if (member.getMobilePhone().contains(keyword) || member.getCardNumber().contains(keyword))
+            kept.append(member);
+    }
+    return kept;
+}

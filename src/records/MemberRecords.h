@@ -4,6 +4,8 @@
 
 #include "records/CouponRecords.h"
 
+#include <QJsonArray>
+
 class MemberLevel : public ApiObject
 {
 public:
@@ -128,3 +130,8 @@ public:
     POS_API_OBJECT(NextMemberNumber)
     POS_TEXT_FIELD(SeqNumber, "seqNumber")
 };
+
+// The members of a search reply ("result") whose "mobilePhone" contains the keyword, or else whose
+// "cardNumber" does (plain, case-sensitive, blanks included), in reply order: what a typed member
+// text finds.
+QVector<NativeMember> membersMatching(const QJsonArray &result, const QString &keyword);

@@ -49,13 +49,7 @@ MemberLogin::MemberLogin(SaleState &sale, MemberScreen &screen)
 
 QVector<NativeMember> MemberLogin::keptMembers(const QJsonArray &result, const QString &keyword)
 {
-    QVector<NativeMember> kept;
-    for (const QJsonValue &value : result) {
-        const NativeMember member(value.toObject());
-        if (member.getMobilePhone().contains(keyword) || member.getCardNumber().contains(keyword))
-            kept.append(member);
-    }
-    return kept;
+    return membersMatching(result, keyword);
 }
 
 QString MemberLogin::cardRefusal(const NativeMember &member)

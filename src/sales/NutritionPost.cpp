@@ -97,11 +97,11 @@ void post(const OrderHeadCreateRequest &head, const QVector<OrderLineCreateReque
         return;
     }
 
-    // The cloud's record is a side note: its answer does not decide the slip.
-    POS_Http record(QStringLiteral("api.pos.lunda.nutrition.create"),
+    // The cloud's record is a side note: its answer does not decide the slip, and the slip is not
+    // held back for it.
+    POS_Http::postWithoutWaiting(QStringLiteral("api.pos.lunda.nutrition.create"),
         QJsonObject { { QStringLiteral("data"), unwrapped },
             { QStringLiteral("orderHeadId"), head.getReferenceId() } });
-    record.post(true);
 
     receipt.printNutritionReceipt(
         printerName, billSettings, answer.value(QStringLiteral("data")).toObject());

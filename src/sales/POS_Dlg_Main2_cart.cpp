@@ -195,7 +195,7 @@ void POS_Dlg_Main2::makeRfidScan()
     screen.addLine
         = [this](const OrderLineCreateRequest &line) { refreshOrderTree(line, false, true); };
     screen.refreshTotals = [this] { refreshOrderAmount(); };
-    screen.processEvents = [] { QCoreApplication::processEvents(); };
+    screen.paintCaption = [this] { ui->btn_rfid_scan->repaint(); };
     screen.connectReader = [this](RFID_EPC *reader) {
         connect(reader, &RFID_EPC::sign_rfidItem, this, &POS_Dlg_Main2::slot_rfidItem,
             Qt::BlockingQueuedConnection);

@@ -5,7 +5,6 @@
 #include "storage/goodsqueries.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 
 namespace {
 
@@ -55,6 +54,9 @@ bool RfidScan::refuseForCoupon()
 
 void RfidScan::toggle()
 {
+    // A stop under way ends by itself; the key does nothing until then.
+    if (m_stopping)
+        return;
     if (refuseForCoupon())
         return;
     if (m_reader)
@@ -66,14 +68,14 @@ void RfidScan::toggle()
 void RfidScan::start()
 {
     m_sale.setTagScan(SaleState::TagScan::Starting);
-    m_screen.processEvents();
+    m_screen.paintCaption();
 
     auto reader = std::make_unique<RFID_EPC>();
     if (!reader->loadLibrary() || !reader->openPort()) {
         reader.reset();
         m_screen.showMessage(READER_FAILED);
         m_sale.setTagScan(SaleState::TagScan::Idle);
-        m_screen.processEvents();
+        m_screen.paintCaption();
         return;
     }
     const int generation = ++m_generation;
@@ -97,21 +99,17 @@ void RfidScan::start()
 
 void RfidScan::stop()
 {
+    // The reader ends after its current cycle; readerEnded finishes the stop then. Readings it
+    // still delivers meanwhile are taken as before.
     m_stopping = true;
     m_reader->requestInterruption();
-    QEventLoop loop;
-    connect(m_reader.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    // Connected before looking, so an end between the two still reaches the loop.
-    if (!m_reader->isFinished())
-        loop.exec();
-    m_stopping = false;
-    toIdle();
 }
 
 void RfidScan::readerEnded(int generation)
 {
-    if (m_stopping || !m_reader || generation != m_generation)
-        return; // the stop handles it, or the reader is gone already
+    if (!m_reader || generation != m_generation)
+        return; // an older reader's end
+    m_stopping = false;
     toIdle();
 }
 

@@ -31,8 +31,8 @@ public:
         std::function<void(const OrderLineCreateRequest &line)> addLine;
         // Refreshes the totals (which may show the recorded tags on the idle button).
         std::function<void()> refreshTotals;
-        // Lets the screen paint a changed caption before a slow step.
-        std::function<void()> processEvents;
+        // Paints the scan key's changed caption at once, before a slow step (opening the reader).
+        std::function<void()> paintCaption;
         // Connects a new reader's sign_rfidItem to the screen's slot, which hands the reading to
         // slot_rfidItem (blocking queued). Unset: the reader is connected to slot_rfidItem here.
         std::function<void(RFID_EPC *reader)> connectReader;
@@ -42,8 +42,9 @@ public:
     ~RfidScan() override;
 
     bool isScanning() const { return static_cast<bool>(m_reader); }
-    // The scan key: starts a scan, or stops the running one (waiting for the reader in a local
-    // event loop). Refused with the coupon message while the order uses a coupon.
+    // The scan key: starts a scan, or asks the running one to stop (the scan becomes idle once
+    // the reader's thread has ended; the key does nothing meanwhile). Refused with the coupon
+    // message while the order uses a coupon.
     void toggle();
     // One reading of the reader.
     void slot_rfidItem(const RFIDItem &item);
@@ -55,7 +56,7 @@ private:
     bool refuseForCoupon();
     void start();
     void stop();
-    // The reader's thread ended without a stop.
+    // The reader's thread ended, after a stop or by itself.
     void readerEnded(int generation);
     void toIdle();
 
@@ -64,6 +65,6 @@ private:
     Screen m_screen;
     std::unique_ptr<RFID_EPC> m_reader;
     int m_generation = 0; // of the current reader; an older reader's end is stale
-    bool m_stopping = false;
+    bool m_stopping = false; // asked to stop; the reader has not ended yet
     bool m_closing = false; // readings that still arrive are dropped
 };

@@ -17,6 +17,7 @@
 #include "support/testsetup.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -123,6 +124,7 @@ private slots:
         POS_Http call(demoMethod, QJsonObject { { "keyword", "138" } });
         QCOMPARE(call.post(true), -1);
         QCOMPARE(call.errorMessage(), message.isEmpty() ? "Invalid Session" : message);
+        QTRY_VERIFY(!POS_Http::renewingSession());
 
         const FakeCloud::Request login = m_cloud.lastRequest(loginMethod);
         QCOMPARE(m_cloud.requests(loginMethod).size(), 1);
@@ -231,6 +233,7 @@ private slots:
 
         POS_Http call(demoMethod, QJsonObject());
         QCOMPARE(call.post(true), -1);
+        QTRY_VERIFY(!POS_Http::renewingSession());
         QCOMPARE(m_cloud.requests(loginMethod).size(), sends);
         QCOMPARE(POS_Http::session(), QStringLiteral("880000000000000099"));
         QCOMPARE(application()->getPassport().toJsonObject(), held.toJsonObject());
@@ -239,7 +242,33 @@ private slots:
         // The next call meets the expired session again and tries again.
         POS_Http again(demoMethod, QJsonObject());
         QCOMPARE(again.post(true), -1);
+        QTRY_VERIFY(!POS_Http::renewingSession());
         QCOMPARE(m_cloud.requests(loginMethod).size(), 2 * sends);
+    }
+
+    // The call that met the expired session ends at once; the new login goes on without holding
+    // the GUI thread, and calls failing meanwhile start no second login.
+    void newLoginRunsWithoutWaiting()
+    {
+        loginAs(QStringLiteral("880000000000000097"));
+        m_cloud.delayReply(loginMethod, 800, 1);
+
+        QElapsedTimer clock;
+        clock.start();
+        POS_Http call(demoMethod, QJsonObject());
+        QCOMPARE(call.post(true), -1);
+        QVERIFY(POS_Http::renewingSession());
+        POS_Http meanwhile(demoMethod, QJsonObject());
+        QCOMPARE(meanwhile.post(true), -1);
+        QVERIFY2(clock.elapsed() < 700, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(POS_Http::session(), QStringLiteral("880000000000000097"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!POS_Http::renewingSession(), 5000);
+        QCOMPARE(m_cloud.requests(loginMethod).size(), 1);
+        QVERIFY(m_cloud.isSessionOpen(POS_Http::session()));
+        QCOMPARE(application()->getPassport().getId(), POS_Http::session());
+        POS_Http next(demoMethod, QJsonObject());
+        QCOMPARE(next.post(true), 0);
     }
 
     void serverLogOnlyWhileOnline()

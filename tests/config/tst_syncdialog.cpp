@@ -294,7 +294,9 @@ private slots:
         QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3, 4, 5 }));
         QCOMPARE(m_storage->count("POS_ITEM"), 1000);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("5"));
-        QCOMPARE(commits->load(), 1 + 3); // the categories, then the goods in three batches
+        // The categories, the goods in three batches, then the terminal record of the finished
+        // run, written on the run's connection too.
+        QTRY_COMPARE(commits->load(), 1 + 3 + 1);
     }
 
     // The run hands the search texts of what it stored to the sales screen: right after it, the
@@ -446,7 +448,7 @@ private slots:
         const auto dialog = runToEnd();
         QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
         QCOMPARE(m_storage->count("POS_ITEM"), 0);
-        QCOMPARE(m_storage->settingRow("posDetail"), fresh.toJsonObject());
+        QTRY_COMPARE(m_storage->settingRow("posDetail"), fresh.toJsonObject());
         QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 0);
         QVERIFY(!GoodsSync::canSkipItemSync(fresh));
 

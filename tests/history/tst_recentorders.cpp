@@ -14,9 +14,11 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+
 #include <QtTest>
 
 using namespace HistoryFixtures;
@@ -320,14 +322,29 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
 
         QString total;
+        // Every row's last column is its detail button (painted, not a widget per row).
+        QCOMPARE(column(tree, 6), QStringList({ "查看详情", "查看详情" }));
+        QCOMPARE(tree->findChildren<QPushButton *>().size(), 0);
+        const QRect row = tree->visualItemRect(tree->topLevelItem(0));
+        const int buttonLeft = tree->header()->sectionViewportPosition(6);
+        // Beside the button, in the same cell: nothing opens.
+        auto nothing = DialogDriver::onModal<POS_Dlg_Recent_Orders_Detail>(
+            [](POS_Dlg_Recent_Orders_Detail *detail, DialogDriver::Answer &answer) {
+                DialogDriver::clickButton(detail, "btn_cancel", answer);
+            },
+            500);
+        QTest::mouseClick(
+            tree->viewport(), Qt::LeftButton, {}, QPoint(buttonLeft + 140, row.center().y()));
+        QVERIFY(!nothing->answered);
+        DialogDriver::reset();
+
         auto answer = DialogDriver::onModal<POS_Dlg_Recent_Orders_Detail>(
             [&](POS_Dlg_Recent_Orders_Detail *detail, DialogDriver::Answer &answer) {
                 total = detail->findChild<QLabel *>("lbl_total_amount")->text();
                 DialogDriver::clickButton(detail, "btn_cancel", answer);
             });
-        auto *button = tree->itemWidget(tree->topLevelItem(0), 6)->findChild<QPushButton *>();
-        QCOMPARE(button->text(), QStringLiteral("查看详情"));
-        QTest::mouseClick(button, Qt::LeftButton);
+        QTest::mouseClick(
+            tree->viewport(), Qt::LeftButton, {}, QPoint(buttonLeft + 50, row.center().y()));
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         QCOMPARE(total, QStringLiteral("88.00"));
 

@@ -91,8 +91,8 @@ private slots:
 
         QObject window;
         runTestPageChecks(&window);
-        QCOMPARE(m_cloud->requests(manifestPath).size(), 1);
         QVERIFY(UPDATE_CHECK_DONE);
+        QTRY_COMPARE(m_cloud->requests(manifestPath).size(), 1);
         QTRY_COMPARE(LOCATION_CITY_ID, QStringLiteral("440300"));
         QCOMPARE(LOCATION_REGION_ID, QStringLiteral("440000"));
         QTRY_COMPARE(m_timeServer->requests().size(), 3);
@@ -123,8 +123,11 @@ private slots:
         auto offer = DialogDriver::answerMessage("btn_yes");
         QObject window;
         runTestPageChecks(&window);
+        QTRY_COMPARE(m_exitCodes, QList<int> { 0 });
         QVERIFY2(offer->ok(), qPrintable(offer->failure));
-        QCOMPARE(m_exitCodes, QList<int> { 0 });
+        // The finished check goes; no location query, no clock sockets follow it.
+        QTRY_COMPARE(window.findChildren<QObject *>().size(), 0);
+        QTest::qWait(200);
         QCOMPARE(m_cloud->requests(locationPath).size(), 0);
         QCOMPARE(window.findChildren<QObject *>().size(), 0);
     }

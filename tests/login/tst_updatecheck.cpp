@@ -13,6 +13,7 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QtTest>
@@ -47,6 +48,25 @@ const QFile::Permissions executable = QFile::ReadOwner | QFile::WriteOwner | QFi
 const QFile::Permissions notExecutable = QFile::ReadOwner | QFile::WriteOwner;
 
 } // namespace
+
+// Runs a check and waits for its outcome (-1 when none came within 10 s).
+UpdateCheck::Outcome outcomeOf(UpdateCheck &check)
+{
+    int outcome = -1;
+    const QMetaObject::Connection connection = QObject::connect(&check, &UpdateCheck::finished,
+        [&outcome](UpdateCheck::Outcome result) { outcome = result; });
+    check.start();
+    const bool came = QTest::qWaitFor([&outcome] { return outcome != -1; }, 10000);
+    QObject::disconnect(connection);
+    if (!came)
+        qWarning("the update check gave no outcome");
+    return UpdateCheck::Outcome(outcome);
+}
+
+UpdateCheck::Outcome outcomeOf(UpdateCheck &&check)
+{
+    return outcomeOf(check);
+}
 
 class TestUpdateCheck : public QObject
 {
@@ -189,7 +209,7 @@ private slots:
     {
         Deploy::setValue("update/baseUrl", "http://download.pos.example.com");
         auto guard = guardAgainstMessages();
-        QCOMPARE(UpdateCheck().checkVersion(), UpdateCheck::NoUpdate);
+        QCOMPARE(outcomeOf(UpdateCheck()), UpdateCheck::NoUpdate);
         QVERIFY(!guard->answered);
         QVERIFY(m_dir->logBytes().contains("version.json"));
     }
@@ -264,7 +284,7 @@ private slots:
         QVERIFY(writeFile(m_dir->appPath("update.exe"), markerScript(), executable));
 
         auto answer = DialogDriver::answerMessage("btn_yes");
-        QCOMPARE(UpdateCheck().checkVersion(), UpdateCheck::UpdaterStarted);
+        QCOMPARE(outcomeOf(UpdateCheck()), UpdateCheck::UpdaterStarted);
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         QCOMPARE(answer->title, QStringLiteral("版本更新"));
         QCOMPARE(answer->text, QStringLiteral("新版本 %1,请更新!").arg(version));
@@ -315,7 +335,7 @@ private slots:
 
         auto offer = DialogDriver::answerMessage("btn_yes");
         auto failure = DialogDriver::answerMessage("btn_yes");
-        QCOMPARE(UpdateCheck().checkVersion(), UpdateCheck::UpdaterFailed);
+        QCOMPARE(outcomeOf(UpdateCheck()), UpdateCheck::UpdaterFailed);
         QVERIFY2(offer->ok(), qPrintable(offer->failure));
         QCOMPARE(offer->title, QStringLiteral("版本更新"));
         QVERIFY2(failure->ok(), qPrintable(failure->failure));
@@ -345,7 +365,7 @@ private slots:
         QVERIFY(writeFile(m_dir->appPath("update.exe"), markerScript(), executable));
 
         auto guard = guardAgainstMessages();
-        QCOMPARE(UpdateCheck().checkVersion(), UpdateCheck::NoUpdate);
+        QCOMPARE(outcomeOf(UpdateCheck()), UpdateCheck::NoUpdate);
         QCOMPARE(m_cloud->requests(manifestPath).size(), 1);
         QVERIFY(!guard->answered);
         QVERIFY(m_exitCodes.isEmpty());
@@ -360,7 +380,7 @@ private slots:
         UpdateCheck check;
         check.setTimeoutMs(150);
         auto guard = guardAgainstMessages();
-        QCOMPARE(check.checkVersion(), UpdateCheck::NoUpdate);
+        QCOMPARE(outcomeOf(check), UpdateCheck::NoUpdate);
         // It gave up without waiting for the manifest: its reply is still held back.
         QCOMPARE(m_cloud->delayedRepliesPending(), 1);
         QCOMPARE(m_cloud->requests(manifestPath).size(), 1);
@@ -371,7 +391,7 @@ private slots:
         DialogDriver::reset();
         auto offer = DialogDriver::answerMessage("btn_yes");
         auto failure = DialogDriver::answerMessage("btn_yes");
-        QCOMPARE(check.checkVersion(), UpdateCheck::UpdaterFailed);
+        QCOMPARE(outcomeOf(check), UpdateCheck::UpdaterFailed);
         QVERIFY2(offer->ok(), qPrintable(offer->failure));
         QVERIFY2(failure->ok(), qPrintable(failure->failure));
     }
@@ -379,16 +399,59 @@ private slots:
     void runsOncePerProcessAndNotWhenSwitchedOff()
     {
         m_cloud->setStatic(manifestPath, manifestBytes(appFileVersion()));
+        QObject owner;
+        QList<UpdateCheck::Outcome> outcomes;
+        const auto record = [&outcomes](UpdateCheck::Outcome outcome) { outcomes.append(outcome); };
 
         UPDATE_CHECK_ENABLED = false;
-        QCOMPARE(UpdateCheck::checkVersionOnce(), UpdateCheck::Skipped);
+        UpdateCheck::checkVersionOnce(&owner, record);
+        QCOMPARE(outcomes, QList<UpdateCheck::Outcome> { UpdateCheck::Skipped });
         QCOMPARE(m_cloud->requests(manifestPath).size(), 0);
 
         UPDATE_CHECK_ENABLED = true;
-        QCOMPARE(UpdateCheck::checkVersionOnce(), UpdateCheck::NoUpdate);
+        UpdateCheck::checkVersionOnce(&owner, record);
         QVERIFY(UPDATE_CHECK_DONE);
-        QCOMPARE(UpdateCheck::checkVersionOnce(), UpdateCheck::Skipped);
+        // A second call while the first is still out is skipped too.
+        UpdateCheck::checkVersionOnce(&owner, record);
+        QTRY_COMPARE(outcomes.size(), 3);
+        QCOMPARE(outcomes,
+            (QList<UpdateCheck::Outcome> {
+                UpdateCheck::Skipped, UpdateCheck::Skipped, UpdateCheck::NoUpdate }));
         QCOMPARE(m_cloud->requests(manifestPath).size(), 1);
+        // The finished check deletes itself.
+        QTRY_COMPARE(owner.findChildren<UpdateCheck *>().size(), 0);
+    }
+
+    // The window is not held while the manifest is out: its timers and input keep being served.
+    void checkDoesNotHoldTheWindow()
+    {
+        m_cloud->setStatic(manifestPath, manifestBytes(appFileVersion()));
+        m_cloud->delayReply(manifestPath, 600);
+        UpdateCheck check;
+        bool finished = false;
+        connect(&check, &UpdateCheck::finished, this, [&finished] { finished = true; });
+        QElapsedTimer clock;
+        clock.start();
+        check.start();
+        QVERIFY(clock.elapsed() < 300);
+        QVERIFY(!finished);
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 5000);
+    }
+
+    // A check abandoned while its manifest is out (the window closed) reports nothing.
+    void abandonedCheckReportsNothing()
+    {
+        m_cloud->setStatic(manifestPath, manifestBytes(ownVersionPlus(1)));
+        m_cloud->delayReply(manifestPath, 300);
+        auto guard = guardAgainstMessages();
+        {
+            UpdateCheck check;
+            check.start();
+            QTRY_COMPARE(m_cloud->requests(manifestPath).size(), 1);
+        }
+        QTest::qWait(600);
+        QVERIFY(!guard->answered);
+        QVERIFY(m_exitCodes.isEmpty());
     }
 };
 

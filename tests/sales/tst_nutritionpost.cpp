@@ -163,8 +163,9 @@ private slots:
                      .toInt(),
             500);
 
+        // The record goes to the cloud without holding the slip back.
+        QTRY_COMPARE(m_cloud.requests(RECORD_METHOD).size(), 1);
         const QVector<FakeCloud::Request> records = m_cloud.requests(RECORD_METHOD);
-        QCOMPARE(records.size(), 1);
         QCOMPARE(records.first().param("orderHeadId"), QStringLiteral("880000000000000123"));
         const QJsonObject data
             = QJsonDocument::fromJson(records.first().param("data").toUtf8()).object();

@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(screen.lines(), QStringList("2005 x1 []"));
         QTRY_VERIFY(m_reader.inventoryCalls() >= 2);
         screen.pressF9();
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
         const int calls = m_reader.inventoryCalls();
         QTest::qWait(50);
         QCOMPARE(m_reader.inventoryCalls(), calls);
@@ -122,9 +122,9 @@ private slots:
         QTRY_COMPARE(screen.button()->text(), QStringLiteral("停止扫描[2]"));
         QTRY_VERIFY_WITH_TIMEOUT(m_reader.inventoryCalls() >= 100, 30000);
         screen.pressF9();
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
         QCOMPARE(screen.lines(),
             QStringList(QStringLiteral("2001 x2 [%1,%2]").arg(tagCode(123, 1), tagCode(123, 2))));
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
         QCOMPARE(screen.get<QLabel>("lbl_total_count_value")->text(), QStringLiteral("2.00"));
     }
 
@@ -136,7 +136,7 @@ private slots:
         screen.pressF9();
         QTRY_COMPARE(screen.button()->text(), QStringLiteral("停止扫描[3]"));
         screen.pressF9();
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描[3]"));
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描[3]"));
         QCOMPARE(screen.lines(),
             QStringList({ QStringLiteral("2002 x2 [%1,%2]").arg(tagCode(456, 1), tagCode(456, 2)),
                 QStringLiteral("2001 x1 [%1]").arg(tagCode(123, 9)) }));
@@ -152,6 +152,7 @@ private slots:
         screen.pressF9();
         QTRY_COMPARE(screen.button()->text(), QStringLiteral("停止扫描[1]"));
         screen.pressF9();
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
         QCOMPARE(screen.lines(), QStringList(QStringLiteral("2002 x1 [%1]").arg(tagCode(456, 1))));
         QTRY_VERIFY(!noMessage->failure.isEmpty());
         QVERIFY(!noMessage->answered);
@@ -184,7 +185,7 @@ private slots:
 
         screen.window->setOrderHead(OrderHeadCreateRequest());
         screen.pressF9();
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
     }
 
     // No reader: the message, the idle caption, nothing reading, and the key tries again.
@@ -198,7 +199,7 @@ private slots:
             QVERIFY(message->ok());
             QCOMPARE(message->title, QStringLiteral("提示"));
             QCOMPARE(message->text, READER_FAILED);
-            QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
+            QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
         }
         QTest::qWait(30);
         QCOMPARE(m_reader.inventoryCalls(), 0);
@@ -215,17 +216,18 @@ private slots:
         screen.pressF9();
         QTRY_COMPARE(
             m_reader.journal(), QStringList({ "AutoOpenComPort(5)", "CloseSpecComPort(9)" }));
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
         QCOMPARE(screen.lines(), QStringList(QStringLiteral("2001 x1 [%1]").arg(tagCode(123, 1))));
 
         screen.pressF9();
         QCOMPARE(screen.button()->text(), QStringLiteral("扫描中[F9停止]"));
         QCOMPARE(m_reader.journal().size(), 3);
         screen.pressF9();
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
     }
 
-    // While the stop waits for a slow reader, F9 and clicks do nothing; the scan ends once.
+    // The stop does not hold the screen while a slow reader finishes its cycle; F9 and clicks
+    // meanwhile do nothing, and the scan ends once.
     void keyDuringTheStopHasNoEffect()
     {
         TagScreen screen;
@@ -233,16 +235,13 @@ private slots:
         QTRY_VERIFY(m_reader.inventoryCalls() >= 1);
         m_reader.hold(true);
         QTRY_COMPARE(m_reader.waiting(), 1);
-        bool pressedWhileWaiting = false;
-        QTimer::singleShot(50, [&] {
-            screen.pressF9();
-            screen.button()->click();
-            pressedWhileWaiting = screen.button()->text() == QStringLiteral("扫描中[F9停止]");
-            m_reader.hold(false);
-        });
+        screen.pressF9(); // returns while the reader is still held
+        QCOMPARE(screen.button()->text(), QStringLiteral("扫描中[F9停止]"));
         screen.pressF9();
-        QVERIFY(pressedWhileWaiting);
-        QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
+        screen.button()->click();
+        QCOMPARE(screen.button()->text(), QStringLiteral("扫描中[F9停止]"));
+        m_reader.hold(false);
+        QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
         QTest::qWait(50);
         QCOMPARE(screen.button()->text(), QStringLiteral("扫描"));
         QCOMPARE(m_reader.journal(), QStringList({ "AutoOpenComPort(5)", "CloseSpecComPort(9)" }));

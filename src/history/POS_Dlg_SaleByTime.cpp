@@ -1,0 +1,200 @@
+#include "history/POS_Dlg_SaleByTime.h"
+
+#include "config/DeviceConfig.h"
+#include "core/clock.h"
+#include "core/logging.h"
+#include "dialogs/OperationMessageDlg.h"
+#include "printing/ReceiptPrinter.h"
+#include "session/PosSession.h"
+#include "storage/SqlConnection.h"
+#include "ui_POS_Dlg_SaleByTime.h"
+
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMutex>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWaitCondition>
+
+// Whether the worker has left run(): the dialog waits for it before it starts the next search and
+// before it goes.
+struct POS_Dlg_SaleByTime::Worker
+{
+    QMutex mutex;
+    QWaitCondition finished;
+    bool running = false;
+
+    void waitUntilFinished()
+    {
+        QMutexLocker locker(&mutex);
+        while (running)
+            finished.wait(&mutex);
+    }
+};
+
+namespace {
+
+// Fills a filter box: "所有" without data, then the choices (text the name, data the id), with a
+// completer over the names.
+void fillChoices(QComboBox *box, const QVector<CatalogueChoice> &choices, QObject *owner)
+{
+    box->clear();
+    box->addItem(SaleByTime::ALL);
+    QStringList names;
+    for (const CatalogueChoice &choice : choices) {
+        box->addItem(choice.name, choice.id);
+        names.append(choice.name);
+    }
+    auto *completer = new QCompleter(names, owner);
+    box->setCompleter(completer);
+}
+
+} // namespace
+
+POS_Dlg_SaleByTime::POS_Dlg_SaleByTime(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::POS_Dlg_SaleByTime_Class>())
+    , worker(std::make_shared<Worker>())
+{
+    setAutoDelete(false);
+    ui->setupUi(this);
+    ui->treeWidget->setSortingEnabled(false);
+    QTimer::singleShot(100, this, &POS_Dlg_SaleByTime::slot_singleShot);
+}
+
+POS_Dlg_SaleByTime::~POS_Dlg_SaleByTime()
+{
+    worker->waitUntilFinished();
+}
+
+void POS_Dlg_SaleByTime::slot_singleShot()
+{
+    showWait(QStringLiteral("查询初始化，请稍后……"));
+    QCoreApplication::processEvents();
+    ui->combox_channel->clear();
+    ui->combox_channel->addItem(SaleByTime::ALL);
+    if (PosSession *session = PosSession::instance())
+        ui->combox_channel->addItems(SaleByTime::channelNames(session->getPosDetail()));
+    QVector<CatalogueChoice> items;
+    QVector<CatalogueChoice> categories;
+    SqlResult read = readItemChoices(posDbConnection(), &items);
+    if (read)
+        read = readCategoryChoices(posDbConnection(), &categories);
+    fillChoices(ui->combox_itemName, items, this);
+    fillChoices(ui->combox_categoryName, categories, this);
+    const QDateTime now = PosClock::now();
+    ui->dateTimeEdit_start->setDateTime(QDateTime(now.date(), QTime(0, 0)));
+    ui->dateTimeEdit_end->setDateTime(now);
+    removeWait();
+    if (!read) {
+        POS_LOG(QStringLiteral("销量查询初始化失败:") + read.text());
+        OperationMessageDlg(QStringLiteral("查询初始化失败"), OperationMessageDlg::Failure).exec();
+    }
+}
+
+void POS_Dlg_SaleByTime::on_btn_search_clicked()
+{
+    if (searching)
+        return;
+    ui->treeWidget->clear();
+    showWait(QStringLiteral("数据查询中，请稍后……"));
+    const int entry = ui->combox_itemName->currentIndex();
+    filter.category = ui->combox_categoryName->currentText();
+    filter.itemText = ui->combox_itemName->currentText();
+    filter.itemId = SaleByTime::pickedItemId(ui->combox_itemName->itemText(entry),
+        ui->combox_itemName->itemData(entry).toString(), filter.itemText);
+    filter.start = SaleByTime::startText(ui->dateTimeEdit_start->date());
+    filter.end = SaleByTime::endText(ui->dateTimeEdit_end->date());
+    filter.channel = ui->combox_channel->currentText();
+
+    searching = true;
+    worker->running = true;
+    QEventLoop loop;
+    connect(
+        this, &POS_Dlg_SaleByTime::sign_thead_end, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QThreadPool::globalInstance()->start(this, 0);
+    loop.exec();
+    worker->waitUntilFinished();
+    searching = false;
+    showRows();
+    removeWait();
+}
+
+void POS_Dlg_SaleByTime::run()
+{
+    const std::shared_ptr<Worker> state = worker;
+    QVector<SaleByTime::Row> found;
+    searchResult = SaleByTime::sumSales(posDbConnection(), filter, &found);
+    rows = found;
+    emit sign_thead_end();
+    QMutexLocker locker(&state->mutex);
+    state->running = false;
+    state->finished.wakeAll();
+}
+
+void POS_Dlg_SaleByTime::showRows()
+{
+    if (!searchResult) {
+        POS_LOG(QStringLiteral("销量查询失败:") + searchResult.text());
+        OperationMessageDlg(QStringLiteral("数据查询失败"), OperationMessageDlg::Failure).exec();
+        return;
+    }
+    if (rows.isEmpty()) {
+        OperationMessageDlg(QStringLiteral("查无数据"), OperationMessageDlg::Failure).exec();
+        return;
+    }
+    for (const SaleByTime::Row &row : qAsConst(rows)) {
+        auto *item = new QTreeWidgetItem(ui->treeWidget);
+        item->setText(0, row.itemNumber);
+        item->setText(1, row.itemName);
+        item->setText(2, SaleByTime::quantityText(row.quantity));
+        item->setText(3, row.categoryName);
+        item->setText(4, row.channelName);
+    }
+}
+
+void POS_Dlg_SaleByTime::on_btn_cancel_clicked()
+{
+    done(-1);
+}
+
+void POS_Dlg_SaleByTime::on_btn_print_clicked()
+{
+    ReceiptPrinter::printSaleByTimeReport(mainTicketPrinterName(), ui->treeWidget);
+}
+
+void POS_Dlg_SaleByTime::done(int result)
+{
+    if (!searching)
+        QDialog::done(result);
+}
+
+void POS_Dlg_SaleByTime::closeEvent(QCloseEvent *event)
+{
+    if (searching) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void POS_Dlg_SaleByTime::showWait(const QString &text)
+{
+    removeWait();
+    waitLabel = new QLabel(text, this);
+    waitLabel->setObjectName(QStringLiteral("lbl_wait"));
+    waitLabel->setGeometry(rect());
+    waitLabel->setFont(QFont(QStringLiteral("微软雅黑"), 12));
+    waitLabel->setAlignment(Qt::AlignCenter);
+    waitLabel->setStyleSheet(
+        QStringLiteral("#lbl_wait\n{\nbackground-color: rgba(130, 130, 130, 100);\n}\n"));
+    waitLabel->show();
+    waitLabel->raise();
+}
+
+void POS_Dlg_SaleByTime::removeWait()
+{
+    delete waitLabel.data();
+}

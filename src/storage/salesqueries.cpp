@@ -1,0 +1,55 @@
+#include "storage/salesqueries.h"
+
+#include "storage/SqlConnection.h"
+
+namespace {
+
+SqlResult readChoices(SqlConnection &db, const QString &sql, QVector<CatalogueChoice> *choices)
+{
+    choices->clear();
+    SqlStatement select = db.prepare(sql);
+    while (select.next()) {
+        choices->append({ select.isNull(0) ? QStringLiteral("0") : select.text(0),
+            select.isNull(1) ? QString() : select.text(1) });
+    }
+    return select.result();
+}
+
+} // namespace
+
+SqlResult readItemChoices(SqlConnection &db, QVector<CatalogueChoice> *choices)
+{
+    return readChoices(db, QStringLiteral("SELECT ID, NAME FROM POS_ITEM"), choices)
+        .within(QStringLiteral("POS_ITEM"));
+}
+
+SqlResult readCategoryChoices(SqlConnection &db, QVector<CatalogueChoice> *choices)
+{
+    return readChoices(db, QStringLiteral("SELECT ID, NAME FROM POS_CATEGORY"), choices)
+        .within(QStringLiteral("POS_CATEGORY"));
+}
+
+SqlResult readItemCategoryNames(SqlConnection &db, QHash<QString, QString> *names)
+{
+    names->clear();
+    SqlStatement select = db.prepare(QStringLiteral(
+        "select ic.ITEM_ID as id, c.NAME as name from POS_ITEM_CATEGORY ic LEFT JOIN "
+        "POS_CATEGORY c on c.ID = ic.CATEGORY_ID"));
+    while (select.next())
+        names->insert(select.text(0), select.isNull(1) ? QString() : select.text(1));
+    return select.result().within(QStringLiteral("POS_ITEM_CATEGORY"));
+}
+
+SqlResult forEachOrderContent(SqlConnection &db, const QString &from, const QString &to,
+    const std::function<void(const QByteArray &content)> &take)
+{
+    SqlStatement select = db.prepare(QStringLiteral(
+        "SELECT ORDER_CONTENT FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME <= ? "
+        "order by ORDER_TIME desc"));
+    select.bindText(1, from).bindText(2, to);
+    while (select.next()) {
+        const char *content = select.utf8(0);
+        take(content ? QByteArray(content, select.bytes(0)) : QByteArray());
+    }
+    return select.result().within(QStringLiteral("POS_ORDER"));
+}

@@ -1,0 +1,72 @@
+// Times the sales by time on a month of stored orders (300 a day, ten lines each, as finishing
+// stores them) in the encrypted "pos.db": one search of the whole month from the click on 查询 to
+// the filled list, and the sums alone. Median and worst in milliseconds.
+//
+//     bench_salebytime [orders a day, 300] [days, 31]
+#include "history/POS_Dlg_SaleByTime.h"
+#include "history/SaleByTime.h"
+#include "session/POS_App.h"
+#include "storage/SqlConnection.h"
+
+#include "benchfigures.h"
+#include "benchmonthorders.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTreeWidget>
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    POS_App app(argc, argv);
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    QTemporaryDir dir;
+    BenchMonthOrders::Month month;
+    QString error;
+    if (!BenchMonthOrders::setUpMonth(argc, argv, dir.path(), &month, &error)) {
+        out << "cannot fill the database: " << error << '\n';
+        return 1;
+    }
+    const QDate today = month.last;
+    const QDate start = month.first;
+    const int perDay = month.perDay;
+    const int days = month.days;
+
+    SaleByTime::Filter filter;
+    filter.category = SaleByTime::ALL;
+    filter.itemText = SaleByTime::ALL;
+    filter.channel = SaleByTime::ALL;
+    filter.start = SaleByTime::startText(start);
+    filter.end = SaleByTime::endText(today);
+    QVector<SaleByTime::Row> rows;
+    const BenchFigures sums = benchFigures(benchTimed(10, [&] {
+        const SqlResult result = SaleByTime::sumSales(posDbConnection(), filter, &rows);
+        if (!result)
+            out << "search failed: " << result.text() << '\n';
+    }));
+
+    POS_Dlg_SaleByTime report;
+    report.show();
+    while (report.findChild<QComboBox *>(QStringLiteral("combox_itemName"))->count() == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10); // filters filled after 100 ms
+    report.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_start"))->setDate(start);
+    auto *search = report.findChild<QPushButton *>(QStringLiteral("btn_search"));
+    auto *tree = report.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    int listed = 0;
+    const BenchFigures window = benchFigures(benchTimed(10, [&] {
+        search->click();
+        listed = tree->topLevelItemCount();
+    }));
+
+    out << "orders: " << perDay << " a day over " << days << " days, ten lines each; " << listed
+        << " items listed\n";
+    out << "month's sums alone:                  median " << sums.median << " ms, worst "
+        << sums.worst << " ms\n";
+    out << "month's search, click to filled list: median " << window.median << " ms, worst "
+        << window.worst << " ms\n";
+    return 0;
+}
