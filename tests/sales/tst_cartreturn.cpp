@@ -3,6 +3,7 @@
 // a coupon that blocks, the refunds (the real refund checkout, or the one cash line), the return
 // dialog's refusals that keep the cart, a locked database, and a whole return from the scan to the
 // receipt and the upload, with the screen ready for the next customer.
+#include "api/APITest.h"
 #include "api/POS_Http.h"
 #include "checkout/POS_Dlg_Jiesuan_Refund.h"
 #include "dialogs/POS_Dlg_Input2.h"
@@ -137,6 +138,7 @@ private slots:
 
     void cleanup()
     {
+        APITest::setTryFunction(nullptr);
         const int pending = DialogDriver::pendingCount();
         DialogDriver::reset();
         CheckoutFixtures::reset();
@@ -240,7 +242,8 @@ private slots:
         auto anyDialog = DialogDriver::onModal(
             QDialog::staticMetaObject, [](QWidget *, DialogDriver::Answer &) {}, 300);
         window->returnOrder(false);
-        QTest::qWait(400);
+        // The watch gives up after its 300 ms without having met a dialog.
+        QTRY_VERIFY(!anyDialog->failure.isEmpty());
         QVERIFY(!anyDialog->answered);
         QCOMPARE(orderRows().size(), 0);
     }
@@ -379,7 +382,7 @@ private slots:
         QVERIFY2(refund->ok(), qPrintable(refund->failure));
         QVERIFY2(question->ok(), qPrintable(question->failure));
         QCOMPARE(question->text, QStringLiteral("是否返回？"));
-        QTest::qWait(400);
+        QTRY_VERIFY(!dialog->failure.isEmpty()); // its watch gave up: no return dialog
         QVERIFY(!dialog->answered);
         checkCartKept();
     }
@@ -479,6 +482,16 @@ private slots:
         QVERIFY(cloud.start());
         cloud.useAsRouter();
         NETWORK_UP = true;
+        // The round's network test answers at once: the fake cloud runs on this thread, which on
+        // a loaded machine can answer the real test past its limit, and the round is then skipped
+        // until the next minute's duty.
+        APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *reply) {
+            APITest::Try done;
+            done.answered = true;
+            done.microseconds = 1000;
+            reply->append("\"success\"");
+            return done;
+        });
         FakeDeviceCatalog catalog({ "Receipt80" });
         PdfPrintTarget pdf;
         CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Receipt80" } });
