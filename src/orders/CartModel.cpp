@@ -215,6 +215,12 @@ void CartModel::setLineDiscount(int row, int percent)
     refreshOrderLine(row, changed);
 }
 
+void CartModel::discountWholeOrder(int percent)
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        setLineDiscount(row, percent);
+}
+
 void CartModel::deleteLine(int row)
 {
     if (!validRow(row))

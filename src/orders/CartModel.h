@@ -103,6 +103,12 @@ public:
     // fen, "discountRate" = rate, "enableDiscount" true, "amount".
     void setLineDiscount(int row, int percent);
 
+    // The whole-order discount: every line as setLineDiscount with the same percentage (1 to
+    // 100), in cart order. It always starts from the list price, so member, line and earlier
+    // whole-order prices are replaced; the lowest discount price still holds. The caller refuses it
+    // while a line is bought with points (usedPointsTotal).
+    void discountWholeOrder(int percent);
+
     // The delete button's second press: a row that carries its group's subtotal hands the subtotal
     // (reading "0" until the next refresh) to the group's next-to-last row, then goes.
     void deleteLine(int row);

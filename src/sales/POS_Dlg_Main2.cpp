@@ -387,12 +387,9 @@ void POS_Dlg_Main2::timerEvent(QTimerEvent *)
 bool POS_Dlg_Main2::runDuty(BackgroundDuties::Duty duty)
 {
     switch (duty) {
-    case BackgroundDuties::HeldOrders: {
-        const POS_App *app = POS_App::instance();
-        const QString userId = app ? app->getPassport().getUserId() : QString();
-        showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
+    case BackgroundDuties::HeldOrders:
+        refreshHeldOrderCount();
         break;
-    }
     case BackgroundDuties::Clock:
         refreshClock();
         break;
@@ -435,6 +432,13 @@ void POS_Dlg_Main2::showNetworkIcon(int milliseconds)
         : milliseconds <= 300            ? ":/POS/Resource/network1.png"
                                          : ":/POS/Resource/network2.png";
     ui->lbl_network->setPixmap(QPixmap(QString::fromLatin1(icon)));
+}
+
+void POS_Dlg_Main2::refreshHeldOrderCount()
+{
+    const POS_App *app = POS_App::instance();
+    const QString userId = app ? app->getPassport().getUserId() : QString();
+    showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
 }
 
 void POS_Dlg_Main2::showHeldOrderCount(int count)
@@ -817,9 +821,6 @@ void POS_Dlg_Main2::showMember()
     if (CustomerDisplay *display = customerDisplay())
         display->setMemberInfo(member);
 }
-
-// The order editing key is not part of this program yet; until then it does nothing.
-void POS_Dlg_Main2::on_btn_edit_order_clicked() { }
 
 // The clerk credited with the sales lives in the sale; the button shows who it is.
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked()

@@ -90,6 +90,12 @@ public:
     // part of it, after the right, the refunds and the return dialog; the screen is made ready
     // for the next customer once the return is stored (CartReturnHandOver).
     void returnOrder(bool part);
+    // The whole-order discount (F5, the order popup's 整单折扣): every line at the typed
+    // percentage of its list price; refused while a line is bought with points.
+    void orderDiscount();
+    // Holds the cart under a number, or takes a held order back when the cart is empty (F6, the
+    // order popup's 挂单; HeldOrders); the held-order badge follows.
+    void holdOrder();
     // Member points the cart's lines already use.
     double usedPointsTotal() const;
 
@@ -180,6 +186,11 @@ private:
     int goodsPerPage() const;
     QJsonArray queryGoodsPage(qint64 categoryId, int page) const;
     bool orderUsesCoupon() const;
+    // The order popup's other operations (POS_Dlg_Main2_cart.cpp).
+    void runOrderOperation(int code);
+    void clearOrderAfterQuestion();
+    void applyOrderCoupon();
+    void refreshHeldOrderCount();
     void addGoodsRow(const QJsonObject &row);
 
     // Cart keys, input line and scan results (POS_Dlg_Main2_cart.cpp).

@@ -3,7 +3,9 @@
 // item scanner; what is left here is showing their results.
 #include "sales/POS_Dlg_Main2.h"
 
+#include "cart/POS_Dlg_OrderHead_Edit.h"
 #include "cart/POS_Dlg_OrderLine_Edit.h"
+#include "cart/POS_Dlg_Order_Operate.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "core/helpers.h"
@@ -12,10 +14,14 @@
 #include "devices/LedDisplay.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "orders/OrderCoupon.h"
 #include "sales/CartReturnHandOver.h"
 #include "sales/CartView.h"
+#include "sales/HeldOrders.h"
 #include "sales/ItemScanner.h"
 #include "sales/RfidScan.h"
+#include "sales/SalesHeldOrderScreen.h"
+#include "session/POS_App.h"
 #include "ui_POS_Dlg_Main2.h"
 
 #include <QApplication>
@@ -226,6 +232,109 @@ void POS_Dlg_Main2::returnOrder(bool part)
     showNextCustomer();
 }
 
+void POS_Dlg_Main2::on_btn_edit_order_clicked()
+{
+    const int code = POS_Dlg_Order_Operate(nullptr).exec();
+    activateWindow();
+    runOrderOperation(code);
+}
+
+void POS_Dlg_Main2::runOrderOperation(int code)
+{
+    switch (code) {
+    case POS_Dlg_Order_Operate::Discount:
+        orderDiscount();
+        return;
+    case POS_Dlg_Order_Operate::Hold:
+        holdOrder();
+        return;
+    case POS_Dlg_Order_Operate::Clear:
+        clearOrderAfterQuestion();
+        return;
+    case POS_Dlg_Order_Operate::ReturnPart:
+    case POS_Dlg_Order_Operate::ReturnAll:
+        returnOrder(code == POS_Dlg_Order_Operate::ReturnPart);
+        return;
+    case POS_Dlg_Order_Operate::Coupon:
+        applyOrderCoupon();
+        return;
+    default:
+        return;
+    }
+}
+
+void POS_Dlg_Main2::orderDiscount()
+{
+    if (usedPointsTotal() > 0.001) {
+        showHint(QStringLiteral("当前订单有使用积分兑换商品，不能进行整单折扣！"));
+        activateWindow();
+        return;
+    }
+    // A whole-order coupon's prices and amount stay together until the order is cleared.
+    if (m_sale.cart().isEmpty() || refuseCartEdit())
+        return;
+    const std::optional<QString> entry = padEntry(
+        this, 5, { QStringLiteral("请输入折扣"), QStringLiteral("输入1-100之间的整数") });
+    if (!entry || *entry == QLatin1String("0"))
+        return;
+    m_sale.cart().discountWholeOrder(entry->toInt());
+    refreshOrderAmount();
+}
+
+// The cart and the order head go; the member and the clerk stay.
+void POS_Dlg_Main2::clearOrderAfterQuestion()
+{
+    const int answer = POS_Dlg_Message(QStringLiteral("清空订单"), QStringLiteral("确认清空订单？"))
+                           .show(POS_Dlg_Message::YesNo, true);
+    activateWindow();
+    if (answer != POS_Dlg_Message::Yes)
+        return;
+    m_sale.clearOrder();
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::applyOrderCoupon()
+{
+    const QString discounted = OrderCoupon::discountedLineRefusal(m_sale.cart());
+    if (!discounted.isEmpty()) {
+        showHint(discounted);
+        activateWindow();
+        return;
+    }
+    POS_Dlg_OrderHead_Edit dialog(m_sale.orderHead(), m_sale.member());
+    const int result = dialog.exec();
+    activateWindow();
+    if (result != 1)
+        return;
+    OrderHeadCreateRequest head = m_sale.orderHead();
+    const OrderCoupon::Result applied
+        = OrderCoupon::apply(m_sale.cart(), head, dialog.getOrderHead());
+    if (applied.refused()) {
+        showHint(applied.message);
+        activateWindow();
+        return;
+    }
+    m_sale.setOrderHead(head);
+    refreshOrderAmount();
+}
+
+void POS_Dlg_Main2::holdOrder()
+{
+    const POS_App *app = POS_App::instance();
+    const QString userId = app ? app->getPassport().getUserId() : QString();
+    SalesHeldOrderScreen screen(
+        m_shiftType, userId,
+        [this](const NativeMember &member) { return getMemberExtendInf(member); },
+        [this] { ui->btn_member_logout->click(); });
+    if (HeldOrders(m_sale, screen, m_shiftType, userId).holdOrder()
+            == HeldOrders::Outcome::TakenBack
+        && !m_sale.cart().isEmpty())
+        m_cartView->select(m_sale.cart().count() - 1);
+    refreshOrderAmount();
+    activateWindow();
+    refreshHeldOrderCount();
+}
+
 void POS_Dlg_Main2::on_btn_separate_clicked()
 {
     splitOrdersEnabled();
@@ -269,8 +378,10 @@ void POS_Dlg_Main2::keyPressEvent(QKeyEvent *event)
             editLineDiscount(row);
         return;
     case Qt::Key_F5:
+        orderDiscount();
+        return;
     case Qt::Key_F6:
-        // The whole-order discount and holding come with the order keys.
+        holdOrder();
         return;
     case Qt::Key_F7:
         ui->btn_member_login->click();

@@ -290,6 +290,52 @@ int PosGuadanTable::countHeld(const QString &shiftType, const QString &userId)
     return rows.first().toObject().value(QStringLiteral("HELD")).toString().toInt();
 }
 
+QJsonArray PosGuadanTable::heldOrders(const QString &shiftType, const QString &userId)
+{
+    return sqlSelect(QStringLiteral("*"), QStringLiteral("SHIFT_TYPE = ? and LOGIN_USER_NAME = ?"),
+        { shiftType, userId }, QStringLiteral("order by ORDER_NUMBER ASC"));
+}
+
+QJsonArray PosGuadanTable::heldOrder(quint64 id)
+{
+    return sqlSelect(QStringLiteral("*"), QStringLiteral("ID = ?"), { qint64(id) });
+}
+
+int PosGuadanTable::removeHeld(quint64 id)
+{
+    return deleteWhere(QStringLiteral("ID = ?"), { qint64(id) });
+}
+
+SqlResult PosGuadanTable::insertHeld(const HeldOrderRow &row, bool *numberUsed)
+{
+    *numberUsed = false;
+    SqlTransaction transaction(connection());
+    SqlResult result = transaction.begin(SqlTransaction::Mode::Immediate);
+    if (!result)
+        return keep(result);
+    const QJsonArray same = sqlSelect(QStringLiteral("COUNT(*) AS HELD"),
+        QStringLiteral("SHIFT_TYPE = ? and LOGIN_USER_NAME = ? and ORDER_NUMBER = ?"),
+        { row.shiftType, row.userId, row.orderNumber });
+    if (!lastResult())
+        return lastResult();
+    if (!same.isEmpty()
+        && same.first().toObject().value(QStringLiteral("HELD")).toString().toLongLong() > 0) {
+        *numberUsed = true;
+        return result;
+    }
+    setInt64(QStringLiteral("ORDER_NUMBER"), row.orderNumber);
+    setText(QStringLiteral("LOGIN_USER_NAME"), row.userId);
+    if (!row.memberContent.isNull())
+        setText(QStringLiteral("MEMBER_CONTENT"), row.memberContent);
+    setDouble(QStringLiteral("TOTAL_AMOUNT"), row.totalAmount);
+    setInt64(QStringLiteral("TOTAL_COUNT"), row.totalCount);
+    setText(QStringLiteral("SHIFT_TYPE"), row.shiftType);
+    setText(QStringLiteral("GUADAN_CONTENT"), row.content);
+    if (sqlInsert() != 0)
+        return lastResult();
+    return keep(transaction.commit());
+}
+
 PosSalesPersonTable::PosSalesPersonTable(SqlConnection &connection)
     : SqlTable(QStringLiteral("POS_SALES_PERSON"), connection)
 { }

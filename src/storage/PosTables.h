@@ -108,7 +108,19 @@ public:
     explicit PosItemCategoryTable(SqlConnection &connection = posDbConnection());
 };
 
-// Held orders. The table is created when it is missing.
+// One held order as it is stored.
+struct HeldOrderRow
+{
+    qint64 orderNumber = 0; // the number the cashier parked it under
+    QString userId; // LOGIN_USER_NAME holds the cashier's user id
+    QString memberContent; // the member's JSON text; null for none (NULL)
+    double totalAmount = 0;
+    qint64 totalCount = 0;
+    QString shiftType;
+    QString content; // the lines' JSON array text
+};
+
+// Held orders. The table is created when it is missing. Every value goes in bound.
 class PosGuadanTable : public SqlTable
 {
 public:
@@ -117,6 +129,17 @@ public:
     // The orders held in a shift by a cashier (LOGIN_USER_NAME holds the user id); -1 when they
     // could not be counted.
     int countHeld(const QString &shiftType, const QString &userId);
+    // Those orders, every column, by ascending number; empty when none or on failure
+    // (lastResult()).
+    QJsonArray heldOrders(const QString &shiftType, const QString &userId);
+    // The row with that ID (none, or one).
+    QJsonArray heldOrder(quint64 id);
+    // Deletes the row with that ID: the rows deleted (0 or 1), -1 on failure (lastResult()).
+    int removeHeld(quint64 id);
+    // Stores the row unless the cashier already holds an order of that number in that shift
+    // (*numberUsed is then true and nothing is stored). The test and the insert run in one
+    // immediate transaction, so no two rows of one cashier and shift share a number.
+    SqlResult insertHeld(const HeldOrderRow &row, bool *numberUsed);
 };
 
 class PosSalesPersonTable : public SqlTable

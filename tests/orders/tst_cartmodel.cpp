@@ -393,6 +393,61 @@ private slots:
         QCOMPARE(cart.line(3).getAmount(), 1.11);
     }
 
+    // The whole-order discount starts from the list price of every line, whatever price the line
+    // had, and still respects the lowest discount price.
+    void wholeOrderDiscount_data()
+    {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<double>("bottomDiscount"); // 0: none
+        QTest::addColumn<double>("unitPriceBefore");
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<double>("amount"); // quantity 3
+        QTest::addColumn<double>("rate");
+        QTest::newRow("88 on 9.99") << 88 << 0.0 << 9.99 << 8.79 << 26.37 << 0.88;
+        QTest::newRow("100 resets a member price") << 100 << 0.0 << 8.00 << 9.99 << 29.97 << 1.0;
+        QTest::newRow("50 raised to the bottom 80 %") << 50 << 0.8 << 9.99 << 7.99 << 23.97 << 0.5;
+        QTest::newRow("replaces an earlier discount") << 90 << 0.0 << 4.99 << 8.99 << 26.97 << 0.9;
+    }
+    void wholeOrderDiscount()
+    {
+        QFETCH(int, percent);
+        QFETCH(double, bottomDiscount);
+        QFETCH(double, unitPriceBefore);
+        QFETCH(double, unitPrice);
+        QFETCH(double, amount);
+        QFETCH(double, rate);
+
+        CartModel cart;
+        OrderLineCreateRequest line = goods("1", 9.99, 3);
+        line.setUnitPrice(unitPriceBefore);
+        line.setAmount(3 * unitPriceBefore);
+        if (bottomDiscount != 0)
+            line.setBottomDiscount(bottomDiscount);
+        cart.refreshOrderTree(line, false);
+        cart.refreshOrderTree(goods("2", 2.0, 1), false);
+        QSignalSpy changed(&cart, &CartModel::rowChanged);
+
+        cart.discountWholeOrder(percent);
+        const OrderLineCreateRequest first = cart.line(0);
+        QCOMPARE(first.getUnitPrice(), unitPrice);
+        QCOMPARE(Money::fromYuan(first.getAmount()), Money::fromYuan(amount));
+        QCOMPARE(first.getDiscountRate(), rate);
+        QVERIFY(first.getEnableDiscount());
+        QCOMPARE(cart.lowestPriceApplied(0), bottomDiscount != 0);
+        // Every row took the same rate and was redrawn.
+        QCOMPARE(cart.line(1).getDiscountRate(), rate);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void wholeOrderDiscountOnAnEmptyCartChangesNothing()
+    {
+        CartModel cart;
+        QSignalSpy changed(&cart, &CartModel::rowChanged);
+        cart.discountWholeOrder(50);
+        QVERIFY(cart.isEmpty());
+        QCOMPARE(changed.count(), 0);
+    }
+
     // The line editor's result goes back into the touched row; a coupon unit gets a row of its own.
     void putBackEditedLines_data()
     {

@@ -1,0 +1,69 @@
+#include "orders/HeldOrderContent.h"
+
+#include "core/ids.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+qint64 g_pickedHeldOrderNumber = 0;
+
+} // namespace
+
+namespace HeldOrderContent {
+
+QString linesText(const QVector<OrderLineCreateRequest> &lines)
+{
+    QJsonArray array;
+    for (OrderLineCreateRequest line : lines) {
+        if (line.getId().isEmpty())
+            line.setId(newId());
+        line.setIsPrinted(true);
+        array.append(line.toJsonObject());
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QVector<OrderLineCreateRequest> lines(const QString &text)
+{
+    QVector<OrderLineCreateRequest> result;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    for (const QJsonValue &value : document.array())
+        result.append(OrderLineCreateRequest(value.toObject()));
+    return result;
+}
+
+QString memberText(const NativeMember &member)
+{
+    if (member.getId().isEmpty())
+        return QString();
+    return QString::fromUtf8(QJsonDocument(member.toJsonObject()).toJson(QJsonDocument::Compact));
+}
+
+NativeMember member(const QString &text)
+{
+    return NativeMember(QJsonDocument::fromJson(text.toUtf8()).object());
+}
+
+qint64 numberFromEntry(const QString &entry, qint64 picked)
+{
+    if (entry == QLatin1String("0"))
+        return picked;
+    bool ok = false;
+    const qint64 number = entry.toLongLong(&ok);
+    return ok ? number : 0;
+}
+
+qint64 pickedHeldOrderNumber()
+{
+    return g_pickedHeldOrderNumber;
+}
+
+void setPickedHeldOrderNumber(qint64 number)
+{
+    g_pickedHeldOrderNumber = number;
+}
+
+} // namespace HeldOrderContent

@@ -1,0 +1,18 @@
+// Held orders written into POS_GUADAN as holding leaves them, for the tests of the held-order list
+// and of taking orders back.
+#pragma once
+
+#include "records/MemberRecords.h"
+#include "records/OrderRecords.h"
+
+#include <QString>
+#include <QVector>
+
+namespace HeldOrderFixtures {
+
+// One held order of the cashier (user id) and shift with the lines and, when it has an "id", the
+// member; false when it was not stored (the number is held already, or the database failed).
+bool hold(qint64 number, const QString &userId, const QString &shift,
+    const QVector<OrderLineCreateRequest> &lines, const NativeMember &member = NativeMember());
+
+} // namespace HeldOrderFixtures
