@@ -134,3 +134,23 @@ OfflineCheck checkOfflineLogin(
         ? OfflineCheck::Mismatch
         : OfflineCheck::LegacyMatch;
 }
+
+QString makeGestureVerifier(const QString &gesture)
+{
+    const OfflineVerifier verifier = makeOfflineVerifier(gesture);
+    const QStringList parts = verifier.password.split(QLatin1Char('$'));
+    if (parts.size() != 3)
+        return QString();
+    return QStringList { parts.at(0), parts.at(1), verifier.salt, parts.at(2) }.join(
+        QLatin1Char('$'));
+}
+
+bool checkGestureVerifier(const QString &stored, const QString &gesture)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != VERIFIER_KIND)
+        return false;
+    const QString password
+        = QStringList { parts.at(0), parts.at(1), parts.at(3) }.join(QLatin1Char('$'));
+    return checkOfflinePassword(password, parts.at(2), gesture) == OfflineCheck::Match;
+}

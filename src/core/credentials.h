@@ -58,3 +58,11 @@ OfflineCheck checkOfflinePassword(
 // the current digest now (makeOfflineVerifier(passwordDigest(password))).
 OfflineCheck checkOfflineLogin(
     const QString &storedPassword, const QString &storedSalt, const QString &password);
+
+// A drawn unlock gesture (its digits) as kept in POS_USER's LOCK_SIGN: a salted, slow hash like the
+// offline verifier, with its salt in the same text: "pbkdf2-sha256$<iterations>$<salt>$<hash>".
+// Empty when no random bytes could be had (logged).
+QString makeGestureVerifier(const QString &gesture);
+// Whether the gesture matches a LOCK_SIGN text; anything but a verifier (empty, NULL, a gesture in
+// the clear) never matches.
+bool checkGestureVerifier(const QString &stored, const QString &gesture);

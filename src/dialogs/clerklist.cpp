@@ -4,6 +4,7 @@
 #include "api/POS_Http.h"
 #include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "session/POS_App.h"
 
 namespace {
 
@@ -16,25 +17,44 @@ void reportClerkFailure(const QString &message, const POS_Http *http)
 
 } // namespace
 
-QVector<Clerk> getClerkList(ClerkFindRequest request)
+ClerkSearch findClerks(const ClerkFindRequest &request)
 {
     POS_Dlg_Http dialog(ClerkFindRequest::methodName(), request.params,
         QStringLiteral("正在获得导购员列表……"), true, nullptr);
     if (dialog.execPost(0) != 0) {
         reportClerkFailure(QStringLiteral("获得导购员列表失败"), dialog.getHttp());
-        return {};
+        return ClerkSearch();
     }
     const QJsonArray result
         = dialog.getHttp()->response().value(QStringLiteral("result")).toArray();
     if (result.isEmpty()) {
         reportClerkFailure(QStringLiteral("当前没有导购员"), dialog.getHttp());
-        return {};
+        return ClerkSearch();
     }
-    QVector<Clerk> clerks;
+    ClerkSearch search;
+    search.found = true;
     for (const QJsonValue &element : result) {
         const Clerk clerk(element.toObject());
         if (!clerk.getUserId().isEmpty() && !clerk.getUserName().isEmpty())
-            clerks.append(clerk);
+            search.clerks.append(clerk);
     }
-    return clerks;
+    return search;
+}
+
+QVector<Clerk> getClerkList(ClerkFindRequest request)
+{
+    return findClerks(request).clerks;
+}
+
+QString terminalShopId()
+{
+    const POS_App *app = POS_App::instance();
+    return app ? app->getPosDetail().getPos().getShopId() : QString();
+}
+
+ClerkFindRequest shopClerksRequest()
+{
+    ClerkFindRequest request;
+    request.setShopId(terminalShopId());
+    return request;
 }

@@ -92,3 +92,28 @@ public:
     POS_INT_FIELD(PageNumber, "pageNumber")
     POS_INT_FIELD(PageSize, "pageSize") // 0 (with "pageNumber" 0): every clerk
 };
+
+// Registers a new clerk of the shop. The reply's "idList" is empty when the account exists.
+class ClerkAddRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(ClerkAddRequest, "api.pos.clerk.add")
+    POS_TEXT_FIELD(Account, "account")
+    POS_TEXT_FIELD(Name, "name")
+    POS_TEXT_FIELD(Email, "email")
+    POS_TEXT_FIELD(ShopId, "shopId")
+};
+
+// Enables or disables a clerk. The cloud takes the clerk's whole record back, so the request starts
+// as every key the search gave and only "isSalesman" is replaced.
+class ClerkUpdateRequest : public ApiRequest
+{
+public:
+    explicit ClerkUpdateRequest(const QJsonObject &clerk)
+        : ApiRequest(clerk)
+    {
+        method = methodName();
+    }
+    static QString methodName() { return QStringLiteral("api.pos.clerk.update"); }
+    POS_BOOL_FIELD(IsSalesman, "isSalesman")
+};

@@ -8,6 +8,7 @@
 #include "core/logging.h"
 #include "devices/CustomerDisplay.h"
 #include "devices/POS_Dlg_Second_Display.h"
+#include "dialogs/POS_Dlg_Clerk_Login.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "members/MemberDialogs.h"
 #include "payment/WOSAIApi.h"
@@ -844,10 +845,24 @@ void POS_Dlg_Main2::showMember()
         display->setMemberInfo(member);
 }
 
-// Behaviour of the clerk parts of the screen is not part of this program yet; until then these
-// do nothing.
-void POS_Dlg_Main2::on_btn_clerk_clear_clicked() { }
-void POS_Dlg_Main2::on_btn_clerk_login_clicked() { }
+// The clerk credited with the sales lives in the sale; the button shows who it is.
+void POS_Dlg_Main2::on_btn_clerk_clear_clicked()
+{
+    m_sale.setClerk(Clerk());
+    ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
+    ui->btn_clerk_clear->hide();
+}
+
+void POS_Dlg_Main2::on_btn_clerk_login_clicked()
+{
+    POS_Dlg_Clerk_Login picker(this);
+    if (picker.exec() == 1) {
+        m_sale.setClerk(picker.selectedClerk());
+        ui->btn_clerk_login->setText(m_sale.clerk().getUserName() + QStringLiteral(" [导购员]"));
+        ui->btn_clerk_clear->show();
+    }
+    activateWindow();
+}
 
 // The checkout key: the hand-over does the work on the order state; the window shows the outcome.
 void POS_Dlg_Main2::on_btn_jiezhang_clicked()

@@ -119,3 +119,25 @@ bool recordOfflineLogin(const QString &account, const OfflineVerifier &newVerifi
     }
     return true;
 }
+
+bool saveLockSign(const QString &account, const QString &lockSign)
+{
+    PosUserTable table;
+    table.setText(table.lockSignColumn, lockSign);
+    const int changed = table.update(ACCOUNT_CONDITION, { account });
+    if (failed(table, changed)) {
+        POS_LOG(QStringLiteral("保存手势密码失败:") + table.lastResult().text());
+        return false;
+    }
+    return changed > 0;
+}
+
+QString findLockSign(const QString &account)
+{
+    PosUserTable table;
+    const QJsonArray rows = table.sqlSelect(table.lockSignColumn, ACCOUNT_CONDITION, { account });
+    if (rows.isEmpty())
+        return QString();
+    const QJsonValue sign = rows.first().toObject().value(table.lockSignColumn);
+    return sign.isString() ? sign.toString() : QString();
+}

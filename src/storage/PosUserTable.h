@@ -20,6 +20,7 @@ public:
     const QString passwordColumn = QStringLiteral("LOGIN_PASSWORD");
     const QString saltColumn = QStringLiteral("LOGIN_SALT");
     const QString nameColumn = QStringLiteral("NAME");
+    const QString lockSignColumn = QStringLiteral("LOCK_SIGN");
 };
 
 // Keeps an account after a successful online login: the row of the account is rewritten (ID,
@@ -43,3 +44,10 @@ bool deleteLocalAccount(const QString &account);
 // newVerifier holds one, its password columns are replaced (an old row gets its verifier). False on
 // failure (logged); the login does not depend on it.
 bool recordOfflineLogin(const QString &account, const OfflineVerifier &newVerifier);
+
+// Sets the account's LOCK_SIGN (the verifier of its unlock gesture). False when the account has no
+// kept row or the update failed (logged).
+bool saveLockSign(const QString &account, const QString &lockSign);
+
+// The account's LOCK_SIGN; a null text when the account has no kept row or no sign.
+QString findLockSign(const QString &account);

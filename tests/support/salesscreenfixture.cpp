@@ -15,10 +15,11 @@ namespace {
 void setSession(bool salesPerson)
 {
     POS_App *app = POS_App::instance();
-    app->setPosDetail(PosDetail(
-        QJsonObject { { "pos", QJsonObject { { "id", "12" }, { "posNumber", "0000000042" } } },
-            { "shop", QJsonObject { { "id", "31" }, { "name", "人民路店" } } },
-            { "setting", QJsonObject { { "enableSalesPerson", salesPerson } } } }));
+    app->setPosDetail(PosDetail(QJsonObject {
+        { "pos",
+            QJsonObject { { "id", "12" }, { "shopId", "31" }, { "posNumber", "0000000042" } } },
+        { "shop", QJsonObject { { "id", "31" }, { "name", "人民路店" } } },
+        { "setting", QJsonObject { { "enableSalesPerson", salesPerson } } } }));
     app->setPassport(Passport(QJsonObject { { "userName", "张三" } }));
 }
 

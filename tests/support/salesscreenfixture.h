@@ -1,7 +1,7 @@
 // A sales screen over a prepared database in a throw-away application directory, for the tests of
-// the window. The session holds a terminal record ("人民路店", terminal "0000000042") and the
-// cashier "张三"; the local POS settings are the object given. Create the goods through `catalogue`
-// before open().
+// the window. The session holds a terminal record (shop "31" "人民路店", terminal "0000000042") and
+// the cashier "张三"; the local POS settings are the object given. Create the goods through
+// `catalogue` before open().
 #pragma once
 
 #include "sales/POS_Dlg_Main2.h"

@@ -4,8 +4,8 @@
 // dialogs' field panel, the wallet dialog's pay-code picture and title mark) into
 // <images>/payment, and the checkout's and its bill summary's (discount rows, payment kinds, bottom
 // buttons, print switch, the summary's finish button) into <images>/checkout, the order history's
-// into <images>/history and the member form's (header mark, button face, check boxes) into
-// <images>/members.
+// into <images>/history, the member form's (header mark, button face, check boxes) into
+// <images>/members, and the clerk picker's and unlock gesture's into <images>/clerks.
 // The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
@@ -801,6 +801,40 @@ bool drawMemberImages()
     return ok;
 }
 
+// Clerk picker (state switch, chosen row mark) and the unlock gesture's circles.
+bool drawClerkImages()
+{
+    bool ok = true;
+    for (bool on : { false, true }) {
+        ok &= draw(on ? "check_checked.png" : "check_unchecked.png", 52, 26, [on](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? QColor(90, 150, 200) : QColor(200, 200, 200));
+            p.drawRoundedRect(QRectF(1, 1, 50, 24), 12, 12);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(on ? 29 : 3, 3, 20, 20));
+        });
+    }
+    ok &= draw("clerk_checked.png", 32, 32, [](QPainter &p) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 150, 200));
+        p.drawEllipse(QRectF(1, 1, 30, 30));
+        chevron(p, QPointF(9, 16), QPointF(14, 21), QPointF(23, 11), 3);
+    });
+    for (bool passed : { false, true }) {
+        ok &= draw(passed ? "lock_pass.png" : "lock_normal.png", 82, 82, [passed](QPainter &p) {
+            p.setPen(pen(QColor(0, 255, 255), 4));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(3, 3, 76, 76));
+            if (passed) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor(0, 255, 255));
+                p.drawEllipse(QRectF(23, 23, 36, 36));
+            }
+        });
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -824,5 +858,7 @@ int main(int argc, char **argv)
     ok &= QDir().mkpath(outputFolder) && drawHistoryImages();
     outputFolder = images + QStringLiteral("/members");
     ok &= QDir().mkpath(outputFolder) && drawMemberImages();
+    outputFolder = images + QStringLiteral("/clerks");
+    ok &= QDir().mkpath(outputFolder) && drawClerkImages();
     return ok ? 0 : 1;
 }

@@ -4,12 +4,14 @@
 //
 // Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop: the login account
 // "demo@1001" with the password "123456", the terminal record (a shop with an early and a middle
-// shift), a catalogue of three goods in two categories, two members (see FakeMembers), a few
-// report rows, operating units, storerooms and stock rows (see FakeReports), and the test
-// page "/test.html" that the login window loads. A GET of "/router" answers as the real router does
-// without parameters. A data folder adds to the demo or replaces parts of it: "accounts.json",
+// shift), a catalogue of three goods in two categories, two members (see FakeMembers), two sales
+// clerks, one of them disabled (see FakeClerks), a few report rows, operating units, storerooms
+// and stock rows (see FakeReports), and the test page "/test.html" that the login window loads. A
+// GET of "/router" answers as the real router does without parameters. A data folder adds to the
+// demo or replaces parts of it: "accounts.json",
 // "<method>.json" replies, "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey"
 // and "api/appSecret" replace the default credentials.
+#include "support/fakeclerks.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
 #include "support/fakereports.h"
@@ -43,6 +45,8 @@ int main(int argc, char *argv[])
     }
     FakeMembers members(cloud);
     members.addDemoMembers();
+    FakeClerks clerks(cloud);
+    clerks.addDemoClerks();
     FakeReports reports(cloud);
     reports.addDemoReports();
     if (arguments.size() > 2) {
@@ -73,7 +77,8 @@ int main(int argc, char *argv[])
         << "routerUrl=" << cloud.routerUrl() << '\n'
         << "demo login: demo@1001, password 123456\n"
         << QStringLiteral("demo members: card 88000001 (王小明, no transaction password), card "
-                          "88000002 (李小红, transaction password 123456)\n");
+                          "88000002 (李小红, transaction password 123456)\n")
+        << QStringLiteral("demo clerks: 演示收银员 (enabled), 停用导购员 (disabled)\n");
     out.flush();
     return app.exec();
 }
