@@ -1,5 +1,7 @@
 #include "members/MemberFormRules.h"
 
+#include "core/emailaddress.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegExp>
@@ -66,10 +68,7 @@ std::optional<QString> check(MemberFormFields &fields, const RechargeRule &rule)
 
     if (fields.mail.isEmpty() && fields.phone.isEmpty())
         return QStringLiteral("邮箱或者手机未填写！");
-    static const QString mailPattern = QStringLiteral(
-        "^([a-zA-Z0-9]+[_|\\_|\\.]?)*[a-zA-Z0-9]+@([a-zA-Z0-9]+[_|\\_|\\.]?)*[a-zA-Z0-9]+\\.[a-zA-"
-        "Z]{2,3}$");
-    if (!fields.mail.isEmpty() && !matchesInFull(mailPattern, fields.mail))
+    if (!fields.mail.isEmpty() && !isEmailAddress(fields.mail))
         return QStringLiteral("邮箱格式错误！");
     if (!fields.phone.isEmpty() && !matchesInFull(QStringLiteral("^[1][0-9]{10}$"), fields.phone))
         return QStringLiteral("手机格式错误！");
