@@ -33,5 +33,15 @@ public:
     virtual MemberCall callQuietly(const QString &method, const QJsonObject &params) = 0;
 };
 
+// The till's own: the message dialog and the waiting dialog of the cloud calls.
+class DialogMemberScreen : public MemberFormScreen
+{
+public:
+    void showMessage(const QString &title, const QString &text) override;
+    MemberCall callCloud(
+        const QString &method, const QJsonObject &params, const QString &waitText) override;
+    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
+};
+
 // A failed call's log line: what failed, ":", the reply as received (shortened when long).
 QString memberCallFailure(const QString &what, const MemberCall &call);

@@ -74,6 +74,20 @@ public:
     POS_TEXT_FIELD(PaymentTransactionId, "paymentTransactionId")
 };
 
+class MemberBalanceGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberBalanceGetRequest, "api.pos.membership.memberBalance.get")
+    POS_TEXT_FIELD(MemberId, "memberId")
+};
+
+class MemberPointGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberPointGetRequest, "api.pos.membership.memberPoint.get")
+    POS_TEXT_FIELD(MemberId, "memberId")
+};
+
 class MemberFindRequest : public ApiRequest
 {
 public:

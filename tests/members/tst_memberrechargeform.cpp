@@ -1,0 +1,145 @@
+// The recharge form itself against the fake cloud's member store: what it shows, a cash top-up
+// booked end to end, and a booking whose answer was lost.
+#include "members/MemberFormRules.h"
+#include "members/POS_Dlg_VIP_Recharge.h"
+#include "session/session.h"
+#include "support/dialogdriver.h"
+#include "support/fakecloud.h"
+#include "support/fakemembers.h"
+#include "support/recordingslipprinting.h"
+#include "support/tempappdir.h"
+#include "support/testsetup.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestMemberRechargeForm : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempAppDir> m_dir;
+    std::unique_ptr<FakeCloud> m_cloud;
+    std::unique_ptr<FakeMembers> m_members;
+
+    template<typename Widget> static Widget *get(QWidget *form, const char *name)
+    {
+        auto *widget = form->findChild<Widget *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    NativeMember member() const
+    {
+        QJsonObject record = m_members->memberById(QStringLiteral("880001"));
+        record.insert(QStringLiteral("birthYear"), 1990);
+        record.insert(QStringLiteral("birthMonth"), 5);
+        record.insert(QStringLiteral("birthDate"), 7);
+        return NativeMember(record);
+    }
+
+private slots:
+    void initTestCase() { TestSetup::logToDailyFile(); }
+
+    void init()
+    {
+        m_dir = std::make_unique<TempAppDir>();
+        m_cloud = std::make_unique<FakeCloud>();
+        QVERIFY(m_cloud->start());
+        m_cloud->useAsRouter();
+        m_members = std::make_unique<FakeMembers>(*m_cloud);
+        m_members->addDemoMembers();
+        RECHARGE_RULE_CACHE = RechargeRule();
+        NETWORK_UP = true;
+    }
+
+    void cleanup()
+    {
+        DialogDriver::reset();
+        m_members.reset();
+        m_cloud.reset();
+        m_dir.reset();
+    }
+
+    void showsTheMemberAndPreviewsPoints()
+    {
+        POS_Dlg_VIP_Recharge form(member());
+        QCOMPARE(form.result(), 1);
+        QCOMPARE(get<QLabel>(&form, "lbl_balance")->text(), QStringLiteral("100.00"));
+        QCOMPARE(get<QLabel>(&form, "lbl_old_point")->text(), QStringLiteral("200"));
+        QCOMPARE(get<QLabel>(&form, "lbl_card_number")->text(), QStringLiteral("88000001"));
+        QCOMPARE(get<QLabel>(&form, "lbl_member_birth")->text(), QStringLiteral("1990 / 5 / 7"));
+        auto *amount = get<QLineEdit>(&form, "ldt_amount");
+        auto *points = get<QLabel>(&form, "lbl_point");
+        amount->setText(QStringLiteral("250"));
+        QCOMPARE(points->text(), QStringLiteral("20"));
+        amount->setText(QStringLiteral("abc"));
+        QCOMPARE(points->text(), QStringLiteral("20"));
+    }
+
+    void aFailedLoadIsReportedAndNotShown()
+    {
+        m_cloud->failWithErrors(FakeMembers::POINT_METHOD, QStringLiteral("积分服务忙"));
+        auto told = DialogDriver::answerMessage();
+        POS_Dlg_VIP_Recharge form(member());
+        QCOMPARE(form.result(), -1);
+        QVERIFY2(told->ok(), qPrintable(told->failure));
+        QCOMPARE(told->text, QStringLiteral("积分服务忙\n充值信息获取异常,请重新获取"));
+    }
+
+    void cashTopUpIsBookedAndPrinted()
+    {
+        RecordingSlipPrinting slips;
+        POS_Dlg_VIP_Recharge form(member());
+        form.show();
+        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
+        auto done = DialogDriver::answerMessage();
+        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        QVERIFY2(done->ok(), qPrintable(done->failure));
+        QVERIFY(done->text.contains(QStringLiteral("430.00"))); // 100 + 300 + 30 given
+        QCOMPARE(form.result(), 1);
+        QCOMPARE(m_members->recharges().size(), 1);
+        const QJsonObject booked = m_members->recharges().first();
+        QCOMPARE(booked.value(QStringLiteral("payMethod")).toString(), QStringLiteral("CASH"));
+        QCOMPARE(booked.value(QStringLiteral("point")).toString(), QStringLiteral("30"));
+        QCOMPARE(slips.calls.size(), 1);
+        QCOMPARE(slips.calls.first().receipt.member.getRemainBalance(), Money::fromFen(43000));
+    }
+
+    // The booking was applied but its answer lost: nothing is sent again, the entries lock and
+    // leaving is asked first.
+    void aLostAnswerLocksTheEntries()
+    {
+        m_cloud->dropConnection(FakeMembers::RECHARGE_METHOD);
+        RecordingSlipPrinting slips;
+        POS_Dlg_VIP_Recharge form(member());
+        form.show();
+        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
+        auto told = DialogDriver::answerMessage();
+        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        QVERIFY2(told->ok(), qPrintable(told->failure));
+        QCOMPARE(told->text, MemberFormRules::RECHARGE_UNKNOWN_TEXT);
+        QVERIFY(form.isEnabled());
+        QVERIFY(!get<QLineEdit>(&form, "ldt_amount")->isEnabled());
+        QVERIFY(!get<QPushButton>(&form, "btn_recharge")->isEnabled());
+        QCOMPARE(m_members->recharges().size(), 1);
+        QVERIFY(slips.calls.isEmpty());
+
+        auto stay = DialogDriver::answerMessage(QStringLiteral("btn_no"));
+        QTest::mouseClick(get<QPushButton>(&form, "btn_cancel"), Qt::LeftButton);
+        QVERIFY2(stay->ok(), qPrintable(stay->failure));
+        QCOMPARE(stay->text, POS_Dlg_VIP_Recharge::LEAVE_UNKNOWN_TEXT);
+        QVERIFY(form.result() != -1);
+
+        auto leave = DialogDriver::answerMessage();
+        QTest::mouseClick(get<QPushButton>(&form, "btn_cancel"), Qt::LeftButton);
+        QVERIFY2(leave->ok(), qPrintable(leave->failure));
+        QCOMPARE(form.result(), -1);
+        QCOMPARE(m_cloud->requests(FakeMembers::RECHARGE_METHOD).size(), 1);
+        QVERIFY(QString::fromUtf8(m_dir->logBytes()).contains(QStringLiteral("付款未退回")));
+    }
+};
+
+POS_TEST_MAIN(TestMemberRechargeForm)
+#include "tst_memberrechargeform.moc"
