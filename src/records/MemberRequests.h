@@ -23,7 +23,7 @@ public:
     // the cloud refuses it with "密码不正确" only when one is set.
     static QString probePassword()
     {
-        return QStringLiteral("{3F9C2A71-5D84-4B0E-9C16-7A2E8D4B60F3}");
+        return QStringLiteral("{3A7C1B04-88E2-4D6F-9C15-70B2AF4E8D61}");
     }
 };
 
