@@ -107,6 +107,52 @@ private slots:
         QCOMPARE(slips.calls.first().receipt.member.getRemainBalance(), Money::fromFen(43000));
     }
 
+    // Every answer that does not say booked or refused: nothing given back or sent again, no slip,
+    // exactly the bookings the cloud applied.
+    void everyUnclearAnswerLocks_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("applied");
+        QTest::newRow("connection cut after applying") << "drop" << 1;
+        QTest::newRow("not JSON") << "text" << 0;
+        QTest::newRow("HTTP 502") << "http" << 0;
+        QTest::newRow("no rechargeId") << "missing" << 1;
+        QTest::newRow("rechargeId 0") << "zero" << 1;
+        QTest::newRow("rechargeId a number") << "number" << 1;
+    }
+
+    void everyUnclearAnswerLocks()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, applied);
+        const QString method = FakeMembers::RECHARGE_METHOD;
+        if (failure == QLatin1String("drop"))
+            m_cloud->dropConnection(method);
+        else if (failure == QLatin1String("text"))
+            m_cloud->failWithText(method, "<html>502 Bad Gateway</html>");
+        else if (failure == QLatin1String("http"))
+            m_cloud->failWithHttpStatus(method, 502);
+        else if (failure == QLatin1String("missing"))
+            m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Missing);
+        else if (failure == QLatin1String("zero"))
+            m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Zero);
+        else
+            m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Number);
+
+        RecordingSlipPrinting slips;
+        POS_Dlg_VIP_Recharge form(member());
+        form.show();
+        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
+        auto told = DialogDriver::answerMessage();
+        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        QVERIFY2(told->ok(), qPrintable(told->failure));
+        QCOMPARE(told->text, MemberFormRules::RECHARGE_UNKNOWN_TEXT);
+        QVERIFY(!get<QPushButton>(&form, "btn_recharge")->isEnabled());
+        QCOMPARE(m_members->recharges().size(), applied);
+        QCOMPARE(m_cloud->requests(method).size(), 1);
+        QVERIFY(slips.calls.isEmpty());
+    }
+
     // The booking was applied but its answer lost: nothing is sent again, the entries lock and
     // leaving is asked first.
     void aLostAnswerLocksTheEntries()
