@@ -1,5 +1,6 @@
 #include "members/MemberDialogs.h"
 
+#include "members/POS_Dlg_VIP_ChangePassword.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
 
@@ -32,6 +33,15 @@ bool MemberDialogs::recharge(const NativeMember &member)
     const bool booked = dialog->result() != -1 && dialog->exec() == 1;
     dialog->deleteLater();
     return booked;
+}
+
+bool MemberDialogs::changePassword(const NativeMember &member)
+{
+    // Released through the event loop, as the top-up is.
+    auto *dialog = new POS_Dlg_VIP_ChangePassword(member.getUserId(), nullptr);
+    const bool stored = dialog->exec() == 1;
+    dialog->deleteLater();
+    return stored;
 }
 
 std::unique_ptr<MemberDialogs> MemberDialogs::create()
