@@ -17,6 +17,12 @@ void DialogMemberScreen::showMessage(const QString &title, const QString &text)
     POS_Dlg_Message(title, text).show(POS_Dlg_Message::Ok, true);
 }
 
+void DialogMemberScreen::showMessageWithPicture(
+    const QString &title, const QString &text, const QString &picture)
+{
+    POS_Dlg_Message(title, text, QPixmap(picture)).show(POS_Dlg_Message::Ok, true);
+}
+
 namespace {
 
 MemberCall callOf(const POS_Http &http, int code)

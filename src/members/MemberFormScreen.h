@@ -25,6 +25,10 @@ public:
     virtual ~MemberFormScreen();
     // A one-button modal notice.
     virtual void showMessage(const QString &title, const QString &text) = 0;
+    // The same with a picture beside the text: a resource path of the till's images.
+    virtual void showMessageWithPicture(
+        const QString &title, const QString &text, const QString &picture)
+        = 0;
     // The call through the closable waiting dialog showing the text.
     virtual MemberCall callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText)
@@ -38,6 +42,8 @@ class DialogMemberScreen : public MemberFormScreen
 {
 public:
     void showMessage(const QString &title, const QString &text) override;
+    void showMessageWithPicture(
+        const QString &title, const QString &text, const QString &picture) override;
     MemberCall callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText) override;
     MemberCall callQuietly(const QString &method, const QJsonObject &params) override;

@@ -177,11 +177,10 @@ void Submission::giveBack(const RechargeEntries &entries, Money amount)
     const PaymentDialogs::WalletRefund refund
         = m_payments.refundWallet(entries.paymentTransactionId, amount, info.payMethod,
             info.walletName + QStringLiteral("退款处理中……"));
-    if (refund.resultCode == 4)
-        m_screen.showMessage(info.walletName, info.walletName + QStringLiteral("退款成功！"));
-    else
-        m_screen.showMessage(
-            info.walletName, info.walletName + QStringLiteral("退款失败\n") + refund.errorDetails);
+    const QString text = refund.resultCode == 4
+        ? info.walletName + QStringLiteral("退款成功！")
+        : info.walletName + QStringLiteral("退款失败\n") + refund.errorDetails;
+    m_screen.showMessageWithPicture(info.walletName, text, info.walletIcon);
 }
 
 void Submission::finishBooking(const RechargeEntries &entries)

@@ -78,13 +78,15 @@ AmountCheck checkAmount(const QString &text, const RechargeRule &rule)
 const TenderInfo &tenderInfo(Tender tender)
 {
     static const TenderInfo cash { QStringLiteral("CASH"), QStringLiteral("CASH"), QString(),
-        QStringLiteral("现金"), QString(), 0 };
+        QStringLiteral("现金"), QString(), QString(), 0 };
     static const TenderInfo bank { QStringLiteral("BANK"), QStringLiteral("BANK"), QString(),
-        QStringLiteral("银行卡"), QString(), 0 };
+        QStringLiteral("银行卡"), QString(), QString(), 0 };
     static const TenderInfo weChat { QStringLiteral("WECHAT"), QStringLiteral("THIRD_PAY"),
-        QStringLiteral("WECHAT"), QStringLiteral("微信"), QStringLiteral("微信支付"), 2 };
+        QStringLiteral("WECHAT"), QStringLiteral("微信"), QStringLiteral("微信支付"),
+        QStringLiteral(":/POS/Resource/icon_wechat.png"), 2 };
     static const TenderInfo alipay { QStringLiteral("ALIPAY"), QStringLiteral("THIRD_PAY"),
-        QStringLiteral("ALIPAY"), QStringLiteral("支付宝"), QStringLiteral("支付宝支付"), 1 };
+        QStringLiteral("ALIPAY"), QStringLiteral("支付宝"), QStringLiteral("支付宝支付"),
+        QStringLiteral(":/POS/Resource/icon_alipay.png"), 1 };
     switch (tender) {
     case Tender::Cash:
         return cash;

@@ -61,6 +61,7 @@ struct TenderInfo
     QString accountCode; // the bank code of the account; empty: any
     QString rechargeType; // what the slip names the tender
     QString walletName; // "微信支付" or "支付宝支付"; empty for cash and card
+    QString walletIcon; // the wallet's icon (a resource path) beside its refund messages
     int payWay = 0; // the wallet dialog's pay way (1 Alipay, 2 WeChat); 0 for cash and card
 };
 const TenderInfo &tenderInfo(Tender tender);

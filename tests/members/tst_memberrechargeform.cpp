@@ -1,12 +1,16 @@
 // The recharge form itself against the fake cloud's member store: what it shows, a cash top-up
 // booked end to end, and a booking whose answer was lost.
+#include "app/startup.h"
 #include "members/MemberFormRules.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
 #include "session/session.h"
+#include "support/closewaiting.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
+#include "support/pdfprinttarget.h"
 #include "support/recordingslipprinting.h"
+#include "support/slipbench.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -40,7 +44,11 @@ class TestMemberRechargeForm : public QObject
     }
 
 private slots:
-    void initTestCase() { TestSetup::logToDailyFile(); }
+    void initTestCase()
+    {
+        TestSetup::logToDailyFile();
+        installApplicationFont(*qApp);
+    }
 
     void init()
     {
@@ -107,6 +115,23 @@ private slots:
         QCOMPARE(slips.calls.first().receipt.member.getRemainBalance(), Money::fromFen(43000));
     }
 
+    // The slip of a booked top-up on the system's default printer, read back from the page.
+    void theSlipShowsTheTopUp()
+    {
+        PdfPrintTarget target;
+        target.defaultPrinter = QStringLiteral("POS58");
+        POS_Dlg_VIP_Recharge form(member());
+        form.show();
+        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
+        auto done = DialogDriver::answerMessage();
+        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        QVERIFY2(done->ok(), qPrintable(done->failure));
+        QCOMPARE(target.jobPrinters(), QStringList { QStringLiteral("POS58") });
+        QCOMPARE(slipLines(target.lastJob()),
+            QStringList({ "---", "会员名字：王小明", "会员卡号：88000001", "充值金额：300.00",
+                "赠送积分：30", "充值余额：430.00", "会员积分：230", "充值方式：现金", "---" }));
+    }
+
     // Every answer that does not say booked or refused: nothing given back or sent again, no slip,
     // exactly the bookings the cloud applied.
     void everyUnclearAnswerLocks_data()
@@ -119,6 +144,7 @@ private slots:
         QTest::newRow("no rechargeId") << "missing" << 1;
         QTest::newRow("rechargeId 0") << "zero" << 1;
         QTest::newRow("rechargeId a number") << "number" << 1;
+        QTest::newRow("waiting dialog closed") << "closed" << 1;
     }
 
     void everyUnclearAnswerLocks()
@@ -136,15 +162,22 @@ private slots:
             m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Missing);
         else if (failure == QLatin1String("zero"))
             m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Zero);
-        else
+        else if (failure == QLatin1String("number"))
             m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Number);
+        else
+            m_cloud->delayReply(method, 3000, 1); // applied at once, answered too late
 
         RecordingSlipPrinting slips;
         POS_Dlg_VIP_Recharge form(member());
         form.show();
         get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
+        DialogDriver::AnswerPtr closed;
+        if (failure == QLatin1String("closed"))
+            closed = closeWaitingOnceReceived(*m_cloud, method);
         auto told = DialogDriver::answerMessage();
         QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        if (closed)
+            QVERIFY2(closed->ok(), qPrintable(closed->failure));
         QVERIFY2(told->ok(), qPrintable(told->failure));
         QCOMPARE(told->text, MemberFormRules::RECHARGE_UNKNOWN_TEXT);
         QVERIFY(!get<QPushButton>(&form, "btn_recharge")->isEnabled());

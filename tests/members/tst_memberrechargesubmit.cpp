@@ -5,6 +5,7 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QFile>
 #include <QtTest>
 
 using MemberRecharge::Submitted;
@@ -272,6 +273,34 @@ private slots:
             QStringList(
                 { "微信支付退款成功！", "实付金额200.00与充值金额300.00不符,已退回付款,未充值" }));
         QVERIFY(run.screen.sent.empty());
+    }
+
+    // The wallet's refund messages carry its icon, an image the till holds; the refusal none.
+    void walletRefundMessagesShowTheWalletsIcon_data()
+    {
+        QTest::addColumn<Tender>("tender");
+        QTest::addColumn<int>("refundResult");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("WeChat given back")
+            << Tender::WeChat << 4 << ":/POS/Resource/icon_wechat.png";
+        QTest::newRow("Alipay refund failed")
+            << Tender::Alipay << 7 << ":/POS/Resource/icon_alipay.png";
+    }
+
+    void walletRefundMessagesShowTheWalletsIcon()
+    {
+        QFETCH(Tender, tender);
+        QFETCH(int, refundResult);
+        QFETCH(QString, icon);
+        Run run;
+        run.screen.answers = { REFUSED };
+        run.script->wallet
+            = PaymentDialogs::Wallet { QStringLiteral("WECHAT"), Money::fromFen(30000), "SN1" };
+        run.script->walletRefund = { refundResult, QString(), QString() };
+        QCOMPARE(run.submit(tender, false), Submitted::Stay);
+        QCOMPARE(run.screen.messages.size(), 2);
+        QCOMPARE(run.screen.pictures, (QStringList { QString(), icon }));
+        QVERIFY(QFile::exists(icon));
     }
 
     // A refused amount stops before any payment.
