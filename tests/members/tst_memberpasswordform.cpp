@@ -8,9 +8,8 @@
 #include "session/POS_App.h"
 #include "support/closewaiting.h"
 #include "support/dialogdriver.h"
-#include "support/fakecloud.h"
 #include "support/fakemembers.h"
-#include "support/tempappdir.h"
+#include "support/membercloud.h"
 #include "support/testsetup.h"
 
 #include <QLabel>
@@ -28,10 +27,7 @@ const QString NEW_PASSWORD = QStringLiteral("会员 Ab12 ");
 
 QLineEdit *edit(QWidget *dialog, const char *name)
 {
-    auto *widget = dialog->findChild<QLineEdit *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no line edit %s", name);
-    return widget;
+    return namedChild<QLineEdit>(dialog, name);
 }
 
 void type(QWidget *dialog, const QString &old, const QString &fresh, const QString &confirmation)
@@ -47,11 +43,12 @@ class TestMemberPasswordForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<FakeCloud> m_cloud;
-    std::unique_ptr<FakeMembers> m_members;
+    std::unique_ptr<MemberCloud> m_env;
 
-    NativeMember member(const QString &id) const { return NativeMember(m_members->memberById(id)); }
+    NativeMember member(const QString &id) const
+    {
+        return NativeMember(m_env->members().memberById(id));
+    }
     QString userId(const QString &id) const { return member(id).getUserId(); }
 
 private slots:
@@ -59,12 +56,8 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<TempAppDir>();
-        m_cloud = std::make_unique<FakeCloud>();
-        QVERIFY(m_cloud->start());
-        m_cloud->useAsRouter();
-        m_members = std::make_unique<FakeMembers>(*m_cloud);
-        m_members->addDemoMembers();
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
         POS_App::instance()->setPassport(Passport(
             QJsonObject { { "userId", "10002" }, { "userName", "zhang" }, { "tenantId", "T31" } }));
     }
@@ -72,9 +65,7 @@ private slots:
     void cleanup()
     {
         DialogDriver::reset();
-        m_members.reset();
-        m_cloud.reset();
-        m_dir.reset();
+        m_env.reset();
     }
 
     // The old-password row is greyed out only when the cloud accepted the probe.
@@ -97,12 +88,12 @@ private slots:
         QFETCH(bool, oldRowEnabled);
         DialogDriver::AnswerPtr closed;
         if (failure == QLatin1String("errors"))
-            m_cloud->failWithErrors(FakeMembers::VERIFY_METHOD, QStringLiteral("服务忙"));
+            m_env->cloud.failWithErrors(FakeMembers::VERIFY_METHOD, QStringLiteral("服务忙"));
         else if (failure == QLatin1String("http"))
-            m_cloud->failWithHttpStatus(FakeMembers::VERIFY_METHOD, 502);
+            m_env->cloud.failWithHttpStatus(FakeMembers::VERIFY_METHOD, 502);
         else if (failure == QLatin1String("closed")) {
-            m_cloud->delayReply(FakeMembers::VERIFY_METHOD, 3000, 1);
-            closed = closeWaitingOnceReceived(*m_cloud, FakeMembers::VERIFY_METHOD);
+            m_env->cloud.delayReply(FakeMembers::VERIFY_METHOD, 3000, 1);
+            closed = closeWaitingOnceReceived(m_env->cloud, FakeMembers::VERIFY_METHOD);
         }
 
         POS_Dlg_VIP_ChangePassword dialog(userId(memberId));
@@ -110,7 +101,8 @@ private slots:
             QVERIFY2(closed->ok(), qPrintable(closed->failure));
         QCOMPARE(dialog.findChild<QLabel *>("label_oldPassword")->isEnabled(), oldRowEnabled);
         QCOMPARE(edit(&dialog, "lineEdit_oldPassword")->isEnabled(), oldRowEnabled);
-        const QVector<FakeCloud::Request> probes = m_cloud->requests(FakeMembers::VERIFY_METHOD);
+        const QVector<FakeCloud::Request> probes
+            = m_env->cloud.requests(FakeMembers::VERIFY_METHOD);
         QCOMPARE(probes.size(), 1);
         QCOMPARE(probes.first().param("userId"), userId(memberId));
         QCOMPARE(probes.first().param("transactionPassword"),
@@ -135,10 +127,10 @@ private slots:
         QCOMPARE(told->title, QStringLiteral("提示"));
         QCOMPARE(told->text, QStringLiteral("交易密码修改成功!"));
 
-        QCOMPARE(m_members->passwordDigest(WITHOUT), utf8PasswordDigest(NEW_PASSWORD));
-        QCOMPARE(m_cloud->requests(FakeMembers::VERIFY_METHOD).size(), 1); // the probe only
+        QCOMPARE(m_env->members().passwordDigest(WITHOUT), utf8PasswordDigest(NEW_PASSWORD));
+        QCOMPARE(m_env->cloud.requests(FakeMembers::VERIFY_METHOD).size(), 1); // the probe only
         const QVector<FakeCloud::Request> updates
-            = m_cloud->requests(FakeMembers::PASSWORD_UPDATE_METHOD);
+            = m_env->cloud.requests(FakeMembers::PASSWORD_UPDATE_METHOD);
         QCOMPARE(updates.size(), 1);
         QCOMPARE(updates.first().param("tenantId"), QStringLiteral("T31"));
         QCOMPARE(updates.first().param("id"), userId(WITHOUT));
@@ -160,8 +152,8 @@ private slots:
         QCOMPARE(dialog.focusWidget(), edit(&dialog, "lineEdit_oldPassword"));
         QCOMPARE(edit(&dialog, "lineEdit_newPassword")->text(), NEW_PASSWORD);
         QCOMPARE(edit(&dialog, "lineEdit_confirmPassword")->text(), NEW_PASSWORD);
-        QVERIFY(m_cloud->requests(FakeMembers::PASSWORD_UPDATE_METHOD).isEmpty());
-        QCOMPARE(m_members->passwordDigest(WITH), utf8PasswordDigest(OLD_PASSWORD));
+        QVERIFY(m_env->cloud.requests(FakeMembers::PASSWORD_UPDATE_METHOD).isEmpty());
+        QCOMPARE(m_env->members().passwordDigest(WITH), utf8PasswordDigest(OLD_PASSWORD));
 
         edit(&dialog, "lineEdit_oldPassword")->setText(OLD_PASSWORD);
         auto changed = DialogDriver::answerMessage();
@@ -169,13 +161,14 @@ private slots:
         QVERIFY2(changed->ok(), qPrintable(changed->failure));
         QCOMPARE(changed->text, QStringLiteral("交易密码修改成功!"));
         QCOMPARE(dialog.result(), 1);
-        QCOMPARE(m_members->passwordDigest(WITH), utf8PasswordDigest(NEW_PASSWORD));
+        QCOMPARE(m_env->members().passwordDigest(WITH), utf8PasswordDigest(NEW_PASSWORD));
     }
 
     // A refused update keeps the dialog open with every field as typed; nothing typed is logged.
     void aRefusedUpdateKeepsTheDialog()
     {
-        m_cloud->failWithErrors(FakeMembers::PASSWORD_UPDATE_METHOD, QStringLiteral("租户无效"));
+        m_env->cloud.failWithErrors(
+            FakeMembers::PASSWORD_UPDATE_METHOD, QStringLiteral("租户无效"));
         POS_Dlg_VIP_ChangePassword dialog(userId(WITH));
         dialog.show();
         type(&dialog, OLD_PASSWORD, NEW_PASSWORD, NEW_PASSWORD);
@@ -187,9 +180,9 @@ private slots:
         QCOMPARE(edit(&dialog, "lineEdit_oldPassword")->text(), OLD_PASSWORD);
         QCOMPARE(edit(&dialog, "lineEdit_newPassword")->text(), NEW_PASSWORD);
         QCOMPARE(edit(&dialog, "lineEdit_confirmPassword")->text(), NEW_PASSWORD);
-        QCOMPARE(m_members->passwordDigest(WITH), utf8PasswordDigest(OLD_PASSWORD));
+        QCOMPARE(m_env->members().passwordDigest(WITH), utf8PasswordDigest(OLD_PASSWORD));
 
-        const QByteArray log = m_dir->logBytes();
+        const QByteArray log = m_env->dir.logBytes();
         QVERIFY(log.contains("租户无效"));
         for (const QString &secret : { OLD_PASSWORD, NEW_PASSWORD }) {
             QVERIFY(!log.contains(secret.toUtf8()));
@@ -221,8 +214,8 @@ private slots:
             });
         QCOMPARE(dialog.exec(), result);
         QVERIFY2(ended->ok(), qPrintable(ended->failure));
-        QVERIFY(m_cloud->requests(FakeMembers::PASSWORD_UPDATE_METHOD).isEmpty());
-        QCOMPARE(m_members->passwordDigest(WITH), utf8PasswordDigest(OLD_PASSWORD));
+        QVERIFY(m_env->cloud.requests(FakeMembers::PASSWORD_UPDATE_METHOD).isEmpty());
+        QCOMPARE(m_env->members().passwordDigest(WITH), utf8PasswordDigest(OLD_PASSWORD));
     }
 };
 

@@ -10,11 +10,10 @@
 #include "payment/walletfixtures.h"
 #include "session/session.h"
 #include "support/dialogdriver.h"
-#include "support/fakecloud.h"
 #include "support/fakelibraries.h"
 #include "support/fakemembers.h"
+#include "support/membercloud.h"
 #include "support/recordingslipprinting.h"
-#include "support/tempappdir.h"
 #include "support/testsetup.h"
 
 #include <QLineEdit>
@@ -42,9 +41,7 @@ class TestMemberRechargeDevices : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<FakeCloud> m_cloud;
-    std::unique_ptr<FakeMembers> m_members;
+    std::unique_ptr<MemberCloud> m_env;
     std::unique_ptr<WalletFixtures::PauseRecorder> m_pauses;
     FakeTl m_terminal;
     FakeCashBar m_service;
@@ -62,12 +59,8 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<TempAppDir>();
-        m_cloud = std::make_unique<FakeCloud>();
-        QVERIFY(m_cloud->start());
-        m_cloud->useAsRouter();
-        m_members = std::make_unique<FakeMembers>(*m_cloud);
-        m_members->addDemoMembers();
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
         RECHARGE_RULE_CACHE = RechargeRule();
         NETWORK_UP = true;
 
@@ -90,9 +83,7 @@ private slots:
         m_terminal.reset();
         m_service.reset();
         m_pauses.reset();
-        m_members.reset();
-        m_cloud.reset();
-        m_dir.reset();
+        m_env.reset();
     }
 
     void bankCardTopUpOnTheTerminal()
@@ -104,7 +95,7 @@ private slots:
             [this] { return m_terminal.waiting(); }, [this] { m_terminal.release(); });
         RecordingSlipPrinting slips;
 
-        POS_Dlg_VIP_Recharge form(NativeMember(m_members->memberById(MEMBER_ID)));
+        POS_Dlg_VIP_Recharge form(NativeMember(m_env->members().memberById(MEMBER_ID)));
         QCOMPARE(form.result(), 1);
         form.show();
         auto booked = DialogDriver::answerMessage();
@@ -117,8 +108,8 @@ private slots:
             QStringLiteral("Trans_Str(01^^^^2^300.00^^^^^^^^^^^^^^)")));
         QVERIFY(!cashier.runs.isEmpty());
         QCOMPARE(cashier.runs.last().outcome, QStringLiteral("收款成功~"));
-        QCOMPARE(m_members->recharges().size(), 1);
-        const QJsonObject recharge = m_members->recharges().first();
+        QCOMPARE(m_env->members().recharges().size(), 1);
+        const QJsonObject recharge = m_env->members().recharges().first();
         QCOMPARE(recharge.value("payMethod").toString(), QStringLiteral("BANK"));
         QCOMPARE(recharge.value("capitalAccountId").toString(), QStringLiteral("6002"));
         QCOMPARE(recharge.value("paymentTransactionId").toString(), QStringLiteral("000777"));
@@ -130,8 +121,8 @@ private slots:
     // account.
     void refusedWalletTopUpIsGivenBack()
     {
-        m_cloud->failWithErrors(FakeMembers::RECHARGE_METHOD, QStringLiteral("会员已冻结"));
-        POS_Dlg_VIP_Recharge form(NativeMember(m_members->memberById(MEMBER_ID)));
+        m_env->cloud.failWithErrors(FakeMembers::RECHARGE_METHOD, QStringLiteral("会员已冻结"));
+        POS_Dlg_VIP_Recharge form(NativeMember(m_env->members().memberById(MEMBER_ID)));
         form.show();
         auto scanned = DialogDriver::onModal<POS_Dlg_Payment_Other_WOSAI>(
             [](POS_Dlg_Payment_Other_WOSAI *wallet, DialogDriver::Answer &) {
@@ -164,7 +155,7 @@ private slots:
         QCOMPARE(refunds.size(), 1);
         QVERIFY(refunds.first().startsWith(QStringLiteral("wechat ")));
         QVERIFY(refunds.first().endsWith(payment.value(0) + QStringLiteral("&WECHAT&10000")));
-        QCOMPARE(m_members->recharges().size(), 0);
+        QCOMPARE(m_env->members().recharges().size(), 0);
     }
 };
 

@@ -6,12 +6,11 @@
 #include "session/session.h"
 #include "support/closewaiting.h"
 #include "support/dialogdriver.h"
-#include "support/fakecloud.h"
 #include "support/fakemembers.h"
+#include "support/membercloud.h"
 #include "support/pdfprinttarget.h"
 #include "support/recordingslipprinting.h"
 #include "support/slipbench.h"
-#include "support/tempappdir.h"
 #include "support/testsetup.h"
 
 #include <QLabel>
@@ -23,24 +22,25 @@ class TestMemberRechargeForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<FakeCloud> m_cloud;
-    std::unique_ptr<FakeMembers> m_members;
+    std::unique_ptr<MemberCloud> m_env;
 
-    template<typename Widget> static Widget *get(QWidget *form, const char *name)
-    {
-        auto *widget = form->findChild<Widget *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
     NativeMember member() const
     {
-        QJsonObject record = m_members->memberById(QStringLiteral("880001"));
+        QJsonObject record = m_env->members().memberById(QStringLiteral("880001"));
         record.insert(QStringLiteral("birthYear"), 1990);
         record.insert(QStringLiteral("birthMonth"), 5);
         record.insert(QStringLiteral("birthDate"), 7);
         return NativeMember(record);
+    }
+
+    // Types the amount and presses submit (cash) on the shown form; the message that follows is
+    // answered with its one button.
+    static DialogDriver::AnswerPtr submit(POS_Dlg_VIP_Recharge &form, const QString &amount)
+    {
+        namedChild<QLineEdit>(&form, "ldt_amount")->setText(amount);
+        auto told = DialogDriver::answerMessage();
+        QTest::mouseClick(namedChild<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        return told;
     }
 
 private slots:
@@ -52,12 +52,8 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<TempAppDir>();
-        m_cloud = std::make_unique<FakeCloud>();
-        QVERIFY(m_cloud->start());
-        m_cloud->useAsRouter();
-        m_members = std::make_unique<FakeMembers>(*m_cloud);
-        m_members->addDemoMembers();
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
         RECHARGE_RULE_CACHE = RechargeRule();
         NETWORK_UP = true;
     }
@@ -65,21 +61,20 @@ private slots:
     void cleanup()
     {
         DialogDriver::reset();
-        m_members.reset();
-        m_cloud.reset();
-        m_dir.reset();
+        m_env.reset();
     }
 
     void showsTheMemberAndPreviewsPoints()
     {
         POS_Dlg_VIP_Recharge form(member());
         QCOMPARE(form.result(), 1);
-        QCOMPARE(get<QLabel>(&form, "lbl_balance")->text(), QStringLiteral("100.00"));
-        QCOMPARE(get<QLabel>(&form, "lbl_old_point")->text(), QStringLiteral("200"));
-        QCOMPARE(get<QLabel>(&form, "lbl_card_number")->text(), QStringLiteral("88000001"));
-        QCOMPARE(get<QLabel>(&form, "lbl_member_birth")->text(), QStringLiteral("1990 / 5 / 7"));
-        auto *amount = get<QLineEdit>(&form, "ldt_amount");
-        auto *points = get<QLabel>(&form, "lbl_point");
+        QCOMPARE(namedChild<QLabel>(&form, "lbl_balance")->text(), QStringLiteral("100.00"));
+        QCOMPARE(namedChild<QLabel>(&form, "lbl_old_point")->text(), QStringLiteral("200"));
+        QCOMPARE(namedChild<QLabel>(&form, "lbl_card_number")->text(), QStringLiteral("88000001"));
+        QCOMPARE(
+            namedChild<QLabel>(&form, "lbl_member_birth")->text(), QStringLiteral("1990 / 5 / 7"));
+        auto *amount = namedChild<QLineEdit>(&form, "ldt_amount");
+        auto *points = namedChild<QLabel>(&form, "lbl_point");
         amount->setText(QStringLiteral("250"));
         QCOMPARE(points->text(), QStringLiteral("20"));
         amount->setText(QStringLiteral("abc"));
@@ -88,7 +83,7 @@ private slots:
 
     void aFailedLoadIsReportedAndNotShown()
     {
-        m_cloud->failWithErrors(FakeMembers::POINT_METHOD, QStringLiteral("积分服务忙"));
+        m_env->cloud.failWithErrors(FakeMembers::POINT_METHOD, QStringLiteral("积分服务忙"));
         auto told = DialogDriver::answerMessage();
         POS_Dlg_VIP_Recharge form(member());
         QCOMPARE(form.result(), -1);
@@ -101,14 +96,12 @@ private slots:
         RecordingSlipPrinting slips;
         POS_Dlg_VIP_Recharge form(member());
         form.show();
-        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
-        auto done = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        auto done = submit(form, QStringLiteral("300"));
         QVERIFY2(done->ok(), qPrintable(done->failure));
         QVERIFY(done->text.contains(QStringLiteral("430.00"))); // 100 + 300 + 30 given
         QCOMPARE(form.result(), 1);
-        QCOMPARE(m_members->recharges().size(), 1);
-        const QJsonObject booked = m_members->recharges().first();
+        QCOMPARE(m_env->members().recharges().size(), 1);
+        const QJsonObject booked = m_env->members().recharges().first();
         QCOMPARE(booked.value(QStringLiteral("payMethod")).toString(), QStringLiteral("CASH"));
         QCOMPARE(booked.value(QStringLiteral("point")).toString(), QStringLiteral("30"));
         QCOMPARE(slips.calls.size(), 1);
@@ -122,9 +115,7 @@ private slots:
         target.defaultPrinter = QStringLiteral("POS58");
         POS_Dlg_VIP_Recharge form(member());
         form.show();
-        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
-        auto done = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        auto done = submit(form, QStringLiteral("300"));
         QVERIFY2(done->ok(), qPrintable(done->failure));
         QCOMPARE(target.jobPrinters(), QStringList { QStringLiteral("POS58") });
         QCOMPARE(slipLines(target.lastJob()),
@@ -153,36 +144,34 @@ private slots:
         QFETCH(int, applied);
         const QString method = FakeMembers::RECHARGE_METHOD;
         if (failure == QLatin1String("drop"))
-            m_cloud->dropConnection(method);
+            m_env->cloud.dropConnection(method);
         else if (failure == QLatin1String("text"))
-            m_cloud->failWithText(method, "<html>502 Bad Gateway</html>");
+            m_env->cloud.failWithText(method, "<html>502 Bad Gateway</html>");
         else if (failure == QLatin1String("http"))
-            m_cloud->failWithHttpStatus(method, 502);
+            m_env->cloud.failWithHttpStatus(method, 502);
         else if (failure == QLatin1String("missing"))
-            m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Missing);
+            m_env->members().setRechargeIdReply(FakeMembers::RechargeIdReply::Missing);
         else if (failure == QLatin1String("zero"))
-            m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Zero);
+            m_env->members().setRechargeIdReply(FakeMembers::RechargeIdReply::Zero);
         else if (failure == QLatin1String("number"))
-            m_members->setRechargeIdReply(FakeMembers::RechargeIdReply::Number);
+            m_env->members().setRechargeIdReply(FakeMembers::RechargeIdReply::Number);
         else
-            m_cloud->delayReply(method, 3000, 1); // applied at once, answered too late
+            m_env->cloud.delayReply(method, 3000, 1); // applied at once, answered too late
 
         RecordingSlipPrinting slips;
         POS_Dlg_VIP_Recharge form(member());
         form.show();
-        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
         DialogDriver::AnswerPtr closed;
         if (failure == QLatin1String("closed"))
-            closed = closeWaitingOnceReceived(*m_cloud, method);
-        auto told = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+            closed = closeWaitingOnceReceived(m_env->cloud, method);
+        auto told = submit(form, QStringLiteral("300"));
         if (closed)
             QVERIFY2(closed->ok(), qPrintable(closed->failure));
         QVERIFY2(told->ok(), qPrintable(told->failure));
         QCOMPARE(told->text, MemberFormRules::RECHARGE_UNKNOWN_TEXT);
-        QVERIFY(!get<QPushButton>(&form, "btn_recharge")->isEnabled());
-        QCOMPARE(m_members->recharges().size(), applied);
-        QCOMPARE(m_cloud->requests(method).size(), 1);
+        QVERIFY(!namedChild<QPushButton>(&form, "btn_recharge")->isEnabled());
+        QCOMPARE(m_env->members().recharges().size(), applied);
+        QCOMPARE(m_env->cloud.requests(method).size(), 1);
         QVERIFY(slips.calls.isEmpty());
     }
 
@@ -190,33 +179,31 @@ private slots:
     // leaving is asked first.
     void aLostAnswerLocksTheEntries()
     {
-        m_cloud->dropConnection(FakeMembers::RECHARGE_METHOD);
+        m_env->cloud.dropConnection(FakeMembers::RECHARGE_METHOD);
         RecordingSlipPrinting slips;
         POS_Dlg_VIP_Recharge form(member());
         form.show();
-        get<QLineEdit>(&form, "ldt_amount")->setText(QStringLiteral("300"));
-        auto told = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&form, "btn_recharge"), Qt::LeftButton);
+        auto told = submit(form, QStringLiteral("300"));
         QVERIFY2(told->ok(), qPrintable(told->failure));
         QCOMPARE(told->text, MemberFormRules::RECHARGE_UNKNOWN_TEXT);
         QVERIFY(form.isEnabled());
-        QVERIFY(!get<QLineEdit>(&form, "ldt_amount")->isEnabled());
-        QVERIFY(!get<QPushButton>(&form, "btn_recharge")->isEnabled());
-        QCOMPARE(m_members->recharges().size(), 1);
+        QVERIFY(!namedChild<QLineEdit>(&form, "ldt_amount")->isEnabled());
+        QVERIFY(!namedChild<QPushButton>(&form, "btn_recharge")->isEnabled());
+        QCOMPARE(m_env->members().recharges().size(), 1);
         QVERIFY(slips.calls.isEmpty());
 
         auto stay = DialogDriver::answerMessage(QStringLiteral("btn_no"));
-        QTest::mouseClick(get<QPushButton>(&form, "btn_cancel"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&form, "btn_cancel"), Qt::LeftButton);
         QVERIFY2(stay->ok(), qPrintable(stay->failure));
         QCOMPARE(stay->text, POS_Dlg_VIP_Recharge::LEAVE_UNKNOWN_TEXT);
         QVERIFY(form.result() != -1);
 
         auto leave = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&form, "btn_cancel"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&form, "btn_cancel"), Qt::LeftButton);
         QVERIFY2(leave->ok(), qPrintable(leave->failure));
         QCOMPARE(form.result(), -1);
-        QCOMPARE(m_cloud->requests(FakeMembers::RECHARGE_METHOD).size(), 1);
-        QVERIFY(QString::fromUtf8(m_dir->logBytes()).contains(QStringLiteral("付款未退回")));
+        QCOMPARE(m_env->cloud.requests(FakeMembers::RECHARGE_METHOD).size(), 1);
+        QVERIFY(QString::fromUtf8(m_env->dir.logBytes()).contains(QStringLiteral("付款未退回")));
     }
 };
 
