@@ -125,6 +125,15 @@ std::optional<PaymentDialogs::TerminalRefund> PaymentDialogs::refundOnTerminal(
     return TerminalRefund { dialog.getPosTraceNumber(), dialog.getBankPayType() };
 }
 
+std::optional<QString> PaymentDialogs::payOnTerminal(const QString &orderId, Money amount)
+{
+    POS_Dlg_Bank_Universal dialog(QString(), false, nullptr);
+    dialog.pay(orderId, amount.text());
+    if (dialog.exec() != 1)
+        return std::nullopt;
+    return dialog.getPosTraceNumber();
+}
+
 std::optional<Money> PaymentDialogs::payCard(Money balance, Money amountDue, const QString &name,
     const QString &cardNumber, const QString &mobilePhone, const QString &birthday)
 {
@@ -181,10 +190,10 @@ QString PaymentDialogs::walletFee(Money amount)
 }
 
 PaymentDialogs::WalletRefund PaymentDialogs::refundWallet(
-    const QString &orderSn, Money amount, const QString &payMethod)
+    const QString &orderSn, Money amount, const QString &payMethod, const QString &waitText)
 {
     // Only a waiting window: no cloud call is made through it.
-    POS_Dlg_Http waiting(QString(), QJsonObject(), QStringLiteral("退款处理中……"), false, nullptr);
+    POS_Dlg_Http waiting(QString(), QJsonObject(), waitText, false, nullptr);
     waiting.show();
     // Empty credentials keep those in force. How long the wait may take is the client's affair.
     WOSAIApi api(nullptr, QString(), QString(), QString());

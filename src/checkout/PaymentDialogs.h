@@ -98,6 +98,9 @@ public:
     // close) with refund(order id, amount, trace number of the payment given back).
     virtual std::optional<TerminalRefund> refundOnTerminal(
         const QString &orderId, Money amount, const QString &traceNumber);
+    // The configured terminal's sale: POS_Dlg_Bank_Universal(configured type, no automatic close)
+    // with pay(order id, amount); the terminal's trace number of the payment taken.
+    virtual std::optional<QString> payOnTerminal(const QString &orderId, Money amount);
     // The cash, bank-card and mall dialogs switched to their refund captions (setRefundMode)
     // before they run; the amount due is what is still to be paid back, positive.
     virtual std::optional<Cash> refundCash(Money amountDue);
@@ -124,10 +127,10 @@ public:
     virtual void loadWalletCredentials(
         const QString &appId, const QString &appKey, const QString &storeId);
     // Refunds a wallet payment through the wallet client (with the credentials in force), the
-    // waiting window "退款处理中……" shown while the service answers. The service takes the amount
+    // waiting window with waitText shown while the service answers. The service takes the amount
     // as walletFee.
-    virtual WalletRefund refundWallet(
-        const QString &orderSn, Money amount, const QString &payMethod);
+    virtual WalletRefund refundWallet(const QString &orderSn, Money amount,
+        const QString &payMethod, const QString &waitText = QStringLiteral("退款处理中……"));
     // The wallet service's fee of an amount: whole fen in decimal text ("1999" for 19.99).
     static QString walletFee(Money amount);
 

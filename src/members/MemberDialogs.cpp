@@ -1,7 +1,8 @@
 #include "members/MemberDialogs.h"
 
-#include "dialogs/POS_Dlg_Message.h"
+#include "members/POS_Dlg_VIP_ChangePassword.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
+#include "members/POS_Dlg_VIP_Recharge.h"
 
 namespace {
 
@@ -9,11 +10,6 @@ MemberDialogs::Factory &installedFactory()
 {
     static MemberDialogs::Factory factory;
     return factory;
-}
-
-void showUnavailable(const QString &text)
-{
-    POS_Dlg_Message(QStringLiteral("提示"), text).show(POS_Dlg_Message::Ok, true);
 }
 
 } // namespace
@@ -30,11 +26,22 @@ std::optional<NativeMember> MemberDialogs::registerMember()
     return form.member();
 }
 
-// This build has no top-up form: the cashier is told so and nothing changes.
-bool MemberDialogs::recharge(const NativeMember &)
+bool MemberDialogs::recharge(const NativeMember &member)
 {
-    showUnavailable(QStringLiteral("本版本不含会员充值"));
-    return false;
+    // Released through the event loop: a waiting dialog of its own may still be unwinding.
+    auto *dialog = new POS_Dlg_VIP_Recharge(member, nullptr);
+    const bool booked = dialog->result() != -1 && dialog->exec() == 1;
+    dialog->deleteLater();
+    return booked;
+}
+
+bool MemberDialogs::changePassword(const NativeMember &member)
+{
+    // Released through the event loop, as the top-up is.
+    auto *dialog = new POS_Dlg_VIP_ChangePassword(member.getUserId(), nullptr);
+    const bool stored = dialog->exec() == 1;
+    dialog->deleteLater();
+    return stored;
 }
 
 std::unique_ptr<MemberDialogs> MemberDialogs::create()

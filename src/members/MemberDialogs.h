@@ -1,6 +1,6 @@
-// The member dialogs the sales screen opens: registering a member and topping up a member's stored
-// value, behind one seam so that tests can script their answers (as the checkout's payment
-// dialogs are).
+// The member dialogs the sales screen opens: registering a member, topping up a member's stored
+// value and setting a member's transaction password, behind one seam so that tests can script
+// their answers (as the checkout's payment dialogs are).
 //
 // The base class is the production form. The sales screen makes one object per action (create()).
 #pragma once
@@ -23,6 +23,8 @@ public:
     virtual std::optional<NativeMember> registerMember();
     // Tops up the member's stored value; true after a successful top-up.
     virtual bool recharge(const NativeMember &member);
+    // Sets or changes the member's transaction password; true after the new one was stored.
+    virtual bool changePassword(const NativeMember &member);
 
     // The dialogs for one action: the factory's, or the production form when none is set.
     static std::unique_ptr<MemberDialogs> create();

@@ -49,25 +49,31 @@ void setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes)
         MEMBER_SOURCE_TYPES.insert(sourceType.getId(), sourceType);
 }
 
+std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen)
+{
+    if (RECHARGE_RULE_CACHE.hasId() && MemberFormRules::isNonZeroId(RECHARGE_RULE_CACHE.getId()))
+        return RECHARGE_RULE_CACHE;
+    const RechargeRuleGetRequest request;
+    const MemberCall call = screen.callCloud(
+        request.method, request.toJsonObject(), QStringLiteral("会员充值信息获取中……"));
+    if (!call.ok()) {
+        POS_LOG(memberCallFailure(QStringLiteral("会员充值规则获取失败"), call));
+        screen.showMessage(QStringLiteral("提示"),
+            call.errorMessage + QStringLiteral("\n充值信息获取异常,请重新获取"));
+        return std::nullopt;
+    }
+    RECHARGE_RULE_CACHE
+        = RechargeRule(call.response.value(QStringLiteral("rechargeRule")).toObject());
+    return RECHARGE_RULE_CACHE;
+}
+
 std::optional<Lists> load(MemberFormScreen &screen)
 {
     Lists lists;
-    if (RECHARGE_RULE_CACHE.hasId() && MemberFormRules::isNonZeroId(RECHARGE_RULE_CACHE.getId())) {
-        lists.rule = RECHARGE_RULE_CACHE;
-    } else {
-        const RechargeRuleGetRequest request;
-        const MemberCall call = screen.callCloud(
-            request.method, request.toJsonObject(), QStringLiteral("会员充值信息获取中……"));
-        if (!call.ok()) {
-            POS_LOG(memberCallFailure(QStringLiteral("会员充值规则获取失败"), call));
-            screen.showMessage(QStringLiteral("提示"),
-                call.errorMessage + QStringLiteral("\n充值信息获取异常,请重新获取"));
-            return std::nullopt;
-        }
-        RECHARGE_RULE_CACHE
-            = RechargeRule(call.response.value(QStringLiteral("rechargeRule")).toObject());
-        lists.rule = RECHARGE_RULE_CACHE;
-    }
+    const std::optional<RechargeRule> rule = loadRechargeRule(screen);
+    if (!rule)
+        return std::nullopt;
+    lists.rule = *rule;
 
     if (!MEMBER_SOURCE_TYPES.isEmpty()) {
         lists.sourceTypes = cached(MEMBER_SOURCE_TYPES);

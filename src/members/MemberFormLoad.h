@@ -22,6 +22,11 @@ struct Lists
 // been told and the failure logged; nothing later was asked).
 std::optional<Lists> load(MemberFormScreen &screen);
 
+// The shop's recharge rule: the process's cached one once a rule with an id was fetched, else
+// fetched and cached (whatever the reply carries). Nothing when the call failed (the cashier has
+// been told and the failure logged). Shared by the member form and the top-up.
+std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen);
+
 // Stores source types in the process's cache under their id text.
 void setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes);
 

@@ -25,12 +25,28 @@ public:
     virtual ~MemberFormScreen();
     // A one-button modal notice.
     virtual void showMessage(const QString &title, const QString &text) = 0;
+    // The same with a picture beside the text: a resource path of the till's images.
+    virtual void showMessageWithPicture(
+        const QString &title, const QString &text, const QString &picture)
+        = 0;
     // The call through the closable waiting dialog showing the text.
     virtual MemberCall callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText)
         = 0;
     // The call without a waiting dialog (a short one the cashier need not see).
     virtual MemberCall callQuietly(const QString &method, const QJsonObject &params) = 0;
+};
+
+// The till's own: the message dialog and the waiting dialog of the cloud calls.
+class DialogMemberScreen : public MemberFormScreen
+{
+public:
+    void showMessage(const QString &title, const QString &text) override;
+    void showMessageWithPicture(
+        const QString &title, const QString &text, const QString &picture) override;
+    MemberCall callCloud(
+        const QString &method, const QJsonObject &params, const QString &waitText) override;
+    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
 };
 
 // A failed call's log line: what failed, ":", the reply as received (shortened when long).

@@ -532,38 +532,3 @@ void POS_Dlg_VIP_New_Create::on_btn_updateCardNumber_clicked()
     if (const std::optional<QString> number = MemberFormLoad::takeNextCardNumber(*this))
         ui->ledt_number->setText(*number);
 }
-
-void POS_Dlg_VIP_New_Create::showMessage(const QString &title, const QString &text)
-{
-    POS_Dlg_Message(title, text).show(POS_Dlg_Message::Ok, true);
-}
-
-namespace {
-
-MemberCall callOf(const POS_Http &http, int code)
-{
-    MemberCall call;
-    call.code = code;
-    call.errorMessage = http.errorMessage();
-    call.response = http.response();
-    call.replyBytes = http.replyBytes();
-    call.errorCount = http.errorCount();
-    return call;
-}
-
-} // namespace
-
-MemberCall POS_Dlg_VIP_New_Create::callCloud(
-    const QString &method, const QJsonObject &params, const QString &waitText)
-{
-    POS_Dlg_Http wait(method, params, waitText, true);
-    const int code = wait.execPost(0);
-    return callOf(*wait.getHttp(), code);
-}
-
-MemberCall POS_Dlg_VIP_New_Create::callQuietly(const QString &method, const QJsonObject &params)
-{
-    POS_Http http(method, params);
-    const int code = http.post(true);
-    return callOf(http, code);
-}

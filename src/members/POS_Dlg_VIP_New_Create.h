@@ -26,7 +26,7 @@ namespace Ui {
 class POS_Dlg_VIP_New_Create_Class;
 }
 
-class POS_Dlg_VIP_New_Create : public QDialog, private MemberFormScreen
+class POS_Dlg_VIP_New_Create : public QDialog, private DialogMemberScreen
 {
     Q_OBJECT
 
@@ -67,11 +67,6 @@ protected slots:
     void on_btn_updateCardNumber_clicked();
 
 private:
-    void showMessage(const QString &title, const QString &text) override;
-    MemberCall callCloud(
-        const QString &method, const QJsonObject &params, const QString &waitText) override;
-    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
-
     void placeFrame();
     void fillLists(const RechargeRule &rule);
     void setNewMemberDefaults();

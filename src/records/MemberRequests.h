@@ -23,7 +23,7 @@ public:
     // the cloud refuses it with "密码不正确" only when one is set.
     static QString probePassword()
     {
-        return QStringLiteral("{3F9C2A71-5D84-4B0E-9C16-7A2E8D4B60F3}");
+        return QStringLiteral("{3A7C1B04-88E2-4D6F-9C15-70B2AF4E8D61}");
     }
 };
 
@@ -72,6 +72,20 @@ public:
     POS_TEXT_FIELD(DateId, "dateId")
     POS_TEXT_FIELD(Summary, "summary")
     POS_TEXT_FIELD(PaymentTransactionId, "paymentTransactionId")
+};
+
+class MemberBalanceGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberBalanceGetRequest, "api.pos.membership.memberBalance.get")
+    POS_TEXT_FIELD(MemberId, "memberId")
+};
+
+class MemberPointGetRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberPointGetRequest, "api.pos.membership.memberPoint.get")
+    POS_TEXT_FIELD(MemberId, "memberId")
 };
 
 class MemberFindRequest : public ApiRequest

@@ -167,11 +167,9 @@ private slots:
         MembershipNewRechargeRequest recharge;
         recharge.setPoint(QStringLiteral("0"));
         QCOMPARE(recharge.getPoint(), QStringLiteral("0"));
-        const QString probe = TransactionPasswordVerifyRequest::probePassword();
-        QVERIFY(
-            QRegularExpression(QStringLiteral("^\\{[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\}$"))
-                .match(probe)
-                .hasMatch());
+        // The one value the cloud treats as the probe of the log-in and the password change.
+        QCOMPARE(TransactionPasswordVerifyRequest::probePassword(),
+            QStringLiteral("{3A7C1B04-88E2-4D6F-9C15-70B2AF4E8D61}"));
     }
 
     void passport()

@@ -11,6 +11,7 @@
 #include "dialogs/POS_Dlg_User_List.h"
 #include "members/MemberDialogs.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
+#include "members/POS_Dlg_VIP_Recharge.h"
 #include "sales/MemberLogin.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/session.h"
@@ -462,6 +463,30 @@ private slots:
         click("btn_member_recharge");
         QCOMPARE(panel(), (QStringList { "王小明", "88000001", "310", "220.50", "0" }));
         QCOMPARE(display.members, QStringList { "11" });
+    }
+
+    // The top-up key with the till's own recharge form: the panel then shows the balance and
+    // points the cloud holds after the booking.
+    void topUpThroughTheRechargeFormRefreshesThePanel()
+    {
+        m_members->setRechargeRule(QJsonObject {
+            { "id", "3" }, { "amount", 100 }, { "point", 10 }, { "giftAmount", 10 } });
+        RECHARGE_RULE_CACHE = RechargeRule();
+        loginAs(QStringLiteral("88000001"));
+        RecordingSlipPrinting slips;
+        auto toppedUp = DialogDriver::onModal<POS_Dlg_VIP_Recharge>(
+            [](POS_Dlg_VIP_Recharge *form, DialogDriver::Answer &answer) {
+                form->findChild<QLineEdit *>("ldt_amount")->setText(QStringLiteral("200"));
+                DialogDriver::clickButton(form, QStringLiteral("btn_recharge"), answer);
+            });
+        auto booked = DialogDriver::answerMessage();
+        click("btn_member_recharge");
+        QVERIFY2(toppedUp->ok(), qPrintable(toppedUp->failure));
+        QVERIFY2(booked->ok(), qPrintable(booked->failure));
+        // 120.50 + 200 + 20 given; 300 + 20 points.
+        QCOMPARE(panel(), (QStringList { "王小明", "88000001", "320", "340.50", "2" }));
+        QCOMPARE(m_members->recharges().size(), 1);
+        QCOMPARE(slips.calls.size(), 1);
     }
 
     // The window's level operations and completion through its own waiting dialogs: an unknown

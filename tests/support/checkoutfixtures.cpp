@@ -167,6 +167,11 @@ public:
         opened(QStringLiteral("bank %1 %2").arg(orderId, amountDue.text()));
         return script->bank;
     }
+    std::optional<QString> payOnTerminal(const QString &orderId, Money amount) override
+    {
+        opened(QStringLiteral("terminal %1 %2").arg(orderId, amount.text()));
+        return script->terminalTrace;
+    }
     std::optional<TerminalRefund> refundOnTerminal(
         const QString &orderId, Money amount, const QString &traceNumber) override
     {
@@ -235,9 +240,10 @@ public:
         // Into the wallet client as well, so that a test of the log sees the whole way.
         PaymentDialogs::loadWalletCredentials(appId, appKey, storeId);
     }
-    WalletRefund refundWallet(
-        const QString &orderSn, Money amount, const QString &payMethod) override
+    WalletRefund refundWallet(const QString &orderSn, Money amount, const QString &payMethod,
+        const QString &waitText = QStringLiteral("退款处理中……")) override
     {
+        script->walletRefundTexts.append(waitText);
         opened(QStringLiteral("wallet refund %1 %2 %3")
                    .arg(orderSn, PaymentDialogs::walletFee(amount), payMethod));
         return script->walletRefund;

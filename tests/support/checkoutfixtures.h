@@ -66,6 +66,7 @@ struct PaymentScript
     std::optional<PaymentDialogs::Cash> cash;
     std::optional<PaymentDialogs::Bank> bank;
     std::optional<PaymentDialogs::TerminalRefund> terminalRefund;
+    std::optional<QString> terminalTrace; // the trace number of a terminal sale
     std::optional<QString> card; // the amount taken from the stored value, as typed
     std::optional<PaymentDialogs::Mall> mall;
     std::optional<PaymentLineCreateRequest> other; // the line the dialog builds
@@ -74,15 +75,17 @@ struct PaymentScript
     PaymentDialogs::WalletRefund walletRefund; // result code 0 unless set: a failed refund
     // One entry per dialog opened: its name and arguments, e.g. "group 10.00",
     // "point 900 10.00 1.00 100 50", "cash 80.00", "bank <order id> 80.00",
-    // "terminal refund <order id> 20.00 <trace number>", "card <balance> <due> <name> <card number>
-    // <mobile> <birthday>" (fields joined by "|"), "mall 80.00", "other 80.00" and "takeout 80.00"
-    // (the template's amount), "wallet <order id> 80.00 <pay way> <switch allowed 0/1>",
-    // "wallet refund <order number> <fee in fen> <method>"; the refund checkout's "cash refund
-    // 35.00", "bank refund <order id> 35.00" and "mall refund 35.00" (answered like their
-    // payments).
+    // "terminal <order id> 80.00" (a sale on the terminal), "terminal refund <order id> 20.00
+    // <trace number>", "card <balance> <due> <name> <card number> <mobile> <birthday>" (fields
+    // joined by "|"), "mall 80.00", "other 80.00" and "takeout 80.00" (the template's amount),
+    // "wallet <order id> 80.00 <pay way> <switch allowed 0/1>", "wallet refund <order number> <fee
+    // in fen> <method>"; the refund checkout's "cash refund 35.00", "bank refund <order id> 35.00"
+    // and "mall refund 35.00" (answered like their payments).
     QStringList offered;
     // The templates the other-account and delivery dialogs were given, in order.
     QList<PaymentLineCreateRequest> templates;
+    // The waiting texts the wallet refunds showed, in order.
+    QStringList walletRefundTexts;
     // The wallet credentials loaded, each as "appId appKey storeId".
     QStringList credentials;
     // Whether the checkout's dimming layer covered it while each dialog was open, in order.

@@ -34,6 +34,8 @@ const QString FakeMembers::PASSWORD_UPDATE_METHOD
 const QString FakeMembers::CARD_CREATE_METHOD
     = QStringLiteral("api.pos.membership.memberCard.create");
 const QString FakeMembers::RECHARGE_METHOD = QStringLiteral("api.pos.membership.newRecharge");
+const QString FakeMembers::BALANCE_METHOD = QStringLiteral("api.pos.membership.memberBalance.get");
+const QString FakeMembers::POINT_METHOD = QStringLiteral("api.pos.membership.memberPoint.get");
 
 struct FakeMembers::State
 {
@@ -53,6 +55,7 @@ struct FakeMembers::State
     qint64 nextMemberId = 9001;
     QMap<QString, QJsonObject> locations;
     QVector<QJsonObject> recharges;
+    RechargeIdReply rechargeIdReply = RechargeIdReply::Text;
 
     Stored *find(const QString &key, const QString &value)
     {
@@ -253,8 +256,38 @@ void FakeMembers::addFormHandlers(FakeCloud &cloud)
         stored->record.insert(QStringLiteral("point"),
             stored->record.value(QStringLiteral("point")).toDouble()
                 + request.param(QStringLiteral("point")).toDouble());
+        const qint64 id = 8800 + state->recharges.size();
+        switch (state->rechargeIdReply) {
+        case RechargeIdReply::Text:
+            return QJsonObject { { QStringLiteral("rechargeId"), QString::number(id) } };
+        case RechargeIdReply::Zero:
+            return QJsonObject { { QStringLiteral("rechargeId"), QStringLiteral("0") } };
+        case RechargeIdReply::Number:
+            return QJsonObject { { QStringLiteral("rechargeId"), double(id) } };
+        case RechargeIdReply::Missing:
+            break;
+        }
         return QJsonObject();
     });
+    cloud.setHandler(BALANCE_METHOD, [state](const FakeCloud::Request &request) -> QJsonValue {
+        const State::Stored *stored
+            = state->find(QStringLiteral("id"), request.param(QStringLiteral("memberId")));
+        if (!stored)
+            return FakeCloud::errorsReply(UNKNOWN_MEMBER);
+        return QJsonObject { { QStringLiteral("balance"), stored->record.value("balance") } };
+    });
+    cloud.setHandler(POINT_METHOD, [state](const FakeCloud::Request &request) -> QJsonValue {
+        const State::Stored *stored
+            = state->find(QStringLiteral("id"), request.param(QStringLiteral("memberId")));
+        if (!stored)
+            return FakeCloud::errorsReply(UNKNOWN_MEMBER);
+        return QJsonObject { { QStringLiteral("point"), stored->record.value("point") } };
+    });
+}
+
+void FakeMembers::setRechargeIdReply(RechargeIdReply reply)
+{
+    m_state->rechargeIdReply = reply;
 }
 
 QJsonObject FakeMembers::member(const QString &id, const QString &name, const QString &cardNumber,

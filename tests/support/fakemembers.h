@@ -33,7 +33,12 @@
 //                                                 "memberId";
 //   "api.pos.membership.newRecharge"              books "amount" (and "giftAmount") on the
 //                                                 member's balance and "point" on its points, and
-//                                                 records every booking (recharges()).
+//                                                 records every booking (recharges()); its
+//                                                 reply carries "rechargeId" as text ("8801",
+//                                                 ...) unless setRechargeIdReply says otherwise;
+//   "api.pos.membership.memberBalance.get", "...memberPoint.get"
+//                                                 "balance" and "point" of "memberId", bookings
+//                                                 included.
 //
 //     FakeMembers members(cloud);
 //     members.addMember(FakeMembers::member("1001", "王小明", "88000001", "13800000001", "7"));
@@ -69,6 +74,11 @@ public:
     static const QString PASSWORD_UPDATE_METHOD;
     static const QString CARD_CREATE_METHOD;
     static const QString RECHARGE_METHOD;
+    static const QString BALANCE_METHOD;
+    static const QString POINT_METHOD;
+
+    // What a booked recharge's reply carries as "rechargeId".
+    enum class RechargeIdReply { Text, Missing, Zero, Number };
 
     explicit FakeMembers(FakeCloud &cloud);
 
@@ -91,6 +101,7 @@ public:
     void setPointRule(const QJsonObject &rule);
     void setRechargeRule(const QJsonObject &rule);
     void setSourceTypes(const QJsonArray &sourceTypes);
+    void setRechargeIdReply(RechargeIdReply reply);
     // The number the sequence hands out next; 0 for a shop without a sequence.
     void setNextCardNumber(qint64 number);
 

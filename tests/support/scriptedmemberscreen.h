@@ -22,8 +22,14 @@ public:
 
     void showMessage(const QString &title, const QString &text) override
     {
+        showMessageWithPicture(title, text, QString());
+    }
+    void showMessageWithPicture(
+        const QString &title, const QString &text, const QString &picture) override
+    {
         titles << title;
         messages << text;
+        pictures << picture;
     }
     MemberCall callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText) override
@@ -62,6 +68,7 @@ public:
     std::vector<Sent> sent;
     QStringList titles;
     QStringList messages;
+    QStringList pictures; // beside each message; empty for none
 
 private:
     MemberCall next()
