@@ -880,6 +880,11 @@ bool drawSettingsImages()
         p.drawLine(QPointF(20, 28), QPointF(20, 34));
         p.drawLine(QPointF(12, 35), QPointF(28, 35));
     });
+    // The close button's back arrow, dark for the window's white top bar.
+    ok &= draw("settings_back.png", 15, 24, [](QPainter &p) {
+        p.setPen(pen(QColor(50, 50, 50), 2.5));
+        p.drawPolyline(QPolygonF({ QPointF(12, 2), QPointF(3, 12), QPointF(12, 22) }));
+    });
     ok &= draw("add_pixmap.png", 60, 60, [](QPainter &p) {
         p.setPen(pen(Qt::white, 4));
         p.drawLine(QPointF(30, 8), QPointF(30, 52));
