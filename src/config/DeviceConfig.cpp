@@ -2,6 +2,7 @@
 
 #include "config/ConfigFile.h"
 #include "config/DeviceCatalog.h"
+#include "config/DeviceConfigKeys.h"
 #include "platform/platform.h"
 #include "records/ApiObject.h"
 
@@ -9,23 +10,9 @@
 
 namespace {
 
-const QString FILE_NAME = QStringLiteral("pos.config");
+using namespace DeviceConfigKey;
 
-const QString MAIN_PRINT = QStringLiteral("ticket_main_print");
-const QString SECOND_PRINT = QStringLiteral("ticket_second_print");
-const QString HELD_ORDER_PRINT = QStringLiteral("CONFIG_SENOND_TICKET_PRINT_ENABLE_GUADAN");
-const QString NUMBER_SLIP = QStringLiteral("enable_number_slip");
-const QString LED_PORT = QStringLiteral("led_display_comport");
-const QString MONEY_BOX = QStringLiteral("CONFIG_ENABLE_MONEY_BOX");
-const QString MONEY_PORT = QStringLiteral("money_comport");
-const QString BANK_PAY = QStringLiteral("bank_pay");
-const QString BANK_PAY_TYPE = QStringLiteral("bank_pay_type");
-const QString BANK_PAY_PORT = QStringLiteral("bank_pay_port");
-const QString SECOND_DISPLAY = QStringLiteral("second_display");
-const QString DISPLAY_ENABLED = QStringLiteral("second_display_isEnabled");
-const QString DISPLAY_TIME = QStringLiteral("second_display_time");
-const QString DISPLAY_ADS = QStringLiteral("second_display_ads");
-const QString CARD_READER = QStringLiteral("CONFIG_CARD_READER_TYPE");
+const QString FILE_NAME = QStringLiteral("pos.config");
 
 const QVector<ConfigFile::ExpectedKind> &expectedKinds()
 {
@@ -118,16 +105,21 @@ QList<QPixmap> secondDisplayAds()
     const QJsonObject display = secondDisplay();
     if (!JsonField::boolean(display, DISPLAY_ENABLED))
         return pictures;
-    const QString folder = Platform::exeDirectory() + QStringLiteral("/temp/");
     const QJsonArray names = JsonField::array(display, DISPLAY_ADS);
     for (const QJsonValue &name : names) {
-        if (!name.isString() || !isBareFileName(name.toString()))
-            continue;
+        const QString path = secondDisplayAdPath(JsonField::text(name));
         QPixmap picture;
-        if (picture.load(folder + name.toString()))
+        if (!path.isEmpty() && picture.load(path))
             pictures.append(picture);
     }
     return pictures;
+}
+
+QString secondDisplayAdPath(const QString &name)
+{
+    if (!isBareFileName(name))
+        return QString();
+    return Platform::exeDirectory() + QStringLiteral("/temp/") + name;
 }
 
 QString secondTicketPrinterKey(const QString &printerName)

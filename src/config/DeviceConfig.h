@@ -39,6 +39,9 @@ int secondDisplayTime();
 // temp/", in order, when the customer display is enabled; pictures that do not load, and names
 // that carry a folder, are skipped.
 QList<QPixmap> secondDisplayAds();
+// Where an advertising picture named in "second_display_ads" lies: "<application directory>/temp/"
+// and the name; empty for an empty name or one that carries a folder.
+QString secondDisplayAdPath(const QString &name);
 
 // The member name that stands for a kitchen-ticket printer in "ticket_second_print": Base64 (with
 // padding) of the UTF-8 bytes of its name.

@@ -31,7 +31,7 @@ const QVector<QStringList> LAYERS = {
     { "dialogs" },
     { "payment" },
     { "checkout" },
-    { "cart", "members", "history", "takeaway" },
+    { "cart", "members", "history", "takeaway", "settings" },
     { "sales" },
     { "login" },
     { "app" },
