@@ -23,6 +23,7 @@
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
 #include "session/session.h"
+#include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosUserTable.h"
 #include "ui_POS_Dlg_Login.h"
@@ -246,8 +247,9 @@ void POS_Dlg_Login::on_btn_lock_clicked()
 
 void POS_Dlg_Login::on_btn_set_clicked()
 {
-    // The button stays hidden; the settings dialog is not part of this version.
-    showMessage(QStringLiteral("提示"), QStringLiteral("本版本暂不提供设置功能"));
+    // The button is hidden; the till is set up before anybody logs in.
+    POS_Dlg_Setting dialog;
+    dialog.exec();
 }
 
 void POS_Dlg_Login::on_btn_network_clicked()

@@ -22,6 +22,7 @@
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
 #include "session/session.h"
+#include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosUserTable.h"
 #include "storage/codecvfs.h"
@@ -30,6 +31,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
+#include "support/fakedevicecatalog.h"
 #include "support/fakeshop.h"
 #include "support/logindriver.h"
 #include "support/salesscreenfixture.h"
@@ -933,13 +935,16 @@ private slots:
         QCOMPARE(registerRawKeyboard(0), 0);
     }
 
-    void settingsButtonSaysSettingsAreNotAvailable()
+    // The hidden settings button opens the settings; closing them stores both settings files.
+    void settingsButtonOpensTheSettings()
     {
+        FakeDeviceCatalog catalog({ "前台打印机" }, { "COM3" });
         openLogin();
-        auto answer = DialogDriver::answerMessage();
+        QFile::remove("pos.config");
+        auto answer = DialogDriver::clickInModal<POS_Dlg_Setting>({ "btn_close" });
         get<QPushButton>("btn_set")->click();
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
-        QCOMPARE(answer->text, QStringLiteral("本版本暂不提供设置功能"));
+        QVERIFY(QFile::exists("pos.config"));
     }
 
     void exitButtonEndsTheProcess()

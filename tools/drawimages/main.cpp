@@ -5,7 +5,8 @@
 // <images>/payment, and the checkout's and its bill summary's (discount rows, payment kinds, bottom
 // buttons, print switch, the summary's finish button) into <images>/checkout, the order history's
 // into <images>/history, the member form's (header mark, button face, check boxes) into
-// <images>/members, and the clerk picker's and unlock gesture's into <images>/clerks.
+// <images>/members, the clerk picker's and unlock gesture's into <images>/clerks, and the settings
+// window's into <images>/settings.
 // The PNGs are checked in under src/resources/images; to draw them again:
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
@@ -835,6 +836,63 @@ bool drawClerkImages()
     return ok;
 }
 
+// The settings window: the printers page's caption buttons, the customer display's switch and
+// header mark, and the add-picture mark.
+bool drawSettingsImages()
+{
+    const QColor blue(36, 163, 230);
+    const QColor darkBlue(24, 128, 190);
+    bool ok = true;
+    const struct
+    {
+        const char *name;
+        int width;
+        const char *text;
+    } buttons[] = {
+        { "btn_add_print", 122, "+ 添加" },
+        { "btn_bind_kind", 122, "绑定类别" },
+        { "btn_view_kind", 150, "查看绑定类别" },
+        { "btn_unbind_kind", 122, "解除绑定" },
+    };
+    for (const auto &button : buttons) {
+        for (bool hover : { false, true }) {
+            const QByteArray name
+                = QByteArray(button.name) + (hover ? "_hover.png" : "_normal.png");
+            const QSize size(button.width, 33);
+            ok &= draw(name.constData(), size.width(), size.height(), [&](QPainter &p) {
+                captionButton(p, size, hover ? darkBlue : blue, QString::fromUtf8(button.text));
+            });
+        }
+    }
+    for (bool on : { false, true }) {
+        ok &= draw(on ? "on2.png" : "close2.png", 87, 34, [on, blue](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? blue : QColor(200, 200, 200));
+            p.drawRoundedRect(QRectF(1, 1, 85, 32), 16, 16);
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(on ? 56 : 4, 4, 26, 26));
+        });
+    }
+    ok &= draw("f.png", 40, 40, [blue](QPainter &p) {
+        p.setPen(pen(blue, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(4, 6, 32, 22), 3, 3);
+        p.drawLine(QPointF(20, 28), QPointF(20, 34));
+        p.drawLine(QPointF(12, 35), QPointF(28, 35));
+    });
+    // The close button's back arrow, dark for the window's white top bar.
+    ok &= draw("settings_back.png", 15, 24, [](QPainter &p) {
+        p.setPen(pen(QColor(50, 50, 50), 2.5));
+        p.drawPolyline(QPolygonF({ QPointF(12, 2), QPointF(3, 12), QPointF(12, 22) }));
+    });
+    ok &= draw("add_pixmap.png", 60, 60, [](QPainter &p) {
+        p.setPen(pen(Qt::white, 4));
+        p.drawLine(QPointF(30, 8), QPointF(30, 52));
+        p.drawLine(QPointF(8, 30), QPointF(52, 30));
+    });
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -860,5 +918,7 @@ int main(int argc, char **argv)
     ok &= QDir().mkpath(outputFolder) && drawMemberImages();
     outputFolder = images + QStringLiteral("/clerks");
     ok &= QDir().mkpath(outputFolder) && drawClerkImages();
+    outputFolder = images + QStringLiteral("/settings");
+    ok &= QDir().mkpath(outputFolder) && drawSettingsImages();
     return ok ? 0 : 1;
 }
