@@ -10,6 +10,7 @@
 #include "scriptedsettingsdialogs.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
+#include "settings/POS_Dlg_Setting.h"
 #include "settings/SettingsForm.h"
 #include "settings/TakeawaySettings.h"
 #include "support/checkoutfixtures.h"
@@ -22,6 +23,8 @@
 #include "takeaway/takeawayfixtures.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -140,6 +143,25 @@ private slots:
         QVERIFY(m_aggregator->waitForReceived(2));
         QCOMPARE(m_aggregator->acceptedConnections(), 2);
         QTRY_VERIFY(takeawayLoggedIn());
+    }
+
+    // The window's connect button and state text on the real link.
+    void windowFollowsTheLink()
+    {
+        FakeDeviceCatalog catalog;
+        LinkScreen screen;
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        auto *connectButton = dialog.findChild<QPushButton *>("btn_fm_connect");
+        auto *state = dialog.findChild<QLabel *>("lbl_fm_state");
+        QVERIFY(connectButton && state);
+        connectButton->click();
+        QVERIFY(screen.getFM());
+        FakeAggregator::settle();
+        QCOMPARE(m_aggregator->acceptedConnections(), 0);
+        QCOMPARE(state->text(), QStringLiteral("状态：未登录"));
+        connectButton->click();
+        QTRY_COMPARE(state->text(), QStringLiteral("状态：已登录"));
     }
 
     void channels_data()
