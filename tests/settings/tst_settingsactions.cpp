@@ -4,10 +4,10 @@
 // libraries.
 #include "config/configtestsupport.h"
 #include "devices/POS_Dlg_Bank_Universal.h"
-#include "devices/bankterminal.h"
 #include "scriptedsettingsdialogs.h"
 #include "settings/DeviceSettings.h"
 #include "settings/LabelPrintSettings.h"
+#include "settingswindowdriver.h"
 #include "support/fakebankterminal.h"
 #include "support/fakelibraries.h"
 #include "support/tempappdir.h"
@@ -38,23 +38,6 @@ class TestSettingsActions : public QObject
 
     std::unique_ptr<TempAppDir> m_dir;
     std::shared_ptr<SettingsDialogsScript> m_script;
-
-    // A settlement on the fake terminal of no make checks the port first, as the first terminal
-    // operation of a run does.
-    void checkTerminal()
-    {
-        auto desk = FakeBankTerminal::install();
-        desk->answers
-            = { BankTerminalResult { true, {}, {}, {} }, BankTerminalResult { true, {}, {}, {} } };
-        {
-            BankCashier cashier([desk] { return desk->waiting(); }, [desk] { desk->release(); });
-            POS_Dlg_Bank_Universal dialog(FakeBankTerminal::TYPE);
-            dialog.settle();
-            QCOMPARE(dialog.exec(), 1);
-        }
-        FakeBankTerminal::uninstall();
-        QVERIFY(POS_Dlg_Bank_Universal::isPortChecked());
-    }
 
 private slots:
     void init()
@@ -179,7 +162,7 @@ private slots:
     {
         QFETCH(QString, type);
         QFETCH(int, portBox);
-        checkTerminal();
+        checkTerminalOnce();
         if (type.isEmpty()) {
             bankPortChanged();
         } else {
@@ -204,7 +187,7 @@ private slots:
         QFETCH(QString, call);
         QFETCH(bool, checkedBefore);
         if (checkedBefore)
-            checkTerminal();
+            checkTerminalOnce();
         // The stored terminal is another make on another port: the test uses what is chosen.
         configureTerminal(type == TL ? NEWLAND : TL);
         const QByteArray stored = readFile("pos.config");

@@ -5,12 +5,11 @@
 #include "devices/POS_Dlg_Bank_Universal.h"
 #include "devices/POS_Dlg_Second_Display.h"
 #include "devices/WG_AdPixmap.h"
-#include "devices/bankterminal.h"
 #include "scriptedsettingsdialogs.h"
 #include "settings/POS_Dlg_Setting.h"
 #include "settings/settingsfixtures.h"
+#include "settingswindowdriver.h"
 #include "support/dialogdriver.h"
-#include "support/fakebankterminal.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -26,14 +25,6 @@
 #include <memory>
 
 namespace {
-
-template<class Widget> Widget *child(const QWidget &dialog, const QString &name)
-{
-    auto *widget = dialog.findChild<Widget *>(name);
-    if (!widget)
-        qFatal("no %s", qPrintable(name));
-    return widget;
-}
 
 void choose(const QWidget &dialog, const QString &box, const QString &text)
 {
@@ -70,13 +61,6 @@ class TestSettingsWindowPages : public QObject
         QImage picture(8, 8, QImage::Format_RGB32);
         picture.fill(Qt::green);
         QVERIFY(picture.save(path, "PNG"));
-    }
-
-    // Clicks the close button; true when the window closed through it.
-    static bool closeWindow(POS_Dlg_Setting &dialog)
-    {
-        QTest::mouseClick(child<QPushButton>(dialog, "btn_close"), Qt::LeftButton);
-        return !dialog.isVisible() && dialog.result() == -1;
     }
 
 private slots:
@@ -133,7 +117,7 @@ private slots:
         child<QPushButton>(dialog, "btn_label_print_bind_kind")->click();
         QCOMPARE(m_script->categoriesOffered, QList<QStringList> { QStringList() });
 
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         const QJsonObject stored = readJson(RECORD_FILE).value("nativeLabelPrint").toObject();
         QCOMPARE(stored,
             (QJsonObject {
@@ -184,7 +168,7 @@ private slots:
         QCOMPARE(row, 0);
         QCOMPARE(column, 1);
 
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(DEVICE_FILE)
                      .value("second_display")
                      .toObject()
@@ -224,17 +208,7 @@ private slots:
 
     void bankTerminal()
     {
-        // The terminal checked by a first operation of this run.
-        auto desk = FakeBankTerminal::install();
-        desk->answers
-            = { BankTerminalResult { true, {}, {}, {} }, BankTerminalResult { true, {}, {}, {} } };
-        {
-            BankCashier cashier([desk] { return desk->waiting(); }, [desk] { desk->release(); });
-            POS_Dlg_Bank_Universal terminal(FakeBankTerminal::TYPE);
-            terminal.settle();
-            QCOMPARE(terminal.exec(), 1);
-        }
-        QVERIFY(POS_Dlg_Bank_Universal::isPortChecked());
+        checkTerminalOnce();
 
         POS_Dlg_Setting dialog;
         dialog.show();

@@ -23,10 +23,10 @@
 #include "takeaway/takeawayfixtures.h"
 
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QtTest>
