@@ -126,14 +126,20 @@ private slots:
 
     void advertPictures()
     {
-        for (const char *name : { "ad1.png", "ad2.png" })
-            writePicture(m_dir->appPath(QStringLiteral("temp/") + name));
+        const QStringList ads { "ad1.png", "ad2.png", "ad3.png", "ad4.png" };
+        for (const QString &name : ads)
+            writePicture(m_dir->appPath("temp/" + name));
+        QJsonObject device = fullDevice();
+        device.insert("second_display",
+            QJsonObject { { "second_display_isEnabled", true }, { "second_display_time", 15 },
+                { "second_display_ads", QJsonArray::fromStringList(ads) } });
+        writeJson(DEVICE_FILE, device);
         for (const char *name : { "p1.png", "p2.png", "p3.png" })
             writePicture(m_dir->appPath(QStringLiteral("pick/") + name));
         POS_Dlg_Setting dialog;
         dialog.show();
         child<QAbstractButton>(dialog, "btn_display")->click();
-        QCOMPARE(tileNames(dialog), (QStringList { "ad1.png", "ad2.png" }));
+        QCOMPARE(tileNames(dialog), ads);
 
         // Off and on again: the pictures' group follows the switch.
         auto *displayOn = child<QPushButton>(dialog, "btn_second_display_on");
@@ -146,11 +152,11 @@ private slots:
         m_script->pictureFiles = QStringList { m_dir->appPath("pick/p1.png"),
             m_dir->appPath("pick/p2.png"), m_dir->appPath("pick/p3.png") };
         QTest::mouseClick(child<QPushButton>(dialog, "btn_add_pixmap"), Qt::LeftButton);
-        QCOMPARE(tileNames(dialog),
-            (QStringList { "ad1.png", "ad2.png", "p1.png", "p2.png", "p3.png" }));
+        // Four shown and three chosen: all three are added.
+        QCOMPARE(tileNames(dialog), (ads + QStringList { "p1.png", "p2.png", "p3.png" }));
         QCOMPARE(m_script->pictureChooserRuns, 1);
 
-        // Five shown: the message, and no chooser.
+        // Five or more shown: the message, and no chooser.
         auto box = DialogDriver::answerMessage();
         QTest::mouseClick(child<QPushButton>(dialog, "btn_add_pixmap"), Qt::LeftButton);
         QVERIFY2(box->ok(), qPrintable(box->failure));
@@ -162,7 +168,8 @@ private slots:
         QPointer<QWidget> first = grid->itemAt(2)->widget();
         QTest::mouseClick(child<QPushButton>(*first, "btn_delete"), Qt::LeftButton);
         QTRY_VERIFY(!first);
-        QCOMPARE(tileNames(dialog), (QStringList { "ad2.png", "p1.png", "p2.png", "p3.png" }));
+        const QStringList left { "ad2.png", "ad3.png", "ad4.png", "p1.png", "p2.png", "p3.png" };
+        QCOMPARE(tileNames(dialog), left);
         int row = 0, column = 0, rows = 0, columns = 0;
         grid->getItemPosition(2, &row, &column, &rows, &columns);
         QCOMPARE(row, 0);
@@ -174,7 +181,7 @@ private slots:
                      .toObject()
                      .value("second_display_ads")
                      .toArray(),
-            (QJsonArray { "ad2.png", "p1.png", "p2.png", "p3.png" }));
+            QJsonArray::fromStringList(left));
     }
 
     void scaleSign_data()
