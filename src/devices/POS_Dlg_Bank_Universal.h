@@ -51,8 +51,8 @@ public:
     QString getPosTraceNumber() const { return posTraceNumber; }
     QString getBankPayType() const { return payType; }
 
-    // Whether a sale, refund or settlement of this run has checked the port already. The reset is
-    // for tests.
+    // Whether a sale, refund or settlement of this run has checked the port already. The settings
+    // reset it when the terminal's type or port changes, so that the next operation checks again.
     static bool isPortChecked();
     static void resetPortChecked();
 

@@ -5,7 +5,12 @@
 #include "devices/POS_Dlg_Second_Display.h"
 #include "devices/WG_AdPixmap.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "session/TakeawayLink.h"
+#include "settings/AdPictures.h"
+#include "settings/DeviceSettings.h"
+#include "settings/LabelPrintSettings.h"
 #include "settings/SettingsDialogs.h"
+#include "settings/TakeawaySettings.h"
 #include "ui_POS_Dlg_Setting.h"
 
 #include <QButtonGroup>
@@ -76,9 +81,9 @@ void linkSwitch(QAbstractButton *toggle, QWidget *control)
     QObject::connect(toggle, &QAbstractButton::toggled, control, &QWidget::setEnabled);
 }
 
-void showMessage(const QString &text)
+void showMessage(const QString &text, const QString &title = QStringLiteral("提示"))
 {
-    POS_Dlg_Message box(QStringLiteral("提示"), text);
+    POS_Dlg_Message box(title, text);
     box.show(POS_Dlg_Message::Yes, true);
 }
 
@@ -166,7 +171,7 @@ void POS_Dlg_Setting::showForm()
 
     // Takeaway: the connect button follows later toggles of the switch only.
     if (m_form.fmLoggedIn)
-        ui->lbl_fm_state->setText(QStringLiteral("状态：已登录"));
+        ui->lbl_fm_state->setText(takeawayStateText(true));
     ui->cbx_enable_FM->setChecked(m_form.fmOn);
     linkSwitch(ui->cbx_enable_FM, ui->btn_fm_connect);
     ui->ledt_store_id->setText(m_form.storeId);
@@ -208,10 +213,16 @@ void POS_Dlg_Setting::showAdPictures()
         const QPixmap picture(path);
         if (picture.isNull())
             continue;
-        const int n = ui->gridLayout->count();
-        auto *tile = new WG_AdPixmap(picture, path, ui->gridLayout, this);
-        ui->gridLayout->addWidget(tile, (n - 1) / 3, (n - 1) % 3);
+        addAdTile(picture, path);
     }
+}
+
+void POS_Dlg_Setting::addAdTile(const QPixmap &picture, const QString &path)
+{
+    auto *tile = new WG_AdPixmap(picture, path, ui->gridLayout, this);
+    connect(tile->findChild<QPushButton *>(QStringLiteral("btn_delete")), &QPushButton::clicked,
+        this, &POS_Dlg_Setting::slot_btn_adPixmap_delete_clicked);
+    AdPictures::addTile(ui->gridLayout, tile);
 }
 
 SettingsForm POS_Dlg_Setting::formFromControls() const
@@ -473,6 +484,90 @@ void POS_Dlg_Setting::on_btn_mainPrintConfig_clicked()
         = SettingsDialogs::create()->editPrintLayout(PrintConfig(m_form.mainPrintConfig));
     if (edited)
         m_form.mainPrintConfig = edited->toJsonObject();
+}
+
+void POS_Dlg_Setting::on_btn_labelPrintConfig_clicked()
+{
+    const QString refusal = editLabelLayout(
+        m_form.labelPrintConfig, choiceValue(ui->combx_label_print), *SettingsDialogs::create());
+    if (!refusal.isEmpty())
+        showMessage(refusal);
+    activateWindow();
+}
+
+void POS_Dlg_Setting::on_btn_label_print_bind_kind_clicked()
+{
+    bindLabelCategories(m_form.labelPrintConfig, *SettingsDialogs::create());
+}
+
+void POS_Dlg_Setting::on_btn_second_display_on_clicked()
+{
+    ui->wg_display_setting->setEnabled(ui->btn_second_display_on->isChecked());
+}
+
+void POS_Dlg_Setting::on_btn_add_pixmap_clicked()
+{
+    const QString full = AdPictures::limitMessage(AdPictures::tileCount(ui->gridLayout));
+    if (!full.isEmpty()) {
+        showMessage(full);
+        return;
+    }
+    const QStringList files = SettingsDialogs::create()->choosePictureFiles(this);
+    for (const AdPictures::Added &added : AdPictures::add(files))
+        addAdTile(QPixmap::fromImage(added.picture), added.path);
+}
+
+void POS_Dlg_Setting::slot_btn_adPixmap_delete_clicked()
+{
+    auto *button = qobject_cast<QWidget *>(sender());
+    if (button && button->parentWidget())
+        AdPictures::removeTile(ui->gridLayout, button->parentWidget());
+}
+
+void POS_Dlg_Setting::on_ledt_steelyard_sign_editingFinished()
+{
+    const QString error = scaleSignError(
+        ui->cbx_box_enable_steelyard->isChecked(), ui->ledt_steelyard_sign->text());
+    if (error.isEmpty())
+        return;
+    showMessage(error, QStringLiteral("错误"));
+    ui->ledt_steelyard_sign->setFocus();
+}
+
+void POS_Dlg_Setting::on_combox_bank_pay_type_currentTextChanged(const QString &text)
+{
+    if (const std::optional<bool> portUsed = bankTypeChanged(text))
+        ui->combox_bank_pay_port->setEnabled(*portUsed);
+}
+
+void POS_Dlg_Setting::on_combox_bank_pay_port_currentTextChanged(const QString &)
+{
+    bankPortChanged();
+}
+
+void POS_Dlg_Setting::on_btn_testConnect_clicked()
+{
+    testBankTerminal(choiceValue(ui->combox_bank_pay_type), choiceValue(ui->combox_bank_pay_port));
+}
+
+void POS_Dlg_Setting::on_btn_fm_connect_clicked()
+{
+    // The link's signal carries no socket state; the slot does not read one.
+    if (TakeawayLink *made = connectTakeaway())
+        connect(made, &TakeawayLink::linkStateChanged, this,
+            [this] { slot_tcpSocket_stateChanged(QAbstractSocket::UnconnectedState); });
+}
+
+void POS_Dlg_Setting::slot_tcpSocket_stateChanged(QAbstractSocket::SocketState)
+{
+    ui->lbl_fm_state->setText(takeawayStateText(takeawayLoggedIn()));
+}
+
+void POS_Dlg_Setting::on_btn_fm_channel_clicked()
+{
+    const QString message = chooseTakeawayChannels(*SettingsDialogs::create());
+    if (!message.isEmpty())
+        showMessage(message);
 }
 
 void POS_Dlg_Setting::reject() { }

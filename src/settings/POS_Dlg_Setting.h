@@ -10,6 +10,7 @@
 
 #include "settings/SettingsForm.h"
 
+#include <QAbstractSocket>
 #include <QDialog>
 #include <QVector>
 #include <memory>
@@ -48,6 +49,24 @@ public slots:
     void on_btn_mainPrintConfig_clicked();
     void slot_btn_delete_print_clicked();
 
+    // Label printer: its layout in the designer, and the goods categories that get labels.
+    void on_btn_labelPrintConfig_clicked();
+    void on_btn_label_print_bind_kind_clicked();
+
+    // Customer display: the switch, and adding and deleting advert pictures.
+    void on_btn_second_display_on_clicked();
+    void on_btn_add_pixmap_clicked();
+    void slot_btn_adPixmap_delete_clicked();
+
+    // Advanced page: the scale sign, the bank terminal and the takeaway link.
+    void on_ledt_steelyard_sign_editingFinished();
+    void on_combox_bank_pay_type_currentTextChanged(const QString &text);
+    void on_combox_bank_pay_port_currentTextChanged(const QString &text);
+    void on_btn_testConnect_clicked();
+    void on_btn_fm_connect_clicked();
+    void slot_tcpSocket_stateChanged(QAbstractSocket::SocketState state);
+    void on_btn_fm_channel_clicked();
+
     // Escape neither closes nor saves.
     void reject() override;
 
@@ -70,6 +89,7 @@ private:
     // The state of every control as it would be stored now.
     SettingsForm formFromControls() const;
     void showAdPictures();
+    void addAdTile(const QPixmap &picture, const QString &path);
     void showPage(SettingsPage page);
     void showSecondPrinterChoices();
     void addPrinterRow(int row);

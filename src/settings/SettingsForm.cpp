@@ -5,8 +5,7 @@
 #include "config/DeviceConfigKeys.h"
 #include "config/PosConfig.h"
 #include "records/ApiObject.h"
-#include "session/SalesScreenServices.h"
-#include "session/TakeawayLink.h"
+#include "settings/TakeawaySettings.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -156,9 +155,7 @@ void loadDevices(SettingsForm &form, const QJsonObject &device, const PosConfig 
 
 void loadTakeaway(SettingsForm &form, const PosConfig &record)
 {
-    SalesScreenServices *screen = salesScreenServices();
-    TakeawayLink *link = screen ? screen->getFM() : nullptr;
-    form.fmLoggedIn = link && link->isConnected();
+    form.fmLoggedIn = takeawayLoggedIn();
     form.fmOn = record.getIsEnableFM();
     form.storeId = record.getStoreId();
     form.fmPort = record.getFmPort().trimmed().isEmpty() ? DEFAULT_FM_PORT : record.getFmPort();

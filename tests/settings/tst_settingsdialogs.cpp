@@ -1,5 +1,6 @@
-// The printers page's dialogs through the seam's production side: the real category chooser and
-// the real print layout dialog, answered as a shop owner would.
+// The settings' dialogs through the seam's production side: the real category chooser, print
+// layout dialog, label designer and file chooser, answered as a shop owner would.
+#include "printing/POS_Dlg_Label_Print2.h"
 #include "printing/POS_Dlg_Print_Bind_Kind.h"
 #include "printing/POS_Dlg_Setting_Print.h"
 #include "settings/SettingsDialogs.h"
@@ -8,7 +9,10 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QtTest>
 #include <memory>
 
@@ -80,6 +84,65 @@ private slots:
         QCOMPARE(edited->getName(), QStringLiteral("厨房打印机"));
         QCOMPARE(edited->getCategoryIdList(), QStringList { "11" });
         QCOMPARE(edited->getWidth(), 58);
+    }
+
+    void labelDesignerAnswers_data() { printLayoutAnswers_data(); }
+    void labelDesignerAnswers()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, accepted);
+        LabelPrintConfig config;
+        config.setName("标签打印机");
+        config.setCategoryIdList({ "11" });
+        config.setHeight(30);
+        auto answer = DialogDriver::clickInModal<POS_Dlg_Label_Print2>({ button });
+        const std::optional<LabelPrintConfig> edited
+            = SettingsDialogs::create()->editLabelLayout(config);
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QCOMPARE(edited.has_value(), accepted);
+        if (!accepted)
+            return;
+        QCOMPARE(edited->getName(), QStringLiteral("标签打印机"));
+        QCOMPARE(edited->getCategoryIdList(), QStringList { "11" });
+        QCOMPARE(edited->getHeight(), 30);
+    }
+
+    void pictureChooserAnswers_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void pictureChooserAnswers()
+    {
+        QFETCH(bool, accepted);
+        const QString folder = m_dir->appPath("pick");
+        QVERIFY(QDir().mkpath(folder));
+        for (const char *name : { "a.png", "b.png", "c.png" }) {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::blue);
+            QVERIFY(picture.save(folder + "/" + name, "PNG"));
+        }
+        QWidget owner;
+        auto answer
+            = DialogDriver::onModal<QFileDialog>([&](QFileDialog *dialog, DialogDriver::Answer &) {
+                  QCOMPARE(dialog->parentWidget(), &owner);
+                  QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFiles);
+                  QCOMPARE(dialog->viewMode(), QFileDialog::List);
+                  if (!accepted) {
+                      dialog->reject();
+                      return;
+                  }
+                  // Typed as a shop owner would pick two files.
+                  dialog->findChild<QLineEdit *>("fileNameEdit")
+                      ->setText(QStringLiteral("\"%1/c.png\" \"%1/a.png\"").arg(folder));
+                  static_cast<QDialog *>(dialog)->accept(); // runs the chooser's own check
+              });
+        const QStringList chosen = SettingsDialogs::create()->choosePictureFiles(&owner);
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        const QStringList expected
+            = accepted ? QStringList { folder + "/c.png", folder + "/a.png" } : QStringList();
+        QCOMPARE(chosen, expected);
     }
 
     void aFactoryReplacesTheDialogs()

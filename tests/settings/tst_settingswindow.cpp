@@ -9,6 +9,7 @@
 #include "settings/POS_Dlg_Setting.h"
 #include "settings/SettingsDialogs.h"
 #include "settings/settingsfixtures.h"
+#include "settingswindowdriver.h"
 #include "support/dialogdriver.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
@@ -34,14 +35,6 @@ using WindowEdit = std::function<void(POS_Dlg_Setting &)>;
 Q_DECLARE_METATYPE(WindowEdit)
 
 namespace {
-
-template<class Widget> Widget *child(const QWidget &dialog, const QString &name)
-{
-    auto *widget = dialog.findChild<Widget *>(name);
-    if (!widget)
-        qFatal("no %s", qPrintable(name));
-    return widget;
-}
 
 // The edits a row of the controls table makes.
 WindowEdit click(const QString &name)
@@ -175,13 +168,6 @@ private:
         POS_SETTINGS_OBJECT = QJsonObject();
     }
 
-    // Clicks the close button; true when the window closed through it.
-    static bool closeWindow(POS_Dlg_Setting &dialog)
-    {
-        QTest::mouseClick(child<QPushButton>(dialog, "btn_close"), Qt::LeftButton);
-        return !dialog.isVisible() && dialog.result() == -1;
-    }
-
 private slots:
     void init()
     {
@@ -270,7 +256,7 @@ private slots:
         QCOMPARE(child<QComboBox>(dialog, "combox_port")->currentData().toString(),
             QStringLiteral("COM4"));
         QVERIFY(child<QAbstractButton>(dialog, "cbx_market")->isChecked());
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
 
         QCOMPARE(readJson(DEVICE_FILE), fullDevice());
         QCOMPARE(readJson(RECORD_FILE), fullRecord());
@@ -374,7 +360,7 @@ private slots:
         POS_Dlg_Setting dialog;
         dialog.show();
         edit(dialog);
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
 
         QCOMPARE(readJson(DEVICE_FILE), changed(fullDevice(), deviceChanges));
         QCOMPARE(readJson(RECORD_FILE), changed(fullRecord(), recordChanges));
@@ -457,7 +443,7 @@ private slots:
         QVERIFY(!printerRow(dialog, KITCHEN));
         QCOMPARE(boxItems(choices), QStringList({ LABEL, KITCHEN }));
 
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(DEVICE_FILE).value("ticket_main_print").toString(), QStringLiteral("无"));
         QCOMPARE(readJson(DEVICE_FILE).value("ticket_second_print").toArray(),
             (QJsonArray { QJsonObject { { key(BAR), QJsonArray {} } },
@@ -499,7 +485,7 @@ private slots:
         QCOMPARE(cells, (QList<QPair<int, int>> { { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 } }));
         QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("30"));
 
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(DEVICE_FILE).value("second_display").toObject(),
             (QJsonObject { { "second_display_isEnabled", false },
                 // The 30 s shown for a stored 0 is stored back as typed.
@@ -520,7 +506,7 @@ private slots:
         POS_Dlg_Setting dialog;
         dialog.show();
         child<QAbstractButton>(dialog, "btn_second_display_on")->click();
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!watched);
         QVERIFY(!POS_Dlg_Second_Display::instance());
@@ -566,7 +552,7 @@ private slots:
         dialog.show();
         child<QLineEdit>(dialog, "ledt_store_id")->setText("S2");
         auto answer = DialogDriver::answerMessage();
-        QVERIFY(!closeWindow(dialog));
+        QVERIFY(!closeSettingsWindow(dialog));
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         QCOMPARE(answer->text, message);
         QVERIFY(dialog.isVisible());
@@ -579,7 +565,7 @@ private slots:
 
         // The edit is still there: with the takeaway link off the save goes through.
         child<QAbstractButton>(dialog, "cbx_enable_FM")->click();
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
         QCOMPARE(readJson(RECORD_FILE).value("isEnableFM").toBool(true), false);
     }
@@ -597,7 +583,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(dialog, "btn_print"), Qt::LeftButton);
         child<QAbstractButton>(dialog, "cbx_enable_number_slip")->click();
         auto answer = DialogDriver::answerMessage();
-        QVERIFY(!closeWindow(dialog));
+        QVERIFY(!closeSettingsWindow(dialog));
         QVERIFY2(answer->ok(), qPrintable(answer->failure));
         QVERIFY2(answer->text.contains("“pos.config”"), qPrintable(answer->text));
         QVERIFY(dialog.isVisible());
@@ -606,7 +592,7 @@ private slots:
         QCOMPARE(readFile(DEVICE_FILE), oldDevice);
 
         ConfigFile::setBeforeCommitHook({});
-        QVERIFY(closeWindow(dialog));
+        QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(DEVICE_FILE).value("enable_number_slip").toBool(true), false);
     }
 };
