@@ -271,10 +271,11 @@ void POS_Dlg_Sync::on_btn_close_clicked()
 void POS_Dlg_Sync::done(int result)
 {
     ended = true;
-    stopDownload();
+    // The network test is told first, so it starts no further try while the download stops.
     if (apiTest) {
         apiTest->disconnect(this);
         apiTest->requestInterruption();
     }
+    stopDownload();
     QDialog::done(result);
 }

@@ -428,7 +428,8 @@ private slots:
         m_catalogue->setGoodsCount(1000);
         // The first good of page 2 takes a while, then fails as a broken disk would (not as a
         // refused row); page 3 comes meanwhile.
-        GoodsSync::setConnectionHook([](SqlConnection &db) {
+        auto triggerMade = std::make_shared<std::atomic<int>>(-1);
+        GoodsSync::setConnectionHook([triggerMade](SqlConnection &db) {
             sqlite3_create_function(
                 db.handle(), "broken_write", 0, SQLITE_UTF8, nullptr,
                 [](sqlite3_context *context, int, sqlite3_value **) {
@@ -436,14 +437,14 @@ private slots:
                     sqlite3_result_error(context, "disk gone", -1);
                 },
                 nullptr, nullptr);
-            QCOMPARE(sqlite3_exec(db.handle(),
-                         "CREATE TEMP TRIGGER broken BEFORE INSERT ON POS_ITEM WHEN NEW.ID = 10201 "
-                         "BEGIN SELECT broken_write(); END",
-                         nullptr, nullptr, nullptr),
-                SQLITE_OK);
+            *triggerMade = sqlite3_exec(db.handle(),
+                "CREATE TEMP TRIGGER broken BEFORE INSERT ON POS_ITEM WHEN NEW.ID = 10201 "
+                "BEGIN SELECT broken_write(); END",
+                nullptr, nullptr, nullptr);
         });
 
         const auto dialog = runToEnd();
+        QCOMPARE(triggerMade->load(), SQLITE_OK);
         QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
         QVERIFY(m_catalogue->pagesAsked().contains(3));
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
