@@ -55,7 +55,7 @@ public:
     // Other limits for the downloads that start from now on; 0 restores the default. For tests.
     static void setBatchLimits(int pages, int milliseconds);
     // Pages read and waiting to be stored (or being stored) before the next page is asked for.
-    static constexpr int PAGES_AHEAD = 2;
+    static constexpr int PAGES_AHEAD = 8;
 
     // Rows record the logged-in user of this moment.
     explicit GoodsDownload(QObject *parent = nullptr);
