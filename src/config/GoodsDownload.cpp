@@ -3,6 +3,7 @@
 #include "api/POS_Http.h"
 #include "core/logging.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <atomic>
@@ -24,28 +25,137 @@ void GoodsDownload::setBatchLimits(int pages, int milliseconds)
     batchMsSetting = qMax(0, milliseconds);
 }
 
+// The storing stage: the run's store on the storing thread. Pages come in the order they are to be
+// stored; each is reported back to the download once it is written (and, for the last page,
+// committed). After a failed write or commit no later page of that run is written, so the saved
+// progress never skips a page.
+class GoodsDownload::PageStore : public QObject
+{
+public:
+    struct Work
+    {
+        QJsonArray goods;
+        QJsonObject paths;
+        Progress progress;
+        bool last = false;
+    };
+
+    explicit PageStore(GoodsDownload *download)
+        : m_download(download)
+        , m_commitTimer(new QTimer(this))
+        , m_batchPages(batchPagesSetting > 0 ? batchPagesSetting.load() : BATCH_PAGES)
+        , m_batchMs(batchMsSetting > 0 ? batchMsSetting.load() : BATCH_MS)
+    {
+        // A batch is not left open while the next page is slow to come.
+        m_commitTimer->setSingleShot(true);
+        connect(m_commitTimer, &QTimer::timeout, this, [this] {
+            QString error;
+            if (!commitBatch(&error)) {
+                m_endedRun = m_batchRun;
+                report(m_batchRun, false, false, false, error);
+            }
+        });
+    }
+
+    GoodsStore store;
+    // Set by the download's stop: pages still queued are not written.
+    std::atomic<bool> cancelled { false };
+
+    void write(quint64 run, const Work &page)
+    {
+        if (cancelled || run <= m_endedRun)
+            return;
+        QString error;
+        bool ok = store.writePage(page.goods, page.paths, page.progress, &error);
+        if (ok && page.last) {
+            ok = commitBatch(&error);
+        } else if (ok) {
+            if (store.pagesInBatch() == 1) {
+                m_batchRun = run;
+                m_batchAge.start();
+                m_commitTimer->start(m_batchMs);
+            }
+            if (store.pagesInBatch() >= m_batchPages || m_batchAge.elapsed() >= m_batchMs)
+                ok = commitBatch(&error);
+        }
+        if (!ok)
+            m_endedRun = run;
+        report(run, true, ok, page.last, error);
+    }
+
+    bool commitBatch(QString *error)
+    {
+        m_commitTimer->stop();
+        return store.commit(error);
+    }
+
+    // No page of the run is written from now on.
+    void endRun(quint64 run) { m_endedRun = qMax(m_endedRun, run); }
+
+private:
+    void report(quint64 run, bool pageDone, bool ok, bool last, const QString &error)
+    {
+        GoodsDownload *download = m_download;
+        QMetaObject::invokeMethod(
+            download,
+            [download, run, pageDone, ok, last, error] {
+                download->pageStored(run, pageDone, ok, last, error);
+            },
+            Qt::QueuedConnection);
+    }
+
+    GoodsDownload *m_download;
+    QTimer *m_commitTimer;
+    QElapsedTimer m_batchAge;
+    quint64 m_batchRun = 0;
+    quint64 m_endedRun = 0;
+    int m_batchPages;
+    int m_batchMs;
+};
+
 GoodsDownload::GoodsDownload(QObject *parent)
     : QObject(parent)
-    , m_store(std::make_unique<GoodsStore>())
-    , m_commitTimer(new QTimer(this))
-    , m_batchPages(batchPagesSetting > 0 ? batchPagesSetting.load() : BATCH_PAGES)
-    , m_batchMs(batchMsSetting > 0 ? batchMsSetting.load() : BATCH_MS)
+    , m_pageStore(new PageStore(this))
 {
-    // A batch is not left open while the next page is slow to come.
-    m_commitTimer->setSingleShot(true);
-    connect(m_commitTimer, &QTimer::timeout, this, [this] {
-        QString error;
-        if (m_running && !commitBatch(&error))
-            endGoods(false, GOODS_STORE_FAILED + error);
-    });
+    m_storeThread.setObjectName(QStringLiteral("GoodsStore"));
+    m_pageStore->moveToThread(&m_storeThread);
+    m_storeThread.start();
 }
 
-GoodsDownload::~GoodsDownload() = default;
+GoodsDownload::~GoodsDownload()
+{
+    stopStore();
+    delete m_pageStore;
+}
+
+void GoodsDownload::onStore(const std::function<void(PageStore &)> &work)
+{
+    PageStore *store = m_pageStore;
+    QMetaObject::invokeMethod(
+        store, [store, &work] { work(*store); }, Qt::BlockingQueuedConnection);
+}
+
+void GoodsDownload::stopStore()
+{
+    if (!m_storeThread.isRunning())
+        return;
+    m_pageStore->cancelled = true;
+    onStore([](PageStore &store) {
+        QString error;
+        if (!store.commitBatch(&error))
+            POS_LOG(GOODS_STORE_FAILED + error);
+        store.store.close();
+    });
+    m_storeThread.quit();
+    m_storeThread.wait();
+}
 
 void GoodsDownload::clearGoods()
 {
+    if (m_stopped)
+        return;
     QString error;
-    m_goodsBlocked = !m_store->clearGoods(&error);
+    onStore([this, &error](PageStore &store) { m_goodsBlocked = !store.store.clearGoods(&error); });
     if (m_goodsBlocked)
         POS_LOG(QStringLiteral("清空商品失败:") + error);
 }
@@ -79,8 +189,12 @@ bool GoodsDownload::saveSyncCategories(const POS_Http &call, QString *error)
 {
     // The arrays share the parsed reply; it goes with the call.
     const QJsonObject reply = call.response();
-    return m_store->storeCategories(reply.value(QStringLiteral("categoryRetailList")).toArray(),
-        reply.value(QStringLiteral("categoryRetailItemList")).toArray(), error);
+    const QJsonArray categories = reply.value(QStringLiteral("categoryRetailList")).toArray();
+    const QJsonArray links = reply.value(QStringLiteral("categoryRetailItemList")).toArray();
+    bool stored = false;
+    onStore(
+        [&](PageStore &store) { stored = store.store.storeCategories(categories, links, error); });
+    return stored;
 }
 
 void GoodsDownload::fetchGoods(
@@ -99,6 +213,8 @@ void GoodsDownload::fetchGoods(
     m_haveLastPage = false;
     m_failed = false;
     m_failure.clear();
+    m_atStore = 0;
+    ++m_run;
     m_running = true;
     requestPage(firstPage);
 }
@@ -151,7 +267,7 @@ void GoodsDownload::pageArrived(POS_Http *call, quint64 number, int code)
     page.picturesIn = pictureIds.isEmpty();
     m_pages.append(page);
     // The next page is on its way while this one's pictures are looked up and it is stored.
-    if (!m_haveLastPage && m_pages.size() <= PAGES_AHEAD)
+    if (!m_haveLastPage && m_pages.size() + m_atStore <= PAGES_AHEAD)
         requestPage(number + 1);
     if (!pictureIds.isEmpty()) {
         POS_Http *pictures = picturePathsCall(pictureIds, this);
@@ -180,56 +296,51 @@ void GoodsDownload::picturesArrived(POS_Http *call, int code)
     storeReadyPages();
 }
 
-bool GoodsDownload::saveSyncItems(const Page &page, QString *error)
+void GoodsDownload::saveSyncItems(const Page &page)
 {
-    Progress progress;
-    progress.totalCount = page.totalCount;
-    progress.pageNumber = page.number;
-    progress.pageSize = PAGE_SIZE;
-    progress.dataVersion = m_dataVersion;
-    return m_store->writePage(page.goods, page.paths, progress, error);
+    PageStore::Work work;
+    work.goods = page.goods;
+    work.paths = page.paths;
+    work.progress.totalCount = page.totalCount;
+    work.progress.pageNumber = page.number;
+    work.progress.pageSize = PAGE_SIZE;
+    work.progress.dataVersion = m_dataVersion;
+    work.last = page.complete;
+    PageStore *store = m_pageStore;
+    const quint64 run = m_run;
+    ++m_atStore;
+    QMetaObject::invokeMethod(
+        store, [store, run, work] { store->write(run, work); }, Qt::QueuedConnection);
 }
 
 void GoodsDownload::storeReadyPages()
 {
-    while (m_running && !m_pages.isEmpty() && m_pages.first().picturesIn) {
-        const Page page = m_pages.takeFirst();
-        QString error;
-        if (!saveSyncItems(page, &error)) {
-            endGoods(false, GOODS_STORE_FAILED + error);
-            return;
-        }
-        if (page.complete) {
-            endGoods(true, QString());
-            return;
-        }
-        if (m_store->pagesInBatch() == 1) {
-            m_batchAge.start();
-            m_commitTimer->start(m_batchMs);
-        }
-        if (m_store->pagesInBatch() >= m_batchPages || m_batchAge.elapsed() >= m_batchMs) {
-            if (!commitBatch(&error)) {
-                endGoods(false, GOODS_STORE_FAILED + error);
-                return;
-            }
-        }
-    }
+    while (m_running && !m_pages.isEmpty() && m_pages.first().picturesIn)
+        saveSyncItems(m_pages.takeFirst());
     if (!m_running)
         return;
     if (m_failed) {
-        if (m_pages.isEmpty())
+        // The pages before the failure are stored first.
+        if (m_pages.isEmpty() && m_atStore == 0)
             endGoods(false, m_failure);
         return;
     }
-    if (!m_haveLastPage && !m_pageCall && m_pages.size() <= PAGES_AHEAD)
+    if (!m_haveLastPage && !m_pageCall && m_pages.size() + m_atStore <= PAGES_AHEAD)
         requestPage(m_lastAsked + 1);
 }
 
-bool GoodsDownload::commitBatch(QString *error)
+void GoodsDownload::pageStored(quint64 run, bool pageDone, bool ok, bool last, const QString &error)
 {
-    m_commitTimer->stop();
-    m_batchAge.invalidate();
-    return m_store->commit(error);
+    if (run != m_run || !m_running)
+        return;
+    if (pageDone)
+        --m_atStore;
+    if (!ok)
+        endGoods(false, GOODS_STORE_FAILED + error);
+    else if (last)
+        endGoods(true, QString());
+    else
+        storeReadyPages();
 }
 
 void GoodsDownload::endGoods(bool ok, const QString &failure)
@@ -238,13 +349,19 @@ void GoodsDownload::endGoods(bool ok, const QString &failure)
     dropCalls();
     QString error;
     QString text = failure;
-    if (!commitBatch(&error)) {
+    bool committed = false;
+    const quint64 run = m_run;
+    onStore([&](PageStore &store) {
+        store.endRun(run);
+        committed = store.commitBatch(&error);
+        // Read here, on the connection that has just written them, the texts cost the sales
+        // screen nothing when its first search comes.
+        store.store.handOverSearchTexts();
+    });
+    if (!committed) {
         ok = false;
         text = GOODS_STORE_FAILED + error;
     }
-    // Read here, on the connection that has just written them, the texts cost the sales screen
-    // nothing when its first search comes.
-    m_store->handOverSearchTexts();
     emit taskDone(ok ? 0 : 1, text);
 }
 
@@ -267,9 +384,20 @@ void GoodsDownload::dropCalls()
 
 void GoodsDownload::savePosDetail(const QString &recordJson, const QString &userId)
 {
-    QString error;
-    if (!m_store->saveSetting(QStringLiteral("posDetail"), recordJson, userId, &error))
-        POS_LOG(QStringLiteral("保存POS信息失败: ") + error);
+    if (m_stopped)
+        return;
+    // Queued behind nothing the window waits for; stop() waits for it.
+    PageStore *store = m_pageStore;
+    QMetaObject::invokeMethod(
+        store,
+        [this, store, recordJson, userId] {
+            QString error;
+            if (!store->store.saveSetting(QStringLiteral("posDetail"), recordJson, userId, &error))
+                POS_LOG(QStringLiteral("保存POS信息失败: ") + error);
+            QMetaObject::invokeMethod(
+                this, [this] { emit posDetailSaved(); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void GoodsDownload::stop()
@@ -277,10 +405,7 @@ void GoodsDownload::stop()
     m_stopped = true;
     m_running = false;
     dropCalls();
-    QString error;
-    if (!commitBatch(&error))
-        POS_LOG(GOODS_STORE_FAILED + error);
-    m_store->close();
+    stopStore();
     // The ids of a large run take tens of milliseconds to free; freed here, on the download's
     // thread, they do not stall the window that deletes this object once the thread has ended.
     m_seen = SeenGoods();

@@ -1,5 +1,5 @@
-// The network and storage work of one goods synchronisation run, on a thread of its own, so that
-// the synchronisation window only shows how far it got. The window moves one object to the thread
+// The network and storage work of one goods synchronisation run, on threads of their own, so that
+// the synchronisation window only shows how far it got. The window moves one object to a thread
 // (GoodsDownloadThread) and asks for its steps one after another:
 //
 //   clearGoods       a run that starts afresh empties the goods (and their progress) first;
@@ -7,28 +7,31 @@
 //   fetchGoods       the goods, page by page, from a page number on.
 //
 // Each step ends with taskDone(code, failure): code 0 when it succeeded, else the failure text to
-// log. The goods go as a pipeline: as soon as a page has come and been read, the next page is
-// asked for and the page's picture paths too, and the page is stored while those are on their
-// way; the pages are stored in their order, each once its picture paths are in (or their lookup
-// failed, which a later page mends). Several pages share one transaction, each with the progress
-// row that records it: a batch is committed after BATCH_PAGES pages or BATCH_MS milliseconds, at
-// the last page, and before the run ends for any reason. A till killed in the middle of a run
-// resumes after the last committed page and asks for at most one batch again; goods are stored
-// by id, so a page stored twice changes nothing.
+// log. The goods go as a pipeline of two stages: the object's thread asks for the pages and reads
+// them, and a second thread, which owns the run's connection, builds and stores their rows. As
+// soon as a page has come and been read, the next page is asked for and the page's picture paths
+// too, and the page goes to the storing thread while those are on their way; the pages are stored
+// in their order, each once its picture paths are in (or their lookup failed, which a later page
+// mends). No further page is asked for while more than PAGES_AHEAD pages wait to be stored.
+// Several pages share one transaction, each with the progress row that records it: a batch is
+// committed after BATCH_PAGES pages or BATCH_MS milliseconds, at the last page, and before the run
+// ends for any reason. A till killed in the middle of a run resumes after the last committed page
+// and asks for at most one batch (and the pages read ahead) again; goods are stored by id, so a
+// page stored twice changes nothing.
 //
 // A failed page call ends the goods once the pages that came before it are stored; a page that
 // would lead to another one but brings no good the run has not seen ends them too (a reply that
-// never reaches its count would ask for pages without end). A failed write rolls its batch back
-// and ends the goods. When the goods end, the search texts of what is stored are read on the
-// run's connection and handed to the sales screen's search.
+// never reaches its count would ask for pages without end). A failed write rolls its batch back,
+// no later page of the run is written, and the goods end. When the goods end, the search texts of
+// what is stored are read on the run's connection and handed to the sales screen's search.
 //
-// stop() gives up the calls still running (their pages are not stored) and commits what is
-// written; GoodsDownloadThread calls it and waits for the thread before the window goes.
+// stop() gives up the calls still running and the pages not yet written (none of them is stored)
+// and commits what is written; GoodsDownloadThread calls it and waits for the thread before the
+// window goes.
 #pragma once
 
 #include "config/GoodsSync.h"
 
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -37,10 +40,9 @@
 #include <QString>
 #include <QThread>
 
-#include <memory>
+#include <functional>
 
 class POS_Http;
-class QTimer;
 
 class GoodsDownload : public QObject
 {
@@ -52,8 +54,8 @@ public:
     static constexpr int BATCH_MS = 1000;
     // Other limits for the downloads that start from now on; 0 restores the default. For tests.
     static void setBatchLimits(int pages, int milliseconds);
-    // Pages read and waiting to be stored before the next page is asked for.
-    static constexpr int PAGES_AHEAD = 2;
+    // Pages read and waiting to be stored (or being stored) before the next page is asked for.
+    static constexpr int PAGES_AHEAD = 8;
 
     // Rows record the logged-in user of this moment.
     explicit GoodsDownload(QObject *parent = nullptr);
@@ -66,7 +68,8 @@ public slots:
     void fetchGoods(const QString &shopId, const QString &dataVersion, qulonglong firstPage,
         qulonglong totalCount);
     // Keeps the terminal record of a finished run under 'posDetail' on the run's connection (the
-    // window that asks for it then does not wait for the commit); a failure is logged.
+    // window that asks for it then does not wait for the commit); a failure is logged. Then
+    // posDetailSaved.
     void savePosDetail(const QString &recordJson, const QString &userId);
     void stop();
 
@@ -77,8 +80,12 @@ signals:
     void pageRequested(qulonglong pageNumber, qulonglong totalCount);
     // The reply of the page asked last is arriving.
     void downloadProgress(qlonglong bytesReceived, qlonglong bytesTotal);
+    // The terminal record asked for with savePosDetail is written (or its failure logged).
+    void posDetailSaved();
 
 private:
+    class PageStore;
+
     struct Page
     {
         quint64 number = 0;
@@ -91,19 +98,25 @@ private:
     };
 
     bool saveSyncCategories(const POS_Http &call, QString *error);
-    bool saveSyncItems(const Page &page, QString *error);
+    void saveSyncItems(const Page &page);
+    // Runs the work on the storing thread and waits for it.
+    void onStore(const std::function<void(PageStore &)> &work);
+    // The storing thread has written a page of the run (pageDone; the last one is committed too),
+    // or a commit of its own failed.
+    void pageStored(quint64 run, bool pageDone, bool ok, bool last, const QString &error);
+    // Commits what is written, closes the run's connection and ends the storing thread.
+    void stopStore();
     void requestPage(quint64 number);
     void pageArrived(POS_Http *call, quint64 number, int code);
     void picturesArrived(POS_Http *call, int code);
     // Stores the pages whose picture paths are in, in page order, and ends the goods when the
     // last one is stored or a failure leaves nothing more to store.
     void storeReadyPages();
-    bool commitBatch(QString *error);
     void endGoods(bool ok, const QString &failure);
     void dropCalls();
 
-    std::unique_ptr<GoodsSync::GoodsStore> m_store;
-    QTimer *m_commitTimer;
+    PageStore *m_pageStore; // lives on m_storeThread
+    QThread m_storeThread;
     bool m_goodsBlocked = false; // the fresh start could not empty the goods
     bool m_running = false; // the goods are being fetched
     bool m_stopped = false;
@@ -116,11 +129,10 @@ private:
     QString m_failure; // what to log then
     QPointer<POS_Http> m_categoryCall;
     QPointer<POS_Http> m_pageCall;
-    QList<Page> m_pages; // read, waiting to be stored
+    QList<Page> m_pages; // read, waiting for their pictures or for a page before them
+    int m_atStore = 0; // handed to the storing thread, not yet reported written
+    quint64 m_run = 0; // counts the goods runs, so a late report of an ended one is ignored
     GoodsSync::SeenGoods m_seen;
-    QElapsedTimer m_batchAge;
-    int m_batchPages;
-    int m_batchMs;
 };
 
 // The thread of a GoodsDownload: started at once; ends (stopping the download and waiting for

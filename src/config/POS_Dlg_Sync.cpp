@@ -225,11 +225,16 @@ void POS_Dlg_Sync::finishRun()
 {
     ui->btn_yes->show();
     // The search takes over the texts the download read after its last commit (or has a worker
-    // read them), so the cashier's first search does not wait for them.
-    prepareGoodsSearch();
+    // read them), so the cashier's first search does not wait for them. It does so once the
+    // terminal record is written: texts taken over before that write, which is another
+    // connection's, would be read all over again at the first search.
     const PosDetail detail = currentPosDetail();
-    if (!GoodsSync::isPosDetailComplete(detail) || !download)
+    if (!GoodsSync::isPosDetailComplete(detail) || !download) {
+        prepareGoodsSearch();
         return;
+    }
+    connect(
+        download->download(), &GoodsDownload::posDetailSaved, this, [] { prepareGoodsSearch(); });
     // Written by the download's thread, so the window does not wait for the commit; the stop
     // that ends the window comes after it there, so the record is saved before the login reads it.
     QMetaObject::invokeMethod(
@@ -266,10 +271,11 @@ void POS_Dlg_Sync::on_btn_close_clicked()
 void POS_Dlg_Sync::done(int result)
 {
     ended = true;
-    stopDownload();
+    // The network test is told first, so it starts no further try while the download stops.
     if (apiTest) {
         apiTest->disconnect(this);
         apiTest->requestInterruption();
     }
+    stopDownload();
     QDialog::done(result);
 }

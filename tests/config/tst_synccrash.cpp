@@ -104,7 +104,15 @@ private slots:
         child.kill();
         QVERIFY(child.waitForFinished(10000));
         QVERIFY2(reached, "the child never reached the point to kill it at");
-        const QList<int> askedBeforeKill = catalogue.pagesAsked();
+        // Requests the child sent before it died may still wait in the cloud's sockets (it reads
+        // ahead while it writes): they count as asked before the kill.
+        QList<int> askedBeforeKill = catalogue.pagesAsked();
+        for (int quiet = 0; quiet < 4;) {
+            QTest::qWait(50);
+            const QList<int> now = catalogue.pagesAsked();
+            quiet = now == askedBeforeKill ? quiet + 1 : 0;
+            askedBeforeKill = now;
+        }
 
         // What the next start finds: a sound file whose goods are exactly the pages its progress
         // names, and no page asked for more than one batch (and the pages read ahead) beyond it.

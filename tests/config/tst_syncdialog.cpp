@@ -419,6 +419,40 @@ private slots:
         QVERIFY(m_storage->dir.logBytes().contains("保存零售类别失败"));
     }
 
+    // A page whose write fails ends the goods, and no page after it is written, not even one that
+    // was read and handed on while the failing page was being stored: the progress names the page
+    // before it, and no good of a later page is stored.
+    void noPageIsStoredAfterAFailedOne()
+    {
+        GoodsDownload::setBatchLimits(1, 60000);
+        m_catalogue->setGoodsCount(1000);
+        // The first good of page 2 takes a while, then fails as a broken disk would (not as a
+        // refused row); page 3 comes meanwhile.
+        auto triggerMade = std::make_shared<std::atomic<int>>(-1);
+        GoodsSync::setConnectionHook([triggerMade](SqlConnection &db) {
+            sqlite3_create_function(
+                db.handle(), "broken_write", 0, SQLITE_UTF8, nullptr,
+                [](sqlite3_context *context, int, sqlite3_value **) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    sqlite3_result_error(context, "disk gone", -1);
+                },
+                nullptr, nullptr);
+            *triggerMade = sqlite3_exec(db.handle(),
+                "CREATE TEMP TRIGGER broken BEFORE INSERT ON POS_ITEM WHEN NEW.ID = 10201 "
+                "BEGIN SELECT broken_write(); END",
+                nullptr, nullptr, nullptr);
+        });
+
+        const auto dialog = runToEnd();
+        QCOMPARE(triggerMade->load(), SQLITE_OK);
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
+        QVERIFY(m_catalogue->pagesAsked().contains(3));
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QCOMPARE(m_storage->count("POS_ITEM WHERE ID > 10200"), 0);
+        QVERIFY(m_storage->dir.logBytes().contains("disk gone"));
+    }
+
     void aFailedFreshStartWritesNoGoods()
     {
         seedGoods(3);
