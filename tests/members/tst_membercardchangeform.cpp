@@ -10,6 +10,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
+#include "support/namedchild.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -29,17 +30,9 @@ MemberSetting settings(const QString &json)
     return MemberSetting(json);
 }
 
-template<typename Widget> Widget *get(QWidget *form, const char *name)
-{
-    auto *widget = form->findChild<Widget *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no widget %s", name);
-    return widget;
-}
-
 QString feeShown(QWidget *form)
 {
-    return get<QLabel>(form, "lbl_fee")->text();
+    return namedChild<QLabel>(form, "lbl_fee")->text();
 }
 
 } // namespace
@@ -59,12 +52,12 @@ class TestMemberCardChangeForm : public QObject
     DialogDriver::AnswerPtr confirm(POS_Dlg_Card_Change &form, const QString &number,
         bool isMiss = false, const QString &description = QString())
     {
-        get<QLineEdit>(&form, "ledt_number")->setText(number);
-        if (get<QCheckBox>(&form, "cbx_isMiss")->isChecked() != isMiss)
-            QTest::mouseClick(get<QCheckBox>(&form, "cbx_isMiss"), Qt::LeftButton);
-        get<QTextEdit>(&form, "txtedt_remarks")->setPlainText(description);
+        namedChild<QLineEdit>(&form, "ledt_number")->setText(number);
+        if (namedChild<QCheckBox>(&form, "cbx_isMiss")->isChecked() != isMiss)
+            QTest::mouseClick(namedChild<QCheckBox>(&form, "cbx_isMiss"), Qt::LeftButton);
+        namedChild<QTextEdit>(&form, "txtedt_remarks")->setPlainText(description);
         auto told = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&form, "btn_enter"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&form, "btn_enter"), Qt::LeftButton);
         return told;
     }
 
@@ -96,11 +89,11 @@ private slots:
         POS_Dlg_Card_Change form(settings(R"({"changeCardFee": 10})"), member());
         QCOMPARE(form.windowTitle(), QStringLiteral("换卡"));
         QVERIFY(form.windowFlags().testFlag(Qt::SubWindow));
-        QVERIFY(get<QPushButton>(&form, "btn_enter")->isDefault());
-        QCOMPARE(get<QLineEdit>(&form, "ledt_number")->placeholderText(),
+        QVERIFY(namedChild<QPushButton>(&form, "btn_enter")->isDefault());
+        QCOMPARE(namedChild<QLineEdit>(&form, "ledt_number")->placeholderText(),
             QStringLiteral("请输入新的卡号"));
         form.show();
-        auto *box = get<QCheckBox>(&form, "cbx_isMiss");
+        auto *box = namedChild<QCheckBox>(&form, "cbx_isMiss");
         QVERIFY(!box->isChecked());
         QCOMPARE(feeShown(&form), QStringLiteral("换卡费：￥10.00元"));
         QTest::mouseClick(box, Qt::LeftButton);
@@ -130,7 +123,7 @@ private slots:
         QFETCH(QString, kept);
         POS_Dlg_Card_Change form(settings(setting), member());
         form.show();
-        auto *number = get<QLineEdit>(&form, "ledt_number");
+        auto *number = namedChild<QLineEdit>(&form, "ledt_number");
         QTest::keyClicks(number, QStringLiteral("1234567890"));
         QCOMPARE(number->text(), kept);
     }
@@ -156,7 +149,7 @@ private slots:
         QCOMPARE(m_members->memberById(MEMBER_ID).value(QStringLiteral("cardNumber")).toString(),
             QStringLiteral("88000200"));
         // The caller reads the new number from the field after the dialog ended.
-        QCOMPARE(MemberCardChange::cardNumber(get<QLineEdit>(&form, "ledt_number")->text()),
+        QCOMPARE(MemberCardChange::cardNumber(namedChild<QLineEdit>(&form, "ledt_number")->text()),
             QStringLiteral("88000200"));
     }
 
@@ -164,7 +157,7 @@ private slots:
     {
         POS_Dlg_Card_Change form(settings(R"({"changeCardFee": 10})"), member());
         form.show();
-        auto *number = get<QLineEdit>(&form, "ledt_number");
+        auto *number = namedChild<QLineEdit>(&form, "ledt_number");
         number->setFocus();
         QTest::keyClicks(number, QStringLiteral("88000300"));
         auto told = DialogDriver::answerMessage();
@@ -240,9 +233,10 @@ private slots:
         QCOMPARE(told->text, message);
         QVERIFY(form.isVisible());
         QCOMPARE(form.result(), 0);
-        QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), number);
-        QVERIFY(get<QCheckBox>(&form, "cbx_isMiss")->isChecked());
-        QCOMPARE(get<QTextEdit>(&form, "txtedt_remarks")->toPlainText(), QStringLiteral("补办"));
+        QCOMPARE(namedChild<QLineEdit>(&form, "ledt_number")->text(), number);
+        QVERIFY(namedChild<QCheckBox>(&form, "cbx_isMiss")->isChecked());
+        QCOMPARE(
+            namedChild<QTextEdit>(&form, "txtedt_remarks")->toPlainText(), QStringLiteral("补办"));
         QCOMPARE(feeShown(&form), QStringLiteral("换卡费：￥0.00元"));
         QCOMPARE(m_cloud->requests(method).size(), 1);
         QTRY_COMPARE(m_members->reissues().size(), applied);
@@ -274,7 +268,7 @@ private slots:
         POS_Dlg_Card_Change form(settings(R"({"changeCardFee": 10})"), member());
         auto leaving = DialogDriver::onModal<POS_Dlg_Card_Change>(
             [escape](POS_Dlg_Card_Change *dialog, DialogDriver::Answer &answer) {
-                get<QLineEdit>(dialog, "ledt_number")->setText(QStringLiteral("88000200"));
+                namedChild<QLineEdit>(dialog, "ledt_number")->setText(QStringLiteral("88000200"));
                 if (escape)
                     QTest::keyClick(dialog, Qt::Key_Escape);
                 else
@@ -300,7 +294,7 @@ private slots:
         auto form = DialogDriver::onModal<POS_Dlg_Card_Change>(
             [](POS_Dlg_Card_Change *dialog, DialogDriver::Answer &answer) {
                 answer.text = feeShown(dialog);
-                auto *number = get<QLineEdit>(dialog, "ledt_number");
+                auto *number = namedChild<QLineEdit>(dialog, "ledt_number");
                 QTest::keyClicks(number, QStringLiteral(" 8800050099"));
                 DialogDriver::clickButton(dialog, QStringLiteral("btn_enter"), answer);
             });
