@@ -1,8 +1,12 @@
 #include "members/MemberDialogs.h"
 
+#include "dialogs/POS_Dlg_Message.h"
+#include "members/MemberCardChange.h"
+#include "members/POS_Dlg_Card_Change.h"
 #include "members/POS_Dlg_VIP_ChangePassword.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -42,6 +46,20 @@ bool MemberDialogs::changePassword(const NativeMember &member)
     const bool stored = dialog->exec() == 1;
     dialog->deleteLater();
     return stored;
+}
+
+bool MemberDialogs::changeCard(const NativeMember &member)
+{
+    const PosSession *session = PosSession::instance();
+    const MemberSetting setting
+        = session ? session->getPosDetail().getMemberSetting() : MemberSetting();
+    if (!MemberCardChange::isSetUp(setting)) {
+        POS_Dlg_Message(QStringLiteral("提示"), MemberCardChange::NO_RULE_TEXT)
+            .show(POS_Dlg_Message::Ok, true);
+        return false;
+    }
+    POS_Dlg_Card_Change dialog(setting, Member(member.toJsonObject()));
+    return dialog.exec() == 1;
 }
 
 std::unique_ptr<MemberDialogs> MemberDialogs::create()

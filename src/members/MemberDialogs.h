@@ -1,6 +1,6 @@
-// The member dialogs the sales screen opens: registering a member, topping up a member's stored
-// value and setting a member's transaction password, behind one seam so that tests can script
-// their answers (as the checkout's payment dialogs are).
+// The member dialogs the sales screen and the member search open: registering a member, topping up
+// a member's stored value, setting a member's transaction password and replacing a member's card,
+// behind one seam so that tests can script their answers (as the checkout's payment dialogs are).
 //
 // The base class is the production form. The sales screen makes one object per action (create()).
 #pragma once
@@ -25,6 +25,9 @@ public:
     virtual bool recharge(const NativeMember &member);
     // Sets or changes the member's transaction password; true after the new one was stored.
     virtual bool changePassword(const NativeMember &member);
+    // Replaces the member's card by a new number; true after the cloud replaced it. A shop whose
+    // member settings have no card change fee is told so and gets no dialog.
+    virtual bool changeCard(const NativeMember &member);
 
     // The dialogs for one action: the factory's, or the production form when none is set.
     static std::unique_ptr<MemberDialogs> create();
