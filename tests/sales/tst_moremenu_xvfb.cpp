@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <utility>
 
 namespace {
 
@@ -56,8 +57,16 @@ private slots:
         auto *menu = window.findChild<QMenu *>(QStringLiteral("menu_more"));
         QVERIFY(button && menu);
         QTRY_VERIFY(button->isVisible());
-        // The goods area is narrowed to whole category cells once the first layout is over.
-        QTest::qWait(300);
+        // The goods area is narrowed to whole category cells once the first layout is over; the
+        // button stays where it is from then on.
+        QWidget *goods = window.findChild<QWidget *>(QStringLiteral("wg_right"));
+        if (posType != QLatin1String("MARKET"))
+            QTRY_COMPARE(goods->width(), window.categoryCapacity() * 97 + 2);
+        QRect settled;
+        QTRY_VERIFY(std::exchange(settled, QRect(button->mapToGlobal(QPoint(0, 0)), button->size()))
+            == QRect(button->mapToGlobal(QPoint(0, 0)), button->size()));
+        QTest::qWait(200);
+        QCOMPARE(QRect(button->mapToGlobal(QPoint(0, 0)), button->size()), settled);
         QRect shown;
         QRect buttonRect;
         QTimer::singleShot(0, menu, [menu, button, &shown, &buttonRect] {
