@@ -85,6 +85,21 @@ const QHash<QString, QString> &defaults()
         { QStringLiteral("nutrition/reportHost"), QStringLiteral("nutrition-report.example.com") },
         { QStringLiteral("nutrition/reportTestHost"),
             QStringLiteral("nutrition-report-test.example.com") },
+        // The sales screen's more menu: the tenants (comma-separated ids, compared with the
+        // terminal's tenant) whose tills offer shelf-label printing. Empty: none.
+        { QStringLiteral("menu/labelPrintTenantIds"), QString() },
+        // The shop settlement page on the cloud's web site. Each edition row is "<application
+        // code>,<host label>,<path label>", tried in the order 1, 2, 3 against the codes the user
+        // may use; the first that matches gives the page
+        // "https://<host label>.<domain>/<path label>/shop/settlementrenew/indexrenew", or with the
+        // "DEV" environment "http://<development host>/..." where the development host is the
+        // pattern with %1 replaced by the host label. An empty row is never matched.
+        { QStringLiteral("settlement/edition1"), QStringLiteral("POS_FLAGSHIP,flagship,retail") },
+        { QStringLiteral("settlement/edition2"), QStringLiteral("POS_STANDARD,standard,retail") },
+        { QStringLiteral("settlement/edition3"), QStringLiteral("POS_BASIC,basic,retail") },
+        { QStringLiteral("settlement/domain"), QStringLiteral("shop.pos.example.com") },
+        { QStringLiteral("settlement/devHostPattern"),
+            QStringLiteral("%1.shop-dev.pos.example.com") },
     };
     return table;
 }
@@ -125,8 +140,14 @@ void load()
         QSettings ini(path, QSettings::IniFormat);
         ini.setIniCodec("UTF-8");
         const QStringList keys = ini.allKeys();
-        for (const QString &key : keys)
-            read.insert(key, ini.value(key).toString());
+        for (const QString &key : keys) {
+            // An unquoted value with commas comes back as a list: it is kept as the text it was.
+            const QVariant setting = ini.value(key);
+            read.insert(key,
+                setting.type() == QVariant::StringList
+                    ? setting.toStringList().join(QLatin1Char(','))
+                    : setting.toString());
+        }
         found = fileProblem(path, ini);
     }
     {
@@ -159,6 +180,18 @@ QString value(const QString &key)
     if (it != overrides.constEnd())
         return it.value();
     return defaults().value(key);
+}
+
+bool listContains(const QString &key, const QString &item)
+{
+    if (item.isEmpty())
+        return false;
+    const QStringList items = value(key).split(QLatin1Char(','));
+    for (const QString &listed : items) {
+        if (listed.trimmed() == item)
+            return true;
+    }
+    return false;
 }
 
 int milliseconds(const QString &key)

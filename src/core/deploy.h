@@ -24,6 +24,10 @@ void logLoadProblem();
 // The value of a key, e.g. "database/key"; the default when the file does not set it.
 QString value(const QString &key);
 
+// Whether a key that holds a comma-separated list (e.g. tenant ids) names the item exactly
+// (blanks around each entry aside). An empty item is never listed.
+bool listContains(const QString &key, const QString &item);
+
 // A key that holds a time in seconds (fractions allowed), in milliseconds; the key's default when
 // the value is not a number above 0 and at most a day.
 int milliseconds(const QString &key);

@@ -92,7 +92,9 @@ POS_Dlg_Recent_Orders::~POS_Dlg_Recent_Orders() = default;
 
 void POS_Dlg_Recent_Orders::openOnSalesScreen(const Clerk &salesPerson, QWidget *salesScreen)
 {
-    POS_Dlg_Recent_Orders dialog(salesPerson, salesScreen);
+    // Without parent: a frameless sub-window with a parent would be laid into the sales screen
+    // instead of standing over it as a window of its own.
+    POS_Dlg_Recent_Orders dialog(salesPerson, nullptr);
     centerWidget(salesScreen, &dialog);
     dialog.exec();
     if (salesScreen)

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QSettings>
 #include <cstdlib>
 
 #ifdef Q_OS_WIN
@@ -22,6 +23,7 @@ QString exeDirectoryOverride;
 std::function<void(int)> exitOverride;
 std::function<bool(const QDateTime &)> clockOverride;
 std::function<bool(const QString &, const QByteArray &)> rawPrinterOverride;
+std::function<bool(const QString &, const QStringList &)> browserOverride;
 
 QString runningExecutableDirectory()
 {
@@ -245,7 +247,44 @@ int registerRawKeyboard(quintptr windowHandle)
 
 QString browserPath()
 {
+#ifdef Q_OS_WIN
+    const QSettings key(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\"
+                                       "CurrentVersion\\App Paths\\chrome.exe"),
+        QSettings::NativeFormat);
+    for (const QString &name : key.childKeys()) {
+        if (name.toUpper() != QLatin1String("."))
+            continue;
+        const QString path = key.value(name).toString();
+        if (!path.isEmpty())
+            return path;
+    }
+#endif
     return QString();
+}
+
+bool startBrowser(const QString &program, const QString &address)
+{
+    const QStringList arguments { address };
+    std::function<bool(const QString &, const QStringList &)> startFunction;
+    {
+        QMutexLocker lock(&platformMutex);
+        startFunction = browserOverride;
+    }
+    if (startFunction)
+        return startFunction(program, arguments);
+    if (!QProcess::startDetached(program, arguments)) {
+        qCritical().noquote() << (QStringLiteral("浏览器启动失败:")
+            + QDir::toNativeSeparators(program));
+        return false;
+    }
+    return true;
+}
+
+void setStartBrowserFunction(
+    std::function<bool(const QString &program, const QStringList &arguments)> startFunction)
+{
+    QMutexLocker lock(&platformMutex);
+    browserOverride = std::move(startFunction);
 }
 
 void releaseFreedMemory()

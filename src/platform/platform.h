@@ -64,8 +64,17 @@ int registerRawKeyboard(quintptr windowHandle);
 // False, with the reason logged, when it was refused or could not be started.
 bool startUpdater(const QString &program, const QStringList &arguments);
 
-// Path of the installed web browser, empty when none is known.
+// Path of the web browser program the till prefers for pages of the shop's web site, empty when
+// none is configured. Windows: the default value of chrome.exe's "App Paths" registry key. Linux:
+// none, and pages go to the desktop's handler for web addresses.
 QString browserPath();
+// Starts the browser program, detached, with the address as its only argument (never through a
+// shell). False, with the reason logged, when it could not be started.
+bool startBrowser(const QString &program, const QString &address);
+// Replaces what startBrowser does: it then only calls the function with the program and the
+// argument list and returns its answer. An empty function restores the platform's own. For tests.
+void setStartBrowserFunction(
+    std::function<bool(const QString &program, const QStringList &arguments)> startFunction);
 
 // Hands the heap memory the process has freed back to the system, after work that used much of
 // it for a while (a goods download): the allocator otherwise keeps it for the process. glibc:

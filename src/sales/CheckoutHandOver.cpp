@@ -52,19 +52,6 @@ Passport passport()
     return app ? app->getPassport() : Passport();
 }
 
-// Whether the tenant is one of the comma-separated ids of an installation setting.
-bool tenantListed(const QString &settingKey, const QString &tenantId)
-{
-    if (tenantId.isEmpty())
-        return false;
-    const QStringList ids = Deploy::value(settingKey).split(QLatin1Char(','));
-    for (const QString &id : ids) {
-        if (id.trimmed() == tenantId)
-            return true;
-    }
-    return false;
-}
-
 void printLabels(const ReceiptPrinter &receipt, const QVector<OrderLineCreateRequest> &lines,
     const LabelPrintConfig &labelPrinter)
 {
@@ -246,13 +233,13 @@ void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
     const PosConfig config = getPosConfig();
     const bool separateLines = config.getIsEnableSeparateLine();
     if (separateLines
-        || tenantListed(
+        || Deploy::listContains(
             QStringLiteral("print/secondCopyTenantIds"), posDetail.getShop().getTenantId()))
         printReceipt();
 
     const POS_App *app = POS_App::instance();
     if ((app && app->getDebug()) || separateLines
-        || tenantListed(
+        || Deploy::listContains(
             QStringLiteral("print/nutritionTenantIds"), posDetail.getPos().getTenantId()))
         NutritionPost::post(outcome.head, outcome.lines, receipt, mainPrinter, billSettings);
 

@@ -10,6 +10,10 @@
 #include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Clerk_Login.h"
 #include "dialogs/POS_Dlg_Message.h"
+#include "dialogs/POS_LabelPrint.h"
+#include "history/POS_Dlg_OrdersReport.h"
+#include "history/POS_Dlg_Query_Inventory.h"
+#include "history/POS_Dlg_Recent_Orders.h"
 #include "members/MemberDialogs.h"
 #include "payment/WOSAIApi.h"
 #include "platform/platform.h"
@@ -18,6 +22,7 @@
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/ItemScanner.h"
 #include "sales/MemberLogin.h"
+#include "sales/MoreMenu.h"
 #include "sales/RfidScan.h"
 #include "sales/SalesMemberScreen.h"
 #include "session/POS_App.h"
@@ -88,6 +93,15 @@ void selectAndClick(QListWidget *strip, QListWidgetItem *item)
     strip->setCurrentItem(item);
     item->setSelected(true);
     emit strip->itemClicked(item);
+}
+
+// Runs a dialog of the more menu, without parent, modally; the sales screen then takes the
+// keyboard back.
+template<class Dialog> void runThenTakeKeyboard(QWidget *salesScreen)
+{
+    Dialog dialog;
+    dialog.exec();
+    salesScreen->activateWindow();
 }
 
 // The window's side of the services interface: each call forwards to the window.
@@ -282,13 +296,43 @@ void POS_Dlg_Main2::refreshTakeawayBridge()
         m_fm->disconnectFM();
 }
 
-// The menu of further functions; its other entries come with the functions behind them.
+// The menu of further functions, built once; the shelf-label entry only for the tenants that
+// print labels.
 void POS_Dlg_Main2::buildMoreMenu()
 {
     m_moreMenu = new QMenu(this);
     m_moreMenu->setObjectName(QStringLiteral("menu_more"));
-    m_moreMenu->addAction(QStringLiteral("同步订单"), this, &POS_Dlg_Main2::slot_menu_sync_order);
-    m_moreMenu->addAction(QStringLiteral("同步数据"), this, &POS_Dlg_Main2::slot_menu_sync_data);
+    m_moreMenu->setWindowFlags(m_moreMenu->windowFlags() | Qt::FramelessWindowHint);
+    m_moreMenu->setAttribute(Qt::WA_TranslucentBackground);
+    m_moreMenu->setStyleSheet(QStringLiteral(
+        "QMenu{font:12pt '微软雅黑';background-color:rgba(0,0,0,50);}"
+        "QMenu::item{color:black;background-color:white;margin:10px;padding:20px 100px;}"
+        "QMenu::item:selected{background-color:rgb(190,190,190);}"));
+
+    using Slot = void (POS_Dlg_Main2::*)();
+    const struct
+    {
+        const char *text;
+        Slot slot;
+    } entries[] = {
+        { "同步订单", &POS_Dlg_Main2::slot_menu_sync_order },
+        { "同步数据", &POS_Dlg_Main2::slot_menu_sync_data },
+        { "查看最近订单", &POS_Dlg_Main2::slot_menu_order_recent },
+        { "门店结算", &POS_Dlg_Main2::slot_menu_shop_jiesuan },
+        { "银行卡结算", &POS_Dlg_Main2::slot_menu_bank_jiesuan },
+        { "订单报表", &POS_Dlg_Main2::slot_menu_ordersReport },
+        { "库存查询", &POS_Dlg_Main2::slot_menu_query_inventory },
+        { "打印标签", &POS_Dlg_Main2::slot_menu_printLabel },
+        { "关闭", &POS_Dlg_Main2::slot_menu_close },
+    };
+    const POS_App *app = POS_App::instance();
+    const QString tenantId = app ? app->getPosDetail().getPos().getTenantId() : QString();
+    const bool labels = MoreMenu::offersLabelPrint(tenantId);
+    for (const auto &entry : entries) {
+        if (entry.slot == &POS_Dlg_Main2::slot_menu_printLabel && !labels)
+            continue;
+        m_moreMenu->addAction(QString::fromUtf8(entry.text), this, entry.slot);
+    }
     m_moreMenu->adjustSize();
 }
 
@@ -586,6 +630,44 @@ void POS_Dlg_Main2::slot_menu_sync_data()
         return;
     }
     Platform::exitProcess(0);
+}
+
+void POS_Dlg_Main2::slot_menu_order_recent()
+{
+    POS_Dlg_Recent_Orders::openOnSalesScreen(m_sale.clerk(), this);
+}
+
+void POS_Dlg_Main2::slot_menu_shop_jiesuan()
+{
+    MoreMenu::openShopSettlementPage();
+    activateWindow();
+}
+
+void POS_Dlg_Main2::slot_menu_bank_jiesuan()
+{
+    MoreMenu::settleBankCards();
+    activateWindow();
+}
+
+void POS_Dlg_Main2::slot_menu_ordersReport()
+{
+    runThenTakeKeyboard<POS_Dlg_OrdersReport>(this);
+}
+
+void POS_Dlg_Main2::slot_menu_query_inventory()
+{
+    runThenTakeKeyboard<POS_Dlg_Query_Inventory>(this);
+}
+
+void POS_Dlg_Main2::slot_menu_printLabel()
+{
+    runThenTakeKeyboard<POS_LabelPrint>(this);
+}
+
+void POS_Dlg_Main2::slot_menu_close()
+{
+    m_moreMenu->close();
+    activateWindow();
 }
 
 void POS_Dlg_Main2::pageStrip(QListWidget *strip, int direction)

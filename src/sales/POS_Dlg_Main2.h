@@ -153,8 +153,16 @@ protected slots:
     void on_btn_close_clicked();
     void slot_OrderSyncStatus();
     void slot_api_test_result(int milliseconds);
+    // The more menu's entries (buildMoreMenu).
     void slot_menu_sync_order();
     void slot_menu_sync_data();
+    void slot_menu_order_recent();
+    void slot_menu_shop_jiesuan();
+    void slot_menu_bank_jiesuan();
+    void slot_menu_ordersReport();
+    void slot_menu_query_inventory();
+    void slot_menu_printLabel();
+    void slot_menu_close();
     void on_btn_member_recharge_clicked();
     void on_btn_input_clicked();
     void on_btn_parent_left_clicked();

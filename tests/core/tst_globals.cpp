@@ -42,6 +42,45 @@ private slots:
         Deploy::reset();
         QCOMPARE(POS_DB_KEY, QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52"));
     }
+
+    // A list written without quotes reads as the text it is, not as nothing.
+    void listSettingsKeepEveryEntry_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("notListed");
+        QTest::newRow("plain list") << QByteArray("ids=T1,T2,T3") << "T1,T2,T3"
+                                    << QStringList { "T1", "T2", "T3" } << QStringList { "T", "" };
+        QTest::newRow("blanks") << QByteArray("ids=T1, T2 ,T3") << QString()
+                                << QStringList { "T1", "T2", "T3" } << QStringList { "T1, T2" };
+        QTest::newRow("quoted") << QByteArray("ids=\"T1,T2\"") << "T1,T2"
+                                << QStringList { "T1", "T2" } << QStringList { "T3" };
+        QTest::newRow("one entry")
+            << QByteArray("ids=T1") << "T1" << QStringList { "T1" } << QStringList { "T10" };
+        QTest::newRow("empty") << QByteArray("ids=") << "" << QStringList()
+                               << QStringList { "", "T1" };
+    }
+    void listSettingsKeepEveryEntry()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, value);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, notListed);
+        TempAppDir dir;
+        QFile ini(dir.appPath("pos.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[menu]\n" + line + "\n");
+        ini.close();
+        Deploy::load();
+        QVERIFY(Deploy::loadProblem().isEmpty());
+        if (!value.isNull())
+            QCOMPARE(Deploy::value("menu/ids"), value);
+        for (const QString &id : listed)
+            QVERIFY2(Deploy::listContains("menu/ids", id), qPrintable(id));
+        for (const QString &id : notListed)
+            QVERIFY2(!Deploy::listContains("menu/ids", id), qPrintable(id));
+    }
 };
 
 POS_TEST_GUILESS_MAIN(TestGlobals)

@@ -6,7 +6,8 @@
 // "demo@1001" with the password "123456", the terminal record (a shop with an early and a middle
 // shift), a catalogue of three goods in two categories, two members (see FakeMembers), two sales
 // clerks, one of them disabled (see FakeClerks), a few report rows, operating units, storerooms
-// and stock rows (see FakeReports), and the test page "/test.html" that the login window loads. A
+// and stock rows (see FakeReports), the user's applications (the standard edition of the shop
+// settlement page), and the test page "/test.html" that the login window loads. A
 // GET of "/router" answers as the real router does without parameters. A data folder adds to the
 // demo or replaces parts of it: "accounts.json",
 // "<method>.json" replies, "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey"
