@@ -1,6 +1,7 @@
 #include "members/MemberDialogs.h"
 
 #include "members/POS_Dlg_VIP_ChangePassword.h"
+#include "members/POS_Dlg_VIP_Detail.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
 
@@ -42,6 +43,21 @@ bool MemberDialogs::changePassword(const NativeMember &member)
     const bool stored = dialog->exec() == 1;
     dialog->deleteLater();
     return stored;
+}
+
+bool MemberDialogs::editMember(const QJsonObject &member, bool openCard)
+{
+    POS_Dlg_VIP_New_Create form(member, openCard);
+    if (form.result() == -1)
+        return false;
+    form.exec();
+    return true;
+}
+
+void MemberDialogs::showDetail(const QJsonObject &member)
+{
+    POS_Dlg_VIP_Detail detail(member);
+    detail.exec();
 }
 
 std::unique_ptr<MemberDialogs> MemberDialogs::create()

@@ -1,6 +1,6 @@
-// The member dialogs the sales screen opens: registering a member, topping up a member's stored
-// value and setting a member's transaction password, behind one seam so that tests can script
-// their answers (as the checkout's payment dialogs are).
+// The member dialogs the sales screen and the member search open: registering, editing and showing
+// a member, topping up a member's stored value and setting a member's transaction password, behind
+// one seam so that tests can script their answers (as the checkout's payment dialogs are).
 //
 // The base class is the production form. The sales screen makes one object per action (create()).
 #pragma once
@@ -25,6 +25,11 @@ public:
     virtual bool recharge(const NativeMember &member);
     // Sets or changes the member's transaction password; true after the new one was stored.
     virtual bool changePassword(const NativeMember &member);
+    // Opens the member form on a stored member (edit), or on one whose card is to be opened. True
+    // when the form was shown, saved or not; false when it could not load (the cashier was told).
+    virtual bool editMember(const QJsonObject &member, bool openCard);
+    // The member's detail with its histories.
+    virtual void showDetail(const QJsonObject &member);
 
     // The dialogs for one action: the factory's, or the production form when none is set.
     static std::unique_ptr<MemberDialogs> create();
