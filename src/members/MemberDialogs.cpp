@@ -1,9 +1,13 @@
 #include "members/MemberDialogs.h"
 
+#include "dialogs/POS_Dlg_Message.h"
+#include "members/MemberCardChange.h"
+#include "members/POS_Dlg_Card_Change.h"
 #include "members/POS_Dlg_VIP_ChangePassword.h"
 #include "members/POS_Dlg_VIP_Detail.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -58,6 +62,23 @@ void MemberDialogs::showDetail(const QJsonObject &member)
 {
     POS_Dlg_VIP_Detail detail(member);
     detail.exec();
+}
+
+bool MemberDialogs::changeCard(const NativeMember &member)
+{
+    const PosSession *session = PosSession::instance();
+    const MemberSetting setting
+        = session ? session->getPosDetail().getMemberSetting() : MemberSetting();
+    if (!MemberCardChange::isSetUp(setting)) {
+        POS_Dlg_Message(QStringLiteral("提示"), MemberCardChange::NO_RULE_TEXT)
+            .show(POS_Dlg_Message::Ok, true);
+        return false;
+    }
+    POS_Dlg_Card_Change dialog(setting, Member(member.toJsonObject()));
+    if (dialog.exec() != 1)
+        return false;
+    m_changedCardNumber = dialog.cardNumber();
+    return true;
 }
 
 std::unique_ptr<MemberDialogs> MemberDialogs::create()

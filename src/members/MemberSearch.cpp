@@ -23,8 +23,6 @@ namespace MemberSearch {
 
 const QString EMPTY_KEYWORD_TEXT = QStringLiteral("请输入搜索条件!");
 const QString NOTHING_FOUND_TEXT = QStringLiteral("未搜到任何结果,请重新输入关键字");
-const QString NO_CARD_CHANGE_RULE_TEXT
-    = QStringLiteral("未设置换卡规则，请系统管理员设置后再使用此功能！");
 
 namespace {
 
@@ -141,11 +139,6 @@ std::optional<QString> rechargeRefusal(const QJsonObject &member)
     if (record.getIsCardHold())
         return QStringLiteral("该会员卡已挂失, 不能进行充值");
     return std::nullopt;
-}
-
-bool hasCardChangeRule(const PosDetail &detail)
-{
-    return detail.getMemberSetting().hasValue(QStringLiteral("changeCardFee"));
 }
 
 } // namespace MemberSearch

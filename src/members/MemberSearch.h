@@ -4,7 +4,6 @@
 #pragma once
 
 #include "members/MemberFormScreen.h"
-#include "records/TerminalRecords.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -55,11 +54,7 @@ void showVerificationCode(MemberSearchScreen &screen, const QString &keyword);
 // Why the member's card cannot be topped up; nothing when it can.
 std::optional<QString> rechargeRefusal(const QJsonObject &member);
 
-// The shop has a card change fee, without which a card is not changed.
-bool hasCardChangeRule(const PosDetail &detail);
-
 extern const QString EMPTY_KEYWORD_TEXT;
 extern const QString NOTHING_FOUND_TEXT;
-extern const QString NO_CARD_CHANGE_RULE_TEXT;
 
 } // namespace MemberSearch

@@ -1,5 +1,6 @@
 #include "members/POS_Dlg_VIP_Search.h"
 
+#include "members/MemberCardChange.h"
 #include "members/MemberDialogs.h"
 #include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
@@ -208,10 +209,18 @@ void POS_Dlg_VIP_Search::on_btn_search_vcode_clicked()
 
 void POS_Dlg_VIP_Search::slot_btn_reissue_clicked()
 {
-    if (!MemberSearch::hasCardChangeRule(terminalDetail())) {
+    if (!MemberCardChange::isSetUp(terminalDetail().getMemberSetting())) {
         // Refused before anything opens; the search stays in front.
-        showMessage(QStringLiteral("提示"), MemberSearch::NO_CARD_CHANGE_RULE_TEXT);
+        showMessage(QStringLiteral("提示"), MemberCardChange::NO_RULE_TEXT);
         return;
+    }
+    if (const std::optional<QJsonObject> member = senderMember()) {
+        const std::unique_ptr<MemberDialogs> dialogs = MemberDialogs::create();
+        if (dialogs->changeCard(NativeMember(*member))) {
+            // The list shows the member under its new number.
+            ui->ledt_search->setText(dialogs->changedCardNumber());
+            searchAgain();
+        }
     }
     activateSalesScreen();
 }

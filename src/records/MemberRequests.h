@@ -54,6 +54,18 @@ public:
     POS_TEXT_FIELD(CardNumber, "cardNumber")
 };
 
+// Replaces a member's card by a new number. It carries no fee: the cloud books it unless the change
+// was the operator's error.
+class MemberCardReissueRequest : public ApiRequest
+{
+public:
+    POS_API_REQUEST(MemberCardReissueRequest, "api.pos.membership.memberCard.reissue")
+    POS_TEXT_FIELD(CardNumber, "cardNumber")
+    POS_TEXT_FIELD(MemberId, "memberId")
+    POS_TEXT_FIELD(Description, "description")
+    POS_BOOL_FIELD(IsMiss, "isMiss") // the operator's error: no fee
+};
+
 class MembershipNewRechargeRequest : public ApiRequest
 {
 public:

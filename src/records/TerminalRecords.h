@@ -78,6 +78,12 @@ class MemberSetting : public ApiObject
 {
 public:
     POS_API_OBJECT(MemberSetting)
+    // What replacing a member's card costs; only shown, the cloud books it. A shop without it
+    // has not set up card changes.
+    POS_MONEY_FIELD(ChangeCardFee, "changeCardFee")
+    // The most characters a new card number may have; 0 (also for a value that is not a whole
+    // number) sets no limit.
+    POS_INT_FIELD(NumberLength, "numberLength")
 };
 
 class Bank : public ApiObject

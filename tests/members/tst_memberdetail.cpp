@@ -5,11 +5,9 @@
 #include "members/MemberHistoryFrame.h"
 #include "members/POS_Dlg_VIP_Detail.h"
 #include "support/dialogdriver.h"
-#include "support/fakecloud.h"
 #include "support/fakememberaccounts.h"
-#include "support/fakemembers.h"
+#include "support/membercloud.h"
 #include "support/scriptedmemberscreen.h"
-#include "support/tempappdir.h"
 #include "support/testsetup.h"
 
 #include <QLabel>
@@ -25,22 +23,17 @@ class TestMemberDetail : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<FakeCloud> m_cloud;
-    std::unique_ptr<FakeMembers> m_members;
+    std::unique_ptr<MemberCloud> m_env;
     std::unique_ptr<FakeMemberAccounts> m_accounts;
 
     static QString label(QWidget *form, const char *name)
     {
-        auto *widget = form->findChild<QLabel *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no label %s", name);
-        return widget->text();
+        return namedChild<QLabel>(form, name)->text();
     }
     // The demo member with an address and a registration shop.
     QJsonObject member() const
     {
-        QJsonObject record = m_members->memberById(MEMBER);
+        QJsonObject record = m_env->members().memberById(MEMBER);
         record.insert("locationId", "7001");
         record.insert("shopId", "31");
         record.insert("sex", "F");
@@ -55,7 +48,7 @@ class TestMemberDetail : public QObject
     QStringList methodsSent() const
     {
         QStringList methods;
-        for (const FakeCloud::Request &request : m_cloud->requests())
+        for (const FakeCloud::Request &request : m_env->cloud.requests())
             methods << request.method;
         return methods;
     }
@@ -71,16 +64,12 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<TempAppDir>();
-        m_cloud = std::make_unique<FakeCloud>();
-        QVERIFY(m_cloud->start());
-        m_cloud->useAsRouter();
-        m_members = std::make_unique<FakeMembers>(*m_cloud);
-        m_members->addDemoMembers();
-        m_accounts = std::make_unique<FakeMemberAccounts>(*m_cloud, *m_members);
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
+        m_accounts = std::make_unique<FakeMemberAccounts>(m_env->cloud, m_env->members());
         m_accounts->addDemoAccounts();
         // The address record the member form would have made.
-        m_cloud->setHandler(FakeMembers::LOCATION_GET_METHOD, [](const FakeCloud::Request &) {
+        m_env->cloud.setHandler(FakeMembers::LOCATION_GET_METHOD, [](const FakeCloud::Request &) {
             return QJsonValue(QJsonObject { { "location",
                 QJsonObject { { "provinceName", "浙江省" }, { "cityName", "杭州市" },
                     { "address", "人民路1号" } } } });
@@ -91,9 +80,7 @@ private slots:
     {
         DialogDriver::reset();
         m_accounts.reset();
-        m_members.reset();
-        m_cloud.reset();
-        m_dir.reset();
+        m_env.reset();
     }
 
     void showsTheMembersCard()
@@ -102,10 +89,10 @@ private slots:
         QCOMPARE(methodsSent(), lookups());
         for (const QString &method : { FakeMembers::BALANCE_METHOD, FakeMembers::POINT_METHOD,
                  FakeMemberAccounts::SUMMARY_METHOD })
-            QCOMPARE(m_cloud->lastRequest(method).param("memberId"), MEMBER);
-        QCOMPARE(m_cloud->lastRequest(FakeMemberAccounts::LEVEL_METHOD).param("id"),
+            QCOMPARE(m_env->cloud.lastRequest(method).param("memberId"), MEMBER);
+        QCOMPARE(m_env->cloud.lastRequest(FakeMemberAccounts::LEVEL_METHOD).param("id"),
             QStringLiteral("71"));
-        QCOMPARE(m_cloud->lastRequest(FakeMemberAccounts::SHOP_METHOD).param("id"),
+        QCOMPARE(m_env->cloud.lastRequest(FakeMemberAccounts::SHOP_METHOD).param("id"),
             QStringLiteral("31"));
         QCOMPARE(label(&detail, "lbl_title"),
             QStringLiteral(
@@ -168,7 +155,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QStringList, emptied);
         QFETCH(QString, logged);
-        m_cloud->failWithErrors(method, QStringLiteral("服务忙"));
+        m_env->cloud.failWithErrors(method, QStringLiteral("服务忙"));
         POS_Dlg_VIP_Detail detail(member());
         QCOMPARE(methodsSent(), lookups());
         const QStringList figures { "lbl_balance", "lbl_location", "lbl_reg_shop", "lbl_point",
@@ -177,14 +164,14 @@ private slots:
             QCOMPARE(label(&detail, qPrintable(name)).isEmpty(), emptied.contains(name));
         QCOMPARE(label(&detail, "lbl_title").contains(QStringLiteral("折扣71")),
             method != FakeMemberAccounts::LEVEL_METHOD);
-        const QString log = QString::fromUtf8(m_dir->logBytes());
+        const QString log = QString::fromUtf8(m_env->dir.logBytes());
         QCOMPARE(log.count(logged + QStringLiteral("服务忙")), 1);
     }
 
     // The cashier closing the first waiting dialog: the level is left out, the rest still comes.
     void aClosedWaitingDialogCountsAsFailed()
     {
-        m_cloud->delayReply(FakeMemberAccounts::LEVEL_METHOD, 3000);
+        m_env->cloud.delayReply(FakeMemberAccounts::LEVEL_METHOD, 3000);
         auto closed = DialogDriver::clickInModal<POS_Dlg_Http>({ "btn_close" });
         POS_Dlg_VIP_Detail detail(member());
         QVERIFY2(closed->ok(), qPrintable(closed->failure));
@@ -193,7 +180,7 @@ private slots:
         QCOMPARE(label(&detail, "lbl_location"), QStringLiteral("浙江省杭州市人民路1号"));
         QCOMPARE(label(&detail, "lbl_consume_count"), MemberDetailView::linkText("12"));
         QCOMPARE(
-            QString::fromUtf8(m_dir->logBytes()).count(QStringLiteral("会员等级获取失败:")), 1);
+            QString::fromUtf8(m_env->dir.logBytes()).count(QStringLiteral("会员等级获取失败:")), 1);
     }
 
     void memberTexts_data()
@@ -229,17 +216,17 @@ private slots:
 
     void oddReplyFigures()
     {
-        m_cloud->setHandler(FakeMembers::POINT_METHOD, [](const FakeCloud::Request &) {
+        m_env->cloud.setHandler(FakeMembers::POINT_METHOD, [](const FakeCloud::Request &) {
             return QJsonValue(QJsonObject { { "point", 12.5 } });
         });
-        m_cloud->setHandler(FakeMembers::BALANCE_METHOD, [](const FakeCloud::Request &) {
+        m_env->cloud.setHandler(FakeMembers::BALANCE_METHOD, [](const FakeCloud::Request &) {
             return QJsonValue(QJsonObject { { "balance", 3 } });
         });
-        m_cloud->setHandler(FakeMemberAccounts::SUMMARY_METHOD, [](const FakeCloud::Request &) {
+        m_env->cloud.setHandler(FakeMemberAccounts::SUMMARY_METHOD, [](const FakeCloud::Request &) {
             return QJsonValue(
                 QJsonObject { { "summary", QJsonObject { { "spendingAmount", 9 } } } });
         });
-        m_cloud->setHandler(FakeMemberAccounts::LEVEL_METHOD,
+        m_env->cloud.setHandler(FakeMemberAccounts::LEVEL_METHOD,
             [](const FakeCloud::Request &) { return QJsonValue(QJsonObject()); });
         POS_Dlg_VIP_Detail detail(member());
         QCOMPARE(label(&detail, "lbl_point"), MemberDetailView::linkText("0"));
@@ -278,7 +265,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&detail));
         const QStringList before { label(&detail, "lbl_balance"), label(&detail, "lbl_point"),
             label(&detail, "lbl_consume_amount") };
-        const int lookupsBefore = m_cloud->requests().size();
+        const int lookupsBefore = m_env->cloud.requests().size();
         auto shown = DialogDriver::onModal<MemberHistoryFrame>(
             [](MemberHistoryFrame *list, DialogDriver::Answer &answer) {
                 answer.dialogClass = list->objectName();
@@ -289,9 +276,9 @@ private slots:
         emit linkLabel->linkActivated(QStringLiteral("about:blank"));
         QVERIFY2(shown->ok(), qPrintable(shown->failure));
         QCOMPARE(shown->dialogClass, history);
-        QCOMPARE(m_cloud->requests().size(), lookupsBefore + 1);
-        QCOMPARE(m_cloud->lastRequest().method, method);
-        QCOMPARE(m_cloud->lastRequest().param("memberId"), MEMBER);
+        QCOMPARE(m_env->cloud.requests().size(), lookupsBefore + 1);
+        QCOMPARE(m_env->cloud.lastRequest().method, method);
+        QCOMPARE(m_env->cloud.lastRequest().param("memberId"), MEMBER);
         QTRY_COMPARE(QApplication::activeWindow(), &detail);
         QCOMPARE((QStringList { label(&detail, "lbl_balance"), label(&detail, "lbl_point"),
                      label(&detail, "lbl_consume_amount") }),

@@ -2,10 +2,8 @@
 // accounts.
 #include "members/MemberHistoryFrame.h"
 #include "support/dialogdriver.h"
-#include "support/fakecloud.h"
 #include "support/fakememberaccounts.h"
-#include "support/fakemembers.h"
-#include "support/tempappdir.h"
+#include "support/membercloud.h"
 #include "support/testsetup.h"
 
 #include <QLabel>
@@ -34,21 +32,12 @@ class TestMemberHistoryForm : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<FakeCloud> m_cloud;
-    std::unique_ptr<FakeMembers> m_members;
+    std::unique_ptr<MemberCloud> m_env;
     std::unique_ptr<FakeMemberAccounts> m_accounts;
 
-    template<typename Widget> static Widget *get(QWidget *form, const char *name)
-    {
-        auto *widget = form->findChild<Widget *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
     static QStringList column(QWidget *form, int column)
     {
-        const auto *tree = get<QTreeWidget>(form, "treeWidget");
+        const auto *tree = namedChild<QTreeWidget>(form, "treeWidget");
         QStringList texts;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             texts.append(tree->topLevelItem(i)->text(column));
@@ -57,20 +46,20 @@ class TestMemberHistoryForm : public QObject
     // Page field, total and page count as shown.
     static QStringList bar(QWidget *form)
     {
-        return { get<QLineEdit>(form, "lineEdit_pageNumber")->text(),
-            get<QLabel>(form, "label_totalCount")->text(),
-            get<QLabel>(form, "label_pageTotalNumber")->text() };
+        return { namedChild<QLineEdit>(form, "lineEdit_pageNumber")->text(),
+            namedChild<QLabel>(form, "label_totalCount")->text(),
+            namedChild<QLabel>(form, "label_pageTotalNumber")->text() };
     }
     QVector<int> pagesAsked(const QString &method) const
     {
         QVector<int> pages;
-        for (const FakeCloud::Request &request : m_cloud->requests(method))
+        for (const FakeCloud::Request &request : m_env->cloud.requests(method))
             pages.append(request.param("pageNumber").toInt());
         return pages;
     }
     static void typeAndEnter(QWidget *form, const char *field, const QString &text)
     {
-        auto *edit = get<QLineEdit>(form, field);
+        auto *edit = namedChild<QLineEdit>(form, field);
         edit->setText(text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
@@ -85,13 +74,9 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<TempAppDir>();
-        m_cloud = std::make_unique<FakeCloud>();
-        QVERIFY(m_cloud->start());
-        m_cloud->useAsRouter();
-        m_members = std::make_unique<FakeMembers>(*m_cloud);
-        m_members->addDemoMembers();
-        m_accounts = std::make_unique<FakeMemberAccounts>(*m_cloud, *m_members);
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
+        m_accounts = std::make_unique<FakeMemberAccounts>(m_env->cloud, m_env->members());
         m_accounts->setBalanceRows(MEMBER, balanceRows(25));
     }
 
@@ -99,16 +84,14 @@ private slots:
     {
         DialogDriver::reset();
         m_accounts.reset();
-        m_members.reset();
-        m_cloud.reset();
-        m_dir.reset();
+        m_env.reset();
     }
 
     void opensOnTheFirstPage()
     {
         POS_Dlg_Detail list(MEMBER);
         const FakeCloud::Request asked
-            = m_cloud->lastRequest(FakeMemberAccounts::BALANCE_ROWS_METHOD);
+            = m_env->cloud.lastRequest(FakeMemberAccounts::BALANCE_ROWS_METHOD);
         QCOMPARE(asked.param("memberId"), MEMBER);
         QCOMPARE(asked.param("pageNumber"), QStringLiteral("1"));
         QCOMPARE(asked.param("pageSize"), QStringLiteral("10"));
@@ -124,25 +107,26 @@ private slots:
     {
         POS_Dlg_Detail list(MEMBER);
         list.show();
-        QTest::mouseClick(get<QPushButton>(&list, "btn_next"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_next"), Qt::LeftButton);
         QCOMPARE(bar(&list), (QStringList { "2", "25", "3" }));
         QCOMPARE(column(&list, 0).mid(0, 2), (QStringList { "11", "12" }));
-        QTest::mouseClick(get<QPushButton>(&list, "btn_end"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_end"), Qt::LeftButton);
         QCOMPARE(column(&list, 0), (QStringList { "21", "22", "23", "24", "25" }));
         // On the last page next and end send nothing.
-        QTest::mouseClick(get<QPushButton>(&list, "btn_next"), Qt::LeftButton);
-        QTest::mouseClick(get<QPushButton>(&list, "btn_end"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_next"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_end"), Qt::LeftButton);
         // A page size typed and entered on page 3 asks for page 3 of that size.
         typeAndEnter(&list, "lineEdit_pageCount", "5");
         QCOMPARE(column(&list, 0), (QStringList { "11", "12", "13", "14", "15" }));
         QCOMPARE(bar(&list), (QStringList { "3", "25", "5" }));
         typeAndEnter(&list, "lineEdit_pageNumber", "99");
         QCOMPARE(bar(&list), (QStringList { "5", "25", "5" }));
-        QTest::mouseClick(get<QPushButton>(&list, "btn_first"), Qt::LeftButton);
-        QTest::mouseClick(get<QPushButton>(&list, "btn_previous"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_first"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_previous"), Qt::LeftButton);
         QCOMPARE(pagesAsked(FakeMemberAccounts::BALANCE_ROWS_METHOD),
             (QVector<int> { 1, 2, 3, 3, 5, 1 }));
-        QCOMPARE(m_cloud->lastRequest(FakeMemberAccounts::BALANCE_ROWS_METHOD).param("pageSize"),
+        QCOMPARE(
+            m_env->cloud.lastRequest(FakeMemberAccounts::BALANCE_ROWS_METHOD).param("pageSize"),
             QStringLiteral("5"));
     }
 
@@ -154,7 +138,7 @@ private slots:
         typeAndEnter(&list, "lineEdit_pageCount", "201");
         QVERIFY2(notice->ok(), qPrintable(notice->failure));
         QCOMPARE(notice->text, QStringLiteral("每页单据数量最多为200张,请重新设置!"));
-        QCOMPARE(m_cloud->requests(FakeMemberAccounts::BALANCE_ROWS_METHOD).size(), 1);
+        QCOMPARE(m_env->cloud.requests(FakeMemberAccounts::BALANCE_ROWS_METHOD).size(), 1);
         QVERIFY(column(&list, 0).isEmpty());
         QCOMPARE(bar(&list), (QStringList { "1", "25", "3" }));
     }
@@ -163,23 +147,24 @@ private slots:
     {
         POS_Dlg_Detail list(MEMBER);
         list.show();
-        QTest::mouseClick(get<QPushButton>(&list, "btn_next"), Qt::LeftButton);
-        m_cloud->failWithHttpStatus(FakeMemberAccounts::BALANCE_ROWS_METHOD, 502);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_next"), Qt::LeftButton);
+        m_env->cloud.failWithHttpStatus(FakeMemberAccounts::BALANCE_ROWS_METHOD, 502);
         auto failed = DialogDriver::answerMessage();
-        QTest::mouseClick(get<QPushButton>(&list, "btn_next"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_next"), Qt::LeftButton);
         QVERIFY2(failed->ok(), qPrintable(failed->failure));
         QCOMPARE(failed->text, QStringLiteral("查询消费情况失败"));
         QVERIFY(column(&list, 0).isEmpty());
         QCOMPARE(bar(&list), (QStringList { "2", "25", "3" }));
         // Paging goes on from the figures kept.
-        m_cloud->clearFailures();
-        QTest::mouseClick(get<QPushButton>(&list, "btn_next"), Qt::LeftButton);
+        m_env->cloud.clearFailures();
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_next"), Qt::LeftButton);
         QCOMPARE(bar(&list), (QStringList { "3", "25", "3" }));
     }
 
     void aFirstPageThatFailedStillOpens()
     {
-        m_cloud->failWithErrors(FakeMemberAccounts::POINT_ROWS_METHOD, QStringLiteral("服务忙"));
+        m_env->cloud.failWithErrors(
+            FakeMemberAccounts::POINT_ROWS_METHOD, QStringLiteral("服务忙"));
         auto failed = DialogDriver::answerMessage();
         POS_Dlg_VIP_PointSearch list(MEMBER);
         QVERIFY2(failed->ok(), qPrintable(failed->failure));

@@ -4,17 +4,16 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "members/MemberDialogs.h"
 #include "members/MemberSearch.h"
+#include "members/POS_Dlg_Card_Change.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Search.h"
 #include "session/POS_App.h"
 #include "session/session.h"
 #include "support/dialogdriver.h"
-#include "support/fakecloud.h"
 #include "support/fakememberaccounts.h"
-#include "support/fakemembers.h"
+#include "support/membercloud.h"
 #include "support/salesscreenfixture.h"
 #include "support/scriptedmemberscreen.h"
-#include "support/tempappdir.h"
 #include "support/testsetup.h"
 
 #include <QLabel>
@@ -30,6 +29,7 @@ struct Opened
 {
     QStringList calls;
     bool formShown = true; // what the member form reports
+    QString newCardNumber; // a card change: accepted with this number, or cancelled when empty
 };
 
 class ScriptedMemberDialogs : public MemberDialogs
@@ -56,6 +56,14 @@ public:
     bool changePassword(const NativeMember &member) override
     {
         m_opened->calls << "password:" + member.getUserId();
+        return true;
+    }
+    bool changeCard(const NativeMember &member) override
+    {
+        m_opened->calls << "changeCard:" + member.getId();
+        if (m_opened->newCardNumber.isEmpty())
+            return false;
+        m_changedCardNumber = m_opened->newCardNumber;
         return true;
     }
 
@@ -100,20 +108,14 @@ class TestMemberSearch : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TempAppDir> m_dir;
-    std::unique_ptr<FakeCloud> m_cloud;
-    std::unique_ptr<FakeMembers> m_members;
+    std::unique_ptr<MemberCloud> m_env;
     std::unique_ptr<FakeMemberAccounts> m_accounts;
     std::shared_ptr<Opened> m_opened;
 
-    template<typename Widget = QWidget> static Widget *get(QWidget *form, const char *name)
+    static QTreeWidget *list(QWidget *dialog)
     {
-        auto *widget = form->findChild<Widget *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
+        return namedChild<QTreeWidget>(dialog, "treeWidget");
     }
-    static QTreeWidget *list(QWidget *dialog) { return get<QTreeWidget>(dialog, "treeWidget"); }
     static QStringList column(QWidget *dialog, int column)
     {
         QStringList texts;
@@ -130,11 +132,11 @@ class TestMemberSearch : public QObject
     }
     static void search(QWidget *dialog, const QString &keyword)
     {
-        get<QLineEdit>(dialog, "ledt_search")->setText(keyword);
-        QTest::mouseClick(get<QPushButton>(dialog, "btn_search"), Qt::LeftButton);
+        namedChild<QLineEdit>(dialog, "ledt_search")->setText(keyword);
+        QTest::mouseClick(namedChild<QPushButton>(dialog, "btn_search"), Qt::LeftButton);
     }
-    int searches() const { return m_cloud->requests(FakeMembers::SEARCH_METHOD).size(); }
-    QString log() const { return QString::fromUtf8(m_dir->logBytes()); }
+    int searches() const { return m_env->cloud.requests(FakeMembers::SEARCH_METHOD).size(); }
+    QString log() const { return QString::fromUtf8(m_env->dir.logBytes()); }
     void setMemberSetting(const QJsonValue &setting)
     {
         QJsonObject detail = POS_App::instance()->getPosDetail().toJsonObject();
@@ -150,17 +152,13 @@ private slots:
 
     void init()
     {
-        m_dir = std::make_unique<TempAppDir>();
-        m_cloud = std::make_unique<FakeCloud>();
-        QVERIFY(m_cloud->start());
-        m_cloud->useAsRouter();
-        m_members = std::make_unique<FakeMembers>(*m_cloud);
-        m_members->addDemoMembers();
-        m_members->addMember(cardMember("501", "赵开卡", true, false));
-        m_members->addMember(cardMember("502", "赵挂失", true, true));
-        m_members->addMember(cardMember("503", "赵未开", QJsonValue::Undefined, true));
-        m_members->addMember(cardMember("504", "赵空值", QJsonValue::Null, false));
-        m_accounts = std::make_unique<FakeMemberAccounts>(*m_cloud, *m_members);
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
+        m_env->members().addMember(cardMember("501", "赵开卡", true, false));
+        m_env->members().addMember(cardMember("502", "赵挂失", true, true));
+        m_env->members().addMember(cardMember("503", "赵未开", QJsonValue::Undefined, true));
+        m_env->members().addMember(cardMember("504", "赵空值", QJsonValue::Null, false));
+        m_accounts = std::make_unique<FakeMemberAccounts>(m_env->cloud, m_env->members());
         m_accounts->addDemoAccounts();
         m_opened = std::make_shared<Opened>();
         const std::shared_ptr<Opened> opened = m_opened;
@@ -175,9 +173,7 @@ private slots:
         MemberDialogs::setFactory({});
         POS_App::instance()->setPosDetail(PosDetail());
         m_accounts.reset();
-        m_members.reset();
-        m_cloud.reset();
-        m_dir.reset();
+        m_env.reset();
     }
 
     void anEmptyKeywordSendsNothing()
@@ -198,7 +194,7 @@ private slots:
         search(&dialog, QStringLiteral("  "));
         QVERIFY2(told->ok(), qPrintable(told->failure));
         QCOMPARE(told->text, QStringLiteral("\n未搜到任何结果,请重新输入关键字"));
-        const FakeCloud::Request sent = m_cloud->lastRequest(FakeMembers::SEARCH_METHOD);
+        const FakeCloud::Request sent = m_env->cloud.lastRequest(FakeMembers::SEARCH_METHOD);
         QCOMPARE(sent.param("keyword"), QStringLiteral("  "));
         QCOMPARE(sent.param("type"), QStringLiteral("ALL"));
     }
@@ -265,7 +261,7 @@ private slots:
         QCOMPARE(column(&dialog, 1), (QStringList { "王小明", "李小红" }));
         search(&dialog, QStringLiteral("赵"));
         QCOMPARE(column(&dialog, 1), (QStringList { "赵开卡", "赵挂失", "赵未开", "赵空值" }));
-        m_cloud->failWithErrors(FakeMembers::SEARCH_METHOD, QStringLiteral("服务忙"));
+        m_env->cloud.failWithErrors(FakeMembers::SEARCH_METHOD, QStringLiteral("服务忙"));
         auto none = DialogDriver::answerMessage(QStringLiteral("btn_yes"), 300);
         search(&dialog, QStringLiteral("李"));
         QTRY_VERIFY(!none->failure.isEmpty());
@@ -273,7 +269,7 @@ private slots:
         QCOMPARE(column(&dialog, 1).size(), 4);
         QVERIFY(log().contains(QStringLiteral("会员模糊查询失败:服务忙")));
         // Nothing found empties the list.
-        m_cloud->clearFailures();
+        m_env->cloud.clearFailures();
         auto told = DialogDriver::answerMessage();
         search(&dialog, QStringLiteral("无此人"));
         QVERIFY2(told->ok(), qPrintable(told->failure));
@@ -285,7 +281,7 @@ private slots:
         POS_Dlg_VIP_Search dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        auto *keyword = get<QLineEdit>(&dialog, "ledt_search");
+        auto *keyword = namedChild<QLineEdit>(&dialog, "ledt_search");
         keyword->setText(QStringLiteral("13800000001"));
         auto shown = DialogDriver::answerMessage();
         QTest::keyClick(keyword, Qt::Key_Return);
@@ -323,24 +319,24 @@ private slots:
         QFETCH(QString, message);
         m_accounts->setVerificationCodes(QStringLiteral("13900000009"), codes);
         if (fails)
-            m_cloud->failWithErrors(FakeMemberAccounts::CODE_METHOD, QStringLiteral("服务忙"));
+            m_env->cloud.failWithErrors(FakeMemberAccounts::CODE_METHOD, QStringLiteral("服务忙"));
         POS_Dlg_VIP_Search dialog;
-        get<QLineEdit>(&dialog, "ledt_search")->setText(keyword);
+        namedChild<QLineEdit>(&dialog, "ledt_search")->setText(keyword);
         auto shown = DialogDriver::answerMessage(
             QStringLiteral("btn_yes"), message.isEmpty() ? 300 : DialogDriver::DefaultTimeoutMs);
-        QTest::mouseClick(get<QPushButton>(&dialog, "btn_search_vcode"), Qt::LeftButton);
+        QTest::mouseClick(namedChild<QPushButton>(&dialog, "btn_search_vcode"), Qt::LeftButton);
         if (message.isEmpty()) {
             QTRY_VERIFY(!shown->failure.isEmpty());
             QVERIFY(!shown->answered);
-            QVERIFY(m_cloud->requests(FakeMemberAccounts::CODE_METHOD).isEmpty());
+            QVERIFY(m_env->cloud.requests(FakeMemberAccounts::CODE_METHOD).isEmpty());
             return;
         }
         QVERIFY2(shown->ok(), qPrintable(shown->failure));
         QCOMPARE(shown->text, message);
-        const FakeCloud::Request sent = m_cloud->lastRequest(FakeMemberAccounts::CODE_METHOD);
+        const FakeCloud::Request sent = m_env->cloud.lastRequest(FakeMemberAccounts::CODE_METHOD);
         QCOMPARE(sent.param("object"), QStringLiteral("13900000009"));
         QCOMPARE(sent.param("type"), QStringLiteral("SHORT_MOBILE"));
-        QCOMPARE(get<QLineEdit>(&dialog, "ledt_search")->text(), keyword);
+        QCOMPARE(namedChild<QLineEdit>(&dialog, "ledt_search")->text(), keyword);
         QCOMPARE(searches(), 0);
         // A customer's code is never kept in the log; the other messages are.
         QVERIFY(!log().contains(QStringLiteral("771204")));
@@ -384,7 +380,7 @@ private slots:
         dialog.show();
         search(&dialog, QStringLiteral("赵开卡"));
         // The repeated search takes the keyword in the field at that moment.
-        get<QLineEdit>(&dialog, "ledt_search")->setText(QStringLiteral("赵"));
+        namedChild<QLineEdit>(&dialog, "ledt_search")->setText(QStringLiteral("赵"));
         QTest::mouseClick(rowButton(&dialog, 0, button), Qt::LeftButton);
         QCOMPARE(m_opened->calls, QStringList { opened });
         QCOMPARE(searches(), 1 + searchesAfter);
@@ -458,6 +454,43 @@ private slots:
         QCOMPARE(searches(), 1);
     }
 
+    // An accepted card change shows the member under the new number; a cancelled one changes
+    // nothing.
+    void aCardChangeSearchesForTheNewNumber()
+    {
+        POS_Dlg_VIP_Search dialog;
+        dialog.show();
+        search(&dialog, QStringLiteral("赵开卡"));
+        QTest::mouseClick(rowButton(&dialog, 0, "btn_reissue"), Qt::LeftButton);
+        QCOMPARE(searches(), 1);
+        m_env->members().update("501", { { "cardNumber", "88009999" } });
+        m_opened->newCardNumber = QStringLiteral("88009999");
+        QTest::mouseClick(rowButton(&dialog, 0, "btn_reissue"), Qt::LeftButton);
+        QCOMPARE(m_opened->calls, (QStringList { "changeCard:501", "changeCard:501" }));
+        QCOMPARE(namedChild<QLineEdit>(&dialog, "ledt_search")->text(), QStringLiteral("88009999"));
+        QCOMPARE(m_env->cloud.lastRequest(FakeMembers::SEARCH_METHOD).param("keyword"),
+            QStringLiteral("88009999"));
+        QCOMPARE(column(&dialog, 0), QStringList { "88009999" });
+    }
+
+    // The production side hands back the number as sent.
+    void theMemberDialogsChangeTheCard()
+    {
+        MemberDialogs::setFactory({});
+        auto changed = DialogDriver::onModal<POS_Dlg_Card_Change>(
+            [](POS_Dlg_Card_Change *form, DialogDriver::Answer &answer) {
+                form->findChild<QLineEdit *>(QStringLiteral("ledt_number"))->setText(" 88009999 ");
+                DialogDriver::clickButton(form, QStringLiteral("btn_enter"), answer);
+            });
+        auto done = DialogDriver::answerMessage();
+        const std::unique_ptr<MemberDialogs> dialogs = MemberDialogs::create();
+        QVERIFY(dialogs->changeCard(NativeMember(m_env->members().memberById("501"))));
+        QVERIFY2(changed->ok(), qPrintable(changed->failure));
+        QVERIFY2(done->ok(), qPrintable(done->failure));
+        QCOMPARE(dialogs->changedCardNumber(), QStringLiteral("88009999"));
+        QCOMPARE(m_env->members().reissues().size(), 1);
+    }
+
     void holdAndActivation_data()
     {
         QTest::addColumn<QString>("keyword");
@@ -499,7 +532,7 @@ private slots:
         QFETCH(QString, told);
         QFETCH(QString, cardAfter);
         if (fails)
-            m_cloud->failWithErrors(method, QStringLiteral("卡状态不允许"));
+            m_env->cloud.failWithErrors(method, QStringLiteral("卡状态不允许"));
         POS_Dlg_VIP_Search dialog;
         dialog.show();
         search(&dialog, keyword);
@@ -509,7 +542,7 @@ private slots:
         QTest::mouseClick(rowButton(&dialog, 0, button), Qt::LeftButton);
         QVERIFY2(declined->ok(), qPrintable(declined->failure));
         QCOMPARE(declined->text, question);
-        QVERIFY(m_cloud->requests(method).isEmpty());
+        QVERIFY(m_env->cloud.requests(method).isEmpty());
         QCOMPARE(searches(), 1);
 
         auto confirmed = DialogDriver::answerMessage(QStringLiteral("btn_yes"));
@@ -526,8 +559,8 @@ private slots:
         QVERIFY2(result->ok(), qPrintable(result->failure));
         QCOMPARE(result->text, told);
         QCOMPARE(searchesAtMessage, 1);
-        QCOMPARE(m_cloud->lastRequest(method).param("memberId"),
-            NativeMember(m_members->memberByCard(column(&dialog, 0).first())).getId());
+        QCOMPARE(m_env->cloud.lastRequest(method).param("memberId"),
+            NativeMember(m_env->members().memberByCard(column(&dialog, 0).first())).getId());
         QCOMPARE(searches(), 2);
         QVERIFY(rowButton(&dialog, 0, cardAfter));
         // A failure is logged with the reply as received.
@@ -553,9 +586,9 @@ private slots:
     {
         MemberDialogs::setFactory({});
         RECHARGE_RULE_CACHE = RechargeRule();
-        m_cloud->failWithErrors(FakeMembers::RECHARGE_RULE_METHOD, QStringLiteral("服务忙"), 1);
+        m_env->cloud.failWithErrors(FakeMembers::RECHARGE_RULE_METHOD, QStringLiteral("服务忙"), 1);
         auto told = DialogDriver::answerMessage();
-        QVERIFY(!MemberDialogs::create()->editMember(m_members->memberById("503"), true));
+        QVERIFY(!MemberDialogs::create()->editMember(m_env->members().memberById("503"), true));
         QVERIFY2(told->ok(), qPrintable(told->failure));
 
         auto shown = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
@@ -563,7 +596,7 @@ private slots:
                 answer.text = form->member().getId();
                 DialogDriver::clickButton(form, QStringLiteral("btn_close"), answer);
             });
-        QVERIFY(MemberDialogs::create()->editMember(m_members->memberById("503"), true));
+        QVERIFY(MemberDialogs::create()->editMember(m_env->members().memberById("503"), true));
         QVERIFY2(shown->ok(), qPrintable(shown->failure));
         QCOMPARE(shown->text, QStringLiteral("503"));
     }
@@ -572,7 +605,6 @@ private slots:
     // change; without one nothing fails (every other test).
     void theSalesScreenIsActivatedAgain()
     {
-        m_dir.reset();
         SalesScreenFixture fixture;
         QVERIFY(fixture.open());
         fixture.window->show();

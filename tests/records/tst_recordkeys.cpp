@@ -369,6 +369,11 @@ private slots:
         location.g("districtName", "西湖区", &A::getDistrictName);
         location.g("address", "文三路1号", &A::getAddress);
 
+        using MS = MemberSetting;
+        Rows<MS> memberSetting("MemberSetting");
+        memberSetting.gh("changeCardFee", 10, &MS::getChangeCardFee, &MS::hasChangeCardFee);
+        memberSetting.gh("numberLength", 8, &MS::getNumberLength, &MS::hasNumberLength);
+
         using C = CapitalAccount;
         Rows<C> account("CapitalAccount");
         account.g("id", "61", &C::getId);
@@ -523,6 +528,13 @@ private slots:
         Rows<MemberCardCreateRequest> card("MemberCardCreateRequest");
         card.s("memberId", "9001", &MemberCardCreateRequest::setMemberId);
         card.s("cardNumber", "M000124", &MemberCardCreateRequest::setCardNumber);
+
+        using R = MemberCardReissueRequest;
+        Rows<R> reissue("MemberCardReissueRequest");
+        reissue.s("cardNumber", "88000200", &R::setCardNumber);
+        reissue.s("memberId", "9001", &R::setMemberId);
+        reissue.s("description", "卡丢失", &R::setDescription);
+        reissue.s("isMiss", true, &R::setIsMiss);
 
         using N = MembershipNewRechargeRequest;
         Rows<N> recharge("MembershipNewRechargeRequest");

@@ -36,6 +36,7 @@ const QString FakeMembers::CARD_CREATE_METHOD
 const QString FakeMembers::RECHARGE_METHOD = QStringLiteral("api.pos.membership.newRecharge");
 const QString FakeMembers::BALANCE_METHOD = QStringLiteral("api.pos.membership.memberBalance.get");
 const QString FakeMembers::POINT_METHOD = QStringLiteral("api.pos.membership.memberPoint.get");
+const QString FakeMembers::REISSUE_METHOD = QStringLiteral("api.pos.membership.memberCard.reissue");
 
 struct FakeMembers::State
 {
@@ -55,6 +56,7 @@ struct FakeMembers::State
     qint64 nextMemberId = 9001;
     QMap<QString, QJsonObject> locations;
     QVector<QJsonObject> recharges;
+    QVector<QJsonObject> reissues;
     RechargeIdReply rechargeIdReply = RechargeIdReply::Text;
 
     Stored *find(const QString &key, const QString &value)
@@ -269,6 +271,21 @@ void FakeMembers::addFormHandlers(FakeCloud &cloud)
         }
         return QJsonObject();
     });
+    cloud.setHandler(REISSUE_METHOD, [state](const FakeCloud::Request &request) -> QJsonValue {
+        State::Stored *stored
+            = state->find(QStringLiteral("id"), request.param(QStringLiteral("memberId")));
+        if (!stored)
+            return FakeCloud::errorsReply(UNKNOWN_MEMBER);
+        const QString card = request.param(QStringLiteral("cardNumber"));
+        if (card.isEmpty())
+            return FakeCloud::errorsReply(QStringLiteral("卡号不能为空"));
+        const State::Stored *holder = state->find(QStringLiteral("cardNumber"), card);
+        if (holder && holder != stored)
+            return FakeCloud::errorsReply(QStringLiteral("卡号已存在"));
+        state->reissues.append(callerParams(request));
+        stored->record.insert(QStringLiteral("cardNumber"), card);
+        return QJsonObject();
+    });
     cloud.setHandler(BALANCE_METHOD, [state](const FakeCloud::Request &request) -> QJsonValue {
         const State::Stored *stored
             = state->find(QStringLiteral("id"), request.param(QStringLiteral("memberId")));
@@ -396,6 +413,11 @@ int FakeMembers::locationCount() const
 QVector<QJsonObject> FakeMembers::recharges() const
 {
     return m_state->recharges;
+}
+
+QVector<QJsonObject> FakeMembers::reissues() const
+{
+    return m_state->reissues;
 }
 
 QString FakeMembers::passwordDigest(const QString &memberId) const

@@ -39,6 +39,10 @@
 //   "api.pos.membership.memberBalance.get", "...memberPoint.get"
 //                                                 "balance" and "point" of "memberId", bookings
 //                                                 included.
+//   "api.pos.membership.memberCard.reissue"       gives "memberId" the card "cardNumber" and
+//                                                 records every change (reissues()); refused
+//                                                 with "卡号不能为空" for an empty number and
+//                                                 "卡号已存在" for one another member holds.
 //
 //     FakeMembers members(cloud);
 //     members.addMember(FakeMembers::member("1001", "王小明", "88000001", "13800000001", "7"));
@@ -76,6 +80,7 @@ public:
     static const QString RECHARGE_METHOD;
     static const QString BALANCE_METHOD;
     static const QString POINT_METHOD;
+    static const QString REISSUE_METHOD;
 
     // What a booked recharge's reply carries as "rechargeId".
     enum class RechargeIdReply { Text, Missing, Zero, Number };
@@ -114,6 +119,8 @@ public:
     int locationCount() const;
     // The parameters of every booked recharge, in order.
     QVector<QJsonObject> recharges() const;
+    // The parameters of every card change the store applied, in order.
+    QVector<QJsonObject> reissues() const;
     // The transaction password digest stored for the member; empty when none.
     QString passwordDigest(const QString &memberId) const;
     // The levels as set.
