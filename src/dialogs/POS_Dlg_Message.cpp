@@ -40,7 +40,11 @@ int POS_Dlg_Message::show(int buttons, bool modal)
 {
     // Every text a cashier was shown can be traced in the daily log.
     POS_LOG(ui->lbl_content->text());
+    return showUnlogged(buttons, modal);
+}
 
+int POS_Dlg_Message::showUnlogged(int buttons, bool modal)
+{
     if (buttons == Yes || buttons == Ok) {
         ui->btn_no->hide();
     } else if (buttons == NoButtons) {

@@ -33,6 +33,9 @@ public:
     // Not modal: shows the box and returns 0; the caller keeps the object alive while it shows.
     int show(int buttons, bool modal);
     using QDialog::show;
+    // The same without the log line: for a text that must not be kept, such as a customer's
+    // verification code.
+    int showUnlogged(int buttons, bool modal);
 
 public slots:
     // A cashier must answer: Escape and the window system's close request do nothing.

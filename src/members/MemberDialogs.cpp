@@ -4,6 +4,7 @@
 #include "members/MemberCardChange.h"
 #include "members/POS_Dlg_Card_Change.h"
 #include "members/POS_Dlg_VIP_ChangePassword.h"
+#include "members/POS_Dlg_VIP_Detail.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
 #include "session/PosSession.h"
@@ -48,6 +49,21 @@ bool MemberDialogs::changePassword(const NativeMember &member)
     return stored;
 }
 
+bool MemberDialogs::editMember(const QJsonObject &member, bool openCard)
+{
+    POS_Dlg_VIP_New_Create form(member, openCard);
+    if (form.result() == -1)
+        return false;
+    form.exec();
+    return true;
+}
+
+void MemberDialogs::showDetail(const QJsonObject &member)
+{
+    POS_Dlg_VIP_Detail detail(member);
+    detail.exec();
+}
+
 bool MemberDialogs::changeCard(const NativeMember &member)
 {
     const PosSession *session = PosSession::instance();
@@ -59,7 +75,10 @@ bool MemberDialogs::changeCard(const NativeMember &member)
         return false;
     }
     POS_Dlg_Card_Change dialog(setting, Member(member.toJsonObject()));
-    return dialog.exec() == 1;
+    if (dialog.exec() != 1)
+        return false;
+    m_changedCardNumber = dialog.cardNumber();
+    return true;
 }
 
 std::unique_ptr<MemberDialogs> MemberDialogs::create()

@@ -19,6 +19,11 @@ POS_Dlg_Card_Change::POS_Dlg_Card_Change(MemberSetting setting, Member member, Q
 
 POS_Dlg_Card_Change::~POS_Dlg_Card_Change() = default;
 
+QString POS_Dlg_Card_Change::cardNumber() const
+{
+    return MemberCardChange::cardNumber(ui->ledt_number->text());
+}
+
 void POS_Dlg_Card_Change::on_btn_enter_clicked()
 {
     DialogMemberScreen screen;

@@ -24,6 +24,9 @@ public:
     POS_Dlg_Card_Change(MemberSetting setting, Member member, QWidget *parent = nullptr);
     ~POS_Dlg_Card_Change() override;
 
+    // The new number as sent: `ledt_number`'s text without blanks around it.
+    QString cardNumber() const;
+
 protected slots:
     void on_btn_enter_clicked();
     void on_btn_cancel_clicked();

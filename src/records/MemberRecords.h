@@ -76,6 +76,7 @@ public:
     POS_INT_FIELD(BirthYear, "birthYear")
     POS_INT_FIELD(BirthMonth, "birthMonth")
     POS_INT_FIELD(BirthDate, "birthDate")
+    POS_TEXT_FIELD(BirthdateType, "birthdateType") // "GREGORIAN" or "LUNAR"
     POS_TEXT_FIELD(PaperType, "paperType")
     POS_TEXT_FIELD(PaperNumber, "paperNumber")
     POS_TEXT_FIELD(LevelId, "levelId")

@@ -1,8 +1,8 @@
 // The cloud's orders report without its window: the request one query sends for each combination
 // of filters, the members a typed text finds, the page each paging button asks for, the page size
 // check, and the texts of a row.
+#include "core/ReportPaging.h"
 #include "history/OrdersReport.h"
-#include "history/ReportPaging.h"
 #include "support/testsetup.h"
 
 #include <QJsonDocument>

@@ -426,6 +426,11 @@ QString FakeMembers::passwordDigest(const QString &memberId) const
     return stored ? stored->passwordDigest : QString();
 }
 
+QJsonArray FakeMembers::levels() const
+{
+    return m_state->levels;
+}
+
 void FakeMembers::addDemoMembers()
 {
     QJsonObject first = member(QStringLiteral("880001"), QStringLiteral("王小明"),

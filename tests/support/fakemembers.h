@@ -123,6 +123,8 @@ public:
     QVector<QJsonObject> reissues() const;
     // The transaction password digest stored for the member; empty when none.
     QString passwordDigest(const QString &memberId) const;
+    // The levels as set.
+    QJsonArray levels() const;
 
     // The demo shop's members for the runnable fake cloud: 王小明 (card "88000001", phone
     // "13800000001", 95 % level, no transaction password) and 李小红 (card "88000002", phone

@@ -4,16 +4,17 @@
 //
 // Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop: the login account
 // "demo@1001" with the password "123456", the terminal record (a shop with an early and a middle
-// shift), a catalogue of three goods in two categories, two members (see FakeMembers), two sales
-// clerks, one of them disabled (see FakeClerks), a few report rows, operating units, storerooms
-// and stock rows (see FakeReports), the user's applications (the standard edition of the shop
-// settlement page), and the test page "/test.html" that the login window loads. A
-// GET of "/router" answers as the real router does without parameters. A data folder adds to the
-// demo or replaces parts of it: "accounts.json",
+// shift), a catalogue of three goods in two categories, two members (see FakeMembers) with their
+// figures and histories (see FakeMemberAccounts), two sales clerks, one of them disabled (see
+// FakeClerks), a few report rows, operating units, storerooms and stock rows (see FakeReports), the
+// user's applications (the standard edition of the shop settlement page), and the test page
+// "/test.html" that the login window loads. A GET of "/router" answers as the real router does
+// without parameters. A data folder adds to the demo or replaces parts of it: "accounts.json",
 // "<method>.json" replies, "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey"
 // and "api/appSecret" replace the default credentials.
 #include "support/fakeclerks.h"
 #include "support/fakecloud.h"
+#include "support/fakememberaccounts.h"
 #include "support/fakemembers.h"
 #include "support/fakereports.h"
 
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
     }
     FakeMembers members(cloud);
     members.addDemoMembers();
+    FakeMemberAccounts memberAccounts(cloud, members);
+    memberAccounts.addDemoAccounts();
     FakeClerks clerks(cloud);
     clerks.addDemoClerks();
     FakeReports reports(cloud);

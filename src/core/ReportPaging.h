@@ -1,5 +1,5 @@
-// What the cloud reports' windows share about paging: the page size a cashier may set (1 to
-// 200 rows) and the number a listed row shows.
+// What the paged lists of the cloud (reports, member histories) share: the page size a cashier may
+// set (1 to 200 rows) and the number a listed row shows.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "history/ReportPaging.h"
+#include "core/ReportPaging.h"
 
 namespace ReportPaging {
 
