@@ -68,13 +68,6 @@ public:
     std::unique_ptr<POS_FM> link;
 };
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 class TestTakeawaySettings : public QObject
@@ -94,7 +87,8 @@ private slots:
         POS_App::instance()->setPassport(Passport(QJsonObject { { "userId", "501" } }));
         m_aggregator = std::make_unique<FakeAggregator>();
         QVERIFY(m_aggregator->start());
-        Deploy::setValue(QStringLiteral("takeaway/listenPort"), QString::number(freePort()));
+        Deploy::setValue(
+            QStringLiteral("takeaway/listenPort"), QString::number(FakeAggregator::freePort()));
         QJsonObject settings = storedSettings();
         settings.insert("fmPort", QString::number(m_aggregator->port()));
         usePosConfig(settings);

@@ -152,3 +152,10 @@ void FakeAggregator::settle(int ms)
 {
     QTest::qWait(ms);
 }
+
+quint16 FakeAggregator::freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}

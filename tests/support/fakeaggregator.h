@@ -61,6 +61,8 @@ public:
     QByteArray replyBytes() const { return m_replyBytes; }
     // Lets the event loop run for the time, so that what should not happen has had its chance.
     static void settle(int ms = 200);
+    // A local port nothing listens on now: the till's own listening port in tests.
+    static quint16 freePort();
 
 private:
     void onReadyRead(QTcpSocket *socket);

@@ -34,13 +34,6 @@ namespace {
 const QString UPLOAD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QByteArray OK_REPLY = "{\"msg\":\"\",\"statusCode\":100}";
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 // The POS_FM rows in stored order.
 QJsonArray messageRows()
 {
@@ -109,7 +102,7 @@ private slots:
         POS_App::instance()->setPassport(Passport(QJsonObject { { "userId", "501" } }));
         APP_VERSION = QStringLiteral("3.2.1");
         NETWORK_UP = true;
-        listenPort = freePort();
+        listenPort = FakeAggregator::freePort();
         Deploy::setValue(QStringLiteral("takeaway/listenPort"), QString::number(listenPort));
         usePosConfig(QJsonObject { { "fmPort", QString::number(aggregator->port()) },
             { "packingFeeItemId", "5009" }, { "isEnableFM", true } });
@@ -202,7 +195,7 @@ private slots:
     // The aggregator is not running: nothing is shown, the flag stays down.
     void aggregatorAbsent()
     {
-        usePosConfig(QJsonObject { { "fmPort", QString::number(freePort()) } });
+        usePosConfig(QJsonObject { { "fmPort", QString::number(FakeAggregator::freePort()) } });
         auto bridge = connectedBridge();
         QTRY_COMPARE(bridge->socket()->state(), QAbstractSocket::UnconnectedState);
         QVERIFY(!bridge->isConnected());
