@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/helpers.h"
 #include "core/logging.h"
+#include "core/placement.h"
 #include "devices/CustomerDisplay.h"
 #include "devices/POS_Dlg_Second_Display.h"
 #include "dialogs/POS_Dlg_Clerk_Login.h"
@@ -15,6 +16,7 @@
 #include "history/POS_Dlg_Query_Inventory.h"
 #include "history/POS_Dlg_Recent_Orders.h"
 #include "members/MemberDialogs.h"
+#include "members/POS_Dlg_VIP_Search.h"
 #include "payment/WOSAIApi.h"
 #include "platform/platform.h"
 #include "sales/CartView.h"
@@ -30,6 +32,7 @@
 #include "session/TakeawayLink.h"
 #include "session/memberlevels.h"
 #include "session/session.h"
+#include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
 #include "storage/SqlTable.h"
@@ -315,6 +318,7 @@ void POS_Dlg_Main2::buildMoreMenu()
         const char *text;
         Slot slot;
     } entries[] = {
+        { "会员查询", &POS_Dlg_Main2::slot_menu_member_search },
         { "同步订单", &POS_Dlg_Main2::slot_menu_sync_order },
         { "同步数据", &POS_Dlg_Main2::slot_menu_sync_data },
         { "查看最近订单", &POS_Dlg_Main2::slot_menu_order_recent },
@@ -323,6 +327,7 @@ void POS_Dlg_Main2::buildMoreMenu()
         { "订单报表", &POS_Dlg_Main2::slot_menu_ordersReport },
         { "库存查询", &POS_Dlg_Main2::slot_menu_query_inventory },
         { "打印标签", &POS_Dlg_Main2::slot_menu_printLabel },
+        { "设置", &POS_Dlg_Main2::slot_menu_setting },
         { "关闭", &POS_Dlg_Main2::slot_menu_close },
     };
     const POS_App *app = POS_App::instance();
@@ -632,6 +637,15 @@ void POS_Dlg_Main2::slot_menu_sync_data()
     Platform::exitProcess(0);
 }
 
+void POS_Dlg_Main2::slot_menu_member_search()
+{
+    POS_Dlg_VIP_Search dialog;
+    alignHCenter(this, &dialog);
+    alignVCenter(this, &dialog);
+    dialog.exec();
+    activateWindow();
+}
+
 void POS_Dlg_Main2::slot_menu_order_recent()
 {
     POS_Dlg_Recent_Orders::openOnSalesScreen(m_sale.clerk(), this);
@@ -662,6 +676,17 @@ void POS_Dlg_Main2::slot_menu_query_inventory()
 void POS_Dlg_Main2::slot_menu_printLabel()
 {
     runThenTakeKeyboard<POS_LabelPrint>(this);
+}
+
+// The settings may have switched the takeaway link on or off: the bridge follows them. A bridge
+// once made is kept.
+void POS_Dlg_Main2::slot_menu_setting()
+{
+    runThenTakeKeyboard<POS_Dlg_Setting>(this);
+    if (getPosConfig().getIsEnableFM())
+        connectTakeawayBridge();
+    else if (m_fm && m_fm->isConnected())
+        m_fm->disconnectFM();
 }
 
 void POS_Dlg_Main2::slot_menu_close()

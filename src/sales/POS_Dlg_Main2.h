@@ -162,6 +162,8 @@ protected slots:
     void slot_menu_ordersReport();
     void slot_menu_query_inventory();
     void slot_menu_printLabel();
+    void slot_menu_member_search();
+    void slot_menu_setting();
     void slot_menu_close();
     void on_btn_member_recharge_clicked();
     void on_btn_input_clicked();

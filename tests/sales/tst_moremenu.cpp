@@ -13,11 +13,16 @@
 #include "history/POS_Dlg_Query_Inventory.h"
 #include "history/POS_Dlg_Recent_Orders.h"
 #include "history/historyfixtures.h"
+#include "members/POS_Dlg_VIP_Search.h"
 #include "platform/platform.h"
 #include "sales/MoreMenu.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
+#include "session/TakeawayLink.h"
+#include "settings/POS_Dlg_Setting.h"
+#include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
+#include "support/fakeaggregator.h"
 #include "support/fakeclerks.h"
 #include "support/fakecloud.h"
 #include "support/fakelibraries.h"
@@ -211,11 +216,12 @@ private slots:
     {
         QTest::addColumn<QString>("tenant");
         QTest::addColumn<QStringList>("entries");
-        const QStringList before { "同步订单", "同步数据", "查看最近订单", "门店结算", "银行卡结算",
-            "订单报表", "库存查询" };
-        QTest::newRow("label tenant") << "T2" << (before + QStringList { "打印标签", "关闭" });
-        QTest::newRow("other tenant") << "T9" << (before + QStringList { "关闭" });
-        QTest::newRow("no tenant") << "" << (before + QStringList { "关闭" });
+        const QStringList before { "会员查询", "同步订单", "同步数据", "查看最近订单", "门店结算",
+            "银行卡结算", "订单报表", "库存查询" };
+        QTest::newRow("label tenant")
+            << "T2" << (before + QStringList { "打印标签", "设置", "关闭" });
+        QTest::newRow("other tenant") << "T9" << (before + QStringList { "设置", "关闭" });
+        QTest::newRow("no tenant") << "" << (before + QStringList { "设置", "关闭" });
     }
     void entriesByTenant()
     {
@@ -526,6 +532,13 @@ private slots:
         QTest::newRow("shelf labels") << "打印标签"
                                       << "POS_LabelPrint"
                                       << "btn_cancel";
+        QTest::newRow("member search") << "会员查询"
+                                       << "POS_Dlg_VIP_Search"
+                                       << "btn_cancel";
+        // Closing the settings stores them.
+        QTest::newRow("settings") << "设置"
+                                  << "POS_Dlg_Setting"
+                                  << "btn_close";
     }
     void dialogEntries()
     {
@@ -550,6 +563,9 @@ private slots:
             ? &POS_LabelPrint::staticMetaObject
             : dialogClass == QLatin1String("POS_Dlg_OrdersReport")
             ? &POS_Dlg_OrdersReport::staticMetaObject
+            : dialogClass == QLatin1String("POS_Dlg_Setting") ? &POS_Dlg_Setting::staticMetaObject
+            : dialogClass == QLatin1String("POS_Dlg_VIP_Search")
+            ? &POS_Dlg_VIP_Search::staticMetaObject
             : &POS_Dlg_Query_Inventory::staticMetaObject;
         auto shown = DialogDriver::onModal(
             *type,
@@ -566,6 +582,60 @@ private slots:
         QVERIFY2(shown->ok(), qPrintable(shown->failure));
         QCOMPARE(shown->dialogClass, dialogClass);
         QVERIFY(!parentSeen);
+        QVERIFY(screenTakesTheKeyboardBack());
+    }
+
+    // After the settings close the takeaway link follows its switch as the settings left it: on
+    // makes the link (when there is none) and connects it to the aggregator; off disconnects a
+    // connected link and keeps it. The switch is changed while the settings are open, and the
+    // window is then closed without storing, so only the stored switch counts.
+    void settingsSwitchTheTakeawayLink_data()
+    {
+        QTest::addColumn<bool>("onBefore");
+        QTest::newRow("switched on") << false;
+        QTest::newRow("switched off") << true;
+    }
+    void settingsSwitchTheTakeawayLink()
+    {
+        QFETCH(bool, onBefore);
+        FakeAggregator aggregator;
+        QVERIFY(aggregator.start());
+        Deploy::setValue(
+            QStringLiteral("takeaway/listenPort"), QString::number(FakeAggregator::freePort()));
+        const auto useSwitch = [&aggregator](bool on) {
+            CheckoutFixtures::usePosConfig(
+                QJsonObject { { "fmPort", QString::number(aggregator.port()) },
+                    { "packingFeeItemId", "5009" }, { "isEnableFM", on } });
+        };
+        m_screen = std::make_unique<SalesScreenFixture>();
+        useSwitch(onBefore);
+        POS_Dlg_Main2 *window = m_screen->open();
+        window->activateWindow();
+        if (onBefore) {
+            QVERIFY(aggregator.waitForReceived(1));
+            QTRY_VERIFY(window->getFM() && window->getFM()->isConnected());
+        } else {
+            QVERIFY(!window->getFM());
+        }
+        TakeawayLink *before = window->getFM();
+
+        auto shown = DialogDriver::onModal<POS_Dlg_Setting>(
+            [&](POS_Dlg_Setting *dialog, DialogDriver::Answer &answer) {
+                useSwitch(!onBefore);
+                answer.dialogClass = QStringLiteral("POS_Dlg_Setting");
+                dialog->close();
+            });
+        choose(QStringLiteral("设置"));
+        QVERIFY2(shown->ok(), qPrintable(shown->failure));
+        QVERIFY(window->getFM());
+        if (onBefore) {
+            QCOMPARE(window->getFM(), before);
+            QTRY_VERIFY(!window->getFM()->isConnected());
+        } else {
+            QVERIFY(aggregator.waitForReceived(1));
+            QVERIFY(aggregator.received().at(0).contains("put_store_info"));
+            QTRY_VERIFY(window->getFM()->isConnected());
+        }
         QVERIFY(screenTakesTheKeyboardBack());
     }
 
