@@ -506,10 +506,7 @@ void SaleFinishing::reportPromotion(const OrderHeadCreateRequest &head) const
     request.setPromotionId(head.getPromotionId());
     request.setPromotionCost(head.getRetailCheckoutTryResponse().getDiscountAmount());
     // Not waited for: the sale is finished whatever the report's fate.
-    auto *http = new POS_Http(request.method, request.toJsonObject());
-    QObject::connect(http, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), http,
-        &QObject::deleteLater);
-    http->post(false);
+    POS_Http::postWithoutWaiting(request.method, request.toJsonObject());
 }
 
 void SaleFinishing::leaveWithUnknownResult()

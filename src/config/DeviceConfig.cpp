@@ -127,6 +127,11 @@ QString secondTicketPrinterKey(const QString &printerName)
     return QString::fromLatin1(printerName.toUtf8().toBase64());
 }
 
+QString secondTicketPrinterName(const QString &key)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(key.toLatin1()));
+}
+
 QStringList secondTicketPrinterCategories(const QString &printerName)
 {
     const QString key = secondTicketPrinterKey(printerName);
@@ -211,8 +216,7 @@ QStringList secondTicketPrinterNames()
         const QJsonObject entry = printer.toObject();
         if (entry.isEmpty())
             continue;
-        const QString name
-            = QString::fromUtf8(QByteArray::fromBase64(entry.begin().key().toLatin1()));
+        const QString name = secondTicketPrinterName(entry.begin().key());
         if (installed.contains(name))
             names.append(name);
     }

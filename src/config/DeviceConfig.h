@@ -46,6 +46,8 @@ QString secondDisplayAdPath(const QString &name);
 // The member name that stands for a kitchen-ticket printer in "ticket_second_print": Base64 (with
 // padding) of the UTF-8 bytes of its name.
 QString secondTicketPrinterKey(const QString &printerName);
+// The printer name such a member name stands for.
+QString secondTicketPrinterName(const QString &key);
 // The goods category ids bound to a kitchen-ticket printer (installed or not): the first element of
 // "ticket_second_print" that has the printer's key with a non-null value decides. Empty when none.
 QStringList secondTicketPrinterCategories(const QString &printerName);

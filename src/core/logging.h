@@ -24,6 +24,9 @@ void logCritical(
 // The only way a source position gets into a log line: never write a file name or line by hand.
 #define POS_LOG(text)                                                                              \
     logCritical(logPrefix(__FILE__, __LINE__) + (text), __FILE__, __LINE__, Q_FUNC_INFO)
+// The same with the prefix written tight against the text (no blank between them).
+#define POS_LOG_TIGHT(text)                                                                        \
+    logCritical(logPrefix(__FILE__, __LINE__, false) + (text), __FILE__, __LINE__, Q_FUNC_INFO)
 
 // Parameter and JSON keys whose values are secrets: passwords, the session, the signature, tokens
 // and the app credentials.

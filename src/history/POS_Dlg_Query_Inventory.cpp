@@ -148,7 +148,7 @@ void POS_Dlg_Query_Inventory::findByPage(int page)
     const int total = reply.value(QStringLiteral("totalCount")).toInt(0);
     ui->lineEdit_pageNumber->setText(QString::number(page));
     ui->label_totalCount->setText(QString::number(total));
-    ui->label_pageTotalNumber->setText(QString::number(StockQuery::pageTotal(total, size)));
+    ui->label_pageTotalNumber->setText(QString::number(pageCount(total, size)));
 
     const QVector<ItemBalanceReport> rows
         = ItemBalanceReport::fromJsonArray(reply.value(QStringLiteral("result")).toArray());

@@ -81,11 +81,6 @@ ItemBalanceReportFindRequest pageRequest(const Filter &filter, int pageSize, int
     return request;
 }
 
-int pageTotal(int total, int pageSize)
-{
-    return total < 1 ? 1 : pageCount(total, pageSize);
-}
-
 QStringList rowTexts(const ItemBalanceReport &row)
 {
     return { row.getName(), row.getNumber(), row.getCategoryName(), row.getUom(),

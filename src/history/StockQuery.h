@@ -44,9 +44,6 @@ ItemBalanceReportFindRequest pageRequest(const Filter &filter, int pageSize, int
 // Every filtered row in one reply: "pageSize" 0, no "pageNumber".
 ItemBalanceReportFindRequest printRequest(const Filter &filter);
 
-// The page count a stock reply's total gives: 1 below 1, else the total over the size rounded up.
-int pageTotal(int total, int pageSize);
-
 // The texts of columns 1 to 8 of a stock row: name, number, category, unit, quantity held with two
 // decimals, operating unit, storeroom, inventory organisation.
 QStringList rowTexts(const ItemBalanceReport &row);

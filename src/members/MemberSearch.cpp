@@ -5,10 +5,6 @@
 #include "records/MemberCardRecords.h"
 #include "records/MemberRequests.h"
 
-// A failure line of the card actions: the short prefix, then the text.
-#define CARD_LOG(text)                                                                             \
-    logCritical(logPrefix(__FILE__, __LINE__, false) + (text), __FILE__, __LINE__, Q_FUNC_INFO)
-
 bool MemberSearchScreen::confirm(const QString &title, const QString &text)
 {
     return POS_Dlg_Message(title, text).show(POS_Dlg_Message::YesNo, true) == POS_Dlg_Message::Yes;
@@ -87,7 +83,7 @@ bool holdCard(MemberSearchScreen &screen, const QJsonObject &member)
     if (call.ok()) {
         screen.showMessage(NOTICE_TITLE, QStringLiteral("会员卡挂失成功"));
     } else {
-        CARD_LOG(memberCallFailure(QStringLiteral("会员卡挂失失败"), call));
+        POS_LOG_TIGHT(memberCallFailure(QStringLiteral("会员卡挂失失败"), call));
         screen.showMessage(NOTICE_TITLE, QStringLiteral("会员卡挂失失败"));
     }
     return true;
@@ -104,7 +100,7 @@ bool activateCard(MemberSearchScreen &screen, const QJsonObject &member)
     if (call.ok()) {
         screen.showMessage(NOTICE_TITLE, QStringLiteral("会员卡激活成功"));
     } else {
-        CARD_LOG(memberCallFailure(QStringLiteral("会员卡激活失败"), call));
+        POS_LOG_TIGHT(memberCallFailure(QStringLiteral("会员卡激活失败"), call));
         screen.showMessage(NOTICE_TITLE, call.errorMessage);
     }
     return true;
@@ -123,7 +119,7 @@ void showVerificationCode(MemberSearchScreen &screen, const QString &keyword)
     const QJsonArray codes = JsonField::array(call.response, QStringLiteral("result"));
     if (!call.ok() || codes.isEmpty()) {
         // The reply of a failure or of an empty list holds no code.
-        CARD_LOG(memberCallFailure(QStringLiteral("验证码查询失败"), call));
+        POS_LOG_TIGHT(memberCallFailure(QStringLiteral("验证码查询失败"), call));
         screen.showMessage(NOTICE_TITLE, QStringLiteral("验证码查询失败"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
 #include "config/DeviceConfig.h"
+#include "core/clock.h"
 #include "core/helpers.h"
 #include "core/logging.h"
 #include "devices/MifareReader.h"
@@ -20,7 +21,6 @@
 #include "ui_POS_Dlg_VIP_New_Create.h"
 
 #include <QButtonGroup>
-#include <QDate>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -177,7 +177,7 @@ MemberSave::Terminal POS_Dlg_VIP_New_Create::terminal()
     }
     values.cashAccountId = findPaymentMethod(QStringLiteral("CASH")).getCapitalAccountId();
     values.bankAccountId = findPaymentMethod(QStringLiteral("BANK")).getCapitalAccountId();
-    values.dateId = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    values.dateId = PosClock::now().date().toString(QStringLiteral("yyyyMMdd"));
     return values;
 }
 
@@ -241,8 +241,7 @@ void POS_Dlg_VIP_New_Create::setUpdateData()
     ui->ledt_phone->setText(currentMember.getMobilePhone());
     ui->ledt_mail->setText(currentMember.getEmail());
     ui->ledt_number->setText(currentMember.getCardNumber());
-    const QString calendar
-        = currentMember.toJsonObject().value(QStringLiteral("birthdateType")).toString();
+    const QString calendar = currentMember.getBirthdateType();
     ui->btn_gregorian->setChecked(true);
     if (calendar == QLatin1String("LUNAR"))
         ui->btn_lunar->setChecked(true);

@@ -3,13 +3,13 @@
 #include "checkout/MoneyPayments.h"
 #include "checkout/PaymentDialogs.h"
 #include "config/DeviceConfig.h"
+#include "core/clock.h"
 #include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "session/PosSession.h"
 #include "ui_POS_Dlg_VIP_Recharge.h"
 
 #include <QButtonGroup>
-#include <QDate>
 
 using MemberRechargeRules::Tender;
 
@@ -26,7 +26,7 @@ MemberRecharge::Till currentTill()
         till.shiftType = session->getShiftType();
         till.userName = session->getPassport().getUserName();
     }
-    till.dateId = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+    till.dateId = PosClock::now().date().toString(QStringLiteral("yyyyMMdd"));
     till.terminalConfigured = !bankPayType().isEmpty();
     till.printerName = mainTicketPrinterName();
     return till;

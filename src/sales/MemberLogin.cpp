@@ -24,10 +24,6 @@ namespace {
 const QString WRONG_PASSWORD_REPLY = QStringLiteral("密码不正确");
 const QString WALK_IN_KEYWORD = QStringLiteral("散客");
 
-// A failure line of the member log-in: the short prefix, then the text.
-#define MEMBER_LOG(text)                                                                           \
-    logCritical(logPrefix(__FILE__, __LINE__, false) + (text), __FILE__, __LINE__, Q_FUNC_INFO)
-
 // The key as the source holds it; a key the source lacks is taken away, so that no figure of
 // another member stays behind.
 void copyKey(const QJsonObject &source, QJsonObject &target, const QString &key)
@@ -112,7 +108,7 @@ MemberLogin::Outcome MemberLogin::login(const std::optional<NativeMember> &regis
     }
     if (kept.isEmpty()) {
         // The reply holds other people's names and phones: only its size goes to the log.
-        MEMBER_LOG(QStringLiteral("会员模糊查询失败:返回%1个会员,无一匹配").arg(result.size()));
+        POS_LOG_TIGHT(QStringLiteral("会员模糊查询失败:返回%1个会员,无一匹配").arg(result.size()));
         m_screen.showMessage(NOT_FOUND_TEXT);
         return Outcome::NotFound;
     }
@@ -245,7 +241,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
         const MemberScreen::Call levels = m_screen.callCloud(
             MemberLevelListGetRequest(), QStringLiteral("会员等级获取中……"), false);
         if (!levels.ok()) {
-            MEMBER_LOG(QStringLiteral(":") + levels.replyText);
+            POS_LOG_TIGHT(QStringLiteral(":") + levels.replyText);
             return member;
         }
         setMemberLevels(JsonField::recordList<MemberLevel>(
@@ -259,7 +255,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
         const MemberScreen::Call rule = m_screen.callCloud(
             PointRuleGetRequest(), QStringLiteral("会员积分规则获取中……"), false);
         if (!rule.ok()) {
-            MEMBER_LOG(QStringLiteral(":") + rule.replyText);
+            POS_LOG_TIGHT(QStringLiteral(":") + rule.replyText);
             return member;
         }
         POINT_RULE_CACHE = PointRule(rule.response.value(QStringLiteral("pointRule")).toObject());

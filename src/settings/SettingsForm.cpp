@@ -73,8 +73,7 @@ void loadPrinters(SettingsForm &form, const QJsonObject &device, const PosConfig
         const QJsonObject entry = element.toObject();
         if (entry.isEmpty() || entry.constBegin().key().isEmpty())
             continue;
-        const QString name
-            = QString::fromUtf8(QByteArray::fromBase64(entry.constBegin().key().toLatin1()));
+        const QString name = secondTicketPrinterName(entry.constBegin().key());
         QStringList ids;
         for (const QJsonValue &id : entry.constBegin().value().toArray())
             ids.append(id.isDouble() ? QString::number(id.toDouble(), 'f', 0) : id.toString());

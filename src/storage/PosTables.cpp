@@ -269,12 +269,6 @@ SqlResult PosItemTable::getItemCategoryId(const QString &itemId, QString *catego
     return keep(statement.result());
 }
 
-QJsonArray PosItemTable::findByNumberIgnoringCase(const QString &number)
-{
-    return sqlSelect(QStringLiteral("ID AS ITEM_ID, *"), QStringLiteral("UPPER(NUMBER) = UPPER(?)"),
-        QVariantList { number });
-}
-
 QJsonArray PosItemTable::findById(const QString &itemId)
 {
     bool numeric = false;

@@ -100,9 +100,6 @@ public:
     // text, empty when it has none. itemId is read as an unsigned decimal number.
     SqlResult getItemCategoryId(const QString &itemId, QString *categoryId);
 
-    // The goods whose item number is `number` without regard to letter case, with every column
-    // and the id again as ITEM_ID; empty when none or on failure (lastResult()).
-    QJsonArray findByNumberIgnoringCase(const QString &number);
     // The goods of the id (decimal text); a text that is no whole number finds none.
     QJsonArray findById(const QString &itemId);
     // Every goods row, in stored order.

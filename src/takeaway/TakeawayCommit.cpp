@@ -18,10 +18,10 @@
 #include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
 #include "storage/PosTables.h"
+#include "storage/goodsqueries.h"
 #include "takeaway/MissingItemMail.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <memory>
 
 namespace {
@@ -30,11 +30,6 @@ int g_callTimeoutMs = 20000;
 int g_storeBusyTimeoutMs = 0;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-QString compact(const QJsonObject &object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
 
 QString userId()
 {
@@ -79,11 +74,6 @@ TakeawayCommit::Screen &TakeawayCommit::productionScreen()
 {
     static ProductionScreen screen;
     return screen;
-}
-
-int TakeawayCommit::callTimeoutMs()
-{
-    return g_callTimeoutMs;
 }
 
 void TakeawayCommit::setCallTimeoutMs(int ms)
@@ -160,13 +150,12 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
 {
     TakeawayOrder order;
     const FM_Pay_id payId = message.getPayId();
-    PosItemTable items;
     for (const QJsonValue &element : message.getProducts()) {
         const FM_Product product(element.toObject());
         const QString pid = product.getPid();
         if (pid.isEmpty())
             continue;
-        const QJsonArray rows = items.findByNumberIgnoringCase(pid);
+        const QJsonArray rows = findItemsByNumber(pid);
         if (rows.size() != 1) {
             order.missingPid = pid;
             return order;
@@ -300,8 +289,8 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
         break;
     }
     POS_LOG(QStringLiteral("外卖订单%1(%2)上传被拒绝: %3 ").arg(fmId, referenceId, sent.detail)
-        + compact(sent.params));
-    postServerLog(compact(sent.params) + QStringLiteral("   ") + message.toJsonText(),
+        + jsonToString(sent.params));
+    postServerLog(jsonToString(sent.params) + QStringLiteral("   ") + message.toJsonText(),
         QStringLiteral("FM_ORDER"));
     m_screen.notice(ORDER_FAILED + sent.detail);
     return false;
@@ -352,7 +341,7 @@ bool TakeawayCommit::store(
         orders.setDouble(QStringLiteral("REVENUE_AMOUNT"), order.total.toYuan());
         orders.setDouble(QStringLiteral("TOTAL_COUNT"), head.getTotalCount());
         orders.setInt64(QStringLiteral("IS_PAID"), 1);
-        orders.setText(QStringLiteral("ORDER_CONTENT"), compact(content));
+        orders.setText(QStringLiteral("ORDER_CONTENT"), jsonToString(content));
         orders.setInt64(QStringLiteral("IS_SYNC"), 0);
         orders.setInt64(QStringLiteral("CREATED_BY"), user.toLongLong());
         orders.setText(QStringLiteral("CREATION_TIME"), time);
@@ -377,10 +366,7 @@ void TakeawayCommit::reportMissingItem(const FM_Put_order &message, const QStrin
     mail.setMailBody(missingItemMailBody(shop.getName(), pid, PosClock::now()));
     mail.setShopId(shop.getId());
     // Not waited for; the request object goes when its reply is in.
-    auto *http = new POS_Http(mail.method, mail.toJsonObject());
-    QObject::connect(http, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), http,
-        &QObject::deleteLater);
-    http->post(false);
+    POS_Http::postWithoutWaiting(mail.method, mail.toJsonObject());
 }
 
 bool TakeawayCommit::commitRefund(const FM_Put_order &message)

@@ -90,7 +90,6 @@ public:
         const QString &referenceId);
 
     // The limit of the upload call (20 s); tests shorten it.
-    static int callTimeoutMs();
     static void setCallTimeoutMs(int ms);
     // The busy timeout of the connection that stores an order; 0 keeps the default. For tests.
     static void setStoreBusyTimeoutMs(int ms);
