@@ -1,6 +1,7 @@
 #include "members/MemberFormRules.h"
 
 #include "core/emailaddress.h"
+#include "members/MemberRechargeRules.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -60,7 +61,7 @@ std::optional<QString> check(MemberFormFields &fields, const RechargeRule &rule)
     if (fields.sourceIndex <= 0)
         return QStringLiteral("来源类型未选择！");
     if (isAboveLimit(fields.deposit))
-        return QStringLiteral("充值金额不能大于1000000,请重新输入\n");
+        return MemberRechargeRules::ABOVE_LIMIT_TEXT;
     // A negative deposit would take money off a card that is being opened.
     if (const std::optional<Money> deposit = readDeposit(fields.deposit);
         deposit && deposit->isNegative())

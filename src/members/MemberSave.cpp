@@ -3,6 +3,7 @@
 #include "core/credentials.h"
 #include "core/helpers.h"
 #include "core/logging.h"
+#include "members/MemberRechargeRules.h"
 #include "records/MemberRequests.h"
 
 #include <QJsonArray>
@@ -258,7 +259,7 @@ bool MemberSave::setTransactionPassword(const MemberFormFields &form)
 void MemberSave::openMemberCard(const MemberFormFields &form)
 {
     if (isAboveLimit(form.deposit)) {
-        tell(QStringLiteral("充值金额不能大于1000000,请重新输入\n"));
+        tell(MemberRechargeRules::ABOVE_LIMIT_TEXT);
         return;
     }
     MemberCardCreateRequest card;
