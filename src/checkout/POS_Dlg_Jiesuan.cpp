@@ -206,13 +206,15 @@ void POS_Dlg_Jiesuan::on_btn_exit_clicked()
         // The order is stored and may be in the cloud: leaving parks it for a person's decision.
         if (askYesNo(QStringLiteral("ESC返回"),
                 QStringLiteral("订单上传结果未知, 返回后订单只能手动上传, 是否返回？"))) {
+            // The order is stored and paid: the sale is over, not left.
             finishing->leaveWithUnknownResult();
-            done(0);
+            takeFinishedSale();
+            done(StoredUploadUnknown);
         }
         return;
     }
     if (leavingAllowed() && askYesNo(QStringLiteral("ESC返回"), QStringLiteral("是否返回？")))
-        done(0);
+        done(Left);
 }
 
 void POS_Dlg_Jiesuan::on_btn_finish_clicked()
@@ -232,15 +234,20 @@ void POS_Dlg_Jiesuan::on_btn_finish_clicked()
     ui->btn_finish->setEnabled(true);
     if (outcome != SaleFinishing::Outcome::Finished)
         return;
+    takeFinishedSale();
+    done(Finished);
+}
+
+void POS_Dlg_Jiesuan::takeFinishedSale()
+{
     const SaleFinishing::Finished &sale = finishing->finished();
-    if (sale.print) {
-        member = sale.member;
-        paymentHead = sale.paymentHead;
-        paymentLines = sale.paymentLines;
-        orderHead = sale.head;
-        orderLines = sale.lines;
-    }
-    done(1);
+    if (!sale.print)
+        return;
+    member = sale.member;
+    paymentHead = sale.paymentHead;
+    paymentLines = sale.paymentLines;
+    orderHead = sale.head;
+    orderLines = sale.lines;
 }
 
 void POS_Dlg_Jiesuan::slot_btn_cash_clicked()
@@ -408,7 +415,7 @@ void POS_Dlg_Jiesuan::on_btn_order_cancel_clicked()
     if (refusedWhileUploadUnknown())
         return;
     if (leavingAllowed() && askYesNo(QStringLiteral("整单取消"), QStringLiteral("是否整单取消？")))
-        done(2);
+        done(OrderCancelled);
 }
 
 void POS_Dlg_Jiesuan::on_btn_wipe_clicked()

@@ -6,9 +6,8 @@
 //
 // Built with copies of the cart lines, the order head (its "revenueAmount" is the amount due) and
 // the member, and handed the sale's print switch and the sale state whose number slip it chooses,
-// run with exec(): 1 finished, 0 left, 2 the whole
-// order cancelled. The results are read through the POS_Order getters, getMember() and
-// isPrintReceipt().
+// run with exec(), which gives a Result. The results are read through the POS_Order getters,
+// getMember() and isPrintReceipt().
 //
 // The 22 slots are public, virtual and declared in a fixed order; the refund checkout derives from
 // this class and overrides them. Every connection is made while this class is built (by object
@@ -48,6 +47,17 @@ class POS_Dlg_Jiesuan : public QDialog, public POS_Order, public CheckoutView
     Q_OBJECT
 
 public:
+    // What exec() gives.
+    enum Result {
+        Left = 0, // the cashier went back, nothing stored (or the refund checkout was left)
+        Finished = 1, // the sale was stored, a member sale also uploaded
+        OrderCancelled = 2, // the whole order was cancelled
+        // The sale was stored and paid but the cloud's answer to its upload is unknown, and the
+        // cashier left it to the manual upload: the sale is over all the same, a second checkout
+        // of the same goods would store them twice.
+        StoredUploadUnknown = 3,
+    };
+
     POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHeadCreateRequest head,
         NativeMember member, QWidget *parent = nullptr);
     ~POS_Dlg_Jiesuan() override;
@@ -151,6 +161,8 @@ protected:
     bool refusedWhileUploadUnknown();
     // The sale as finishing takes it.
     SaleFinishing::Sale saleForFinishing() const;
+    // What finishing handed back for the sales screen: the stored order, when it is printed.
+    void takeFinishedSale();
 
     std::unique_ptr<Ui::POS_Dlg_Jiesuan_Class> ui;
     PosSetting setting; // the shop's switches, as the terminal record had them when built

@@ -447,7 +447,7 @@ SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
         }
         if (uploadStored(kept) == Outcome::Open)
             return Outcome::Open;
-        return complete(kept, sale);
+        return complete(kept, *sale.payment);
     }
 
     if (validateOrderRequest(QJsonObject(), sale) != Valid)
@@ -477,10 +477,11 @@ SaleFinishing::Outcome SaleFinishing::finish(const Sale &sale)
     }
     if (hasMemberId(order->member) && uploadStored(*order) == Outcome::Open)
         return Outcome::Open;
-    return complete(*order, sale);
+    return complete(*order, *sale.payment);
 }
 
-SaleFinishing::Outcome SaleFinishing::complete(const Prepared &order, const Sale &sale)
+SaleFinishing::Outcome SaleFinishing::complete(
+    const Prepared &order, const PaymentHeadCreateRequest &payment)
 {
     reportPromotion(order.head);
     m_finished = Finished();
@@ -490,8 +491,8 @@ SaleFinishing::Outcome SaleFinishing::complete(const Prepared &order, const Sale
         m_finished.head.setIsPrint(true);
         m_finished.lines = order.lines;
         m_finished.member = order.member;
-        m_finished.paymentHead = sale.payment->paymentHead;
-        m_finished.paymentLines = sale.payment->getPaymentLines();
+        m_finished.paymentHead = payment.paymentHead;
+        m_finished.paymentLines = payment.getPaymentLines();
     }
     return Outcome::Finished;
 }
@@ -511,7 +512,7 @@ void SaleFinishing::reportPromotion(const OrderHeadCreateRequest &head) const
 
 void SaleFinishing::leaveWithUnknownResult()
 {
-    if (!m_kept)
+    if (!m_kept || !m_payment)
         return;
     const SqlResult marked = PosOrderTable().markUploadResultUnknown(
         static_cast<qint64>(m_paymentOrderId), UNKNOWN_RESULT, AUTOMATIC_ATTEMPTS);
@@ -521,5 +522,7 @@ void SaleFinishing::leaveWithUnknownResult()
         POS_LOG(QStringLiteral("订单%1上传结果未知, 收银员离开结账; 订单保留, 只在手动上传或退出时"
                                "确认上传后再发送")
                     .arg(m_referenceId));
+    const Prepared kept = *m_kept;
     m_kept.reset();
+    complete(kept, *m_payment);
 }

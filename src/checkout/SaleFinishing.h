@@ -14,7 +14,9 @@
 //     acceptance, or its "数据已经同步完成", marks the row uploaded. An error reply (the cloud
 //     refused the order) removes the row again and leaves the dialog open. No usable reply leaves
 //     the outcome unknown: the row is kept and the order fixed; the next press sends the kept row
-//     again under the same "referenceId" (no new number, no second row) until the cloud answers;
+//     again under the same "referenceId" (no new number, no second row) until the cloud answers.
+//     A cashier who leaves meanwhile ends the sale as a finished one, the row left to the manual
+//     upload, so that the goods cannot be checked out a second time;
 //   - the coupons are reported used once per payment order, however often finishing is pressed.
 //
 // The screen (messages, the bill summary, the waiting dialog of a cloud call) is behind an
@@ -151,6 +153,8 @@ public:
     bool isUploadResultUnknown() const { return m_kept.has_value(); }
     // The cashier leaves while the result is unknown: the row stays, marked "上传结果未知" and
     // past the automatic attempts, so that only the manual upload or the close question send it.
+    // The stored order is paid, so the sale ends as a finished one: finished() holds it and its
+    // promotion is reported. Nothing happens while no order is kept.
     void leaveWithUnknownResult();
 
     // The order time of the sale: the till's clock.
@@ -181,7 +185,7 @@ private:
     // Sends the stored row; the caller holds its claim in the upload registry.
     Upload upload(QString *detail);
     Outcome uploadStored(const Prepared &order);
-    Outcome complete(const Prepared &order, const Sale &sale);
+    Outcome complete(const Prepared &order, const PaymentHeadCreateRequest &payment);
     void reportPromotion(const OrderHeadCreateRequest &head) const;
     void notify(const QString &text, bool dimmed = false);
 

@@ -73,6 +73,23 @@ void POS_Dlg_Keyboard2::setText(const QString &text)
     m_entry->setText(text);
 }
 
+void POS_Dlg_Keyboard2::offerText(const QString &text)
+{
+    m_entry->setText(text);
+    m_entry->selectAll();
+}
+
+void POS_Dlg_Keyboard2::dropSelection()
+{
+    QString text = m_entry->text();
+    text.remove(m_entry->selectionStart(), m_entry->selectedText().size());
+    if (text.isEmpty()) {
+        entryStarted = false;
+        text = QStringLiteral("0");
+    }
+    m_entry->setText(text);
+}
+
 QString POS_Dlg_Keyboard2::text() const
 {
     return m_entry->text();
@@ -90,6 +107,9 @@ bool POS_Dlg_Keyboard2::passes(const QString &candidate) const
 
 void POS_Dlg_Keyboard2::inputKey(const QString &key)
 {
+    // An offered text goes first, as typing over a selection does.
+    if (m_entry->hasSelectedText())
+        dropSelection();
     const QString current = m_entry->text();
     const QString zero = QStringLiteral("0");
 
@@ -136,6 +156,10 @@ void POS_Dlg_Keyboard2::on_btn_reset_clicked()
 
 void POS_Dlg_Keyboard2::on_btn_Backspace_clicked()
 {
+    if (m_entry->hasSelectedText()) {
+        dropSelection();
+        return;
+    }
     QString text = m_entry->text();
     text.chop(1);
     if (text.isEmpty()) {

@@ -28,8 +28,11 @@ public:
         QLineEdit *target = nullptr);
     ~POS_Dlg_Keyboard2() override;
 
-    // Presets the entry (e.g. a remembered held-order number); the first-key rule is not changed.
+    // Presets the entry; the first-key rule is not changed, so keys are appended to it.
     void setText(const QString &text);
+    // Offers a text selected (a remembered held-order number): Enter takes it as it is, the first
+    // key starts a new entry in its place and backspace or 清零 drop it.
+    void offerText(const QString &text);
     QString text() const;
 
 signals:
@@ -64,6 +67,8 @@ protected:
 
 private:
     void inputKey(const QString &key);
+    // Drops the selected part of the entry; an entry left empty starts again at "0".
+    void dropSelection();
     bool passes(const QString &candidate) const;
     // Modes whose first key replaces the initial "0" whatever it is (codes rather than numbers).
     bool firstKeyReplacesZero() const;

@@ -47,13 +47,21 @@ NativeMember member(const QString &text)
     return NativeMember(QJsonDocument::fromJson(text.toUtf8()).object());
 }
 
-qint64 numberFromEntry(const QString &entry, qint64 picked)
+std::optional<qint64> numberFromEntry(const QString &entry, qint64 picked)
 {
+    if (entry.isEmpty())
+        return 0;
     if (entry == QLatin1String("0"))
         return picked;
+    for (const QChar c : entry) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
     bool ok = false;
     const qint64 number = entry.toLongLong(&ok);
-    return ok ? number : 0;
+    if (!ok)
+        return std::nullopt;
+    return number;
 }
 
 qint64 pickedHeldOrderNumber()

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QVector>
+#include <optional>
 
 namespace HeldOrderContent {
 
@@ -21,9 +22,9 @@ QString memberText(const NativeMember &member);
 // The member of such a text; an empty record when it is null or no JSON object.
 NativeMember member(const QString &text);
 
-// The number the cashier types for a held order: empty and text that is no whole number give 0,
-// "0" gives the picked number, anything else its value.
-qint64 numberFromEntry(const QString &entry, qint64 picked);
+// The number the cashier types for a held order: empty gives 0, "0" the picked number, digits
+// their value. Anything else ("1.5", "1.") is no held-order number: none.
+std::optional<qint64> numberFromEntry(const QString &entry, qint64 picked);
 
 // The held-order number last shown in the held-order list (0: none), for the whole process: the
 // hold step offers it and uses it for "0".

@@ -107,11 +107,16 @@ void SaleState::clearOrder()
     m_cart.clear();
 }
 
+void SaleState::clearOrderAndMember()
+{
+    clearOrder();
+    setMember(NativeMember());
+}
+
 void SaleState::clearSale()
 {
     setClerk(Clerk());
-    clearOrder();
-    setMember(NativeMember());
+    clearOrderAndMember();
 }
 
 QString SaleState::countText() const

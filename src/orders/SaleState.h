@@ -77,6 +77,9 @@ public:
     // A cancelled order: the head, the number slip and the lines go; the member and the clerk
     // stay.
     void clearOrder();
+    // A stored return: the head, the number slip, the lines and the member go; the clerk stays,
+    // credited with the sales that follow until the cashier clears it.
+    void clearOrderAndMember();
     // A finished sale: the head, the number slip, the lines, the member and the clerk go.
     void clearSale();
 

@@ -71,7 +71,7 @@ CartReturnHandOver::Outcome CartReturnHandOver::run(bool part)
     activateSalesScreen();
     if (result != 1)
         return Unchanged;
-    screen.sale.clearSale();
+    screen.sale.clearOrderAndMember();
     if (screen.uploadPendingOrders)
         screen.uploadPendingOrders();
     return ReturnStored;

@@ -2,8 +2,9 @@
 // are brought back. The cashier's right to return is checked (a supervisor may approve), the cart
 // becomes a return head and negated lines, the refund checkout collects the refund lines when the
 // shop pays returns back by several kinds, and the cart return dialog stores and prints the
-// return. Only once it is stored is the sale state reset, as after a finished sale, and the
-// pending orders uploaded; every other ending leaves the cart exactly as it was.
+// return. Only once it is stored are the head, the cart and the member emptied (the chosen clerk
+// stays for the sales that follow) and the pending orders uploaded; every other ending leaves the
+// cart exactly as it was.
 //
 // The sales screen hands in its sale state by reference and shows the outcome itself.
 #pragma once
@@ -27,7 +28,7 @@ public:
 
     enum Outcome {
         Unchanged, // empty cart, refused, left or not stored: the screen is as it was
-        ReturnStored, // the return was stored: head, cart, member and clerk emptied
+        ReturnStored, // the return was stored: head, cart and member emptied, the clerk kept
     };
 
     // A coupon used on a line: the cashier cancels it before returning.

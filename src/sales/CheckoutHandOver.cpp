@@ -98,7 +98,10 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
     // The choice outlives the checkout, whatever became of the sale.
     screen.sale.setPrintReceipt(outcome.printReceipt);
 
-    if (outcome.result == 1) {
+    // A stored order is a finished sale whatever became of its upload: kept in the cart, it
+    // would be checked out, stored and paid a second time.
+    if (outcome.result == POS_Dlg_Jiesuan::Finished
+        || outcome.result == POS_Dlg_Jiesuan::StoredUploadUnknown) {
         if (!lines.isEmpty() && outcome.head.getIsPrint()) {
             try {
                 printAfterSale(outcome, lines, screen.shopName);
@@ -111,7 +114,7 @@ CheckoutHandOver::Outcome CheckoutHandOver::run()
             screen.uploadPendingOrders();
         return SaleFinished;
     }
-    if (outcome.result == 2) {
+    if (outcome.result == POS_Dlg_Jiesuan::OrderCancelled) {
         screen.sale.clearOrder();
         return OrderCancelled;
     }

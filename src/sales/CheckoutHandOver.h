@@ -1,8 +1,9 @@
 // The checkout key of the sales screen, without widgets of its own: the cart becomes an order head
 // and lines, the cloud's promotions may be previewed, the checkout dialog runs, and a finished sale
 // is printed, the screen's order state is reset for the next customer and the pending orders are
-// uploaded. A cancelled order empties the cart; a checkout that was left keeps the cart exactly
-// as it was (the preview's prices live only in the hand-over's own copies).
+// uploaded. A sale that checkout stored but left with its upload's answer unknown is over as
+// well and ends the same way. A cancelled order empties the cart; a checkout that was left keeps
+// the cart exactly as it was (the preview's prices live only in the hand-over's own copies).
 //
 // The sales screen hands in its sale state by reference and shows the outcome itself (labels,
 // member panel, clerk button). Printing never stops the reset or the upload.
@@ -17,8 +18,8 @@
 #include <QVector>
 #include <functional>
 
-// What checkout handed back: its result (1 finished, 2 whole order cancelled, else left), the
-// print switch as it left it and, after 1, the order as it was stored.
+// What checkout handed back: its result (a POS_Dlg_Jiesuan::Result), the print switch as it left
+// it and, once the order was stored, the order as it was stored.
 struct CheckoutOutcome
 {
     int result = 0;
@@ -46,7 +47,8 @@ public:
     enum Outcome {
         Unchanged, // nothing to check out, refused, abandoned or left: the screen is as it was
         OrderCancelled, // checkout cancelled the whole order: cart and head emptied
-        SaleFinished, // the sale was stored: head, cart, member and clerk emptied
+        SaleFinished, // the sale was stored (its upload's answer may be unknown): head, cart,
+                      // member and clerk emptied
     };
 
     // Runs the checkout dialog: the lines, head, member and print switch go in, the outcome

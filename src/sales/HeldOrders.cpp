@@ -12,6 +12,7 @@
 #include <cmath>
 
 const QString HeldOrders::NUMBER_USED_TEXT = QStringLiteral("号码已使用，请重新输入");
+const QString HeldOrders::NUMBER_NOT_WHOLE_TEXT = QStringLiteral("挂单编号只能是整数，请重新输入");
 const QString HeldOrders::STORE_FAILED_TEXT = QStringLiteral("挂单保存失败：");
 
 HeldOrderScreen::~HeldOrderScreen() = default;
@@ -48,10 +49,17 @@ HeldOrders::Outcome HeldOrders::hold()
         return Outcome::Unchanged;
     }
 
+    // Refused as a used number is: the cart, the member and the picked number stay.
+    const std::optional<qint64> number = HeldOrderContent::numberFromEntry(*entry, picked);
+    if (!number) {
+        m_screen.showMessage(NUMBER_NOT_WHOLE_TEXT);
+        return Outcome::Unchanged;
+    }
+
     const QVector<OrderLineCreateRequest> lines = m_sale.cart().lines();
     const CartTotals totals = m_sale.totals();
     HeldOrderRow row;
-    row.orderNumber = HeldOrderContent::numberFromEntry(*entry, picked);
+    row.orderNumber = *number;
     row.userId = m_userId;
     row.memberContent = HeldOrderContent::memberText(m_sale.member());
     row.totalAmount = totals.amount.toYuan();

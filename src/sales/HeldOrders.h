@@ -34,8 +34,8 @@ public:
     };
 
     virtual ~HeldOrderScreen();
-    // The number pad for the held number (at most five digits), preset with the text when it is
-    // not empty; nothing when it was not confirmed.
+    // The number pad for the held number (at most five digits), offering the text when it is not
+    // empty (Enter keeps it, the first key typed replaces it); nothing when it was not confirmed.
     virtual std::optional<QString> askNumber(const QString &preset) = 0;
     // A one-button message titled "提示".
     virtual void showMessage(const QString &text) = 0;
@@ -72,6 +72,7 @@ public:
     static QString completionRefusal(const NativeMember &member);
 
     static const QString NUMBER_USED_TEXT; // "号码已使用，请重新输入"
+    static const QString NUMBER_NOT_WHOLE_TEXT; // a typed number with a point
     static const QString STORE_FAILED_TEXT; // followed by the storage error
 
 private:

@@ -209,6 +209,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     ui->stackedWidget->setCurrentWidget(ui->page);
     connect(&m_sale, &SaleState::memberChanged, this, &POS_Dlg_Main2::showMember);
+    connect(&m_sale, &SaleState::clerkChanged, this, &POS_Dlg_Main2::showClerk);
     ui->treeWidget->clear();
     m_cartView = new CartView(
         ui->treeWidget, &m_sale.cart(), this, [this] { return m_sale.member().getLevel(); });
@@ -953,21 +954,25 @@ void POS_Dlg_Main2::showMember()
 }
 
 // The clerk credited with the sales lives in the sale; the button shows who it is.
+void POS_Dlg_Main2::showClerk()
+{
+    const Clerk &clerk = m_sale.clerk();
+    const bool chosen = !clerk.toJsonObject().isEmpty();
+    ui->btn_clerk_login->setText(chosen ? clerk.getUserName() + QStringLiteral(" [导购员]")
+                                        : QStringLiteral("登录导购员[F10]"));
+    ui->btn_clerk_clear->setVisible(chosen);
+}
+
 void POS_Dlg_Main2::on_btn_clerk_clear_clicked()
 {
     m_sale.setClerk(Clerk());
-    ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
-    ui->btn_clerk_clear->hide();
 }
 
 void POS_Dlg_Main2::on_btn_clerk_login_clicked()
 {
     POS_Dlg_Clerk_Login picker(this);
-    if (picker.exec() == 1) {
+    if (picker.exec() == 1)
         m_sale.setClerk(picker.selectedClerk());
-        ui->btn_clerk_login->setText(m_sale.clerk().getUserName() + QStringLiteral(" [导购员]"));
-        ui->btn_clerk_clear->show();
-    }
     activateWindow();
 }
 
@@ -988,8 +993,6 @@ void POS_Dlg_Main2::on_btn_jiezhang_clicked()
 
 void POS_Dlg_Main2::showNextCustomer()
 {
-    ui->btn_clerk_login->setText(QStringLiteral("登录导购员[F10]"));
-    ui->btn_clerk_clear->hide();
     ui->stackedWidget->setCurrentWidget(ui->page);
     ui->lbl_member_balance->setText(QStringLiteral("0.00"));
     ui->lbl_member_point->setText(QStringLiteral("0"));

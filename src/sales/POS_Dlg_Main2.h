@@ -179,13 +179,15 @@ protected slots:
 
 private:
     void openCustomerDisplay();
-    // After a stored sale or return: no clerk, the walk-in member panel, empty totals, and the
-    // customer display showing the empty sale.
+    // After a stored sale or return: the walk-in member panel, empty totals, and the customer
+    // display showing the empty sale.
     void showNextCustomer();
     void showEmptyTotals();
     void showSaleOnCustomerDisplay();
     // The member panel and the customer display show the sale's member.
     void showMember();
+    // The clerk button shows the sale's clerk, the clear button only while there is one.
+    void showClerk();
     void loadWalletPaymentLibrary();
     void buildMoreMenu();
     void connectTakeawayBridge();

@@ -23,8 +23,9 @@ SalesHeldOrderScreen::SalesHeldOrderScreen(const QString &shiftType, const QStri
 std::optional<QString> SalesHeldOrderScreen::askNumber(const QString &preset)
 {
     POS_Dlg_Keyboard2 pad(SHORT_NUMBER_MODE, nullptr, QStringLiteral("请输入挂单编号"));
+    // Offered selected: Enter keeps the old number, a key typed starts a new one.
     if (!preset.isEmpty())
-        pad.setText(preset);
+        pad.offerText(preset);
     if (pad.exec() != 1)
         return std::nullopt;
     return pad.text();

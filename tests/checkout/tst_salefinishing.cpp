@@ -551,7 +551,8 @@ private slots:
         QCOMPARE(uploads.at(0).param("data"), uploads.at(1).param("data"));
     }
 
-    // Leaving while the result is unknown parks the row for a person's decision.
+    // Leaving while the result is unknown parks the row for a person's decision and ends the
+    // stored, paid sale as a finished one: the checkout hands over the order as stored.
     void memberReplyLostThenLeft()
     {
         cloud->failWithText(UPLOAD, "<html>bad gateway</html>", 1);
@@ -566,9 +567,12 @@ private slots:
         QTest::keyClick(sale.get(), Qt::Key_Escape);
         QVERIFY2(leave->ok(), qPrintable(leave->failure));
         QVERIFY(!sale->isVisible());
-        QCOMPARE(sale->result(), 0);
+        QCOMPARE(sale->result(), int(POS_Dlg_Jiesuan::StoredUploadUnknown));
 
         const QJsonObject row = storedOrders().first().toObject();
+        QCOMPARE(sale->heldHead().getOrderNumber(), row.value("ORDER_NUMBER").toString());
+        QVERIFY(sale->heldHead().getIsPrint());
+        QCOMPARE(sale->heldMember().getRemainBalance(), 88.5);
         QCOMPARE(row.value("IS_SYNC").toString(), QStringLiteral("0"));
         QCOMPARE(row.value("SYNC_ERROR").toString(), SaleFinishing::UNKNOWN_RESULT);
         QCOMPARE(row.value("SYNC_COUNT").toString(), QStringLiteral("3"));

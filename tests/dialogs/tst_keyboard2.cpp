@@ -118,6 +118,41 @@ private slots:
         QCOMPARE(pad.text(), shown);
     }
 
+    // An offered text is selected: Enter takes it, the first key starts a new entry in its place
+    // (by the pad's key or the keyboard's), and backspace or 清零 drop it.
+    void offeredTextIsReplaced_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("physical");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("kept") << "" << false << "12";
+        QTest::newRow("one key") << "3" << false << "3";
+        QTest::newRow("keys") << "3 4" << false << "34";
+        QTest::newRow("keyboard") << "3 4" << true << "34";
+        QTest::newRow("zero") << "0" << false << "0";
+        QTest::newRow("point") << "." << false << "0.";
+        QTest::newRow("backspace") << "<" << false << "0";
+        QTest::newRow("backspace, then a key") << "< 5" << false << "5";
+        QTest::newRow("clear") << "C 7" << false << "7";
+    }
+    void offeredTextIsReplaced()
+    {
+        QFETCH(QString, keys);
+        QFETCH(bool, physical);
+        QFETCH(QString, shown);
+
+        POS_Dlg_Keyboard2 pad(6);
+        pad.offerText(QStringLiteral("12"));
+        pad.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pad));
+        QCOMPARE(display(&pad), QStringLiteral("12"));
+        if (physical)
+            QTest::keyClicks(&pad, QString(keys).remove(QLatin1Char(' ')));
+        else
+            press(&pad, keys);
+        QCOMPARE(display(&pad), shown);
+    }
+
     void physicalKeysActLikeThePadKeys()
     {
         POS_Dlg_Keyboard2 pad(3);

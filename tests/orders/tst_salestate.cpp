@@ -60,7 +60,8 @@ NativeMember memberWithId(const QString &id)
 // merged), "tagged <item> <tag>..." (a new row of 1.00 a unit, one unit a tag), "remove <row>",
 // "split <group>", "member <id>" (empty: log-out), "clerk <id>", "coupon <id>", "slip <text>"
 // (empty: blanks typed), "takeaway", "print on|off",
-// "scan idle|starting|counting <tags>", "refresh tags", "clear order" or "clear sale".
+// "scan idle|starting|counting <tags>", "refresh tags", "clear order", "clear order and member"
+// or "clear sale".
 void edit(SaleState &sale, const QString &command)
 {
     const QStringList words = command.split(QLatin1Char(' '));
@@ -107,6 +108,8 @@ void edit(SaleState &sale, const QString &command)
         sale.setOrderHead(head);
     } else if (command == "clear order") {
         sale.clearOrder();
+    } else if (command == "clear order and member") {
+        sale.clearOrderAndMember();
     } else if (command == "clear sale") {
         sale.clearSale();
     } else {
@@ -159,6 +162,10 @@ private slots:
             << QStringList { "add 101 3.50 2", "member 7001", "clerk 123", "coupon 66" }
             << QStringList { "clear sale" }
             << QStringList { "clerk ", "head ", "lines 0 0.00 0", "member " } << "0.00";
+        QTest::newRow("stored return keeps the clerk")
+            << QStringList { "add 101 3.50 2", "member 7001", "clerk 123", "coupon 66", "slip 12" }
+            << QStringList { "clear order and member" }
+            << QStringList { "head ", "slip none", "lines 0 0.00 0", "member " } << "0.00";
         QTest::newRow("number slip: blanks change nothing, take-away replaces it")
             << QStringList()
             << QStringList { "slip A8", "slip", "slip A8", "slip 9", "takeaway", "takeaway" }

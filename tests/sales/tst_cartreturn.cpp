@@ -482,16 +482,7 @@ private slots:
         QVERIFY(cloud.start());
         cloud.useAsRouter();
         NETWORK_UP = true;
-        // The round's network test answers at once: the fake cloud runs on this thread, which on
-        // a loaded machine can answer the real test past its limit, and the round is then skipped
-        // until the next minute's duty.
-        APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *reply) {
-            APITest::Try done;
-            done.answered = true;
-            done.microseconds = 1000;
-            reply->append("\"success\"");
-            return done;
-        });
+        CheckoutFixtures::answerUploadNetworkTestsAtOnce();
         FakeDeviceCatalog catalog({ "Receipt80" });
         PdfPrintTarget pdf;
         CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Receipt80" } });

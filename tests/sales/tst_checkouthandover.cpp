@@ -2,6 +2,7 @@
 // builds from the cart, the promotion preview against the fake cloud, and what each checkout
 // result does to the screen's order state, the printer and the upload.
 #include "cart/POS_Dlg_Order_Promotion_Preview.h"
+#include "checkout/POS_Dlg_Jiesuan.h"
 #include "config/DeviceConfig.h"
 #include "core/deploy.h"
 #include "core/helpers.h"
@@ -462,22 +463,31 @@ private slots:
     }
 
     // Printing never holds up the next customer: whatever the printer does, the order state is
-    // reset and the upload starts; a failed print is logged.
+    // reset and the upload starts; a failed print is logged. A sale stored with its upload's
+    // answer unknown, which the cashier left, is over as a finished one is.
     void finishedSaleResetsTheOrder_data()
     {
+        QTest::addColumn<int>("result");
         QTest::addColumn<bool>("print");
         QTest::addColumn<bool>("printed"); // what the printer answers
         QTest::addColumn<QString>("throwText"); // the printer throws this
         QTest::addColumn<QString>("logged"); // empty: nothing about printing is logged
-        QTest::newRow("printed") << true << true << QString() << QString();
-        QTest::newRow("print switch off") << false << true << QString() << QString();
+        const int finished = POS_Dlg_Jiesuan::Finished;
+        const int unknown = POS_Dlg_Jiesuan::StoredUploadUnknown;
+        QTest::newRow("printed") << finished << true << true << QString() << QString();
+        QTest::newRow("print switch off") << finished << false << true << QString() << QString();
         QTest::newRow("printer answers false")
-            << true << false << QString() << "销售小票未打印: 订单 20261212001";
-        QTest::newRow("printer throws") << true << true << "打印机缺纸"
+            << finished << true << false << QString() << "销售小票未打印: 订单 20261212001";
+        QTest::newRow("printer throws") << finished << true << true << "打印机缺纸"
                                         << "销售后打印失败: 打印机缺纸";
+        QTest::newRow("upload unknown, printed")
+            << unknown << true << true << QString() << QString();
+        QTest::newRow("upload unknown, print switch off")
+            << unknown << false << true << QString() << QString();
     }
     void finishedSaleResetsTheOrder()
     {
+        QFETCH(int, result);
         QFETCH(bool, print);
         QFETCH(bool, printed);
         QFETCH(QString, throwText);
@@ -486,7 +496,7 @@ private slots:
         printer.result = printed;
         printer.throwText = throwText;
         ringUpMemberSale();
-        m_checkout.result = 1;
+        m_checkout.result = result;
         m_checkout.print = print;
 
         QCOMPARE(handOver().run(), CheckoutHandOver::SaleFinished);
@@ -512,7 +522,7 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<bool>("before");
         QTest::addColumn<bool>("after");
-        for (const int result : { 1, 2, 0 }) {
+        for (const int result : { 1, 2, 0, 3 }) {
             for (const bool before : { true, false }) {
                 QTest::addRow(
                     "result %d, %s turned %s", result, before ? "on" : "off", before ? "off" : "on")

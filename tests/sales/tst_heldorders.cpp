@@ -1,8 +1,8 @@
 // Holding the cart and taking held orders back through HeldOrders on a real database, with the
 // sales screen's pad, messages, list and member functions scripted: the stored row, the number
 // rules (numbers compared as numbers, the picked number, cashier and shift), the refusals that
-// keep cart and member (coupon, used number, a locked database), the slips printed on hold, and the
-// member checks of a taken-back order with the prices they leave.
+// keep cart and member (coupon, used number, a number that is not whole, a locked database), the
+// slips printed on hold, and the member checks of a taken-back order with the prices they leave.
 #include "config/DeviceConfig.h"
 #include "orders/HeldOrderContent.h"
 #include "orders/SaleState.h"
@@ -251,6 +251,34 @@ private slots:
         QCOMPARE(m_sale->member().getId(), QStringLiteral("88"));
         QCOMPARE(m_screen->logouts, 0);
         QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), picked);
+    }
+
+    // A number that is not whole is refused as a used one is: nothing is held, the cart, the
+    // member and the picked number stay.
+    void numbersThatAreNotWhole_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("1.5") << "1.5";
+        QTest::newRow("ends with a point") << "1.";
+        QTest::newRow("a point alone") << ".";
+        QTest::newRow("a point, even with a whole value") << "1.0";
+        QTest::newRow("signed") << "-3";
+        QTest::newRow("past a whole number's range") << "99999999999999999999";
+    }
+    void numbersThatAreNotWhole()
+    {
+        QFETCH(QString, entry);
+        HeldOrderContent::setPickedHeldOrderNumber(9);
+        m_sale->setMember(completed("88"));
+        ringUp();
+        m_screen->number = entry;
+        QCOMPARE(held().holdOrder(), HeldOrders::Outcome::Unchanged);
+        QCOMPARE(m_screen->messages, QStringList { HeldOrders::NUMBER_NOT_WHOLE_TEXT });
+        QVERIFY(rows().isEmpty());
+        QCOMPARE(m_sale->cart().count(), 2);
+        QCOMPARE(m_sale->member().getId(), QStringLiteral("88"));
+        QCOMPARE(m_screen->logouts, 0);
+        QCOMPARE(HeldOrderContent::pickedHeldOrderNumber(), qint64(9));
     }
 
     // A cancelled pad stores nothing and forgets the picked number.

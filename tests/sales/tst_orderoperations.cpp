@@ -46,8 +46,8 @@ DialogDriver::AnswerPtr choose(const QString &button)
     return DialogDriver::clickInModal<POS_Dlg_Order_Operate>({ button });
 }
 
-// The number pad: its keys, then Enter ("cancel": its cancel key). The text it showed first is
-// kept as the answer's text.
+// The number pad: its keys (digits and the point), then Enter ("cancel": its cancel key). The
+// text it showed first is kept as the answer's text.
 DialogDriver::AnswerPtr answerPad(const QString &keys)
 {
     return DialogDriver::onModal<POS_Dlg_Keyboard2>(
@@ -59,7 +59,9 @@ DialogDriver::AnswerPtr answerPad(const QString &keys)
                 return;
             }
             for (const QChar key : keys) {
-                if (!DialogDriver::clickButton(pad, QStringLiteral("btn_num") + key, answer))
+                const QString button = key == QLatin1Char('.') ? QStringLiteral("btn_dot")
+                                                               : QStringLiteral("btn_num") + key;
+                if (!DialogDriver::clickButton(pad, button, answer))
                     return;
             }
             DialogDriver::clickButton(pad, QStringLiteral("btn_enter"), answer);
@@ -379,6 +381,63 @@ private slots:
         QCOMPARE(
             PosGuadanTable().heldOrders("EARLY", USER_ID).first().toObject().value("ORDER_NUMBER"),
             QJsonValue(QStringLiteral("12")));
+    }
+
+    // After a take-back the pad offers the order's number: Enter keeps it, and the first key
+    // typed starts a new number instead of being appended to the old one.
+    void takenBackNumberIsOffered_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("kept") << ""
+                              << "12";
+        QTest::newRow("one key") << "3"
+                                 << "3";
+        QTest::newRow("two keys") << "45"
+                                  << "45";
+    }
+    void takenBackNumberIsOffered()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, stored);
+        QVERIFY(seed(12, { CheckoutFixtures::goodsLine("1001", 9.99, 1) }));
+        auto list = answerList(QStringLiteral("btn_enter"));
+        key(Qt::Key_F6);
+        check(list);
+        QCOMPARE(cart().count(), 1);
+
+        auto pad = answerPad(keys);
+        key(Qt::Key_F6);
+        check(pad);
+        QCOMPARE(pad->text, QStringLiteral("12"));
+        QVERIFY(cart().isEmpty());
+        const QJsonArray held = PosGuadanTable().heldOrders("EARLY", USER_ID);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.first().toObject().value("ORDER_NUMBER"), QJsonValue(stored));
+    }
+
+    // A number with a point is refused with a message, as a used one is: nothing is held and the
+    // cart stays.
+    void numberThatIsNotWholeIsRefused_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("1.5") << "1.5";
+        QTest::newRow("1.") << "1.";
+        QTest::newRow("0.5") << ".5";
+    }
+    void numberThatIsNotWholeIsRefused()
+    {
+        QFETCH(QString, keys);
+        scan(QStringLiteral("6901001"));
+        auto pad = answerPad(keys);
+        auto refused = DialogDriver::answerMessage();
+        key(Qt::Key_F6);
+        check(pad);
+        check(refused);
+        QCOMPARE(refused->text, HeldOrders::NUMBER_NOT_WHOLE_TEXT);
+        QCOMPARE(cart().count(), 1);
+        QCOMPARE(label("lbl_revenue_amount_value"), QStringLiteral("9.99"));
+        QVERIFY(PosGuadanTable().heldOrders("EARLY", USER_ID).isEmpty());
     }
 
     // Held with a member: the row keeps the member, the screen returns to the walk-in page; taken

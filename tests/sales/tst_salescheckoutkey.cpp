@@ -1,10 +1,12 @@
 // The checkout key on the sales screen: with a scripted checkout, what the window shows after a
 // finished sale, a cancelled order and a checkout that was left; and whole sales from the scan to
-// the upload (cash; a member's vouchers, points and cash), every dialog answered as a cashier
-// would.
+// the upload (cash; a member's vouchers, points and cash; a member sale whose upload answer was
+// lost and which the cashier left), every dialog answered as a cashier would.
+#include "api/APITest.h"
 #include "cart/POS_Dlg_Order_Promotion_Preview.h"
 #include "checkout/POS_Dlg_Jiesuan.h"
 #include "checkout/POS_Dlg_Order_Detail.h"
+#include "checkout/SaleFinishing.h"
 #include "core/helpers.h"
 #include "payment/POS_Dlg_Payment_Cash.h"
 #include "payment/POS_Dlg_Payment_Group.h"
@@ -26,6 +28,7 @@
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QtTest>
@@ -100,6 +103,7 @@ class TestSalesCheckoutKey : public QObject
 private slots:
     void cleanup()
     {
+        APITest::setTryFunction(nullptr);
         CheckoutHandOver::setCheckoutRunner(nullptr);
         PromotionPreview::setReplyCheck(nullptr);
         DialogDriver::reset();
@@ -573,6 +577,98 @@ private slots:
         QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
         QVERIFY(window->cart().isEmpty());
         QVERIFY(window->member().getId().isEmpty());
+    }
+
+    // A member sale is paid and stored, but the answer to its upload is lost; the cashier leaves
+    // the checkout. The stored, paid sale is over: the cart and the member are gone (no second
+    // checkout of the same goods), its receipt is printed, the order is stored once and left to
+    // the manual upload, whose next round sends it once.
+    void memberSaleLeftWithUnknownUploadIsOver()
+    {
+        SalesScreenFixture screen;
+        FakeCloud cloud;
+        prepareSale(screen, cloud,
+            { QJsonObject { { "ID", "1003" }, { "NAME", "牛排" }, { "NUMBER", "6901003" },
+                { "UNIT_PRICE", 60.0 } } });
+        if (QTest::currentTestFailed())
+            return;
+        CheckoutFixtures::usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", true } });
+        CheckoutFixtures::answerUploadNetworkTestsAtOnce();
+        RecordingSlipPrinting printer;
+        POS_Dlg_Main2 *window = screen.open();
+        CheckoutFixtures::useTerminal(
+            CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
+        window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        QTest::keyClicks(window, QStringLiteral("6901003"));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(window->cart().count(), 1);
+        // The cloud takes the upload, then the connection is cut before its answer.
+        const QString upload = QStringLiteral("api.pos.retail.posSyncOrder.create");
+        cloud.dropConnection(upload, 1);
+
+        int result = -1;
+        auto checkout = DialogDriver::onModal<POS_Dlg_Jiesuan>(
+            [&result](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
+                QTest::keyClick(dialog, Qt::Key_X); // the cash dialog, answered below
+                DialogDriver::clickButton(dialog, "btn_finish", answer); // the upload is lost
+                if (!dialog->isVisible()) {
+                    answer.failure = QStringLiteral("closed with the upload's answer lost");
+                    return;
+                }
+                QTest::keyClick(dialog, Qt::Key_Escape); // leave, answered below
+                result = dialog->result();
+            });
+        auto cash = answerCashWithHundred();
+        auto unknown = DialogDriver::answerMessage();
+        auto leave = DialogDriver::answerMessage(QStringLiteral("btn_yes"));
+        QTest::keyClick(window, Qt::Key_Space);
+        for (const auto &answer : { checkout, cash, unknown, leave })
+            QVERIFY2(answer->ok(), qPrintable(answer->dialogClass + ": " + answer->failure));
+        QVERIFY2(
+            unknown->text.startsWith(QStringLiteral("订单提交失败")), qPrintable(unknown->text));
+        QCOMPARE(
+            leave->text, QStringLiteral("订单上传结果未知, 返回后订单只能手动上传, 是否返回？"));
+        QCOMPARE(result, int(POS_Dlg_Jiesuan::StoredUploadUnknown));
+
+        // The sale is over, as a finished one is.
+        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->member().getId().isEmpty());
+        QCOMPARE(screen.get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("0.00"));
+        QCOMPARE(screen.get<QStackedWidget>("stackedWidget")->currentWidget(),
+            screen.get<QWidget>("page"));
+        QJsonArray rows = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
+        QCOMPARE(rows.size(), 1);
+        const QJsonObject row = rows.first().toObject();
+        const QString referenceId = row.value("ID").toString();
+        QCOMPARE(row.value("IS_SYNC").toString(), QStringLiteral("0"));
+        QCOMPARE(row.value("SYNC_ERROR").toString(), SaleFinishing::UNKNOWN_RESULT);
+        QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
+        QCOMPARE(printer.calls.first().receipt.orderHead.getOrderNumber(),
+            row.value("ORDER_NUMBER").toString());
+        QCOMPARE(cloud.orderUploadsOf(referenceId), 1);
+        // Left to the manual upload: the upload the sale's end started does not take it.
+        QVERIFY(window->uploadQueue().isEmpty());
+
+        // The checkout key has nothing left to check out.
+        m_calls = 0;
+        scriptCheckout();
+        QTest::keyClick(window, Qt::Key_Space);
+        QCOMPARE(m_calls, 0);
+
+        // The manual upload's round sends it once; the cloud, which has it, says so.
+        QAction *syncOrders = nullptr;
+        for (QAction *action : window->findChild<QMenu *>(QStringLiteral("menu_more"))->actions())
+            if (action->text() == QStringLiteral("同步订单"))
+                syncOrders = action;
+        QVERIFY(syncOrders);
+        syncOrders->trigger();
+        QTRY_VERIFY(cloud.orderUploadsOf(referenceId) == 2 && window->orderUploads().isIdle()
+            && !window->orderUploads().isTesting());
+        QCOMPARE(cloud.syncedOrders().size(), 1);
+        QVERIFY(cloud.syncedOrders().contains(referenceId));
+        rows = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("IS_SYNC").toString(), QStringLiteral("1"));
     }
 };
 

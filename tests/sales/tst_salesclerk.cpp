@@ -1,9 +1,11 @@
 // The sales clerk buttons of the sales screen: the clerk picker opened by the button and by F10,
-// the chosen clerk on the button and in the sale, clearing it, and the order it goes into, against
-// the fake cloud's clerk store.
+// the chosen clerk on the button and in the sale, clearing it, the order it goes into and the
+// return that keeps it, against the fake cloud's clerk store.
 #include "dialogs/POS_Dlg_Clerk_Login.h"
+#include "history/POS_Dlg_Return_Order.h"
 #include "sales/CheckoutHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakeclerks.h"
@@ -159,6 +161,45 @@ private slots:
         QCOMPARE(sent.toJsonObject().value("salesPersonName").toString(), QStringLiteral("王芳"));
         QVERIFY(m_window->clerk().getUserId().isEmpty());
         QCOMPARE(button("btn_clerk_login")->text(), noClerkCaption);
+    }
+
+    // A stored return empties the cart and the member but keeps the clerk, on the button and in
+    // the sale: the next order is still credited to it.
+    void aReturnKeepsTheClerk()
+    {
+        open(true);
+        RecordingSlipPrinting printer;
+        CheckoutFixtures::useTerminal(CheckoutFixtures::terminal(
+            CheckoutFixtures::accounts({ "CASH" }), QJsonObject { { "enableSalesPerson", true } }));
+        const auto picker = pickClerk(QStringLiteral("wf"), QStringLiteral("btn_ok"));
+        QTest::keyClick(m_window, Qt::Key_F10);
+        QVERIFY2(picker->ok(), qPrintable(picker->failure));
+        m_window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        m_window->refreshOrderTree(goodsLine("101", 3.5, 2), true, false);
+
+        const auto confirm = DialogDriver::clickInModal<POS_Dlg_Return_Order>({ "btn_ok" });
+        m_window->returnOrder(true);
+        QVERIFY2(confirm->ok(), qPrintable(confirm->failure));
+        QCOMPARE(SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*")).size(), 1);
+        QVERIFY(m_window->cart().isEmpty());
+        QVERIFY(m_window->member().getId().isEmpty());
+        QCOMPARE(m_window->clerk().getUserId(), QStringLiteral("20001"));
+        QCOMPARE(button("btn_clerk_login")->text(), QStringLiteral("王芳 [导购员]"));
+        QVERIFY(!button("btn_clerk_clear")->isHidden());
+
+        m_window->refreshOrderTree(goodsLine("102", 1.5, 1), true, false);
+        OrderHeadCreateRequest sent;
+        CheckoutHandOver::setCheckoutRunner(
+            [&sent](const QVector<OrderLineCreateRequest> &, const OrderHeadCreateRequest &head,
+                const NativeMember &, bool printReceipt) {
+                sent = head;
+                CheckoutOutcome outcome;
+                outcome.printReceipt = printReceipt; // left
+                return outcome;
+            });
+        QTest::mouseClick(button("btn_jiezhang"), Qt::LeftButton);
+        QCOMPARE(sent.getSalesPersonId(), QStringLiteral("20001"));
+        QCOMPARE(sent.getSalesPersonName(), QStringLiteral("王芳"));
     }
 
     // Without sales persons the clerk panel is hidden and F10 is an ordinary key for the input

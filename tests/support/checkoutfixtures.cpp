@@ -1,5 +1,6 @@
 #include "support/checkoutfixtures.h"
 
+#include "api/APITest.h"
 #include "checkout/DimmingLayer.h"
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
@@ -392,6 +393,17 @@ CheckoutEnvironment::~CheckoutEnvironment()
     DialogDriver::reset();
     reset();
     POS_App::instance()->setPosDetail(PosDetail());
+}
+
+void answerUploadNetworkTestsAtOnce()
+{
+    APITest::setTryFunction([](const QByteArray &, const QByteArray &, int, QByteArray *reply) {
+        APITest::Try done;
+        done.answered = true;
+        done.microseconds = 1000;
+        reply->append("\"success\"");
+        return done;
+    });
 }
 
 } // namespace CheckoutFixtures

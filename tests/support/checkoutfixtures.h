@@ -132,6 +132,11 @@ NoticeAnswer answerNotice(const QString &button = QStringLiteral("btn_yes"));
 void useDeviceConfig(const QJsonObject &config);
 void usePosConfig(const QJsonObject &config);
 
+// The upload round's network test answers at once, and lets the upload go: the fake cloud runs on
+// the test's thread, which on a loaded machine can answer the real test past its limit, and the
+// round is then skipped until the next minute's duty. Undo with APITest::setTryFunction(nullptr).
+void answerUploadNetworkTestsAtOnce();
+
 // What a checkout test starts from and leaves behind: its own application directory, no
 // "pos.config" or "pos2.config", a terminal record without accounts or switches, the receipt
 // switch on. The end forgets scheduled dialog answers, the scripted payment dialogs and the
