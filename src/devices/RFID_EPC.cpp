@@ -3,6 +3,7 @@
 #include "devices/VendorEntryPoints.h"
 #include "devices/VendorLibrary.h"
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -30,6 +31,7 @@ UhfLibrary &uhf()
 
 const unsigned char BAUD_CODE = 5;
 const int CYCLE_PAUSE_MS = 10;
+const unsigned char UNWRITTEN = 0xFF;
 
 bool cycleWentThrough(int status)
 {
@@ -89,17 +91,14 @@ bool RFID_EPC::openPort()
     return m_portOpen;
 }
 
-QList<QByteArray> RFID_EPC::tagRecords(const QByteArray &buffer, int totalLength, int count)
+QList<QByteArray> RFID_EPC::tagRecords(const QByteArray &buffer, int count)
 {
-    // The library's figures are not trusted further than the bytes it may have written.
-    const int end = qBound(0, totalLength, static_cast<int>(buffer.size()));
     QList<QByteArray> records;
     int offset = 0;
-    for (int k = 0; k < count; ++k) {
-        if (offset >= end)
-            break;
-        const int length = static_cast<unsigned char>(buffer.at(offset));
-        if (offset + 1 + length > end)
+    for (int k = 0; k < count && offset < buffer.size(); ++k) {
+        const int length = static_cast<signed char>(buffer.at(offset));
+        // A negative length is no record, and neither is one that would pass the buffer.
+        if (length < 0 || offset + 1 + length > buffer.size())
             break;
         records.append(buffer.mid(offset + 1, length));
         offset += length + 1;
@@ -115,13 +114,16 @@ void RFID_EPC::run()
     auto *bytes = reinterpret_cast<unsigned char *>(buffer.data());
     forever
     {
-        int totalLength = 0;
+        int totalLength = 0; // not every library fills it in: the records are walked by count
         int tagCount = 0;
+        // What the library does not write this cycle reads as a negative length byte, so a count
+        // above the records it wrote brings back no tag of an earlier cycle.
+        std::memset(bytes, UNWRITTEN, BUFFER_SIZE);
         const int status
             = uhf().inventoryG2(&m_address, 0, 0, 0, bytes, &totalLength, &tagCount, m_handle);
         if (!cycleWentThrough(status))
             break;
-        for (const QByteArray &epc : tagRecords(buffer, totalLength, tagCount))
+        for (const QByteArray &epc : tagRecords(buffer, tagCount))
             emit sign_rfidItem(RFIDItem::fromEpc(epc));
         msleep(CYCLE_PAUSE_MS);
         if (isInterruptionRequested())

@@ -53,9 +53,10 @@ public:
     // Opens the reader's port once (the library searches the ports); true while it is open.
     bool openPort();
 
-    // The EPCs of one cycle's buffer: `count` records of one length byte and that many bytes. The
-    // walk stops at the first record that would pass `totalLength` or the buffer.
-    static QList<QByteArray> tagRecords(const QByteArray &buffer, int totalLength, int count);
+    // The EPCs of one cycle's buffer: `count` records of one length byte (0 to 127) and that many
+    // bytes, back to back. The walk stops at a negative length byte or a record that would pass
+    // the buffer.
+    static QList<QByteArray> tagRecords(const QByteArray &buffer, int count);
 
 signals:
     void sign_rfidItem(RFIDItem item);

@@ -16,6 +16,11 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#endif
 
 namespace {
 QMutex platformMutex;
@@ -202,11 +207,45 @@ bool setSystemClock(const QDateTime &utc, const QDateTime &tillNow)
     }
     if (clockFunction)
         return clockFunction(utc);
-    // A Linux machine keeps its clock with its own time service; the till only notes the offset.
     const qint64 offsetMs = utc.toMSecsSinceEpoch() - tillNow.toMSecsSinceEpoch();
+    const auto leftAlone = [offsetMs](const QString &reason) {
+        qCritical().noquote() << QStringLiteral("网络时间与本机时钟相差 %1 毫秒,本机时钟未改动:%2")
+                                     .arg(offsetMs)
+                                     .arg(reason);
+        return false;
+    };
+    if (!utc.isValid())
+        return leftAlone(QStringLiteral("时间无效"));
+#if defined(Q_OS_WIN)
+    const QDateTime local = utc.toLocalTime();
+    SYSTEMTIME time = {};
+    time.wYear = WORD(local.date().year());
+    time.wMonth = WORD(local.date().month());
+    time.wDay = WORD(local.date().day());
+    time.wHour = WORD(local.time().hour());
+    time.wMinute = WORD(local.time().minute());
+    time.wSecond = WORD(local.time().second());
+    time.wMilliseconds = WORD(local.time().msec());
+    if (!SetLocalTime(&time))
+        return leftAlone(QStringLiteral("系统拒绝设置时间(错误 %1)").arg(GetLastError()));
+#elif defined(Q_OS_LINUX)
+    const qint64 ms = utc.toMSecsSinceEpoch();
+    timespec time = {};
+    time.tv_sec = time_t(ms / 1000);
+    time.tv_nsec = long(ms % 1000) * 1000000L;
+    if (clock_settime(CLOCK_REALTIME, &time) != 0) {
+        const int error = errno;
+        // Setting the clock takes CAP_SYS_TIME: root, or the capability given to the program.
+        if (error == EPERM)
+            return leftAlone(QStringLiteral("本程序没有设置系统时间的权限(CAP_SYS_TIME)"));
+        return leftAlone(QString::fromLocal8Bit(std::strerror(error)));
+    }
+#else
+    return leftAlone(QStringLiteral("本系统不支持设置时间"));
+#endif
     qCritical().noquote()
-        << (QStringLiteral("网络时间与本机时钟相差 %1 毫秒,本机时钟未改动").arg(offsetMs));
-    return false;
+        << QStringLiteral("本机时钟已按网络时间设置,原相差 %1 毫秒").arg(offsetMs);
+    return true;
 }
 
 void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunction)

@@ -42,9 +42,10 @@ bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes,
 void setWriteRawToPrinterFunction(
     std::function<bool(const QString &printerName, const QByteArray &bytes)> rawFunction);
 
-// Sets the PC clock to the given time; tillNow is what the till's clock reads now. False when the
-// service is unavailable or refused. On Linux the till does not own the machine's clock: it logs
-// how far the till's clock is off and leaves it alone.
+// Sets the PC clock to the given time; tillNow is what the till's clock reads now, for the log.
+// Windows: SetLocalTime. Linux: clock_settime(CLOCK_REALTIME), which takes CAP_SYS_TIME. False when
+// the service is unavailable or refused: the clock is then left alone and the log says why and how
+// far the till's clock is off. Either way the log notes the offset.
 bool setSystemClock(const QDateTime &utc, const QDateTime &tillNow);
 // Replaces what setSystemClock does; an empty function restores the platform's own. For tests.
 void setSystemClockFunction(std::function<bool(const QDateTime &utc)> clockFunction);

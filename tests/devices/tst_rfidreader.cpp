@@ -129,8 +129,9 @@ private slots:
         QCOMPARE(m_fake.inventoryCalls(), 6);
     }
 
-    // The library's figures are checked against the bytes: a record that would pass the total
-    // length it reported, or the reader's buffer, ends the walk of that cycle; the loop goes on.
+    // The records are walked by the tag count; the total length the library reports is not used.
+    // A negative length byte (also where the library wrote nothing this cycle) or a record that
+    // would pass the reader's buffer ends the walk of that cycle; the loop goes on.
     void recordsPastTheirBounds_data()
     {
         QTest::addColumn<QByteArray>("records");
@@ -142,16 +143,18 @@ private slots:
         QTest::newRow("length byte 0x90") << bigLength << 2 << int(bigLength.size()) << 1;
         QTest::newRow("more tags counted than recorded")
             << FakeUhf::records({ TAG_A }) << 5 << 13 << 1;
-        QTest::newRow("record past the total length")
-            << FakeUhf::records({ TAG_A, TAG_B }) << 2 << 20 << 1;
-        QTest::newRow("total length 0") << FakeUhf::records({ TAG_A }) << 1 << 0 << 0;
+        QTest::newRow("total length short of the records")
+            << FakeUhf::records({ TAG_A, TAG_B }) << 2 << 20 << 2;
+        QTest::newRow("total length left 0") << FakeUhf::records({ TAG_A }) << 1 << 0 << 1;
+        QTest::newRow("total length left 0, two tags")
+            << FakeUhf::records({ TAG_A, TAG_B }) << 2 << 0 << 2;
 
-        // 49 records of 100 bytes, then one that would end past the 5000-byte buffer, while the
-        // library claims 6000 bytes.
+        // 49 records of 100 bytes, then one of the longest length that would end past the
+        // 5000-byte buffer, while the library claims 6000 bytes.
         QByteArray full;
         for (int k = 0; k < 49; ++k)
             full += char(99) + TAG_A + QByteArray(99 - TAG_A.size(), '\0');
-        full += char(200) + QByteArray(99, '\0');
+        full += char(127) + QByteArray(99, '\0');
         QTest::newRow("record past the buffer") << full << 50 << 6000 << 49;
     }
     void recordsPastTheirBounds()
@@ -170,6 +173,20 @@ private slots:
         QCOMPARE(probe.readings.last(), reading(TAG_B));
         if (readings > 0)
             QCOMPARE(probe.readings.first(), reading(TAG_A));
+    }
+
+    // A library that never fills in the total length: each cycle reports the tags it wrote, and a
+    // tag count above them brings back no record of an earlier cycle from the reused buffer.
+    void libraryLeavingTheTotalReportsEachCyclesTags()
+    {
+        OpenReader probe;
+        QVERIFY(probe.open());
+        m_fake.leaveTotal(true);
+        m_fake.queueCycle(1, FakeUhf::records({ TAG_B, TAG_A }), 2);
+        m_fake.queueCycle(1, FakeUhf::records({ TAG_B }), 2);
+        m_fake.queueCycle(0, QByteArray(), 0);
+        QVERIFY(probe.runToEnd());
+        QCOMPARE(probe.readings, QStringList({ reading(TAG_B), reading(TAG_A), reading(TAG_B) }));
     }
 
     // A tag in the field is reported every cycle until the stop, which takes at most one more

@@ -2,8 +2,9 @@
 // (port 3, address 0, handle 9) unless the test set another result. Each Inventory_G2 answers the
 // next queued cycle (status, record bytes, tag count and the total length it reports); with none
 // queued it reports the standing field: status 1 with the field's records, or status 251 and no
-// tags while the field is empty. Every call but the inventory is journalled; the inventory calls
-// are counted; fake_uhf_hold makes them wait, as a slow reader would.
+// tags while the field is empty. fake_uhf_leave_total makes it a library that never fills in the
+// total length. Every call but the inventory is journalled; the inventory calls are counted;
+// fake_uhf_hold makes them wait, as a slow reader would.
 #include "devices/VendorEntryPoints.h"
 #include "fakedevice.h"
 
@@ -30,6 +31,7 @@ int openResult = 0;
 std::deque<Cycle> queued;
 Cycle field;
 int inventoryCalls = 0;
+bool leaveTotal = false;
 FakeJournal journal;
 FakeGate gate;
 
@@ -53,9 +55,11 @@ FAKE_EXPORT int POS_STDCALL Inventory_G2(unsigned char *address, unsigned char, 
 {
     gate.pass();
     Cycle cycle;
+    bool fillTotal = true;
     {
         std::lock_guard<std::mutex> lock(stateMutex);
         ++inventoryCalls;
+        fillTotal = !leaveTotal;
         if (handle != HANDLE || *address != 0)
             return 0x30; // no reader on that handle
         if (!queued.empty()) {
@@ -67,7 +71,8 @@ FAKE_EXPORT int POS_STDCALL Inventory_G2(unsigned char *address, unsigned char, 
     }
     std::memcpy(epcBuffer, cycle.records.data(),
         std::min<size_t>(cycle.records.size(), static_cast<size_t>(BUFFER_SIZE)));
-    *totalLength = cycle.totalLength;
+    if (fillTotal)
+        *totalLength = cycle.totalLength;
     *tagCount = cycle.tagCount;
     return cycle.status;
 }
@@ -112,6 +117,7 @@ FAKE_EXPORT void fake_uhf_reset()
     queued.clear();
     field = Cycle();
     inventoryCalls = 0;
+    leaveTotal = false;
     journal.clear();
     gate.setHeld(false);
 }
@@ -146,6 +152,13 @@ FAKE_EXPORT void fake_uhf_set_field(const unsigned char *records, int length, in
         field.tagCount = tagCount;
         field.totalLength = length;
     }
+}
+
+// While on, the inventory leaves the total length as the caller set it, whatever the cycle says.
+FAKE_EXPORT void fake_uhf_leave_total(int on)
+{
+    std::lock_guard<std::mutex> lock(stateMutex);
+    leaveTotal = on != 0;
 }
 
 FAKE_EXPORT int fake_uhf_inventory_calls()

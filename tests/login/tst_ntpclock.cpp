@@ -1,5 +1,6 @@
 // Setting the PC clock from time servers: the request bytes, which answers count as a server's
-// time, and three servers on 127.0.0.1 answering in a chosen order or all at once.
+// time, three servers on 127.0.0.1 answering in a chosen order or all at once, and the setter of
+// the system clock with and without the right to set it.
 #include "core/deploy.h"
 #include "login/NtpClock.h"
 #include "platform/platform.h"
@@ -14,7 +15,11 @@
 #include <QtTest>
 
 #include <ctime>
+#include <linux/capability.h>
 #include <memory>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +36,41 @@ QByteArray withTransmitSeconds(QByteArray datagram, quint32 seconds)
 {
     qToBigEndian(seconds, datagram.data() + 40);
     return datagram;
+}
+
+// The calling thread's capabilities (a thread id of 0 is the caller).
+bool threadCapabilities(__user_cap_data_struct (&data)[_LINUX_CAPABILITY_U32S_3])
+{
+    __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return syscall(SYS_capget, &header, data) == 0;
+}
+
+const int clockRightWord = CAP_SYS_TIME / 32;
+const quint32 clockRightBit = 1U << (CAP_SYS_TIME % 32);
+
+bool threadMaySetClock()
+{
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    return threadCapabilities(data) && (data[clockRightWord].effective & clockRightBit) != 0;
+}
+
+// Gives up CAP_SYS_TIME for the calling thread for good; the process's other threads keep theirs.
+bool dropClockRight()
+{
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+    if (!threadCapabilities(data))
+        return false;
+    data[clockRightWord].effective &= ~clockRightBit;
+    data[clockRightWord].permitted &= ~clockRightBit;
+    data[clockRightWord].inheritable &= ~clockRightBit;
+    __user_cap_header_struct header = { _LINUX_CAPABILITY_VERSION_3, 0 };
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// What the system clock reads, rounded up to the next whole millisecond.
+QDateTime nextMillisecond()
+{
+    return QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch() + 1, Qt::UTC);
 }
 
 } // namespace
@@ -194,11 +234,43 @@ private slots:
         QCOMPARE(servers.at(0).port, quint16(1123));
     }
 
-    void linuxLogsTheOffsetAndLeavesTheClock()
+    // The real setter, given the time the clock reads now (rounded up to the next millisecond, so
+    // the clock is not really moved). Allowed to, it sets the clock; otherwise it leaves it and
+    // the log says why. The log gives the offset from the till's clock either way.
+    void setterSetsTheClockWhenAllowed()
     {
         Platform::setSystemClockFunction(nullptr);
-        QVERIFY(!Platform::setSystemClock(localNow.toUTC().addSecs(90), localNow));
-        QVERIFY2(m_dir->logBytes().contains("相差 90000 毫秒"), m_dir->logBytes().constData());
+        const bool allowed = threadMaySetClock();
+        const QDateTime now = nextMillisecond();
+        QCOMPARE(Platform::setSystemClock(now, now.addSecs(-90).toLocalTime()), allowed);
+        const QByteArray log = m_dir->logBytes();
+        if (allowed)
+            QVERIFY2(log.contains("本机时钟已按网络时间设置,原相差 90000 毫秒"), log.constData());
+        else
+            QVERIFY2(log.contains("相差 90000 毫秒,本机时钟未改动"), log.constData());
+    }
+
+    // Without CAP_SYS_TIME the setter reports the refusal and logs it. The right is dropped on a
+    // thread of its own (capabilities belong to a thread), so the test runs the same as root.
+    void setterWithoutTheRightLogsTheRefusal()
+    {
+        Platform::setSystemClockFunction(nullptr);
+        bool dropped = false;
+        bool set = true;
+        std::thread withoutTheRight([&] {
+            dropped = dropClockRight() && !threadMaySetClock();
+            if (!dropped)
+                return;
+            const QDateTime now = nextMillisecond();
+            set = Platform::setSystemClock(now, now.addSecs(-90).toLocalTime());
+        });
+        withoutTheRight.join();
+        QVERIFY(dropped);
+        QVERIFY(!set);
+        const QByteArray log = m_dir->logBytes();
+        QVERIFY2(log.contains("网络时间与本机时钟相差 90000 毫秒,本机时钟未改动:"
+                              "本程序没有设置系统时间的权限(CAP_SYS_TIME)"),
+            log.constData());
     }
 };
 

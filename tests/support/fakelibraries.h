@@ -182,6 +182,8 @@ public:
         entry<void (*)(const unsigned char *, int, int)>("fake_uhf_set_field")(
             reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), epcs.size());
     }
+    // While on, the library never fills in the total length of the records.
+    void leaveTotal(bool on) { entry<void (*)(int)>("fake_uhf_leave_total")(on ? 1 : 0); }
     int inventoryCalls() { return entry<int (*)()>("fake_uhf_inventory_calls")(); }
     int queued() { return entry<int (*)()>("fake_uhf_queued")(); }
     QStringList journal() { return journalOf("fake_uhf_journal"); }
