@@ -40,8 +40,8 @@ int main(int argc, char *argv[])
     filter.category = SaleByTime::ALL;
     filter.itemText = SaleByTime::ALL;
     filter.channel = SaleByTime::ALL;
-    filter.start = SaleByTime::startText(start);
-    filter.end = SaleByTime::endText(today);
+    filter.first = start;
+    filter.last = today;
     QVector<SaleByTime::Row> rows;
     const BenchFigures sums = benchFigures(benchTimed(10, [&] {
         const SqlResult result = SaleByTime::sumSales(posDbConnection(), filter, &rows);

@@ -105,8 +105,8 @@ void POS_Dlg_SaleByTime::on_btn_search_clicked()
     filter.itemText = ui->combox_itemName->currentText();
     filter.itemId = SaleByTime::pickedItemId(ui->combox_itemName->itemText(entry),
         ui->combox_itemName->itemData(entry).toString(), filter.itemText);
-    filter.start = SaleByTime::startText(ui->dateTimeEdit_start->date());
-    filter.end = SaleByTime::endText(ui->dateTimeEdit_end->date());
+    filter.first = ui->dateTimeEdit_start->date();
+    filter.last = ui->dateTimeEdit_end->date();
     filter.channel = ui->combox_channel->currentText();
 
     searching = true;

@@ -1,5 +1,6 @@
 #include "history/RecentOrders.h"
 
+#include "core/daybounds.h"
 #include "core/ids.h"
 #include "storage/PosTables.h"
 
@@ -33,13 +34,7 @@ QString checkDateRange(const QDate &start, const QDate &stop)
 
 QJsonArray findOrders(const QDate &start, const QDate &stop, const Clerk &salesPerson)
 {
-    // ORDER_TIME is "yyyy-MM-dd hh:mm:ss" text: the bounds take whole days. The first bound has no
-    // milliseconds: "…00:00:00" sorts before "…00:00:00.000", which would leave out an order
-    // stored at midnight.
-    const QString from = start.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-    const QString to
-        = stop.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59.999");
-    return PosOrderTable().ordersBetween(from, to, idValue(salesPerson.getUserId()));
+    return PosOrderTable().ordersBetween(dayBounds(start, stop), idValue(salesPerson.getUserId()));
 }
 
 QString shiftCodeOfName(const QString &name)

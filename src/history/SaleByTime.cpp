@@ -1,5 +1,6 @@
 #include "history/SaleByTime.h"
 
+#include "core/daybounds.h"
 #include "records/TerminalRecords.h"
 
 #include <QJsonArray>
@@ -11,16 +12,6 @@
 namespace SaleByTime {
 
 const QString ALL = QStringLiteral("所有");
-
-QString startText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd 00:00:00.000"));
-}
-
-QString endText(const QDate &day)
-{
-    return day.toString(QStringLiteral("yyyy-MM-dd 23:59:59.999"));
-}
 
 QString pickedItemId(const QString &entryText, const QString &entryId, const QString &boxText)
 {
@@ -115,7 +106,7 @@ SqlResult sumSales(SqlConnection &db, const Filter &filter, QVector<Row> *rows)
     if (!result)
         return result;
     Sums sums(filter, categoryByItem);
-    result = forEachOrderContent(db, filter.start, filter.end,
+    result = forEachOrderContent(db, dayBounds(filter.first, filter.last),
         [&sums](const QByteArray &content) { sums.addOrder(content); });
     if (result)
         *rows = sums.rows();

@@ -30,15 +30,10 @@ struct Filter
     QString category; // text of the category box
     QString itemId; // id of the picked item entry; empty when the text is no picked entry
     QString itemText; // text of the item box
-    QString start; // startText of the first day
-    QString end; // endText of the last day
+    QDate first; // the range's first day (the time of day shown in the form plays no part)
+    QDate last; // its last day, whole
     QString channel; // text of the channel box
 };
-
-// The range's bounds as ORDER_TIME texts are compared: "yyyy-MM-dd 00:00:00.000" and
-// "yyyy-MM-dd 23:59:59.999" of the day (the time of day shown in the form plays no part).
-QString startText(const QDate &day);
-QString endText(const QDate &day);
 
 // The id a filter uses for the item box: the picked entry's id when the box shows that entry's
 // text, otherwise empty (a typed name filters by name alone).

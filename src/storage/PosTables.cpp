@@ -170,14 +170,6 @@ QJsonArray PosOrderTable::findBySource(const QString &sourceId, const QString &s
         QVariantList { sourceId, sourceType });
 }
 
-PosOrderTable::DayBounds PosOrderTable::dayBounds(const QDate &day)
-{
-    const auto startOf = [](const QDate &date) {
-        return date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
-    };
-    return { startOf(day), startOf(day.addDays(1)) };
-}
-
 SqlResult PosOrderTable::countOfDay(const QDate &day, qint64 *count)
 {
     *count = 0;
@@ -213,16 +205,15 @@ SqlResult PosOrderTable::insertNumbered(
     return result;
 }
 
-QJsonArray PosOrderTable::ordersBetween(
-    const QString &from, const QString &to, quint64 salesPersonId)
+QJsonArray PosOrderTable::ordersBetween(const DayBounds &days, quint64 salesPersonId)
 {
     const QString trailing = QStringLiteral("order by ORDER_TIME desc");
     if (salesPersonId == 0)
-        return sqlSelect(QStringLiteral("*"), QStringLiteral("ORDER_TIME >= ? and ORDER_TIME <= ?"),
-            { from, to }, trailing);
+        return sqlSelect(QStringLiteral("*"), QStringLiteral("ORDER_TIME >= ? and ORDER_TIME < ?"),
+            { days.start, days.end }, trailing);
     return sqlSelect(QStringLiteral("*"),
-        QStringLiteral("ORDER_TIME >= ? and ORDER_TIME <= ? and SALES_PERSON_ID = ?"),
-        { from, to, static_cast<qint64>(salesPersonId) }, trailing);
+        QStringLiteral("ORDER_TIME >= ? and ORDER_TIME < ? and SALES_PERSON_ID = ?"),
+        { days.start, days.end, static_cast<qint64>(salesPersonId) }, trailing);
 }
 
 SqlResult PosOrderTable::hasAwaitingUpload(int attempts, bool *awaiting)

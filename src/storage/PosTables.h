@@ -5,6 +5,7 @@
 // unless it is given the connection of a unit of work.
 #pragma once
 
+#include "core/daybounds.h"
 #include "storage/SqlTable.h"
 
 #include <QDate>
@@ -46,15 +47,8 @@ class PosOrderTable : public SqlTable
 public:
     explicit PosOrderTable(SqlConnection &connection = posDbConnection());
 
-    // CREATION_TIME texts ("yyyy-MM-dd hh:mm:ss", local time) of one local day lie in
-    // [start, end).
-    struct DayBounds
-    {
-        QString start;
-        QString end;
-    };
-    static DayBounds dayBounds(const QDate &day);
-    // Counts the orders of one local day; parameters: the day's start and end (dayBounds).
+    // Counts the orders of one local day by CREATION_TIME; parameters: the day's start and end
+    // (dayBounds).
     static const QString COUNT_OF_DAY_SQL;
 
     // The number of orders stored on the local day, which numbers the day's next order.
@@ -69,10 +63,9 @@ public:
     SqlResult insertNumbered(const QDate &day,
         const std::function<void(const QString &number)> &fillRow, QString *number);
 
-    // The orders whose ORDER_TIME text lies within [from, to] (both compared as text), every
-    // column, newest first; only those of one sales person when salesPersonId is not 0. Empty when
-    // none or on failure (lastResult()).
-    QJsonArray ordersBetween(const QString &from, const QString &to, quint64 salesPersonId);
+    // The orders whose ORDER_TIME lies on the days, every column, newest first; only those of one
+    // sales person when salesPersonId is not 0. Empty when none or on failure (lastResult()).
+    QJsonArray ordersBetween(const DayBounds &days, quint64 salesPersonId);
 
     // Whether an order waits for the automatic upload: not uploaded, and fewer than `attempts`
     // failed attempts.

@@ -199,9 +199,8 @@ SqlResult SQL_Table2::checkPurgeable()
 
 SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
 {
-    PurgeResult done = PurgeResult::NotNeeded;
     if (outcome)
-        *outcome = done;
+        *outcome = PurgeResult::NotNeeded;
     const QString backupName = PosClock::now().toString(QStringLiteral("yyyyMMdd")) + ".db";
 
     qint64 count = 0;
@@ -217,10 +216,16 @@ SqlResult SQL_Table2::purgeSyncedOrders(PurgeResult *outcome)
             *outcome = PurgeResult::BackupFailed;
         return SqlResult();
     }
-    SqlResult result = db.exec(QStringLiteral("DELETE") + PURGED_ORDERS);
-    if (result)
-        result = db.exec(QStringLiteral("VACUUM"));
-    if (result && outcome)
-        *outcome = PurgeResult::Purged;
-    return result;
+    const SqlResult deleted = db.exec(QStringLiteral("DELETE") + PURGED_ORDERS);
+    if (!deleted)
+        return deleted;
+    PurgeResult done = PurgeResult::Purged;
+    const SqlResult vacuumed = db.exec(QStringLiteral("VACUUM"));
+    if (!vacuumed) {
+        POS_LOG(QStringLiteral("已同步订单已清理, 数据库压缩失败: ") + vacuumed.text());
+        done = PurgeResult::NotCompacted;
+    }
+    if (outcome)
+        *outcome = done;
+    return SqlResult();
 }

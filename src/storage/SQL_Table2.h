@@ -36,12 +36,14 @@ public:
         NotNeeded, // fewer uploaded orders older than a week than the threshold
         Purged, // backed up, deleted, compacted
         BackupFailed, // nothing deleted
+        NotCompacted, // backed up and deleted; the VACUUM failed (logged), the file is intact
     };
     // Orders uploaded more than a week ago are deleted once there are many of them: first the
     // whole file is backed up beside it as "yyyyMMdd.db" (today's date), then they are deleted
     // and the file compacted. Without a backup nothing is deleted. Orders not yet uploaded are
-    // never touched. A failure of the count, the DELETE or the VACUUM is the result; *outcome
-    // tells what was done.
+    // never touched. A failure of the count or the DELETE is the result. A failed VACUUM (a full
+    // disk, say) is rolled back by SQLite and leaves the file as the DELETE left it, so it is
+    // logged and not a failure. *outcome tells what was done.
     SqlResult purgeSyncedOrders(PurgeResult *outcome = nullptr);
 
     // Whether purgeSyncedOrders can run on this connection's POS_ORDER: a table (not a view),

@@ -40,13 +40,13 @@ SqlResult readItemCategoryNames(SqlConnection &db, QHash<QString, QString> *name
     return select.result().within(QStringLiteral("POS_ITEM_CATEGORY"));
 }
 
-SqlResult forEachOrderContent(SqlConnection &db, const QString &from, const QString &to,
+SqlResult forEachOrderContent(SqlConnection &db, const DayBounds &days,
     const std::function<void(const QByteArray &content)> &take)
 {
     SqlStatement select = db.prepare(QStringLiteral(
-        "SELECT ORDER_CONTENT FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME <= ? "
+        "SELECT ORDER_CONTENT FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME < ? "
         "order by ORDER_TIME desc"));
-    select.bindText(1, from).bindText(2, to);
+    select.bindText(1, days.start).bindText(2, days.end);
     while (select.next()) {
         const char *content = select.utf8(0);
         take(content ? QByteArray(content, select.bytes(0)) : QByteArray());

@@ -4,6 +4,7 @@
 // tells whether the answer is whole.
 #pragma once
 
+#include "core/daybounds.h"
 #include "storage/SqlResult.h"
 
 #include <QByteArray>
@@ -32,7 +33,7 @@ SqlResult readCategoryChoices(SqlConnection &db, QVector<CatalogueChoice> *choic
 // one.
 SqlResult readItemCategoryNames(SqlConnection &db, QHash<QString, QString> *names);
 
-// Hands the ORDER_CONTENT of every stored order whose ORDER_TIME text lies within [from, to] to
-// `take`, newest first, one at a time (a month of orders is never held at once).
-SqlResult forEachOrderContent(SqlConnection &db, const QString &from, const QString &to,
+// Hands the ORDER_CONTENT of every stored order whose ORDER_TIME lies on the days to `take`,
+// newest first, one at a time (a month of orders is never held at once).
+SqlResult forEachOrderContent(SqlConnection &db, const DayBounds &days,
     const std::function<void(const QByteArray &content)> &take);

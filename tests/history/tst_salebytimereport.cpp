@@ -51,8 +51,8 @@ SaleByTime::Filter filter(const QString &channel = SaleByTime::ALL,
     f.itemText = itemText;
     f.itemId = itemId;
     f.category = category;
-    f.start = SaleByTime::startText(start);
-    f.end = SaleByTime::endText(end);
+    f.first = start;
+    f.last = end;
     return f;
 }
 
@@ -238,6 +238,22 @@ private slots:
         store(refund, at(12, 12));
         QCOMPARE(sums(filter()).value(0), QString("N1001|可乐|7|饮料|"));
         QCOMPARE(sums(filter()).value(1), QString("N1003|矿泉水|7||"));
+    }
+
+    // The range holds its first day from midnight on and its last day to its last second; the
+    // seconds just outside do not count.
+    void ordersAtTheEdgesOfTheRange()
+    {
+        const auto sprite
+            = [](double quantity) { return order({ goods("2002", "雪碧", quantity, 3) }); };
+        store(sprite(1), QDateTime(QDate(2026, 12, 12), QTime(0, 0, 0)));
+        store(sprite(20), QDateTime(QDate(2026, 12, 11), QTime(23, 59, 59)));
+        store(sprite(300), QDateTime(QDate(2026, 12, 13), QTime(0, 0, 0)));
+        store(sprite(4000), QDateTime(QDate(2026, 12, 12), QTime(23, 59, 59)));
+        QCOMPARE(sums(filter(SaleByTime::ALL, "雪碧")), QStringList { "N2002|雪碧|4001||" });
+        QCOMPARE(sums(filter(SaleByTime::ALL, "雪碧", QString(), SaleByTime::ALL,
+                     QDate(2026, 12, 13), QDate(2026, 12, 13))),
+            QStringList { "N2002|雪碧|300||" });
     }
 
     void unreadableContentAddsNothing()

@@ -331,7 +331,7 @@ private slots:
                 + PAY_CODE));
     }
 
-    void tableIsCreatedAsSpecifiedOnce()
+    void tableIsCreatedOnceWithItsColumns()
     {
         {
             PosWosaiTable table;

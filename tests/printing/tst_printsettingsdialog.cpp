@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(record.toJsonObject(), stored);
     }
 
-    void formIsAsSpecified()
+    void formOffersTheWidthsRangesAndButtons()
     {
         POS_Dlg_Setting_Print dialog { PrintConfig() };
         auto *width = dialog.findChild<QComboBox *>("comboBox_printPaperWidth");

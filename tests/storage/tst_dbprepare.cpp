@@ -1,7 +1,8 @@
 // The database preparation at start when things go wrong: a file the till refuses is left exactly
 // as it was (plain or encrypted), a disk that fills up during the encryption stops the start, a
-// file or folder the till cannot write is refused, and the tables of an older version get their
-// columns in one transaction.
+// file or folder the till cannot write is refused, the tables of an older version get their
+// columns in one transaction, and a compaction after the purge that finds the disk full does not
+// stop the start.
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "spyvfs.h"
@@ -257,6 +258,51 @@ private slots:
         QVERIFY(!preparePosDatabase(&error));
         QVERIFY2(error.startsWith(reason), qPrintable(error));
         QCOMPARE(fileBytes(posDbPath()), before);
+    }
+
+    // The start-up purge backs the file up and deletes the old orders; when the disk is full by
+    // the time it compacts the file, the VACUUM fails and SQLite rolls it back. The file is whole
+    // and holds what the deletion left: the start goes on and the failure is in the log.
+    void failedCompactionAfterThePurgeDoesNotStopTheStart()
+    {
+        TempAppDir dir;
+        QVERIFY(preparePosDatabase());
+        {
+            Connection c(posDbPath(), POS_DB_KEY.toUtf8());
+            QCOMPARE(c.exec("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                            "WHERE i + 1 < 5000) INSERT INTO POS_ORDER (ID, IS_SYNC, "
+                            "CREATION_TIME, ORDER_CONTENT) SELECT 1 + i, 1, '2020-01-01 08:00:00', "
+                            "hex(zeroblob(200)) FROM n;"
+                            "INSERT INTO POS_ORDER (ID, IS_SYNC, CREATION_TIME) "
+                            "VALUES (100000, 0, '2020-01-01 08:00:00')"),
+                SQLITE_OK);
+        }
+        // The deletion's journal is the first, the compaction's the second: from then on every
+        // write into pos.db or its journal finds the disk full.
+        int journals = 0;
+        SpyVfs::hook = [&journals](const SpyEvent &event) {
+            if (event.op == SpyEvent::Open && event.name.endsWith("/pos.db-journal"))
+                ++journals;
+            const bool posDb
+                = event.name.endsWith("/pos.db") || event.name.endsWith("/pos.db-journal");
+            return journals >= 2 && posDb && event.op == SpyEvent::Write ? SQLITE_FULL : SQLITE_OK;
+        };
+        QString error;
+        const bool started = preparePosDatabase(&error);
+        SpyVfs::hook = nullptr;
+        QVERIFY2(started, qPrintable(error));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(journals, 2);
+        QVERIFY2(dir.logBytes().contains("数据库压缩失败"), dir.logBytes().constData());
+
+        Connection c(posDbPath(), POS_DB_KEY.toUtf8());
+        QCOMPARE(c.value("PRAGMA integrity_check"), QStringLiteral("ok"));
+        QCOMPARE(c.rows("SELECT ID FROM POS_ORDER"), QStringList("100000"));
+        QVERIFY(c.value("PRAGMA freelist_count").toInt() > 0); // not compacted
+        const QStringList backups = QDir(dir.appDir()).entryList({ "20*.db" }, QDir::Files);
+        QCOMPARE(backups.size(), 1);
+        Connection backup(dir.appPath(backups.first()), POS_DB_KEY.toUtf8());
+        QCOMPARE(backup.value("SELECT COUNT(*) FROM POS_ORDER"), QStringLiteral("5001"));
     }
 
 private:

@@ -1,6 +1,7 @@
 // The stored orders' own operations: counting the orders of the till's local day, and numbering
 // and storing one order in one transaction, on a UTC+8 till with its clock pinned.
 #include "core/clock.h"
+#include "core/daybounds.h"
 #include "core/ids.h"
 #include "storage/PosTables.h"
 #include "storage/SQL_Table2.h"
@@ -77,7 +78,7 @@ private slots:
 
     void localDayBounds()
     {
-        const PosOrderTable::DayBounds bounds = PosOrderTable::dayBounds(QDate(2024, 2, 29));
+        const DayBounds bounds = dayBounds(QDate(2024, 2, 29));
         QCOMPARE(bounds.start, QStringLiteral("2024-02-29 00:00:00"));
         QCOMPARE(bounds.end, QStringLiteral("2024-03-01 00:00:00"));
     }

@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(rc, SQLITE_NOTADB);
     }
 
-    void defaultKeyIsTheSpecifiedKeyText()
+    void defaultKeyTextOpensTheFileAlsoWithItsTerminatingZero()
     {
         TempAppDir dir;
         QCOMPARE(POS_DB_KEY, QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52"));
