@@ -1,10 +1,12 @@
 // The link with the aggregator program, against a fake aggregator on 127.0.0.1: the port setting,
 // the announcement and its answers (the connected flag, the refusal box), pushed messages framed
-// whole, split or joined and answered once each, messages without an answer, one message at a
-// time while an upload waits, an over-long message, and the sales screen's creation, minute
-// reconnect and switch-off.
+// whole, split or joined, with any ending and leading bytes, and answered once each, bytes that
+// cannot be framed answered as failed, messages without an answer, one message at a time while an
+// upload waits, an over-long message, a text that never ends, and the sales screen's creation,
+// minute reconnect and switch-off.
 #include "config/PosConfig.h"
 #include "core/deploy.h"
+#include "core/logging.h"
 #include "core/version.h"
 #include "dialogs/OperationMessageDlg.h"
 #include "session/POS_App.h"
@@ -26,6 +28,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FakeAggregator::Ending)
+Q_DECLARE_METATYPE(FakeAggregator::Writes)
+
 using namespace CheckoutFixtures;
 using namespace TakeawayFixtures;
 
@@ -33,6 +38,8 @@ namespace {
 
 const QString UPLOAD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QByteArray OK_REPLY = "{\"msg\":\"\",\"statusCode\":100}";
+const QJsonObject FAILED_REPLY { { "msg", QStringLiteral("POS提交订单失败") },
+    { "statusCode", 0 } };
 
 // The POS_FM rows in stored order.
 QJsonArray messageRows()
@@ -287,6 +294,89 @@ private slots:
             (QStringList { "FM-A", "FM-B", "FM-C" }));
     }
 
+    // Several orders on one connection arrive whatever the sender puts after each message, however
+    // it writes them and whatever their leading bytes hold: each answered once and stored once.
+    void framingShapes_data()
+    {
+        QTest::addColumn<QByteArray>("leading");
+        QTest::addColumn<FakeAggregator::Ending>("ending");
+        QTest::addColumn<FakeAggregator::Writes>("writes");
+        const QList<QPair<QByteArray, QByteArray>> leadings {
+            { "digits", "00000042" },
+            { "binary with NUL and braces", QByteArrayLiteral("\x01\x02{\0}\xff\"7") },
+            { "all NUL", QByteArray(8, '\0') },
+            { "CR LF and NUL first, brace last", QByteArray("\r\n\0\"}\r\n{", 8) },
+        };
+        const QList<QPair<QByteArray, FakeAggregator::Ending>> endings {
+            { "nothing", FakeAggregator::Ending::Nothing },
+            { "NUL", FakeAggregator::Ending::Nul },
+            { "CR LF", FakeAggregator::Ending::CrLf },
+        };
+        const QList<QPair<QByteArray, FakeAggregator::Writes>> writes {
+            { "one per write", FakeAggregator::Writes::OnePerWrite },
+            { "all in one write", FakeAggregator::Writes::AllInOne },
+            { "split over writes", FakeAggregator::Writes::Split },
+        };
+        for (const auto &[leadingName, leading] : leadings) {
+            for (const auto &[endingName, ending] : endings) {
+                for (const auto &[writesName, write] : writes)
+                    QTest::addRow("%s, ending with %s, %s", leadingName.constData(),
+                        endingName.constData(), writesName.constData())
+                        << leading << ending << write;
+            }
+        }
+    }
+    void framingShapes()
+    {
+        QFETCH(QByteArray, leading);
+        QFETCH(FakeAggregator::Ending, ending);
+        QFETCH(FakeAggregator::Writes, writes);
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        const QStringList ids { "FM-1", "FM-2", "FM-3" };
+        QList<QByteArray> frames;
+        for (const QString &id : ids)
+            frames.append(FakeAggregator::frame(putOrder(id), leading, ending));
+        aggregator->pushAll(frames, writes);
+        QVERIFY(aggregator->waitForReplies(3));
+        FakeAggregator::settle();
+        QCOMPARE(aggregator->replyBytes(), OK_REPLY + OK_REPLY + OK_REPLY);
+        QCOMPARE(column(SeededCatalogue::storedOrders(), "SOURCE_ID"), ids);
+        QVERIFY(screen->notices.isEmpty());
+    }
+
+    // Bytes that cannot be framed (here a sender that put two NULs after a message) are logged
+    // whole and answered as failed; nothing is stored for them and the next message is read.
+    void unframeableAnswered()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        QTRY_COMPARE(messageRows().size(), 2);
+        const QJsonObject second = putOrder("FM-U2");
+        aggregator->push(FakeAggregator::frame(putOrder("FM-U1")) + QByteArray(2, '\0')
+            + FakeAggregator::frame(second) + FakeAggregator::frame(putOrder("FM-U3")));
+        QVERIFY(aggregator->waitForReplies(3));
+        QCOMPARE(aggregator->replies().at(0).value("statusCode").toInt(), 100);
+        QCOMPARE(aggregator->replies().at(1), FAILED_REPLY);
+        QCOMPARE(aggregator->replies().at(2).value("statusCode").toInt(), 100);
+        QCOMPARE(column(SeededCatalogue::storedOrders(), "SOURCE_ID"),
+            (QStringList { "FM-U1", "FM-U3" }));
+
+        QTRY_COMPARE(messageRows().size(), 8);
+        const QJsonArray rows = messageRows();
+        const QJsonObject answer = rows.at(4).toObject();
+        const QJsonObject logged = rows.at(5).toObject();
+        QCOMPARE(answer.value("DATA_TYPE").toString(), QStringLiteral("SEND"));
+        QCOMPARE(QJsonDocument::fromJson(answer.value("DATA").toString().toUtf8()).object(),
+            FAILED_REPLY);
+        QCOMPARE(logged.value("DATA_TYPE").toString(), QStringLiteral("RECEIVE"));
+        QCOMPARE(logged.value("DATA").toString(),
+            QStringLiteral("\\x00\\x00\\x01\\x02{\\x00}\\xff\"7")
+                + QString::fromUtf8(compact(second)));
+        QCOMPARE(column(rows, "FM_ID").mid(4, 2), (QStringList { "FM-U2", "FM-U2" }));
+        QVERIFY(env->logBytes().contains("外卖消息无法分帧"));
+    }
+
     // The same order pushed while its upload waits for a lost reply: handled after it, found
     // stored, uploaded once; both answered 100.
     void sameOrderWhileWaiting()
@@ -318,6 +408,31 @@ private slots:
             + QByteArray(int(FmFraming::MAX_PENDING_BYTES) + 10, 'x'));
         QTRY_VERIFY_WITH_TIMEOUT(!aggregator->isPusherConnected(), 10000);
         QVERIFY(aggregator->replyBytes().isEmpty());
+    }
+
+    // Text that starts no object and holds no NUL is not kept piece by piece: its first piece is
+    // logged as an excerpt, the rest is dropped, and past a megabyte the connection is closed with
+    // one log line.
+    void endlessText()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        QTRY_COMPARE(messageRows().size(), 2);
+        const QByteArray piece(64 * 1024, 'x');
+        for (int sent = 0; sent < 40 && aggregator->isPusherConnected(); ++sent) {
+            aggregator->push(piece);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!aggregator->isPusherConnected(), 10000);
+        FakeAggregator::settle();
+        const QJsonArray rows = messageRows();
+        QCOMPARE(rows.size(), 3);
+        const QString logged = rows.last().toObject().value("DATA").toString();
+        QVERIFY(logged.startsWith(QStringLiteral("xxxxxxxx")));
+        QVERIFY2(
+            logged.size() <= LOG_EXCERPT_CHARS + 40, qPrintable(QString::number(logged.size())));
+        QVERIFY(aggregator->replyBytes().isEmpty());
+        QCOMPARE(env->logBytes().count("仍未成消息"), 1);
     }
 
     // The sales screen makes and connects the link when it is switched on, announces the shop
