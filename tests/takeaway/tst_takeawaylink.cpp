@@ -1,9 +1,9 @@
 // The link with the aggregator program, against a fake aggregator on 127.0.0.1: the port setting,
 // the announcement and its answers (the connected flag, the refusal box), pushed messages framed
 // whole, split or joined, with any ending and leading bytes, and answered once each, bytes that
-// cannot be framed answered as failed, messages without an answer, one message at a time while an
-// upload waits, an over-long message, a text that never ends, and the sales screen's creation,
-// minute reconnect and switch-off.
+// cannot be framed answered as failed, messages without an answer, orders whose figures do not add
+// up, one message at a time while an upload waits, an over-long message, a text that never ends,
+// and the sales screen's creation, minute reconnect and switch-off.
 #include "config/PosConfig.h"
 #include "core/deploy.h"
 #include "core/logging.h"
@@ -375,6 +375,77 @@ private slots:
                 + QString::fromUtf8(compact(second)));
         QCOMPARE(column(rows, "FM_ID").mid(4, 2), (QStringList { "FM-U2", "FM-U2" }));
         QVERIFY(env->logBytes().contains("外卖消息无法分帧"));
+    }
+
+    // Orders whose figures are out of range, of the wrong sign, or do not add up are not stored
+    // or uploaded: the aggregator is answered as failed, the cashier told which figure, the log
+    // keeps it.
+    void hostileOrders_data()
+    {
+        const auto product
+            = [](const QJsonValue &count, const QJsonValue &price, const char *pid = "HB01") {
+                  return QJsonObject { { "pid", pid }, { "consume_num", count },
+                      { "original_price", price } };
+              };
+        QTest::addColumn<QJsonArray>("products");
+        QTest::addColumn<int>("shopFee");
+        QTest::addColumn<int>("packageFee");
+        QTest::addColumn<QString>("figure"); // empty: stored
+        const QJsonArray usual { product(2, 1500), product(1, 800, "cl01") }; // 38.00 + 2.00
+        QTest::newRow("sound") << usual << 3000 << 200 << "";
+        QTest::newRow("quantity 2147483647")
+            << QJsonArray { product(2147483647, 1500) } << 3000 << 200 << "第1行商品数量";
+        QTest::newRow("price 1e300")
+            << QJsonArray { product(1, 1e300) } << 3000 << 200 << "第1行商品售价";
+        QTest::newRow("negative quantity")
+            << QJsonArray { product(2, 1500), product(-1, 800, "cl01") } << 2200 << 200
+            << "第2行商品数量";
+        QTest::newRow("negative price") << QJsonArray { product(2, 1500), product(1, -800, "cl01") }
+                                        << 2400 << 200 << "第2行商品售价";
+        QTest::newRow("all negative")
+            << QJsonArray { product(-2, 1500) } << 0 << 200 << "第1行商品数量";
+        QTest::newRow("negative packing fee") << usual << 3000 << -200 << "第3行商品售价";
+        QTest::newRow("negative platform payment") << usual << -100 << 200 << "平台支付金额";
+        QTest::newRow("platform pays 21,474,836.47 on 2.00")
+            << QJsonArray() << 2147483647 << 200 << "支付合计金额";
+        QTest::newRow("platform pays more than the order")
+            << usual << 5000 << 200 << "支付合计金额";
+        QTest::newRow("quantity 1.5")
+            << QJsonArray { product(1.5, 1500) } << 3000 << 200 << "第1行商品数量";
+        QTest::newRow("quantity as text")
+            << QJsonArray { product("2", 1500) } << 3000 << 200 << "第1行商品数量";
+    }
+    void hostileOrders()
+    {
+        QFETCH(QJsonArray, products);
+        QFETCH(int, shopFee);
+        QFETCH(int, packageFee);
+        QFETCH(QString, figure);
+        QJsonObject order = putOrder("FM-H", shopFee, products);
+        QJsonObject payId = order.value("pay_id").toObject();
+        payId.insert("package_fee", packageFee);
+        order.insert("pay_id", payId);
+
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        aggregator->push(FakeAggregator::frame(order));
+        QVERIFY(aggregator->waitForReplies(1));
+        if (figure.isEmpty()) {
+            QCOMPARE(aggregator->replyBytes(), OK_REPLY);
+            QCOMPARE(SeededCatalogue::storedOrders().size(), 1);
+            QVERIFY(screen->notices.isEmpty());
+            return;
+        }
+        QCOMPARE(aggregator->replies().first(), FAILED_REPLY);
+        QVERIFY(SeededCatalogue::storedOrders().isEmpty());
+        QVERIFY(cloud->requests(UPLOAD).isEmpty());
+        QCOMPARE(screen->notices.size(), 1);
+        QVERIFY2(screen->notices.first().startsWith(TakeawayCommit::ORDER_FAILED
+                     + QStringLiteral("订单金额有误, 订单未保存: ") + figure),
+            qPrintable(screen->notices.first()));
+        const QString log = QString::fromUtf8(env->logBytes());
+        QVERIFY2(log.contains(QStringLiteral("未保存")) && log.contains(figure),
+            qPrintable(log.right(2000)));
     }
 
     // The same order pushed while its upload waits for a lost reply: handled after it, found
