@@ -6,15 +6,11 @@
 #include <QJsonDocument>
 #include <QStringList>
 #include <cmath>
+#include <tuple>
 
 namespace OrderInvariant {
 
-namespace {
-
-const double MAX_AMOUNT_YUAN = double(MAX_AMOUNT_FEN) / 100.0;
-
-// A figure as it stands in the record: a number, or the JSON of whatever else is there.
-QString valueText(const QJsonValue &value)
+QString figureText(const QJsonValue &value)
 {
     if (value.isDouble())
         return QString::number(value.toDouble(), 'g', 15);
@@ -23,6 +19,10 @@ QString valueText(const QJsonValue &value)
     const QByteArray json = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2)).left(40);
 }
+
+namespace {
+
+const double MAX_AMOUNT_YUAN = double(MAX_AMOUNT_FEN) / 100.0;
 
 // A figure of a record that is absent or null reads as 0; anything but a number is wrong.
 std::optional<Breach> figureBreach(
@@ -33,7 +33,27 @@ std::optional<Breach> figureBreach(
         return std::nullopt;
     if (value.isDouble() && inBounds(value.toDouble()))
         return std::nullopt;
-    return Breach { figure, valueText(value) + QStringLiteral(" 超出范围") };
+    return Breach { figure, figureText(value) + QStringLiteral(" 超出范围") };
+}
+
+enum class Sign { NotNegative, NotPositive };
+
+// A figure that is present has the sign the order allows. Amounts count in whole fen, as
+// everywhere (a rounding rest below half a fen is 0); quantities as they stand.
+std::optional<Breach> signBreach(const QJsonObject &fields, const QString &key,
+    const QString &figure, Sign sign, bool amount = true)
+{
+    const QJsonValue value = fields.value(key);
+    if (!value.isDouble())
+        return std::nullopt; // absent, or already refused as no number
+    const double number
+        = amount ? double(Money::fromYuan(value.toDouble()).fen()) : value.toDouble();
+    if (sign == Sign::NotNegative ? number >= 0 : number <= 0)
+        return std::nullopt;
+    return Breach { figure,
+        figureText(value)
+            + (sign == Sign::NotNegative ? QStringLiteral(" 不应为负数")
+                                         : QStringLiteral(" 退货不应为正数")) };
 }
 
 std::optional<Breach> sumBreach(const QString &figure, Money stated, Money sum, const QString &of)
@@ -66,14 +86,43 @@ bool quantityInBounds(double quantity)
     return std::isfinite(quantity) && std::fabs(quantity) <= MAX_QUANTITY;
 }
 
+QString Breach::text() const
+{
+    return QStringLiteral("订单金额有误, 订单未保存: %1 %2").arg(figure, detail);
+}
+
 QString Breach::message() const
 {
-    return QStringLiteral("订单金额有误, 订单未保存: %1 %2\n请取消后重新结账！")
-        .arg(figure, detail);
+    return text() + QStringLiteral("\n请取消后重新结账！");
 }
 
 std::optional<Breach> check(const Order &order)
 {
+    const bool isReturn = order.head.getType() == QLatin1String("RETURN");
+    const Sign sign = isReturn ? Sign::NotPositive : Sign::NotNegative;
+    // The lines first: a wrong head total usually comes from a wrong line.
+    Money lineSum;
+    for (int i = 0; i < order.lines.size(); ++i) {
+        const QJsonObject &line = order.lines.at(i).params;
+        const QString row = QStringLiteral("第%1行商品").arg(i + 1);
+        const QString quantity = row + QStringLiteral("数量");
+        if (auto breach
+            = figureBreach(line, QStringLiteral("quantity"), quantity, quantityInBounds))
+            return breach;
+        if (auto breach = signBreach(line, QStringLiteral("quantity"), quantity, sign, false))
+            return breach;
+        for (const auto &[key, figure, figureSign] :
+            { std::tuple<QString, QString, Sign> {
+                  QStringLiteral("listPrice"), QStringLiteral("原价"), Sign::NotNegative },
+                { QStringLiteral("unitPrice"), QStringLiteral("售价"), Sign::NotNegative },
+                { QStringLiteral("amount"), QStringLiteral("金额"), sign } }) {
+            if (auto breach = figureBreach(line, key, row + figure, amountInBounds))
+                return breach;
+            if (auto breach = signBreach(line, key, row + figure, figureSign))
+                return breach;
+        }
+        lineSum += Money::fromYuan(order.lines.at(i).getAmount());
+    }
     const QJsonObject &head = order.head.params;
     for (const auto &[key, figure] :
         { std::pair<QString, QString> {
@@ -81,28 +130,15 @@ std::optional<Breach> check(const Order &order)
             { QStringLiteral("totalAmount"), QStringLiteral("订单合计金额") } }) {
         if (auto breach = figureBreach(head, key, figure, amountInBounds))
             return breach;
-    }
-
-    Money lineSum;
-    for (int i = 0; i < order.lines.size(); ++i) {
-        const QJsonObject &line = order.lines.at(i).params;
-        const QString row = QStringLiteral("第%1行商品").arg(i + 1);
-        if (auto breach = figureBreach(
-                line, QStringLiteral("quantity"), row + QStringLiteral("数量"), quantityInBounds))
+        if (auto breach = signBreach(head, key, figure, sign))
             return breach;
-        for (const auto &[key, figure] :
-            { std::pair<QString, QString> { QStringLiteral("listPrice"), QStringLiteral("原价") },
-                { QStringLiteral("unitPrice"), QStringLiteral("售价") },
-                { QStringLiteral("amount"), QStringLiteral("金额") } }) {
-            if (auto breach = figureBreach(line, key, row + figure, amountInBounds))
-                return breach;
-        }
-        lineSum += Money::fromYuan(order.lines.at(i).getAmount());
     }
     const QString linesTotal = QStringLiteral("商品行合计");
-    if (auto breach = sumBreach(
-            QStringLiteral("订单应收金额"), order.head.getRevenueAmount(), lineSum, linesTotal))
-        return breach;
+    if (!isReturn) {
+        if (auto breach = sumBreach(
+                QStringLiteral("订单应收金额"), order.head.getRevenueAmount(), lineSum, linesTotal))
+            return breach;
+    }
     if (order.head.hasTotalAmount()) {
         if (auto breach = sumBreach(
                 QStringLiteral("订单合计金额"), order.head.getTotalAmount(), lineSum, linesTotal))
@@ -133,7 +169,7 @@ std::optional<Breach> check(const Order &order)
 QString figures(const Order &order)
 {
     const auto number = [](const QJsonObject &fields, const QString &key) {
-        return valueText(fields.value(key));
+        return figureText(fields.value(key));
     };
     QStringList parts;
     parts << QStringLiteral("应收 %1, 合计 %2")

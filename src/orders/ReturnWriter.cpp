@@ -4,6 +4,7 @@
 #include "core/helpers.h"
 #include "core/ids.h"
 #include "core/logging.h"
+#include "orders/OrderInvariant.h"
 #include "orders/ordercontent.h"
 #include "session/PosSession.h"
 #include "storage/PosTables.h"
@@ -25,16 +26,6 @@ void ReturnWriter::setBusyTimeoutMs(int ms)
 
 QString ReturnWriter::store(ReturnOrder &order)
 {
-    // One unit of work on a connection of its own, with its own busy timeout.
-    SqlConnection connection;
-    if (g_busyTimeoutMs > 0)
-        connection.setBusyTimeout(g_busyTimeoutMs);
-    SqlResult result = connection.openPosDb();
-    if (!result) {
-        POS_LOG(QStringLiteral("退货单保存失败:") + result.text());
-        return result.text();
-    }
-
     const PosSession *app = PosSession::instance();
     const PosDetail detail = app ? app->getPosDetail() : PosDetail();
     const QString userId = app ? app->getPassport().getUserId() : QString();
@@ -53,6 +44,25 @@ QString ReturnWriter::store(ReturnOrder &order)
     head.setReferenceId(referenceId);
     head.setShiftType(app ? app->getShiftType() : QStringLiteral("NONE"));
     head.setShopId(detail.getPos().getShopId());
+
+    // Nothing is stored whose figures do not add up (logged with them).
+    const QVector<PaymentLineCreateRequest> paymentLines
+        = order.payment ? order.payment->getPaymentLines() : QVector<PaymentLineCreateRequest>();
+    const PaymentHeadRecord paymentHead
+        = order.payment ? order.payment->paymentHead : PaymentHeadRecord();
+    if (const auto breach = OrderInvariant::checkAndLog(
+            { head, order.lines, paymentHead, paymentLines }, referenceId))
+        return breach->text();
+
+    // One unit of work on a connection of its own, with its own busy timeout.
+    SqlConnection connection;
+    if (g_busyTimeoutMs > 0)
+        connection.setBusyTimeout(g_busyTimeoutMs);
+    SqlResult result = connection.openPosDb();
+    if (!result) {
+        POS_LOG(QStringLiteral("退货单保存失败:") + result.text());
+        return result.text();
+    }
 
     const qint64 id = static_cast<qint64>(idValue(referenceId));
     PosOrderTable orders(connection);

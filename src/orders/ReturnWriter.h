@@ -4,7 +4,9 @@
 // their return here; each builds the head's own values (amounts, return type, member, summary,
 // count) and the lines and refund lines first, and prints or reports afterwards.
 //
-// The writer sets what every return shares, from one reading of the till's clock: a new record
+// The writer refuses a return whose figures do not add up or are out of range (OrderInvariant,
+// as for every order stored). It sets what every return shares, from one reading of the till's
+// clock: a new record
 // id (the row's ID and the head's "referenceId"), "type" "RETURN", the order time and date id, the
 // terminal's pos and shop ids, the logged-in cashier, the current shift, "discountRate" 1 and
 // "isPaid". It numbers the return with the sales ("yyyyMMdd" and the count of the local day's
@@ -37,8 +39,9 @@ struct ReturnOrder
 class ReturnWriter
 {
 public:
-    // Numbers and stores the return. An empty text when it is stored; otherwise what went wrong
-    // (SQLite's text, e.g. a lock held past the busy timeout), logged, and nothing is stored.
+    // Checks (OrderInvariant), numbers and stores the return. An empty text when it is stored;
+    // otherwise what went wrong (figures that do not add up, SQLite's text, e.g. a lock held past
+    // the busy timeout), logged, and nothing is stored.
     static QString store(ReturnOrder &order);
 
     // The busy timeout of the connection that stores the row; 0 keeps the default. For tests.

@@ -196,7 +196,7 @@ void POS_FM::slot_newConnection()
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             const auto framing = m_framing.value(socket);
             if (framing)
-                readPushed(socket, framing->finish());
+                readPushed(socket, framing->finishFrames());
             m_framing.remove(socket);
             socket->deleteLater();
         });
@@ -211,14 +211,15 @@ void POS_FM::slot_newConnectionReadyRead()
     const auto framing = m_framing.value(socket);
     if (!framing)
         return;
-    const QStringList messages = framing->append(socket->readAll());
+    // What came whole is handled (and logged) even when the rest goes past the limit.
+    readPushed(socket, framing->read(socket->readAll()));
     if (framing->isOverLimit()) {
-        POS_LOG(QStringLiteral("外卖消息超过%1字节仍未结束, 连接关闭")
-                    .arg(FmFraming::MAX_PENDING_BYTES));
+        // Logged once, as an excerpt: the bytes themselves are not kept.
+        POS_LOG(QStringLiteral("外卖连接超过%1字节仍未成消息, 连接关闭: ")
+                    .arg(FmFraming::MAX_PENDING_BYTES)
+            + framing->excerpt());
         dropConnection(socket);
-        return;
     }
-    readPushed(socket, messages);
 }
 
 void POS_FM::dropConnection(QTcpSocket *socket)
@@ -229,10 +230,10 @@ void POS_FM::dropConnection(QTcpSocket *socket)
     socket->deleteLater();
 }
 
-void POS_FM::readPushed(QTcpSocket *socket, const QStringList &messages)
+void POS_FM::readPushed(QTcpSocket *socket, const QVector<FmFraming::Frame> &frames)
 {
-    for (const QString &text : messages)
-        m_queue.enqueue({ QPointer<QTcpSocket>(socket), text });
+    for (const FmFraming::Frame &frame : frames)
+        m_queue.enqueue({ QPointer<QTcpSocket>(socket), frame });
     // Handled after the socket's signal has returned: a socket does not signal readyRead again
     // while its slot runs, and a commit runs the waiting dialog's loop, in which the next
     // message must still be read.
@@ -254,19 +255,32 @@ void POS_FM::handleQueue()
 
 void POS_FM::handlePushed(const Pushed &pushed)
 {
-    QString fmId;
-    const QJsonObject object = parseObject(pushed.text);
-    if (!object.isEmpty()) {
-        const FM_Put_order message(object);
-        if (isOrderCommand(message.getFmCmd())) {
-            fmId = FmMessages::logFmId(message);
-            const QString reply = FmMessages::reply(commitOrder(message)).toJsonText();
-            logMessage(reply, PosFmTable::Send, fmId);
-            if (pushed.socket && pushed.socket->state() == QAbstractSocket::ConnectedState)
-                pushed.socket->write(reply.toUtf8());
-            else
-                POS_LOG(QStringLiteral("外卖订单%1的应答未能发出: 连接已断开").arg(fmId));
-        }
+    const FmFraming::Frame &frame = pushed.frame;
+    const QJsonObject object = parseObject(frame.text);
+    const FM_Put_order message(object);
+    const bool order = !object.isEmpty() && isOrderCommand(message.getFmCmd());
+    const QString fmId = order ? FmMessages::logFmId(message) : QString();
+    if (frame.kind == FmFraming::Frame::Unframed) {
+        // Bytes that could not be framed are not processed, whatever they seem to hold: the
+        // answer tells the aggregator so, rather than leaving it waiting.
+        POS_LOG(QStringLiteral("外卖消息无法分帧, 答复失败: ") + logExcerpt(frame.logged()));
+        answer(pushed, false, fmId);
+        logMessage(frame.logged(), PosFmTable::Receive, fmId);
+        return;
     }
-    logMessage(pushed.text, PosFmTable::Receive, fmId);
+    if (order)
+        answer(pushed, commitOrder(message), fmId);
+    // What is no message is kept only as an excerpt (a text that is no object comes as one).
+    const bool excerpt = frame.kind == FmFraming::Frame::Message && object.isEmpty();
+    logMessage(excerpt ? logExcerpt(frame.text) : frame.text, PosFmTable::Receive, fmId);
+}
+
+void POS_FM::answer(const Pushed &pushed, bool processed, const QString &fmId)
+{
+    const QString reply = FmMessages::reply(processed).toJsonText();
+    logMessage(reply, PosFmTable::Send, fmId);
+    if (pushed.socket && pushed.socket->state() == QAbstractSocket::ConnectedState)
+        pushed.socket->write(reply.toUtf8());
+    else
+        POS_LOG(QStringLiteral("外卖订单%1的应答未能发出: 连接已断开").arg(fmId));
 }

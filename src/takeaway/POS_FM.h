@@ -9,10 +9,11 @@
 //     7776 by default) for the aggregator's order messages, each answered once with
 //     {"msg","statusCode"} after TakeawayCommit has turned it into orders.
 // The protocol carries no credential: only peers on the loopback address are accepted, and a
-// connection that sends more than a megabyte without finishing a message is closed. Pushed
-// messages are handled one at a time in arrival order, so a message arriving while an earlier
-// one waits for the cloud is answered after it (and finds its order stored). Every message in
-// either direction is logged in POS_FM. GUI thread.
+// connection that sends more than a megabyte without finishing a message is closed (FmFraming).
+// Pushed messages are handled one at a time in arrival order, so a message arriving while an
+// earlier one waits for the cloud is answered after it (and finds its order stored); bytes that
+// cannot be framed are answered as failed. Every message in either direction is logged in POS_FM
+// (a text that is no object only as an excerpt). GUI thread.
 #pragma once
 
 #include "session/TakeawayLink.h"
@@ -64,15 +65,16 @@ private:
     struct Pushed
     {
         QPointer<QTcpSocket> socket;
-        QString text;
+        FmFraming::Frame frame;
     };
 
     void startListening();
     void setConnected(bool connected);
     void logMessage(const QString &data, int direction, const QString &fmId);
-    void readPushed(QTcpSocket *socket, const QStringList &messages);
+    void readPushed(QTcpSocket *socket, const QVector<FmFraming::Frame> &frames);
     void handleQueue();
     void handlePushed(const Pushed &pushed);
+    void answer(const Pushed &pushed, bool processed, const QString &fmId);
     void dropConnection(QTcpSocket *socket);
 
     TakeawayCommit::Screen &m_screen;

@@ -22,6 +22,7 @@
 #include "takeaway/MissingItemMail.h"
 
 #include <QJsonArray>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -160,12 +161,21 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
             order.missingPid = pid;
             return order;
         }
+        // Pieces: a count that is not a whole number would be read as 0 and the goods given away.
+        const QJsonValue count = product.json.value(QStringLiteral("consume_num"));
+        if (!count.isDouble() || std::trunc(count.toDouble()) != count.toDouble()) {
+            order.refusal = OrderInvariant::Breach {
+                QStringLiteral("第%1行商品数量").arg(order.lines.size() + 1),
+                OrderInvariant::figureText(count) + QStringLiteral(" 不是整数")
+            };
+            return order;
+        }
         OrderLineCreateRequest line;
         fillGoods(line, rows.first().toObject());
         const double unitPrice = product.getOriginalPrice() / 100.0;
-        line.setQuantity(product.getConsumeNum());
+        line.setQuantity(count.toDouble());
         line.setUnitPrice(unitPrice);
-        line.setAmount(product.getConsumeNum() * unitPrice);
+        line.setAmount(count.toDouble() * unitPrice);
         order.total += Money::fromYuan(line.getAmount());
         order.lines.append(line);
     }
@@ -196,6 +206,11 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
     head.setTotalAmount(order.total);
 
     const Money platformPays = Money::fromFen(payId.getShopFee());
+    if (platformPays.isNegative()) {
+        order.refusal = OrderInvariant::Breach { QStringLiteral("平台支付金额"),
+            platformPays.text() + QStringLiteral(" 不应为负数") };
+        return order;
+    }
     const Money discount = order.total - platformPays;
     PaymentHeadRecord &payment = order.paymentHead;
     payment.setAddPoint(0);
@@ -262,6 +277,19 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
     const TakeawayOrder order = buildOrder(message, m_packingLine, detail, referenceId);
     if (!order.missingPid.isEmpty()) {
         reportMissingItem(message, order.missingPid);
+        return false;
+    }
+    std::optional<OrderInvariant::Breach> breach = order.refusal;
+    if (breach)
+        POS_LOG(QStringLiteral("外卖订单%1有误, 未保存: %2 %3; 消息: ")
+                    .arg(fmId, breach->figure, breach->detail)
+            + logExcerpt(message.toJsonText()));
+    else
+        breach = OrderInvariant::checkAndLog(
+            { order.head, order.lines, order.paymentHead, order.paymentLines },
+            QStringLiteral("%1(外卖订单%2)").arg(referenceId, fmId));
+    if (breach) {
+        m_screen.notice(ORDER_FAILED + breach->text());
         return false;
     }
 

@@ -12,10 +12,15 @@
 //     and fails; no usable reply leaves it to the upload queue and counts as done, so the
 //     aggregator does not push it again;
 //   - an id already stored is answered as done without a second row; an empty id is never looked
-//     up (each such order is new, and logged).
+//     up (each such order is new, and logged);
+//   - before it is stored it passes the check every stored order passes (OrderInvariant): figures
+//     in range and of the right sign, lines, payments and head adding up. A platform that pays
+//     more than the order comes to, a negative platform payment or a quantity that is not a whole
+//     number (the aggregator counts pieces) fails the order as well: it is logged, not stored and
+//     answered as failed.
 // A refund ("refund_order") finds the stored order by the aggregator's id and stores the mirror
-// RETURN order for the upload queue, marked (SOURCE_TYPE "FM_REFUND") so that a repeated refund
-// books nothing.
+// RETURN order for the upload queue (ReturnWriter, which checks it the same way), marked
+// (SOURCE_TYPE "FM_REFUND") so that a repeated refund books nothing.
 //
 // The result is the aggregator's answer: true (100) or false (0). Failures are shown through the
 // screen. Nothing is printed. Widget-free but for the production screen; GUI thread (it reads the
@@ -23,6 +28,7 @@
 #pragma once
 
 #include "checkout/SaleFinishing.h"
+#include "orders/OrderInvariant.h"
 #include "records/OrderRecords.h"
 #include "records/PaymentRecords.h"
 #include "takeaway/FmMessages.h"
@@ -30,6 +36,7 @@
 #include <QMap>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 class PosDetail;
 
@@ -43,6 +50,8 @@ struct TakeawayOrder
     Money total;
     // Not empty: the item number that names no goods (or several); nothing else is valid then.
     QString missingPid;
+    // A figure of the message the order cannot be built from; nothing else is valid then.
+    std::optional<OrderInvariant::Breach> refusal;
 };
 
 class TakeawayCommit

@@ -1,5 +1,6 @@
-// The last check before an order is stored: figures out of bounds or not numbers, lines that do
-// not add up to the head, payments that do not add up to the payment head or to the amount due.
+// The last check before an order is stored: figures out of bounds or not numbers, figures of the
+// wrong sign for a sale or a return, lines that do not add up to the head, payments that do not add
+// up to the payment head or to the amount due.
 #include "orders/OrderInvariant.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "support/checkoutfixtures.h"
@@ -133,6 +134,84 @@ private slots:
         QCOMPARE(breach->figure, figure);
         QVERIFY(breach->message().contains(figure));
         QVERIFY(breach->message().contains(QStringLiteral("订单未保存")));
+    }
+
+    // A sale's figures are not below 0 and a return's not above 0, prices never below 0. A return
+    // pays back what was paid in money: its payments match its amount due, not its lines.
+    void signs_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("figure"); // empty: the order passes
+
+        QTest::newRow("a sale line with a negative quantity") << "saleQuantity"
+                                                              << "第2行商品数量";
+        QTest::newRow("a sale line with a negative price") << "salePrice"
+                                                           << "第1行商品售价";
+        QTest::newRow("a sale line with a negative list price") << "saleListPrice"
+                                                                << "第1行商品原价";
+        QTest::newRow("a sale of -8.40") << "negativeSale"
+                                         << "第1行商品数量";
+        QTest::newRow("a return of 8.40, 1.00 of it paid in points") << "return"
+                                                                     << "";
+        QTest::newRow("a return line with a positive quantity") << "returnQuantity"
+                                                                << "第2行商品数量";
+        QTest::newRow("a return line with a negative price") << "returnPrice"
+                                                             << "第1行商品售价";
+        QTest::newRow("a return paying back more than its payments") << "returnPayment"
+                                                                     << "支付合计金额";
+        QTest::newRow("a return whose lines are not its total") << "returnTotal"
+                                                                << "订单合计金额";
+    }
+    void signs()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, figure);
+        Sale sale;
+        const auto makeReturn = [&sale] {
+            for (OrderLineCreateRequest &line : sale.lines) {
+                line.setQuantity(-line.getQuantity());
+                line.setAmount(line.getQuantity() * line.getUnitPrice());
+            }
+            sale.head.setType(QStringLiteral("RETURN"));
+            sale.head.setTotalAmount(Money::fromFen(-840));
+            sale.head.setRevenueAmount(Money::fromFen(-740));
+            sale.payment.clear();
+            CheckoutFixtures::addLines(sale.payment, { "CASH:CASH:-7.40" });
+        };
+        if (change == "saleQuantity") {
+            sale.lines[1].setQuantity(-1);
+        } else if (change == "salePrice") {
+            sale.lines[0].setUnitPrice(-2.50);
+        } else if (change == "saleListPrice") {
+            sale.lines[0].setListPrice(-2.50);
+        } else if (change == "negativeSale") {
+            makeReturn();
+            sale.head.setType(QStringLiteral("STANDARD"));
+        } else if (change == "return") {
+            makeReturn();
+        } else if (change == "returnQuantity") {
+            makeReturn();
+            sale.lines[1].setQuantity(1);
+        } else if (change == "returnPrice") {
+            makeReturn();
+            sale.lines[0].setUnitPrice(-2.50);
+        } else if (change == "returnPayment") {
+            makeReturn();
+            sale.payment.clear();
+            CheckoutFixtures::addLines(sale.payment, { "CASH:CASH:-8.40" });
+        } else if (change == "returnTotal") {
+            makeReturn();
+            sale.head.setTotalAmount(Money::fromFen(-740));
+        }
+
+        const std::optional<OrderInvariant::Breach> breach = sale.check();
+        if (figure.isEmpty()) {
+            QVERIFY2(!breach, qPrintable(breach ? breach->message() : QString()));
+            return;
+        }
+        QVERIFY(breach);
+        QCOMPARE(breach->figure, figure);
+        QVERIFY(breach->text().contains(figure));
     }
 
     void figuresNameEveryAmount()

@@ -1,6 +1,6 @@
 // Storing a return: the RETURN row column by column and its content, the keys every return shares,
 // the takeaway columns only when given, the number of the till's local day (also when UTC's day
-// differs), and a write lock held past the busy timeout.
+// differs), a return whose figures do not add up, and a write lock held past the busy timeout.
 #include "core/ids.h"
 #include "orders/ReturnWriter.h"
 #include "orders/ordercontent.h"
@@ -82,6 +82,7 @@ private slots:
     {
         qputenv("TZ", "Asia/Shanghai");
         tzset();
+        TestSetup::logToDailyFile();
     }
 
     void init()
@@ -221,6 +222,51 @@ private slots:
         QCOMPARE(order.head.getOrderNumber(), number);
         QCOMPARE(SeededCatalogue::storedOrders().last().toObject().value("ORDER_NUMBER").toString(),
             number);
+    }
+
+    // A return whose figures do not add up or have the sign of a sale is not stored: the writer
+    // answers which figure is wrong and logs the order's figures.
+    void refusesWhatDoesNotAddUp_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("figure");
+        QTest::newRow("paid back less than due") << "payment"
+                                                 << "支付合计金额";
+        QTest::newRow("a line sold, not returned") << "quantity"
+                                                   << "第1行商品数量";
+        QTest::newRow("lines not the total") << "total"
+                                             << "订单合计金额";
+        QTest::newRow("money taken in, not paid back") << "revenue"
+                                                       << "订单应收金额";
+        QTest::newRow("an amount of 1e300") << "huge"
+                                            << "第1行商品金额";
+    }
+    void refusesWhatDoesNotAddUp()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, figure);
+        ReturnOrder order = wholeReturn();
+        if (change == "payment") {
+            payment->clear();
+            addLines(*payment, { "CASH:CASH:-70" });
+        } else if (change == "quantity") {
+            order.lines[0].setQuantity(2);
+        } else if (change == "total") {
+            order.head.setTotalAmount(Money::fromYuan(-90));
+        } else if (change == "revenue") {
+            order.head.setRevenueAmount(Money::fromYuan(80));
+            payment->clear();
+            addLines(*payment, { "CASH:CASH:80" });
+        } else if (change == "huge") {
+            order.lines[0].setAmount(-1e300);
+        }
+        const QString error = ReturnWriter::store(order);
+        QVERIFY2(error.startsWith(QStringLiteral("订单金额有误, 订单未保存: ") + figure),
+            qPrintable(error));
+        QCOMPARE(order.id, qint64(0));
+        QVERIFY(SeededCatalogue::storedOrders().isEmpty());
+        QVERIFY2(
+            env->logBytes().contains(figure.toUtf8()), env->logBytes().right(1000).constData());
     }
 
     // A write lock held past the busy timeout: the storage error, nothing stored; after the

@@ -103,10 +103,12 @@ bool FakeAggregator::waitForReceived(int count, int timeoutMs)
     return waitUntil([this, count] { return m_received.size() >= count; }, timeoutMs);
 }
 
-QByteArray FakeAggregator::frame(const QJsonObject &message, const QByteArray &leading)
+QByteArray FakeAggregator::frame(
+    const QJsonObject &message, const QByteArray &leading, Ending ending)
 {
+    static const QByteArray endings[] = { QByteArray(), QByteArray(1, '\0'), "\r\n" };
     return leading.left(8).leftJustified(8, '\0')
-        + QJsonDocument(message).toJson(QJsonDocument::Compact);
+        + QJsonDocument(message).toJson(QJsonDocument::Compact) + endings[int(ending)];
 }
 
 bool FakeAggregator::connectPusher(quint16 port, int timeoutMs)
@@ -125,6 +127,30 @@ void FakeAggregator::push(const QByteArray &bytes)
         return;
     m_pusher->write(bytes);
     m_pusher->flush();
+}
+
+void FakeAggregator::pushAll(const QList<QByteArray> &frames, Writes writes)
+{
+    QList<QByteArray> pieces;
+    switch (writes) {
+    case Writes::OnePerWrite:
+        pieces = frames;
+        break;
+    case Writes::AllInOne:
+        pieces = { frames.join() };
+        break;
+    case Writes::Split: {
+        const QByteArray all = frames.join();
+        for (int at = 0; at < all.size(); at += 7)
+            pieces.append(all.mid(at, 7));
+        break;
+    }
+    }
+    for (const QByteArray &piece : qAsConst(pieces)) {
+        push(piece);
+        // The till's socket is served by this thread's event loop: let it read this write.
+        QCoreApplication::processEvents();
+    }
 }
 
 bool FakeAggregator::isPusherConnected() const

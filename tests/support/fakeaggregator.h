@@ -3,7 +3,8 @@
 //   - the server the till announces itself to ("fmPort"): it records every text it receives and
 //     answers each "put_store_info" with the scripted reply (none when the reply is empty);
 //   - the client that pushes order messages to the till's listening port, each behind 8 leading
-//     bytes, whole, split or several in one write, and reads the till's replies.
+//     bytes and ending with nothing, a NUL or CR LF, one per write, several in one write or split
+//     over many writes, and reads the till's replies.
 //
 //     FakeAggregator aggregator;
 //     QVERIFY(aggregator.start());                         // its server on a free port
@@ -45,14 +46,26 @@ public:
     // Writes the bytes to the till on its latest connection, unasked.
     void sendToTill(const QByteArray &bytes);
 
-    // A message as pushed: 8 leading bytes (any values) and the compact JSON text.
+    // What a sender puts after each message.
+    enum class Ending { Nothing, Nul, CrLf };
+    // A message as pushed: 8 leading bytes (any values), the compact JSON text and the ending.
     static QByteArray frame(const QJsonObject &message,
-        const QByteArray &leading = QByteArrayLiteral("\x01\x02{\0}\xff\"7"));
+        const QByteArray &leading = QByteArrayLiteral("\x01\x02{\0}\xff\"7"),
+        Ending ending = Ending::Nothing);
+
+    // How pushed messages are written.
+    enum class Writes {
+        OnePerWrite,
+        AllInOne,
+        Split, // all of them cut into pieces of 7 bytes, each a write of its own
+    };
 
     // The pushing side.
     bool connectPusher(quint16 port, int timeoutMs = 5000);
     // Writes the bytes as one write and flushes them.
     void push(const QByteArray &bytes);
+    // Writes the messages (frames) as `writes` says, letting the till read after each write.
+    void pushAll(const QList<QByteArray> &frames, Writes writes);
     bool isPusherConnected() const;
     // The replies read so far, parsed; waits until there are `count`.
     bool waitForReplies(int count, int timeoutMs = 5000);

@@ -1,6 +1,8 @@
 // The aggregator's messages: reading pushed orders (fees and prices as the aggregator sends them),
 // the till's announcement and answers byte for byte, and taking pushed bytes apart into messages
-// (leading bytes dropped, split and joined pushes, a NUL ending a message).
+// (leading bytes dropped, split and joined pushes, a NUL ending a message, what senders put after
+// a message, bytes that cannot be framed, a text that never ends).
+#include "core/logging.h"
 #include "support/testsetup.h"
 #include "takeaway/FmFraming.h"
 #include "takeaway/FmMessages.h"
@@ -20,6 +22,35 @@ QByteArray lead(const QByteArray &message)
     // Leading bytes that look like the start or end of a message: they are never read.
     const char leading[] = { 0, 0x7f, '{', '"', '}', 0, char(0xfe), 1 };
     return QByteArray(leading, sizeof leading) + message;
+}
+
+// Three messages with braces, quotes and escapes in their strings.
+const QList<QByteArray> &threeMessages()
+{
+    static const QList<QByteArray> messages {
+        "{\"fm_cmd\":\"put_order\",\"pay_id\":{\"fm_id\":\"A{\\\"}\"},\"products\":[{\"pid\":\"x\"}"
+        "]}",
+        "{\"fm_cmd\":\"put_order\",\"pay_id\":{\"fm_id\":\"B\\\\\"}}",
+        "{\"fm_cmd\":\"refund_order\",\"fm_id\":\"\xe9\x80\x80"
+        "C}\"}",
+    };
+    return messages;
+}
+
+QString kinds(const QVector<FmFraming::Frame> &frames)
+{
+    QString out;
+    for (const FmFraming::Frame &frame : frames)
+        out += QLatin1Char("MTU"[frame.kind]);
+    return out;
+}
+
+QStringList logged(const QVector<FmFraming::Frame> &frames)
+{
+    QStringList out;
+    for (const FmFraming::Frame &frame : frames)
+        out.append(frame.logged());
+    return out;
 }
 
 } // namespace
@@ -175,6 +206,127 @@ private slots:
         FmFraming framing;
         framing.append(lead("{\"a\":\"") + QByteArray(FmFraming::MAX_PENDING_BYTES, 'x'));
         QVERIFY(framing.isOverLimit());
+    }
+
+    // Three messages on one connection, whatever a sender puts after each (nothing, a NUL, CR LF)
+    // and whatever its leading bytes hold, in pieces of any size: the same three objects.
+    void framingShapes_data()
+    {
+        QTest::addColumn<QByteArray>("leading");
+        QTest::addColumn<QByteArray>("ending");
+        const QList<QPair<QByteArray, QByteArray>> leadings {
+            { "digits", "00000042" },
+            { "NUL, quote and braces", lead("") },
+            { "all NUL", QByteArray(8, '\0') },
+            { "brace last", QByteArray("\0\0\0\0\0\0\0{", 8) },
+            { "CR LF first, object start last", QByteArray("\r\n\0\0\0\0{\"", 8) },
+            { "empty object last", QByteArray("\r\n\r\n\0\0{}", 8) },
+            { "all 0xff", QByteArray(8, char(0xff)) },
+        };
+        const QList<QPair<QByteArray, QByteArray>> endings {
+            { "nothing", QByteArray() },
+            { "NUL", QByteArray(1, '\0') },
+            { "CR LF", "\r\n" },
+        };
+        for (const auto &[leadingName, leading] : leadings) {
+            for (const auto &[endingName, ending] : endings)
+                QTest::addRow("%s, ending with %s", leadingName.constData(), endingName.constData())
+                    << leading << ending;
+        }
+    }
+    void framingShapes()
+    {
+        QFETCH(QByteArray, leading);
+        QFETCH(QByteArray, ending);
+        QByteArray stream;
+        QStringList expected;
+        for (const QByteArray &message : threeMessages()) {
+            stream += leading + message + ending;
+            expected.append(QString::fromUtf8(message));
+        }
+        for (const int piece : { 1, 2, 3, 7, 9, 10, 64, int(stream.size()) }) {
+            FmFraming framing;
+            QVector<FmFraming::Frame> frames;
+            for (int at = 0; at < stream.size(); at += piece)
+                frames += framing.read(stream.mid(at, piece));
+            QVERIFY2(framing.pendingBytes() <= ending.size(), qPrintable(QString::number(piece)));
+            frames += framing.finishFrames();
+            QVERIFY2(kinds(frames) == QLatin1String("MMM"),
+                qPrintable(QStringLiteral("pieces of %1: %2").arg(piece).arg(kinds(frames))));
+            QCOMPARE(logged(frames), expected);
+        }
+    }
+
+    // Bytes from which no message can be placed are passed on whole up to the end of the next
+    // object, as unframed; the messages after them are read as usual.
+    void unframedBytes_data()
+    {
+        const QByteArray a = threeMessages().at(0);
+        const QByteArray b = threeMessages().at(1);
+        const QByteArray c = threeMessages().at(2);
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<bool>("inPieces"); // the same in pieces as whole
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("two NULs after a message")
+            << lead(a) + QByteArray(2, '\0') + lead(b) + lead(c) << true << "MUM"
+            << QStringList { QString::fromUtf8(a),
+                   QStringLiteral("\\x00\\x00\\x00\\x7f{\"}\\x00\\xfe\\x01") + QString::fromUtf8(b),
+                   QString::fromUtf8(c) };
+        QTest::newRow("seven leading bytes")
+            << lead(a) + "0000042" + b + lead(c) << true << "MUM"
+            << QStringList { QString::fromUtf8(a), QStringLiteral("0000042") + QString::fromUtf8(b),
+                   QString::fromUtf8(c) };
+        // In pieces, the text that came before the object is passed on as a text of its own.
+        QTest::newRow("text before the object")
+            << QByteArray("12345678x2") + a + lead(b) << false << "UM"
+            << QStringList { QStringLiteral("12345678x2") + QString::fromUtf8(a),
+                   QString::fromUtf8(b) };
+    }
+    void unframedBytes()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(bool, inPieces);
+        QFETCH(QString, kinds);
+        QFETCH(QStringList, logged);
+        const QList<int> pieces = inPieces ? QList<int> { 1, 5, int(stream.size()) }
+                                           : QList<int> { int(stream.size()) };
+        for (const int piece : pieces) {
+            FmFraming framing;
+            QVector<FmFraming::Frame> frames;
+            for (int at = 0; at < stream.size(); at += piece)
+                frames += framing.read(stream.mid(at, piece));
+            frames += framing.finishFrames();
+            QCOMPARE(::kinds(frames), kinds);
+            QCOMPARE(::logged(frames), logged);
+        }
+    }
+
+    // A text that starts no object and holds no NUL: the piece that came first is passed on as an
+    // excerpt, the rest is dropped unread and only counted (nothing grows), and past the limit the
+    // framing says so. A NUL ends such a text, and the next message is read as usual.
+    void textWithoutEnd()
+    {
+        FmFraming framing;
+        QVector<FmFraming::Frame> frames = framing.read("12345678" + QByteArray(10000, 'x'));
+        QCOMPARE(kinds(frames), QStringLiteral("T"));
+        QVERIFY(frames.first().text.startsWith(QString(LOG_EXCERPT_CHARS, QLatin1Char('x'))));
+        QVERIFY2(frames.first().text.size() < LOG_EXCERPT_CHARS + 40,
+            qPrintable(QString::number(frames.first().text.size())));
+        QCOMPARE(framing.pendingBytes(), qint64(0));
+        while (!framing.isOverLimit()) {
+            QVERIFY(framing.read(QByteArray(64 * 1024, 'y')).isEmpty());
+            QCOMPARE(framing.pendingBytes(), qint64(0));
+        }
+        QVERIFY(framing.excerpt().startsWith(QStringLiteral("12345678xxxx")));
+        QVERIFY(framing.excerpt().size() < LOG_EXCERPT_CHARS + 40);
+
+        FmFraming ended;
+        QCOMPARE(logged(ended.read("12345678hello")), QStringList { QStringLiteral("hello") });
+        const QVector<FmFraming::Frame> after
+            = ended.read(QByteArray("world\0", 6) + lead(threeMessages().at(0)));
+        QCOMPARE(kinds(after), QStringLiteral("M"));
+        QCOMPARE(after.first().text, QString::fromUtf8(threeMessages().at(0)));
     }
 
     void answerFraming()

@@ -121,8 +121,8 @@ private slots:
             << "10.00";
         QTest::newRow("platform pays all")
             << 4000 << QStringList { "TAKEOUT:40.00:9101" } << "0.00";
-        QTest::newRow("platform pays more")
-            << 5000 << QStringList { "TAKEOUT:50.00:9101" } << "-10.00";
+        // A platform paying more than the order comes to does not add up: tst_takeawaylink's
+        // hostileOrders.
     }
     void newOrder()
     {
@@ -187,7 +187,7 @@ private slots:
     // without a pid is skipped; a platform without account has an empty capital account.
     void withoutPackingItem()
     {
-        QJsonObject order = putOrder("FM-2", 3000,
+        QJsonObject order = putOrder("FM-2", 1200,
             QJsonArray { QJsonObject { { "pid", "" }, { "consume_num", 5 } },
                 QJsonObject {
                     { "pid", "HB01" }, { "consume_num", 1 }, { "original_price", 1500 } } });
@@ -204,7 +204,7 @@ private slots:
             = content.value("paymentLineCreateRequestList").toArray().first().toObject();
         QCOMPARE(platform.value("type").toString(), QStringLiteral("TAKEOUT"));
         QCOMPARE(platform.value("capitalAccountId").toString(), QString());
-        QCOMPARE(platform.value("amount").toString(), QStringLiteral("30.00"));
+        QCOMPARE(platform.value("amount").toString(), QStringLiteral("12.00"));
     }
 
     // An order id stored before is answered as done: no second row, no second upload. An order

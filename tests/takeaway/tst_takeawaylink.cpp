@@ -1,10 +1,12 @@
 // The link with the aggregator program, against a fake aggregator on 127.0.0.1: the port setting,
 // the announcement and its answers (the connected flag, the refusal box), pushed messages framed
-// whole, split or joined and answered once each, messages without an answer, one message at a
-// time while an upload waits, an over-long message, and the sales screen's creation, minute
-// reconnect and switch-off.
+// whole, split or joined, with any ending and leading bytes, and answered once each, bytes that
+// cannot be framed answered as failed, messages without an answer, orders whose figures do not add
+// up, one message at a time while an upload waits, an over-long message, a text that never ends,
+// and the sales screen's creation, minute reconnect and switch-off.
 #include "config/PosConfig.h"
 #include "core/deploy.h"
+#include "core/logging.h"
 #include "core/version.h"
 #include "dialogs/OperationMessageDlg.h"
 #include "session/POS_App.h"
@@ -26,6 +28,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(FakeAggregator::Ending)
+Q_DECLARE_METATYPE(FakeAggregator::Writes)
+
 using namespace CheckoutFixtures;
 using namespace TakeawayFixtures;
 
@@ -33,6 +38,8 @@ namespace {
 
 const QString UPLOAD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QByteArray OK_REPLY = "{\"msg\":\"\",\"statusCode\":100}";
+const QJsonObject FAILED_REPLY { { "msg", QStringLiteral("POS提交订单失败") },
+    { "statusCode", 0 } };
 
 // The POS_FM rows in stored order.
 QJsonArray messageRows()
@@ -287,6 +294,160 @@ private slots:
             (QStringList { "FM-A", "FM-B", "FM-C" }));
     }
 
+    // Several orders on one connection arrive whatever the sender puts after each message, however
+    // it writes them and whatever their leading bytes hold: each answered once and stored once.
+    void framingShapes_data()
+    {
+        QTest::addColumn<QByteArray>("leading");
+        QTest::addColumn<FakeAggregator::Ending>("ending");
+        QTest::addColumn<FakeAggregator::Writes>("writes");
+        const QList<QPair<QByteArray, QByteArray>> leadings {
+            { "digits", "00000042" },
+            { "binary with NUL and braces", QByteArrayLiteral("\x01\x02{\0}\xff\"7") },
+            { "all NUL", QByteArray(8, '\0') },
+            { "CR LF and NUL first, brace last", QByteArray("\r\n\0\"}\r\n{", 8) },
+        };
+        const QList<QPair<QByteArray, FakeAggregator::Ending>> endings {
+            { "nothing", FakeAggregator::Ending::Nothing },
+            { "NUL", FakeAggregator::Ending::Nul },
+            { "CR LF", FakeAggregator::Ending::CrLf },
+        };
+        const QList<QPair<QByteArray, FakeAggregator::Writes>> writes {
+            { "one per write", FakeAggregator::Writes::OnePerWrite },
+            { "all in one write", FakeAggregator::Writes::AllInOne },
+            { "split over writes", FakeAggregator::Writes::Split },
+        };
+        for (const auto &[leadingName, leading] : leadings) {
+            for (const auto &[endingName, ending] : endings) {
+                for (const auto &[writesName, write] : writes)
+                    QTest::addRow("%s, ending with %s, %s", leadingName.constData(),
+                        endingName.constData(), writesName.constData())
+                        << leading << ending << write;
+            }
+        }
+    }
+    void framingShapes()
+    {
+        QFETCH(QByteArray, leading);
+        QFETCH(FakeAggregator::Ending, ending);
+        QFETCH(FakeAggregator::Writes, writes);
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        const QStringList ids { "FM-1", "FM-2", "FM-3" };
+        QList<QByteArray> frames;
+        for (const QString &id : ids)
+            frames.append(FakeAggregator::frame(putOrder(id), leading, ending));
+        aggregator->pushAll(frames, writes);
+        QVERIFY(aggregator->waitForReplies(3));
+        FakeAggregator::settle();
+        QCOMPARE(aggregator->replyBytes(), OK_REPLY + OK_REPLY + OK_REPLY);
+        QCOMPARE(column(SeededCatalogue::storedOrders(), "SOURCE_ID"), ids);
+        QVERIFY(screen->notices.isEmpty());
+    }
+
+    // Bytes that cannot be framed (here a sender that put two NULs after a message) are logged
+    // whole and answered as failed; nothing is stored for them and the next message is read.
+    void unframeableAnswered()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        QTRY_COMPARE(messageRows().size(), 2);
+        const QJsonObject second = putOrder("FM-U2");
+        aggregator->push(FakeAggregator::frame(putOrder("FM-U1")) + QByteArray(2, '\0')
+            + FakeAggregator::frame(second) + FakeAggregator::frame(putOrder("FM-U3")));
+        QVERIFY(aggregator->waitForReplies(3));
+        QCOMPARE(aggregator->replies().at(0).value("statusCode").toInt(), 100);
+        QCOMPARE(aggregator->replies().at(1), FAILED_REPLY);
+        QCOMPARE(aggregator->replies().at(2).value("statusCode").toInt(), 100);
+        QCOMPARE(column(SeededCatalogue::storedOrders(), "SOURCE_ID"),
+            (QStringList { "FM-U1", "FM-U3" }));
+
+        QTRY_COMPARE(messageRows().size(), 8);
+        const QJsonArray rows = messageRows();
+        const QJsonObject answer = rows.at(4).toObject();
+        const QJsonObject logged = rows.at(5).toObject();
+        QCOMPARE(answer.value("DATA_TYPE").toString(), QStringLiteral("SEND"));
+        QCOMPARE(QJsonDocument::fromJson(answer.value("DATA").toString().toUtf8()).object(),
+            FAILED_REPLY);
+        QCOMPARE(logged.value("DATA_TYPE").toString(), QStringLiteral("RECEIVE"));
+        QCOMPARE(logged.value("DATA").toString(),
+            QStringLiteral("\\x00\\x00\\x01\\x02{\\x00}\\xff\"7")
+                + QString::fromUtf8(compact(second)));
+        QCOMPARE(column(rows, "FM_ID").mid(4, 2), (QStringList { "FM-U2", "FM-U2" }));
+        QVERIFY(env->logBytes().contains("外卖消息无法分帧"));
+    }
+
+    // Orders whose figures are out of range, of the wrong sign, or do not add up are not stored
+    // or uploaded: the aggregator is answered as failed, the cashier told which figure, the log
+    // keeps it.
+    void hostileOrders_data()
+    {
+        const auto product
+            = [](const QJsonValue &count, const QJsonValue &price, const char *pid = "HB01") {
+                  return QJsonObject { { "pid", pid }, { "consume_num", count },
+                      { "original_price", price } };
+              };
+        QTest::addColumn<QJsonArray>("products");
+        QTest::addColumn<int>("shopFee");
+        QTest::addColumn<int>("packageFee");
+        QTest::addColumn<QString>("figure"); // empty: stored
+        const QJsonArray usual { product(2, 1500), product(1, 800, "cl01") }; // 38.00 + 2.00
+        QTest::newRow("sound") << usual << 3000 << 200 << "";
+        QTest::newRow("quantity 2147483647")
+            << QJsonArray { product(2147483647, 1500) } << 3000 << 200 << "第1行商品数量";
+        QTest::newRow("price 1e300")
+            << QJsonArray { product(1, 1e300) } << 3000 << 200 << "第1行商品售价";
+        QTest::newRow("negative quantity")
+            << QJsonArray { product(2, 1500), product(-1, 800, "cl01") } << 2200 << 200
+            << "第2行商品数量";
+        QTest::newRow("negative price") << QJsonArray { product(2, 1500), product(1, -800, "cl01") }
+                                        << 2400 << 200 << "第2行商品售价";
+        QTest::newRow("all negative")
+            << QJsonArray { product(-2, 1500) } << 0 << 200 << "第1行商品数量";
+        QTest::newRow("negative packing fee") << usual << 3000 << -200 << "第3行商品售价";
+        QTest::newRow("negative platform payment") << usual << -100 << 200 << "平台支付金额";
+        QTest::newRow("platform pays 21,474,836.47 on 2.00")
+            << QJsonArray() << 2147483647 << 200 << "支付合计金额";
+        QTest::newRow("platform pays more than the order")
+            << usual << 5000 << 200 << "支付合计金额";
+        QTest::newRow("quantity 1.5")
+            << QJsonArray { product(1.5, 1500) } << 3000 << 200 << "第1行商品数量";
+        QTest::newRow("quantity as text")
+            << QJsonArray { product("2", 1500) } << 3000 << 200 << "第1行商品数量";
+    }
+    void hostileOrders()
+    {
+        QFETCH(QJsonArray, products);
+        QFETCH(int, shopFee);
+        QFETCH(int, packageFee);
+        QFETCH(QString, figure);
+        QJsonObject order = putOrder("FM-H", shopFee, products);
+        QJsonObject payId = order.value("pay_id").toObject();
+        payId.insert("package_fee", packageFee);
+        order.insert("pay_id", payId);
+
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        aggregator->push(FakeAggregator::frame(order));
+        QVERIFY(aggregator->waitForReplies(1));
+        if (figure.isEmpty()) {
+            QCOMPARE(aggregator->replyBytes(), OK_REPLY);
+            QCOMPARE(SeededCatalogue::storedOrders().size(), 1);
+            QVERIFY(screen->notices.isEmpty());
+            return;
+        }
+        QCOMPARE(aggregator->replies().first(), FAILED_REPLY);
+        QVERIFY(SeededCatalogue::storedOrders().isEmpty());
+        QVERIFY(cloud->requests(UPLOAD).isEmpty());
+        QCOMPARE(screen->notices.size(), 1);
+        QVERIFY2(screen->notices.first().startsWith(TakeawayCommit::ORDER_FAILED
+                     + QStringLiteral("订单金额有误, 订单未保存: ") + figure),
+            qPrintable(screen->notices.first()));
+        const QString log = QString::fromUtf8(env->logBytes());
+        QVERIFY2(log.contains(QStringLiteral("未保存")) && log.contains(figure),
+            qPrintable(log.right(2000)));
+    }
+
     // The same order pushed while its upload waits for a lost reply: handled after it, found
     // stored, uploaded once; both answered 100.
     void sameOrderWhileWaiting()
@@ -318,6 +479,31 @@ private slots:
             + QByteArray(int(FmFraming::MAX_PENDING_BYTES) + 10, 'x'));
         QTRY_VERIFY_WITH_TIMEOUT(!aggregator->isPusherConnected(), 10000);
         QVERIFY(aggregator->replyBytes().isEmpty());
+    }
+
+    // Text that starts no object and holds no NUL is not kept piece by piece: its first piece is
+    // logged as an excerpt, the rest is dropped, and past a megabyte the connection is closed with
+    // one log line.
+    void endlessText()
+    {
+        auto bridge = connectedBridge();
+        QVERIFY(aggregator->connectPusher(listenPort));
+        QTRY_COMPARE(messageRows().size(), 2);
+        const QByteArray piece(64 * 1024, 'x');
+        for (int sent = 0; sent < 40 && aggregator->isPusherConnected(); ++sent) {
+            aggregator->push(piece);
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!aggregator->isPusherConnected(), 10000);
+        FakeAggregator::settle();
+        const QJsonArray rows = messageRows();
+        QCOMPARE(rows.size(), 3);
+        const QString logged = rows.last().toObject().value("DATA").toString();
+        QVERIFY(logged.startsWith(QStringLiteral("xxxxxxxx")));
+        QVERIFY2(
+            logged.size() <= LOG_EXCERPT_CHARS + 40, qPrintable(QString::number(logged.size())));
+        QVERIFY(aggregator->replyBytes().isEmpty());
+        QCOMPARE(env->logBytes().count("仍未成消息"), 1);
     }
 
     // The sales screen makes and connects the link when it is switched on, announces the shop
