@@ -482,7 +482,9 @@ int POS_Http::handleReply(QNetworkReply *reply)
 
 int POS_Http::judgeReply(const QJsonDocument &document)
 {
-    if (document.isNull())
+    // Every call's reply is an object. Any other JSON (an array has neither "errors" nor "code")
+    // is no answer to the call and never a success, like text that is not JSON.
+    if (!document.isObject())
         return -1;
 
     const QJsonObject reply = document.object();

@@ -3,8 +3,8 @@
 // An API call signs its parameters and posts them as a form to the router address; the reply is
 // unwrapped (a reply that carries its data as JSON text in "body") and judged. The result code of a
 // call, returned by a synchronous call and given as the first argument of signal_request_done, is
-//   0   success: the reply is JSON without "errors" entries and without a "code";
-//   -1  the reply arrived but is no success (not JSON, "errors" entries, or a "code");
+//   0   success: the reply is a JSON object without "errors" entries and without a "code";
+//   -1  the reply arrived but is no success (not a JSON object, "errors" entries, or a "code");
 //   any other value: QNetworkReply::NetworkError of the transfer (refused, time-out, TLS, HTTP
 //       error status...); the reply text is then not judged.
 // An API reply that says the session expired makes the client log in again in the background with
@@ -117,7 +117,8 @@ private:
     QString buildSignedBody();
     int send(QNetworkReply *reply, bool sync);
     int handleReply(QNetworkReply *reply);
-    // 0 for a reply without "errors" entries and "code"; -1 (and the error message) otherwise.
+    // 0 for an object without "errors" entries and "code"; -1 (and the error message of a
+    // refusal) otherwise.
     int judgeReply(const QJsonDocument &document);
     static void loginAgain();
     QNetworkRequest formRequest(const QByteArray &body) const;

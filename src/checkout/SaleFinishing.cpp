@@ -13,6 +13,7 @@
 #include "core/version.h"
 #include "orders/OrderInvariant.h"
 #include "orders/OrderUploadInFlight.h"
+#include "orders/OrderUploadReply.h"
 #include "orders/PaymentKinds.h"
 #include "orders/ordercontent.h"
 #include "session/POS_App.h"
@@ -26,7 +27,6 @@ namespace {
 const QString ORDER_HEAD = QStringLiteral("orderHeadCreateRequest");
 const QString ORDER_LINES = QStringLiteral("orderLineCreateRequestList");
 const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
-const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
 const QString UPLOAD_FAILED = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
 // The upload queue's limit of automatic attempts: a row at it is sent only by a person's choice.
 const int AUTOMATIC_ATTEMPTS = 3;
@@ -364,13 +364,23 @@ SaleFinishing::StoredUpload SaleFinishing::uploadStoredRow(
 
     const CallResult result = call(UPLOAD_METHOD, upload.params, waitText, timeoutMs);
     Upload outcome = Upload::Unknown;
-    if (result.code == 0 || (result.code == -1 && result.errorMessage == ALREADY_SYNCED)) {
+    QJsonParseError parse;
+    const QJsonDocument reply = QJsonDocument::fromJson(result.replyBytes, &parse);
+    if (result.code == 0) {
+        // Taken only with the cloud's order id; a success of another shape says nothing about
+        // the order, which then waits for the next attempt.
+        if (OrderUploadReply::isTaken(reply.object()))
+            outcome = Upload::Accepted;
+        else
+            POS_LOG(QStringLiteral("订单%1上传的应答没有订单号, 结果未知: ").arg(referenceId)
+                + logExcerpt(QString::fromUtf8(result.replyBytes)));
+    } else if (result.code == -1 && result.errorMessage == OrderUploadReply::ALREADY_SYNCED) {
         outcome = Upload::Accepted;
     } else if (result.code == -1) {
-        QJsonParseError parse;
-        QJsonDocument::fromJson(result.replyBytes, &parse);
-        // A reply that is not JSON (a proxy's page) says nothing about the order.
-        outcome = parse.error == QJsonParseError::NoError ? Upload::Refused : Upload::Unknown;
+        // Only an error reply of the cloud's refuses the order; a reply that is not a JSON object
+        // (a proxy's page) says nothing about it.
+        outcome = parse.error == QJsonParseError::NoError && reply.isObject() ? Upload::Refused
+                                                                              : Upload::Unknown;
     }
 
     if (outcome == Upload::Accepted) {

@@ -11,12 +11,13 @@
 //     it;
 //   - a member sale is uploaded after it was stored, with the row claimed in the upload registry
 //     so that the sales screen's queue does not send it at the same moment. The cloud's
-//     acceptance, or its "数据已经同步完成", marks the row uploaded. An error reply (the cloud
-//     refused the order) removes the row again and leaves the dialog open. No usable reply leaves
-//     the outcome unknown: the row is kept and the order fixed; the next press sends the kept row
-//     again under the same "referenceId" (no new number, no second row) until the cloud answers.
-//     A cashier who leaves meanwhile ends the sale as a finished one, the row left to the manual
-//     upload, so that the goods cannot be checked out a second time;
+//     acceptance (a reply with its order id), or its "数据已经同步完成", marks the row uploaded.
+//     An error reply (the cloud refused the order) removes the row again and leaves the dialog
+//     open. No usable reply leaves the outcome unknown: the row is kept and the order fixed; the
+//     next press sends the kept row again under the same "referenceId" (no new number, no second
+//     row) until the cloud answers. A cashier who leaves meanwhile ends the sale as a finished
+//     one, the row left to the manual upload, so that the goods cannot be checked out a second
+//     time;
 //   - the coupons are reported used once per payment order, however often finishing is pressed.
 //
 // The screen (messages, the bill summary, the waiting dialog of a cloud call) is behind an
@@ -69,11 +70,11 @@ public:
         bool refusedByCloud = false; // the cloud answered with a refusal (for the server log)
     };
     // Sends the stored POS_ORDER row `rowId` ("api.pos.retail.posSyncOrder.create", its content as
-    // stored, under its "referenceId", the row's ID) through `call`. The cloud's acceptance or its
-    // "数据已经同步完成" marks the row uploaded; a refusal (a JSON error reply) deletes the row
-    // unless it was uploaded meanwhile; anything else leaves it waiting. A row the upload queue
-    // sent meanwhile is Accepted without a call. The caller holds the row's claim in the upload
-    // registry.
+    // stored, under its "referenceId", the row's ID) through `call`. The cloud's acceptance (a
+    // reply with its order id, OrderUploadReply) or its "数据已经同步完成" marks the row
+    // uploaded; a refusal (an error reply of the cloud's) deletes the row unless it was uploaded
+    // meanwhile; anything else leaves it waiting. A row the upload queue sent meanwhile is
+    // Accepted without a call. The caller holds the row's claim in the upload registry.
     static StoredUpload uploadStoredRow(
         qint64 rowId, const QString &waitText, int timeoutMs, const CloudCall &call);
 

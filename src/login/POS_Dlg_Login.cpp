@@ -28,6 +28,7 @@
 #include "storage/PosUserTable.h"
 #include "ui_POS_Dlg_Login.h"
 
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,10 +281,13 @@ POS_Dlg_Login::CloudReply POS_Dlg_Login::callCloud(
 {
     POS_Dlg_Http dialog(request.method, request.params, waitText, true, nullptr);
     CloudReply reply;
-    reply.ok = dialog.execPost(0) == 0;
+    const int code = dialog.execPost(0);
+    reply.ok = code == 0;
     reply.response = dialog.getHttp()->response();
     reply.result = dialog.getHttp()->result();
     reply.error = dialog.getHttp()->errorMessage();
+    reply.unreadable = code == -1 && reply.error.isEmpty()
+        && !QJsonDocument::fromJson(dialog.getHttp()->replyBytes()).isNull();
     if (!reply.ok && reply.error.isEmpty())
         reply.error = QStringLiteral("无法连接服务器,请检查网络后重试!");
     return reply;
@@ -301,14 +305,14 @@ void POS_Dlg_Login::loginOnline()
     loginRequest.setPassword(digest);
     loginRequest.setTenantNumber(parts.tenantNumber);
     const CloudReply login = callCloud(loginRequest, QStringLiteral("登录中"));
-    if (!login.ok) {
+    if (!login.ok && !login.unreadable) {
         showMessage(QStringLiteral("登录错误"), login.error);
         return;
     }
     // Only a reply with the user's passport is a login the cloud accepted; anything else would
     // go on without a user and keep the typed, unchecked password for offline use.
     Passport passport;
-    if (!usableLoginPassport(login.response, &passport)) {
+    if (!login.ok || !usableLoginPassport(login.response, &passport)) {
         showMessage(QStringLiteral("登录错误"), INVALID_LOGIN_REPLY);
         return;
     }

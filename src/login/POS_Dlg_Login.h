@@ -65,6 +65,9 @@ private:
         QJsonObject response;
         QJsonArray result;
         QString error; // never empty after a failure
+        // The cloud answered JSON that is no answer to the call: not an object, or a refusal
+        // without its message.
+        bool unreadable = false;
     };
     static CloudReply callCloud(const ApiRequest &request, const QString &waitText);
 

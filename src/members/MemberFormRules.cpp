@@ -62,9 +62,11 @@ std::optional<QString> check(MemberFormFields &fields, const RechargeRule &rule)
         return QStringLiteral("来源类型未选择！");
     if (isAboveLimit(fields.deposit))
         return MemberRechargeRules::ABOVE_LIMIT_TEXT;
-    // A negative deposit would take money off a card that is being opened.
+    // A negative deposit would take money off the card. With the card box unchecked no balance
+    // is sent and nothing below zero is booked, so what was left in the field does not stop the
+    // save.
     if (const std::optional<Money> deposit = readDeposit(fields.deposit);
-        deposit && deposit->isNegative())
+        fields.cardBox && deposit && deposit->isNegative())
         return FORMAT_ERROR;
 
     if (fields.mail.isEmpty() && fields.phone.isEmpty())

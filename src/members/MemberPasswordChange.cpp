@@ -4,7 +4,8 @@
 #include "core/logging.h"
 #include "records/MemberRequests.h"
 
-const QString MemberPasswordChange::WRONG_PASSWORD_REPLY = QStringLiteral("密码不正确");
+const QString MemberPasswordChange::WRONG_PASSWORD_REPLY
+    = TransactionPasswordVerifyRequest::wrongPasswordMessage();
 const QString MemberPasswordChange::VERIFY_WAIT_TEXT = QStringLiteral("正在获取会员信息...");
 const QString MemberPasswordChange::UPDATE_WAIT_TEXT = QStringLiteral("正在修改交易密码...");
 const QString MemberPasswordChange::OLD_MISSING_TEXT = QStringLiteral("请输入原密码!");
@@ -19,11 +20,11 @@ const QString MemberPasswordChange::UPDATE_FAILED_TEXT = QStringLiteral("交易�
 
 namespace {
 
-// The cloud accepted the password: a success whose "verifyResult", where it is given, is true.
-bool accepted(const MemberCall &call)
+using Verdict = TransactionPasswordVerifyRequest::Verdict;
+
+Verdict verdictOf(const MemberCall &call)
 {
-    const QJsonValue result = call.response.value(QStringLiteral("verifyResult"));
-    return call.ok() && (result.isUndefined() || result.toBool(false));
+    return TransactionPasswordVerifyRequest::judge(call.code, call.errorMessage, call.response);
 }
 
 // Only the code and the cloud's message: a reply could echo what was sent.
@@ -58,9 +59,11 @@ void MemberPasswordChange::tell(const QString &text)
 void MemberPasswordChange::probe()
 {
     const MemberCall call = verify(TransactionPasswordVerifyRequest::probePassword());
-    m_hasTransactionPassword = !accepted(call);
-    // A lost or refused probe proves nothing: the old password stays required.
-    if (!call.ok() && call.errorMessage != WRONG_PASSWORD_REPLY)
+    const Verdict verdict = verdictOf(call);
+    m_hasTransactionPassword = verdict != Verdict::Accepted;
+    // A lost probe, another refusal or a reply of another shape proves nothing: the old password
+    // stays required.
+    if (verdict == Verdict::Unknown)
         POS_LOG(failureLine(QStringLiteral("交易密码状态获取失败"), m_userId, call));
 }
 
@@ -82,12 +85,12 @@ MemberPasswordChange::Confirmed MemberPasswordChange::confirm(
 
     if (m_hasTransactionPassword) {
         const MemberCall verified = verify(utf8PasswordDigest(oldPassword));
-        if (verified.errorMessage == WRONG_PASSWORD_REPLY
-            || (verified.ok() && !accepted(verified))) {
+        const Verdict verdict = verdictOf(verified);
+        if (verdict == Verdict::Refused) {
             tell(WRONG_OLD_TEXT);
             return Confirmed::WrongOld;
         }
-        if (!verified.ok()) {
+        if (verdict == Verdict::Unknown) {
             POS_LOG(failureLine(QStringLiteral("交易密码验证失败"), m_userId, verified));
             tell(VERIFY_FAILED_TEXT + verified.errorMessage);
             return Confirmed::VerifyFailed;

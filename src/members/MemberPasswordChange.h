@@ -4,7 +4,9 @@
 //
 // Only the lower-case hex MD5 of a password's UTF-8 bytes travels, and neither a password nor its
 // digest is logged or shown. The member counts as one without a password only when the cloud
-// accepted the probe; the new password is stored only after the cloud accepted the old one.
+// accepted the probe ({"verifyResult": true}); the new password is stored only after the cloud
+// accepted the old one. Replies are read as the member log-in reads them
+// (TransactionPasswordVerifyRequest::judge).
 #pragma once
 
 #include "members/MemberFormScreen.h"

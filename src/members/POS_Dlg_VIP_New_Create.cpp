@@ -21,6 +21,7 @@
 #include "ui_POS_Dlg_VIP_New_Create.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -92,6 +93,9 @@ POS_Dlg_VIP_New_Create::POS_Dlg_VIP_New_Create(
 {
     setAttribute(Qt::WA_TranslucentBackground);
     ui->setupUi(this);
+    // Key presses reach the focused child first; the application hands them here before that.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
     setResult(1);
     existingMember = currentMember.hasId() && !currentMember.getId().isEmpty();
     ui->cb_level->blockSignals(true);
@@ -149,7 +153,11 @@ POS_Dlg_VIP_New_Create::POS_Dlg_VIP_New_Create(
         = std::make_unique<MemberSave>(screen, terminal(), rechargeRule, currentMember, location);
 }
 
-POS_Dlg_VIP_New_Create::~POS_Dlg_VIP_New_Create() = default;
+POS_Dlg_VIP_New_Create::~POS_Dlg_VIP_New_Create()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
 
 NativeMember POS_Dlg_VIP_New_Create::member() const
 {
@@ -346,16 +354,28 @@ MemberFormFields POS_Dlg_VIP_New_Create::formFields() const
     return form;
 }
 
-void POS_Dlg_VIP_New_Create::keyPressEvent(QKeyEvent *event)
+bool POS_Dlg_VIP_New_Create::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (ui->stackedWidget->currentWidget() == ui->pageFirst)
-            ui->btn_next->click();
-        else
-            ui->btn_finish->click();
-        return;
+    // Seen before the focused child: a focused button would click itself (the close button would
+    // drop the entries), the remarks would take a new line. Popups and message boxes are windows
+    // of their own and keep their Enter.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget *>(watched)->window() == this) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pressEnter();
+            return true;
+        }
     }
-    QDialog::keyPressEvent(event);
+    return QDialog::eventFilter(watched, event);
+}
+
+void POS_Dlg_VIP_New_Create::pressEnter()
+{
+    if (ui->stackedWidget->currentWidget() == ui->pageFirst)
+        ui->btn_next->click();
+    else
+        ui->btn_finish->click();
 }
 
 void POS_Dlg_VIP_New_Create::on_btn_close_clicked()

@@ -43,8 +43,9 @@ public:
     MemberFormFields formFields() const;
 
 protected:
-    // Enter moves to the second page on the first, and saves on the second.
-    void keyPressEvent(QKeyEvent *event) override;
+    // Enter belongs to the window, whichever of its fields or buttons has the focus: it moves to
+    // the second page on the first, and saves on the second.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected slots:
     void on_ledt_number_editingFinished();
@@ -68,6 +69,7 @@ protected slots:
 
 private:
     void placeFrame();
+    void pressEnter();
     void fillLists(const RechargeRule &rule);
     void setNewMemberDefaults();
     // The edit fill: the stored member's fields and address.

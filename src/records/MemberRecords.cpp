@@ -1,5 +1,7 @@
 #include "records/MemberRecords.h"
 
+#include "records/MemberRequests.h"
+
 QVector<CouponEntity> NativeMember::getCouponEntityList() const
 {
     return CouponEntity::fromJsonArray(
@@ -27,4 +29,20 @@ QVector<NativeMember> membersMatching(const QJsonArray &result, const QString &k
             kept.append(member);
     }
     return kept;
+}
+
+TransactionPasswordVerifyRequest::Verdict TransactionPasswordVerifyRequest::judge(
+    int code, const QString &errorMessage, const QJsonObject &response)
+{
+    if (code == 0) {
+        // A success counts only in its own shape: a reply without a true or false answer says
+        // nothing, least of all that the member has no password.
+        const QJsonValue result = response.value(QStringLiteral("verifyResult"));
+        if (!result.isBool())
+            return Verdict::Unknown;
+        return result.toBool() ? Verdict::Accepted : Verdict::Refused;
+    }
+    if (code == -1 && errorMessage == wrongPasswordMessage())
+        return Verdict::Refused;
+    return Verdict::Unknown;
 }

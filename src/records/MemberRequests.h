@@ -25,6 +25,19 @@ public:
     {
         return QStringLiteral("{3A7C1B04-88E2-4D6F-9C15-70B2AF4E8D61}");
     }
+    // The cloud's refusal of a password that is not the member's.
+    static QString wrongPasswordMessage() { return QStringLiteral("密码不正确"); }
+
+    // What a reply says of the password sent (the probe value or a digest). Every caller reads
+    // the reply through here, so that the log-in and the password dialog agree on it.
+    enum class Verdict {
+        Accepted, // {"verifyResult": true}; for the probe: the member has no password
+        Refused, // {"verifyResult": false} or the refusal "密码不正确": not the member's password
+        Unknown // anything else: no answer, another refusal, a reply of another shape
+    };
+    // code and errorMessage are the API client's result and failure text, response the reply
+    // object of a success.
+    static Verdict judge(int code, const QString &errorMessage, const QJsonObject &response);
 };
 
 class PointRuleGetRequest : public ApiRequest

@@ -21,7 +21,6 @@ const QString MemberLogin::MEMBER_ONLY_TEXT = QStringLiteral("将移除订单中
 
 namespace {
 
-const QString WRONG_PASSWORD_REPLY = QStringLiteral("密码不正确");
 const QString WALK_IN_KEYWORD = QStringLiteral("散客");
 
 // The key as the source holds it; a key the source lacks is taken away, so that no figure of
@@ -154,15 +153,20 @@ MemberLogin::Outcome MemberLogin::refuse()
 
 bool MemberLogin::passwordAccepted(const NativeMember &member)
 {
+    using Verdict = TransactionPasswordVerifyRequest::Verdict;
+    const auto verdictOf = [](const MemberScreen::Call &call) {
+        return TransactionPasswordVerifyRequest::judge(call.code, call.errorMessage, call.response);
+    };
+
     TransactionPasswordVerifyRequest verify;
     verify.setUserId(member.getUserId());
     verify.setTransactionPassword(TransactionPasswordVerifyRequest::probePassword());
-    const MemberScreen::Call probe
-        = m_screen.callCloud(verify, QStringLiteral("交易信息获取中……"), false);
-    if (probe.ok())
+    const Verdict probe
+        = verdictOf(m_screen.callCloud(verify, QStringLiteral("交易信息获取中……"), false));
+    if (probe == Verdict::Accepted)
         return true; // no transaction password set
-    if (probe.errorMessage != WRONG_PASSWORD_REPLY) {
-        // Without the cloud's word the member does not get in.
+    // Without the cloud's clear word the member does not get in.
+    if (probe == Verdict::Unknown) {
         m_screen.showMessage(PASSWORD_FAILED_TEXT);
         return false;
     }
@@ -172,12 +176,11 @@ bool MemberLogin::passwordAccepted(const NativeMember &member)
         if (!password)
             return false;
         verify.setTransactionPassword(utf8PasswordDigest(*password));
-        const MemberScreen::Call answer
-            = m_screen.callCloud(verify, QStringLiteral("交易密码验证中……"), false);
-        if (answer.ok()) {
-            if (answer.response.value(QStringLiteral("verifyResult")).toBool(false))
-                return true;
-        } else if (answer.errorMessage != WRONG_PASSWORD_REPLY) {
+        const Verdict answer
+            = verdictOf(m_screen.callCloud(verify, QStringLiteral("交易密码验证中……"), false));
+        if (answer == Verdict::Accepted)
+            return true;
+        if (answer == Verdict::Unknown) {
             m_screen.showMessage(PASSWORD_FAILED_TEXT);
             return false;
         }

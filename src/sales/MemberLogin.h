@@ -5,9 +5,10 @@
 // cart prices change only here (through SaleState and CartModel); the window shows the result.
 //
 // A member is attached only when everything passed: the card checks, a complete record, and a
-// password probe that succeeded or a verification the cloud confirmed. Anything else (a failed
-// call, a closed waiting dialog, a cancelled pad) leaves the member attached before, and the cart
-// is priced for that member again. The password and its digest are never shown or logged.
+// password probe the cloud accepted or a verification it confirmed ({"verifyResult": true}).
+// Anything else (a failed call, a closed waiting dialog, a cancelled pad) leaves the member
+// attached before, and the cart is priced for that member again. The password and its digest are
+// never shown or logged.
 //
 // The pads, the choice list, messages and the waiting dialog of each cloud call are reached
 // through MemberScreen. GUI thread.

@@ -5,6 +5,7 @@
 #include "api/ServerLog.h"
 #include "core/logging.h"
 #include "orders/OrderUploadInFlight.h"
+#include "orders/OrderUploadReply.h"
 #include "orders/ordercontent.h"
 #include "session/session.h"
 #include "storage/PosTables.h"
@@ -16,7 +17,6 @@
 namespace {
 
 const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
-const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
 const QString FAILED = QStringLiteral("订单同步失败:");
 const char *const ORDER_PROPERTY = "property_order";
 
@@ -100,16 +100,6 @@ QJsonObject OrderUploadQueue::uploadedRow(const QJsonObject &row)
     QJsonObject copy = row;
     copy.insert(ORDER_CONTENT, uploadParams(row).value(QStringLiteral("data")));
     return copy;
-}
-
-bool OrderUploadQueue::isUsableOrderId(const QJsonValue &id)
-{
-    if (!id.isString())
-        return false;
-    const QString text = id.toString();
-    bool ok = false;
-    const qulonglong number = text.toULongLong(&ok);
-    return text.size() >= 6 && ok && number != 0;
 }
 
 int OrderUploadQueue::countPendingOrders()
@@ -298,13 +288,13 @@ void OrderUploadQueue::handleReply(POS_Http *request, int iRet, const QString &r
     const QJsonArray errors = answer.value(QStringLiteral("errors")).toArray();
     if (!errors.isEmpty()) {
         if (errors.first().toObject().value(QStringLiteral("message")).toString()
-            == ALREADY_SYNCED) {
+            == OrderUploadReply::ALREADY_SYNCED) {
             markUploaded(id);
         } else {
             POS_LOG(FAILED + logExcerpt(reply));
             recordRefusal(id, logExcerpt(reply));
         }
-    } else if (isUsableOrderId(answer.value(QStringLiteral("id")))) {
+    } else if (OrderUploadReply::isTaken(answer)) {
         markUploaded(id);
     } else {
         POS_LOG(FAILED + logExcerpt(reply));

@@ -70,9 +70,6 @@ public:
     static QJsonObject uploadParams(const QJsonObject &row);
     // The row with its ORDER_CONTENT replaced by the uploaded "data".
     static QJsonObject uploadedRow(const QJsonObject &row);
-    // An "id" of the cloud that accepts an order: a text of at least 6 characters that reads as a
-    // non-zero unsigned 64-bit decimal number.
-    static bool isUsableOrderId(const QJsonValue &id);
     // The POS_ORDER rows not uploaded (IS_SYNC = 0), counted by the database; -1 when it fails.
     static int countPendingOrders();
 

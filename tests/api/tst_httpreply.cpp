@@ -89,8 +89,10 @@ private slots:
         QTest::newRow("empty errors, null code")
             << Answer::Handler << QByteArray(R"({"errors":[],"code":null,"result":[7]})") << false
             << 0 << "" << 0 << QByteArray(R"({"code":null,"errors":[],"result":[7]})") << false;
-        QTest::newRow("top-level array") << Answer::Handler << QByteArray("[1,2]") << false << 0
+        QTest::newRow("top-level array") << Answer::Handler << QByteArray("[1,2]") << false << -1
                                          << "" << 0 << QByteArray("[1,2]") << false;
+        QTest::newRow("body-wrapped array") << Answer::Handler << QByteArray("[true]") << true << -1
+                                            << "" << 0 << QByteArray("[true]") << false;
         QTest::newRow("bare JSON string") << Answer::Text << QByteArray("\"ok\"") << false << -1
                                           << "" << 0 << QByteArray("\"ok\"") << false;
         QTest::newRow("not JSON") << Answer::Text << QByteArray("<html>busy</html>") << false << -1

@@ -138,6 +138,32 @@ class TestSaleFinishing : public QObject
         return sale;
     }
 
+    // Finishing pressed with an upload whose outcome stays unknown: the message says so, the
+    // dialog stays open and the one stored row is not marked uploaded.
+    void pressWithUnknownUpload(Checkout &sale)
+    {
+        auto unknown = DialogDriver::answerMessage();
+        sale.pressFinish();
+        QVERIFY2(unknown->ok(), qPrintable(unknown->failure));
+        QVERIFY2(unknown->text.startsWith(UPLOAD_FAILED), qPrintable(unknown->text));
+        QVERIFY(sale.isVisible());
+        const QJsonArray rows = storedOrders();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("IS_SYNC").toString(), QStringLiteral("0"));
+    }
+
+    // Finishing pressed with the cloud taking the order: the dialog closes with 1 and the one
+    // stored row is marked uploaded.
+    void pressAndFinish(Checkout &sale)
+    {
+        sale.pressFinish();
+        QTRY_VERIFY(!sale.isVisible());
+        QCOMPARE(sale.result(), 1);
+        const QJsonArray rows = storedOrders();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().toObject().value("IS_SYNC").toString(), QStringLiteral("1"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -493,12 +519,7 @@ private slots:
                     .param("businessData")
                     .contains(sale->referenceId()));
 
-        sale->pressFinish();
-        QTRY_VERIFY(!sale->isVisible());
-        QCOMPARE(sale->result(), 1);
-        const QJsonArray rows = storedOrders();
-        QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().toObject().value("IS_SYNC").toString(), QStringLiteral("1"));
+        pressAndFinish(*sale);
         QCOMPARE(cloud->syncedOrders().size(), 1);
         QCOMPARE(cloud->requests(COUPONS).size(), 1);
     }
@@ -549,6 +570,49 @@ private slots:
         // The same content both times.
         const QVector<FakeCloud::Request> uploads = cloud->requests(UPLOAD);
         QCOMPARE(uploads.at(0).param("data"), uploads.at(1).param("data"));
+    }
+
+    // The cloud takes an order only with its order id. A reply without one (here the cloud applied
+    // the upload and answered in another shape) says nothing: the row is kept, not marked
+    // uploaded, and the dialog stays; the next press sends the same row, and the cloud's "already
+    // synced" finishes the sale.
+    void memberUploadAnsweredWithoutAnOrderId_data()
+    {
+        QTest::addColumn<QJsonValue>("replyId"); // null: the reply has no "id"
+        QTest::newRow("no id") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("short id") << QJsonValue("12345");
+        QTest::newRow("id zero") << QJsonValue("000000");
+        QTest::newRow("id as a number") << QJsonValue(123456789012.0);
+        QTest::newRow("id not a number") << QJsonValue("12a456");
+    }
+    void memberUploadAnsweredWithoutAnOrderId()
+    {
+        QFETCH(QJsonValue, replyId);
+        cloud->setOrderReplyId(replyId.isNull() ? QJsonValue(QJsonValue::Undefined) : replyId);
+        auto sale = memberSale();
+        showAndWait(sale.get());
+        pressWithUnknownUpload(*sale);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cloud->syncedOrders().size(), 1);
+
+        pressAndFinish(*sale);
+        QCOMPARE(cloud->orderUploadsOf(sale->referenceId()), 2);
+        QCOMPARE(cloud->requests(COUPONS).size(), 1);
+    }
+
+    // A reply that is no JSON object at all is no refusal either: the row stays for the next try.
+    void memberUploadAnsweredWithAnArray()
+    {
+        cloud->setHandler(UPLOAD, [](const FakeCloud::Request &) -> QJsonValue {
+            return QJsonArray { 1, 2, 3 };
+        });
+        auto sale = memberSale();
+        showAndWait(sale.get());
+        pressWithUnknownUpload(*sale);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cloud->requests(UPLOAD).size(), 1);
     }
 
     // Leaving while the result is unknown parks the row for a person's decision and ends the

@@ -9,6 +9,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
+#include "support/membercloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QValidator>
 #include <QtTest>
 
@@ -52,13 +54,7 @@ private slots:
         m_cloud->useAsRouter();
         m_members = std::make_unique<FakeMembers>(*m_cloud);
         m_members->addDemoMembers();
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        MEMBER_LEVELS.clear();
-        nextCardNumberState = -1;
-        NETWORK_UP = true;
-        LOCATION_REGION_ID.clear();
-        LOCATION_CITY_ID.clear();
+        MemberCloud::forgetMemberForms();
     }
 
     void cleanup()
@@ -169,6 +165,131 @@ private slots:
         QCOMPARE(get<QPushButton>(&form, "btn_previous")->text(), QStringLiteral("注册新会员"));
         QTest::mouseClick(get<QPushButton>(&form, "btn_previous"), Qt::LeftButton);
         QCOMPARE(pages->currentWidget(), get<QWidget>(&form, "pageFirst"));
+    }
+
+    // Enter is the window's, whichever child has the focus: the first page moves on, the second
+    // saves (here stopped by the empty name). A focused button does not click itself (the close
+    // button would drop the entries, the back button leave the page), the remarks take no line.
+    void enterActsOnTheWindowWhateverHasTheFocus_data()
+    {
+        QTest::addColumn<bool>("secondPage");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("first page, name") << false << "ledt_name";
+        QTest::newRow("first page, level list") << false << "cb_level";
+        QTest::newRow("first page, male button") << false << "btn_male";
+        QTest::newRow("first page, close button") << false << "btn_close";
+        QTest::newRow("first page, title button") << false << "btn_previous";
+        QTest::newRow("second page, address") << true << "ledt_address";
+        QTest::newRow("second page, remarks") << true << "txtedt_remarks";
+        QTest::newRow("second page, certificate button") << true << "btn_addcertificate";
+        QTest::newRow("second page, back button") << true << "btn_previous";
+        QTest::newRow("second page, close button") << true << "btn_close";
+        QTest::newRow("second page, finish button") << true << "btn_finish";
+    }
+
+    void enterActsOnTheWindowWhateverHasTheFocus()
+    {
+        QFETCH(bool, secondPage);
+        QFETCH(QString, focus);
+        POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        auto *pages = get<QStackedWidget>(&form, "stackedWidget");
+        auto *remarks = get<QTextEdit>(&form, "txtedt_remarks");
+        get<QLineEdit>(&form, "ledt_name")->clear();
+        remarks->setPlainText(QStringLiteral("老顾客"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        if (secondPage)
+            get<QPushButton>(&form, "btn_next")->click();
+        auto *focused = form.findChild<QWidget *>(focus);
+        QVERIFY(focused);
+        focused->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+        DialogDriver::AnswerPtr box;
+        if (secondPage)
+            box = DialogDriver::answerMessage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.result(), 1);
+        QCOMPARE(pages->currentWidget(), get<QWidget>(&form, "pageSecond"));
+        QCOMPARE(get<QPushButton>(&form, "btn_previous")->text(), QStringLiteral("返回上一步"));
+        QCOMPARE(remarks->toPlainText(), QStringLiteral("老顾客"));
+        QVERIFY(!get<QPushButton>(&form, "btn_male")->isChecked());
+        QVERIFY(get<QPushButton>(&form, "btn_addcertificate")->isEnabled());
+        if (secondPage) {
+            QVERIFY2(box->ok(), qPrintable(box->failure));
+            QCOMPARE(box->text, QStringLiteral("用户名未填写！"));
+        }
+        QCOMPARE(DialogDriver::pendingCount(), 0);
+        QVERIFY(m_cloud->requests(FakeMembers::LOCATION_CREATE_METHOD).isEmpty());
+    }
+
+    // A new member's address is in 中国 unless the cashier picks the caption: the address record
+    // the save creates names the country.
+    void aNewMembersAddressNamesTheCountry()
+    {
+        POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        QCOMPARE(get<QComboBox>(&form, "cb_country")->currentText(), QStringLiteral("中国"));
+        get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("李娜"));
+        get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);
+        auto created = DialogDriver::answerMessage();
+        get<QPushButton>(&form, "btn_finish")->click();
+        QVERIFY2(created->ok(), qPrintable(created->failure));
+        QCOMPARE(created->text, QStringLiteral("会员创建成功！"));
+
+        const FakeCloud::Request address
+            = m_cloud->lastRequest(FakeMembers::LOCATION_CREATE_METHOD);
+        QCOMPARE(address.param("countryId"), QStringLiteral("86"));
+        QCOMPARE(address.param("countryName"), QStringLiteral("中国"));
+        const QString locationId = m_members->memberById(form.member().getId())
+                                       .value(QStringLiteral("locationId"))
+                                       .toString();
+        QCOMPARE(m_members->location(locationId).value("countryName").toString(),
+            QStringLiteral("中国"));
+
+        // The caption sends no country.
+        POS_Dlg_VIP_New_Create second(QJsonObject(), false);
+        get<QComboBox>(&second, "cb_country")->setCurrentIndex(0);
+        QVERIFY(!second.formFields().countryChosen);
+    }
+
+    // A negative deposit is refused while the card box is checked; left in the field after the
+    // cashier unchecked the box (which disables it), it is neither sent nor stops the save.
+    void aNegativeDepositCountsOnlyWithTheCardBox_data()
+    {
+        QTest::addColumn<bool>("uncheckBox");
+        QTest::newRow("card box checked") << false;
+        QTest::newRow("card box unchecked") << true;
+    }
+
+    void aNegativeDepositCountsOnlyWithTheCardBox()
+    {
+        QFETCH(bool, uncheckBox);
+        POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("李娜"));
+        get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);
+        get<QLineEdit>(&form, "ledt_deposit")->setText(QStringLiteral("-50"));
+        if (uncheckBox)
+            get<QCheckBox>(&form, "ckbx_card_vip")->click();
+        QCOMPARE(get<QWidget>(&form, "widget_card_open")->isEnabled(), !uncheckBox);
+
+        auto told = DialogDriver::answerMessage();
+        get<QPushButton>(&form, "btn_finish")->click();
+        QVERIFY2(told->ok(), qPrintable(told->failure));
+        QCOMPARE(m_members->recharges().size(), 0);
+        if (!uncheckBox) {
+            QCOMPARE(told->text, QStringLiteral("充值金额输入格式错误"));
+            QVERIFY(m_cloud->requests(FakeMembers::CREATE_METHOD).isEmpty());
+            QVERIFY(!MemberSave::isStored(form.member()));
+            return;
+        }
+        QCOMPARE(told->text, QStringLiteral("会员创建成功！"));
+        const FakeCloud::Request created = m_cloud->lastRequest(FakeMembers::CREATE_METHOD);
+        QCOMPARE(created.param("isOpenCard"), QStringLiteral("false"));
+        QVERIFY(!created.hasParam("cardBalance"));
+        QVERIFY(!created.hasParam("cardNumber"));
+        QVERIFY(MemberSave::isStored(form.member()));
     }
 
     void birthdayAndCertificate()

@@ -71,7 +71,7 @@ private slots:
         QTest::newRow("negative") << "deposit"
                                   << "-100" << true << none << format;
         QTest::newRow("negative, box off") << "deposit"
-                                           << "-100" << false << none << format;
+                                           << "-100" << false << none << none;
         QTest::newRow("multiple of the rule") << "deposit"
                                               << "200" << true << "100" << none;
         QTest::newRow("not a multiple") << "deposit"

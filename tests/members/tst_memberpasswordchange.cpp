@@ -8,6 +8,7 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QJsonArray>
 #include <QtTest>
 
 using Confirmed = MemberPasswordChange::Confirmed;
@@ -56,15 +57,21 @@ private slots:
     void init() { m_dir = std::make_unique<TempAppDir>(); }
     void cleanup() { m_dir.reset(); }
 
-    // Only a probe the cloud accepted means the member has no password.
+    // Only a probe the cloud accepted ({"verifyResult": true}) means the member has no password;
+    // a success of another shape proves nothing and is logged as a failed probe.
     void probe_data()
     {
         QTest::addColumn<MemberCall>("answer");
         QTest::addColumn<bool>("hasPassword");
         QTest::addColumn<bool>("logged");
         QTest::newRow("accepted") << verified(true) << false << false;
-        QTest::newRow("accepted without verifyResult")
-            << ScriptedMemberScreen::success() << false << false;
+        QTest::newRow("success without verifyResult")
+            << ScriptedMemberScreen::success() << true << true;
+        QTest::newRow("success with another member")
+            << ScriptedMemberScreen::success({ { "result", QJsonArray { 1, 2, 3 } } }) << true
+            << true;
+        QTest::newRow("verifyResult as text") << verified("true") << true << true;
+        QTest::newRow("verifyResult as number") << verified(1) << true << true;
         QTest::newRow("verifyResult false") << verified(false) << true << false;
         QTest::newRow("wrong password") << WRONG << true << false;
         QTest::newRow("other refusal")
@@ -209,9 +216,12 @@ private slots:
         QTest::newRow("old accepted: stored")
             << true << QList<MemberCall> { verified(true), stored } << Confirmed::Changed << changed
             << both;
-        QTest::newRow("old accepted without verifyResult: stored")
-            << true << QList<MemberCall> { stored, stored } << Confirmed::Changed << changed
-            << both;
+        QTest::newRow("old answered without verifyResult")
+            << true << QList<MemberCall> { stored } << Confirmed::VerifyFailed << verifyFailed
+            << verifyOnly;
+        QTest::newRow("old answered with verifyResult as text")
+            << true << QList<MemberCall> { verified("true") } << Confirmed::VerifyFailed
+            << verifyFailed << verifyOnly;
         QTest::newRow("old accepted: update dialog closed")
             << true << QList<MemberCall> { verified(true), CLOSED } << Confirmed::UpdateFailed
             << updateFailed << both;

@@ -1,12 +1,18 @@
 #include "core/credentials.h"
 #include "members/MemberSave.h"
+#include "members/POS_Dlg_VIP_New_Create.h"
+#include "support/membercloud.h"
 #include "support/scriptedmemberscreen.h"
-#include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -68,18 +74,22 @@ RechargeRule hundredRule()
         { QStringLiteral("point"), 10 } });
 }
 
-MemberFormFields newMemberForm()
+using FormEntries = std::function<void(POS_Dlg_VIP_New_Create &)>;
+
+// The fields of a new member's form as the form itself hands them to a save: its defaults (the
+// shop's level "普通会员" L1 and source type S2 among them), the name 李娜 and the card number
+// 880001 typed in, then whatever else the test enters. The form loads its lists from the fake
+// cloud the test runs.
+MemberFormFields newMemberForm(const FormEntries &entries = {})
 {
-    MemberFormFields form;
-    form.name = QStringLiteral("李娜");
-    form.levelIndex = 1;
-    form.levelId = QStringLiteral("L1");
-    form.sourceIndex = 1;
-    form.sourceTypeId = QStringLiteral("S2");
-    form.phone = QStringLiteral("13300000000");
-    form.cardBox = true;
-    form.cardNumber = QStringLiteral("880001");
-    return form;
+    POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+    if (form.result() != 1)
+        qFatal("the member form did not load");
+    namedChild<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("李娜"));
+    namedChild<QLineEdit>(&form, "ledt_number")->setText(QStringLiteral("880001"));
+    if (entries)
+        entries(form);
+    return form.formFields();
 }
 
 NativeMember storedMember(bool withAddress, bool cardOpen)
@@ -110,23 +120,39 @@ class TestMemberSave : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<MemberCloud> m_env;
+
 private slots:
     void initTestCase() { TestSetup::logToDailyFile(); }
 
+    // The shop the member form loads its lists from.
+    void init()
+    {
+        m_env = std::make_unique<MemberCloud>();
+        QVERIFY(m_env->started());
+        m_env->members().setLevels({ QJsonObject { { "id", "L1" }, { "name", "普通会员" } } });
+        m_env->members().setSourceTypes({ QJsonObject { { "id", "S1" }, { "name", "朋友推荐" } },
+            QJsonObject { { "id", "S2" }, { "name", "单次消费满200元" } } });
+        MemberCloud::forgetMemberForms();
+    }
+
+    void cleanup() { m_env.reset(); }
+
+    // The address of a new member names the country the form starts on.
     void registeringSendsAddressThenMember()
     {
         ScriptedScreen screen;
         screen.answers
             = { createdLocation(QStringLiteral("L-40")), createdMember(QStringLiteral("501")) };
         MemberSave save(screen, terminal(), RechargeRule(), NativeMember(), {});
-        MemberFormFields form = newMemberForm();
-        form.cardBox = false;
-        form.cardNumber.clear();
-        form.male = true;
-        form.vocationId = QStringLiteral("0");
-        form.provinceId = QStringLiteral("110000");
-        form.provinceName = QStringLiteral("北京市");
-        form.address = QStringLiteral("长安街1号");
+        MemberFormFields form = newMemberForm([](POS_Dlg_VIP_New_Create &dialog) {
+            namedChild<QCheckBox>(&dialog, "ckbx_card_vip")->click();
+            namedChild<QLineEdit>(&dialog, "ledt_number")->clear();
+            namedChild<QPushButton>(&dialog, "btn_male")->click();
+            auto *province = namedChild<QComboBox>(&dialog, "cb_province");
+            province->setCurrentIndex(province->findText(QStringLiteral("北京市")));
+            namedChild<QLineEdit>(&dialog, "ledt_address")->setText(QStringLiteral("长安街1号"));
+        });
 
         QCOMPARE(save.save(form, -1), MemberSave::Result::Saved);
         QCOMPARE(screen.methods(), QStringList({ CREATE_LOCATION, CREATE_MEMBER }));
@@ -229,7 +255,6 @@ private slots:
         QFETCH(MemberSave::Call, answer);
         QFETCH(QString, message);
         QFETCH(bool, logged);
-        TempAppDir dir;
         ScriptedScreen screen;
         screen.answers = { createdLocation(QStringLiteral("L-40")),
             createdMember(QStringLiteral("501")), answer };
@@ -245,7 +270,7 @@ private slots:
         QVERIFY(!save.member().hasRechargeAmount());
         QVERIFY(!save.member().hasAddPoint());
         QCOMPARE(save.member().getRechargeType(), QStringLiteral("银行"));
-        const QString log = QString::fromUtf8(dir.logBytes());
+        const QString log = QString::fromUtf8(m_env->dir.logBytes());
         QCOMPARE(log.contains(QStringLiteral("会员501, 30000分, BANK")), logged);
         QVERIFY(!log.contains(QStringLiteral("李娜")));
         QVERIFY(!log.contains(QStringLiteral("13300000000")));
@@ -413,7 +438,6 @@ private slots:
 
     void passwordTravelsAsTheDigestOfTheTypedText()
     {
-        TempAppDir dir;
         ScriptedScreen screen;
         screen.answers = { createdLocation(QStringLiteral("L-40")),
             createdMember(QStringLiteral("501")), foundMembers(1), success() };
@@ -432,7 +456,7 @@ private slots:
             QJsonObject(
                 { { "tenantId", "T9" }, { "id", "u-7" }, { "transactionPassword", digest } }));
         QCOMPARE(screen.messages, QStringList({ QStringLiteral("会员创建成功！") }));
-        const QString log = QString::fromUtf8(dir.logBytes());
+        const QString log = QString::fromUtf8(m_env->dir.logBytes());
         QVERIFY(!log.contains(QStringLiteral("Ab12")));
         QVERIFY(!log.contains(digest));
     }
@@ -475,5 +499,5 @@ private slots:
     }
 };
 
-POS_TEST_GUILESS_MAIN(TestMemberSave)
+POS_TEST_MAIN(TestMemberSave)
 #include "tst_membersave.moc"

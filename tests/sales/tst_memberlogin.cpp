@@ -600,6 +600,10 @@ private slots:
         QTest::newRow("verification: HTTP 502")
             << "set, verify 502" << QStringList { PASSWORD } << none << false
             << QStringList { right } << 0 << true;
+        // A probe answered {"verifyResult": false} did not match a password the member has.
+        QTest::newRow("probe: verifyResult false")
+            << "says false" << QStringList { PASSWORD } << none << true << QStringList { right }
+            << 0 << false;
     }
     void password()
     {
@@ -629,6 +633,13 @@ private slots:
                         return FakeCloud::errorsReply(QStringLiteral("密码不正确"));
                     }
                     return QJsonObject { { "verifyResult", true } };
+                });
+        } else if (probe == QLatin1String("says false")) {
+            const QString digest = utf8PasswordDigest(PASSWORD);
+            m_cloud->setHandler(FakeMembers::VERIFY_METHOD,
+                [digest](const FakeCloud::Request &request) -> QJsonValue {
+                    return QJsonObject { { "verifyResult",
+                        request.param("transactionPassword") == digest } };
                 });
         }
 
@@ -664,6 +675,60 @@ private slots:
         QVERIFY(!log.contains(PASSWORD.toUtf8()));
         QVERIFY(!log.contains(utf8PasswordDigest(PASSWORD).toUtf8()));
         QVERIFY(!log.contains(utf8PasswordDigest(QStringLiteral("000000")).toUtf8()));
+    }
+
+    // A reply to the password probe or to the check of the typed password counts only in its own
+    // shape: an object with a boolean "verifyResult", or the refusal "密码不正确". Any other reply
+    // is a failed call: the log-in is refused with its message, no member is attached and the
+    // cart keeps its list prices.
+    void hostilePasswordReplies_data()
+    {
+        QTest::addColumn<bool>("atProbe"); // else the check of the typed password
+        QTest::addColumn<QJsonValue>("reply");
+        const QVector<QPair<QString, QJsonValue>> shapes {
+            { "array", QJsonArray { 1, 2, 3 } },
+            { "empty array", QJsonArray() },
+            { "number", 1 },
+            { "string", QStringLiteral("success") },
+            { "null", QJsonValue::Null },
+            { "true", true },
+            { "empty object", QJsonObject() },
+            { "verifyResult missing", QJsonObject { { "result", true } } },
+            { "verifyResult as text", QJsonObject { { "verifyResult", "true" } } },
+            { "verifyResult as number", QJsonObject { { "verifyResult", 1 } } },
+            { "verifyResult null", QJsonObject { { "verifyResult", QJsonValue::Null } } },
+            { "verifyResult as array", QJsonObject { { "verifyResult", QJsonArray { true } } } },
+        };
+        for (const auto &shape : shapes) {
+            QTest::newRow(qPrintable("probe: " + shape.first)) << true << shape.second;
+            QTest::newRow(qPrintable("check: " + shape.first)) << false << shape.second;
+        }
+    }
+    void hostilePasswordReplies()
+    {
+        QFETCH(bool, atProbe);
+        QFETCH(QJsonValue, reply);
+        m_members->setTransactionPassword(QStringLiteral("11"), PASSWORD);
+        m_cloud->setHandler(FakeMembers::VERIFY_METHOD,
+            [atProbe, reply](const FakeCloud::Request &request) -> QJsonValue {
+                const bool probe = request.param("transactionPassword")
+                    == TransactionPasswordVerifyRequest::probePassword();
+                if (probe && !atProbe)
+                    return FakeCloud::errorsReply(QStringLiteral("密码不正确"));
+                return reply;
+            });
+        m_sale->cart().refreshOrderTree(goods("1", 10.0), true);
+        m_screen.keywords = { QStringLiteral("88000001") };
+        m_screen.passwords = { PASSWORD };
+
+        QCOMPARE(login().login(), MemberLogin::Outcome::Refused);
+        QVERIFY(m_sale->member().getId().isEmpty());
+        QVERIFY(m_sale->member().toJsonObject().isEmpty());
+        QCOMPARE(unitPrice(0), QStringLiteral("10.00"));
+        QCOMPARE(m_screen.messages, QStringList { MemberLogin::PASSWORD_FAILED_TEXT });
+        QCOMPARE(m_screen.passwordPads, atProbe ? 0 : 1);
+        QVERIFY(m_screen.questions.isEmpty());
+        QCOMPARE(requestsOf(FakeMembers::VERIFY_METHOD), atProbe ? 1 : 2);
     }
 
     // A member registered at this till logs in by its card number, prints its recharge slip and is

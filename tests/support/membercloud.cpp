@@ -1,5 +1,7 @@
 #include "support/membercloud.h"
 
+#include "session/session.h"
+
 MemberCloud::MemberCloud()
 {
     m_started = cloud.start();
@@ -9,3 +11,14 @@ MemberCloud::MemberCloud()
 }
 
 MemberCloud::~MemberCloud() = default;
+
+void MemberCloud::forgetMemberForms()
+{
+    RECHARGE_RULE_CACHE = RechargeRule();
+    MEMBER_SOURCE_TYPES.clear();
+    MEMBER_LEVELS.clear();
+    nextCardNumberState = -1;
+    NETWORK_UP = true;
+    LOCATION_REGION_ID.clear();
+    LOCATION_CITY_ID.clear();
+}

@@ -20,6 +20,10 @@ public:
 
     // The cloud listens; check it in init() before using the rest.
     bool started() const { return m_started; }
+    // Forgets what the member forms of earlier tests left in the process (the recharge rule,
+    // source types and levels they loaded, the card-number state) and the PC's location, so
+    // that the next form loads from the cloud of this test; the network counts as up.
+    static void forgetMemberForms();
     FakeMembers &members() { return *m_members; }
 
     TempAppDir dir;
