@@ -1,6 +1,7 @@
 #include "sales/CustomTableItemWidget2.h"
 
 #include "core/helpers.h"
+#include "core/logging.h"
 #include "sales/PictureRequest.h"
 
 #include <QEvent>
@@ -207,8 +208,10 @@ void CustomTableItemWidget2::slot_updateImage(int iRet, QByteArray image)
     if (iRet != -1 || !request)
         return;
     QImage picture;
-    if (!picture.loadFromData(image))
+    if (!picture.loadFromData(image)) {
+        POS_LOG(QStringLiteral("商品图片无法读取:") + pictureAddressText(request->url()));
         return;
+    }
     storeCachedPicture(request->property(PICTURE_ID_PROPERTY).toString(), picture);
     // A late answer belongs to the row that asked; the tile may show another row by now.
     if (m_row.value(QStringLiteral("PICTURE_URL")).toString() == request->url()

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
 
 PictureRequest::PictureRequest(const QString &url, QObject *parent)
     : QObject(parent)
@@ -117,11 +118,15 @@ void PictureQueue::clear()
     m_requests.clear();
 }
 
-void PictureQueue::onAnswered()
+void PictureQueue::onAnswered(int code)
 {
     auto *request = qobject_cast<PictureRequest *>(sender());
     if (!request || !m_requests.removeOne(request))
         return;
+    if (code != -1)
+        POS_LOG(QStringLiteral("商品图片下载失败(%1):%2")
+                    .arg(code)
+                    .arg(pictureAddressText(request->url())));
     request->deleteLater();
     startFirst();
 }
@@ -130,6 +135,13 @@ void PictureQueue::startFirst()
 {
     if (!m_requests.isEmpty() && !m_requests.first()->isRunning())
         m_requests.first()->start();
+}
+
+QString pictureAddressText(const QString &url)
+{
+    // A picture address may carry an access signature in its query; the log keeps the rest.
+    return QUrl(url).toDisplayString(
+        QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment);
 }
 
 QString pictureCachePath(const QString &pictureId)

@@ -81,17 +81,20 @@ public:
     int pendingCount() const { return m_requests.size(); }
     // Queues the request (the queue owns it from now on) and starts it when no transfer runs. The
     // caller connects to its answer before handing it over. The request is released after its
-    // answer, once control returns to the event loop.
+    // answer, once control returns to the event loop; a failed transfer leaves one log line.
     void enqueue(PictureRequest *request);
     // Forgets every request without waiting for their answers. For tests.
     void clear();
 
 private:
-    void onAnswered();
+    void onAnswered(int code);
     void startFirst();
 
     QList<PictureRequest *> m_requests;
 };
+
+// A picture address as the log shows it: without user, query and fragment.
+QString pictureAddressText(const QString &url);
 
 // The cache file of a picture id: "<application directory>/temp/CommodityImage/<id>.jpg". Empty
 // for an id that is not made of letters, digits, "_" and "-" only: ids come from the cloud, and

@@ -195,6 +195,30 @@ private slots:
         QVERIFY(page.replyBytes().contains("<html>"));
     }
 
+    // A data folder's fixed reply names the cloud's own address as "${baseUrl}", wherever the
+    // text sits in the reply; other texts and values stay as written.
+    void dataFolderRepliesNameTheCloudsAddress()
+    {
+        QDir(m_appDir.appDir()).mkpath(QStringLiteral("own"));
+        QFile reply(m_appDir.appPath(QStringLiteral("own/api.pos.addresses.json")));
+        QVERIFY(reply.open(QIODevice::WriteOnly));
+        reply.write(R"({ "picture": "${baseUrl}/pics/1.png", "count": 2, "plain": "$baseUrl",
+                         "list": [ { "url": "${baseUrl}" }, "x${baseUrl}y" ] })");
+        reply.close();
+        QString error;
+        QVERIFY2(m_cloud->loadFolder(m_appDir.appPath(QStringLiteral("own")), &error),
+            qPrintable(error));
+
+        POS_Http call(QStringLiteral("api.pos.addresses"), QJsonObject());
+        QCOMPARE(call.post(true), 0);
+        const QString base = m_cloud->baseUrl();
+        QVERIFY(base.endsWith(":" + QString::number(m_cloud->port())));
+        QCOMPARE(call.response(),
+            (QJsonObject { { "picture", base + "/pics/1.png" }, { "count", 2 },
+                { "plain", "$baseUrl" },
+                { "list", QJsonArray { QJsonObject { { "url", base } }, "x" + base + "y" } } }));
+    }
+
     void dataFolderErrors()
     {
         QString error;

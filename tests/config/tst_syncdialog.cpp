@@ -715,11 +715,12 @@ private slots:
         const auto dialog = runToEnd();
         for (const QString &row : { TEST_ROW, CATEGORY_ROW, GOODS_ROW })
             QCOMPARE(rowState(*dialog, row), QString("tick"));
+        // The picture addresses name the port this cloud serves, whichever it is.
+        const QString pictures = m_cloud->baseUrl() + "/pics/";
         QCOMPARE(m_storage->probe->column("SELECT NAME || '|' || PY || '|' || PICTURE_URL FROM "
                                           "POS_ITEM ORDER BY ID"),
-            QStringList({ "矿泉水|KQS|http://127.0.0.1:8480/pics/8801.png",
-                "绿茶|LC|http://127.0.0.1:8480/pics/8802.png",
-                "薯片|SP|http://127.0.0.1:8480/pics/8803.png" }));
+            QStringList({ "矿泉水|KQS|" + pictures + "8801.png", "绿茶|LC|" + pictures + "8802.png",
+                "薯片|SP|" + pictures + "8803.png" }));
         QCOMPARE(m_storage->count("POS_CATEGORY"), 2);
         QCOMPARE(m_storage->count("POS_ITEM_CATEGORY"), 3);
     }

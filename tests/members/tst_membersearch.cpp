@@ -158,6 +158,8 @@ private slots:
         m_env->members().addMember(cardMember("502", "赵挂失", true, true));
         m_env->members().addMember(cardMember("503", "赵未开", QJsonValue::Undefined, true));
         m_env->members().addMember(cardMember("504", "赵空值", QJsonValue::Null, false));
+        m_env->members().addMember(
+            cardMember("505", "钱无标", QJsonValue::Undefined, QJsonValue::Undefined));
         m_accounts = std::make_unique<FakeMemberAccounts>(m_env->cloud, m_env->members());
         m_accounts->addDemoAccounts();
         m_opened = std::make_shared<Opened>();
@@ -217,7 +219,7 @@ private slots:
         QTest::newRow("open flag null") << "赵空值"
                                         << "btn_openCard"
                                         << "开卡" << true;
-        QTest::newRow("no flags") << "王小明"
+        QTest::newRow("no flags") << "钱无标"
                                   << "btn_openCard"
                                   << "开卡" << true;
     }

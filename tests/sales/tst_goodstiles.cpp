@@ -110,6 +110,7 @@ class TestGoodsTiles : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TestSetup::logToDailyFile(); }
 
     void captions_data()
     {
@@ -265,36 +266,50 @@ private slots:
         // Answered requests are released once the event loop runs.
         QTRY_VERIFY(!network.requests.at(0));
         QCOMPARE(PictureQueue::instance().pendingCount(), 1);
+        QVERIFY(!dir.logBytes().contains("商品图片"));
     }
 
+    // A picture that fails leaves one log line naming its address, without the address's query
+    // (it may carry an access signature).
     void failedOrBrokenPicturesAreNotKept_data()
     {
+        QTest::addColumn<QString>("url");
         QTest::addColumn<int>("code");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("network error") << 203 << QByteArray();
-        QTest::newRow("not a picture") << -1 << QByteArray("{\"errors\":[]}");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("network error")
+            << "http://p.test/7" << 203 << QByteArray() << "商品图片下载失败(203):http://p.test/7";
+        QTest::newRow("signed address, refused")
+            << "http://p.test/7.png?Signature=s3cr3t" << 201 << QByteArray()
+            << "商品图片下载失败(201):http://p.test/7.png";
+        QTest::newRow("not a picture") << "http://p.test/7" << -1 << QByteArray("{\"errors\":[]}")
+                                       << "商品图片无法读取:http://p.test/7";
     }
 
     void failedOrBrokenPicturesAreNotKept()
     {
+        QFETCH(QString, url);
         QFETCH(int, code);
         QFETCH(QByteArray, body);
+        QFETCH(QString, logged);
         TempAppDir dir;
         FakePictureNetwork network;
         Tiles tiles(2);
-        tiles.tiles.at(0)->setItemInfo(
-            goods(QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("http://p.test/7")));
+        tiles.tiles.at(0)->setItemInfo(goods(QStringLiteral("a"), QStringLiteral("7"), url));
         tiles.tiles.at(1)->setItemInfo(
             goods(QStringLiteral("b"), QStringLiteral("8"), QStringLiteral("http://p.test/8")));
         network.requests.at(0)->answer(code, body);
         QVERIFY(!tiles.showsPicture(0));
         QVERIFY(!QFileInfo::exists(cacheFile(dir, "7")));
         QVERIFY(network.requests.at(1)->isStarted());
+        const QString log = QString::fromUtf8(dir.logBytes());
+        QCOMPARE(log.count(QStringLiteral("商品图片")), 1);
+        QVERIFY2(log.contains(logged), qPrintable(log));
+        QVERIFY(!log.contains(QStringLiteral("s3cr3t")));
 
         // Shown again, the tile asks again.
         tiles.tiles.at(0)->clearItemInfo();
-        tiles.tiles.at(0)->setItemInfo(
-            goods(QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("http://p.test/7")));
+        tiles.tiles.at(0)->setItemInfo(goods(QStringLiteral("a"), QStringLiteral("7"), url));
         QCOMPARE(network.requests.size(), 3);
     }
 

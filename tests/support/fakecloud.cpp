@@ -49,7 +49,29 @@ QString decodeFormText(QByteArray text)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(text));
 }
 
+// The value with every text's BASE_URL_MARK replaced by the cloud's address.
+QJsonValue withBaseUrl(const QJsonValue &value, const QString &baseUrl)
+{
+    if (value.isString())
+        return value.toString().replace(FakeCloud::BASE_URL_MARK, baseUrl);
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue &element : value.toArray())
+            array.append(withBaseUrl(element, baseUrl));
+        return array;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = withBaseUrl(it.value(), baseUrl);
+        return object;
+    }
+    return value;
+}
+
 } // namespace
+
+const QString FakeCloud::BASE_URL_MARK = QStringLiteral("${baseUrl}");
 
 QList<QPair<QString, QString>> FakeCloud::decodeForm(const QByteArray &body)
 {
@@ -398,7 +420,8 @@ bool FakeCloud::loadFolder(const QString &folder, QString *error)
         }
         const QJsonValue reply
             = document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-        setHandler(QFileInfo(name).completeBaseName(), [reply](const Request &) { return reply; });
+        setHandler(QFileInfo(name).completeBaseName(),
+            [this, reply](const Request &) { return withBaseUrl(reply, baseUrl()); });
     }
     const QString staticRoot = dir.filePath(QStringLiteral("static"));
     QDirIterator it(staticRoot, QDir::Files, QDirIterator::Subdirectories);

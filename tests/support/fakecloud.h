@@ -67,7 +67,9 @@
 // failWithHttpStatus (502) answer without applying.
 //
 // loadFolder reads a data folder: "accounts.json" (an array of accounts, see Account::fromJson),
-// "<method>.json" (a fixed reply for that method) and "static/..." (served as GET /...).
+// "<method>.json" (a fixed reply for that method) and "static/..." (served as GET /...). In a fixed
+// reply, "${baseUrl}" in a text stands for baseUrl() at the time of the reply, so a data folder can
+// name the cloud's own files ("${baseUrl}/pics/1.png") whatever port the cloud listens on.
 //
 // Runs on the thread that owns it; that thread's event loop must run while clients wait (a
 // synchronous POS_Http call or runAndWait do that).
@@ -194,6 +196,8 @@ public:
 
     // Reads a data folder (see above). False, with the reason, when a file cannot be read.
     bool loadFolder(const QString &folder, QString *error = nullptr);
+    // What a fixed reply's texts say for "${baseUrl}".
+    static const QString BASE_URL_MARK;
 
     // Every request received, in order; or those of one method or path.
     QVector<Request> requests() const { return m_requests; }

@@ -433,16 +433,23 @@ QJsonArray FakeMembers::levels() const
 
 void FakeMembers::addDemoMembers()
 {
-    QJsonObject first = member(QStringLiteral("880001"), QStringLiteral("王小明"),
-        QStringLiteral("88000001"), QStringLiteral("13800000001"), QStringLiteral("71"));
-    first.insert(QStringLiteral("balance"), 100);
-    first.insert(QStringLiteral("point"), 200);
-    addMember(first);
-    QJsonObject second = member(QStringLiteral("880002"), QStringLiteral("李小红"),
-        QStringLiteral("88000002"), QStringLiteral("13900000002"), QStringLiteral("72"));
-    second.insert(QStringLiteral("balance"), 500);
-    second.insert(QStringLiteral("point"), 1000);
-    addMember(second, QStringLiteral("123456"));
+    // Both hold an opened, active card, as a member the cloud made with a card number does.
+    const auto withCard = [](QJsonObject member, double balance, double point) {
+        member.insert(QStringLiteral("isOpenCard"), true);
+        member.insert(QStringLiteral("isCardActive"), true);
+        member.insert(QStringLiteral("balance"), balance);
+        member.insert(QStringLiteral("point"), point);
+        return member;
+    };
+    addMember(withCard(
+        member(QStringLiteral("880001"), QStringLiteral("王小明"), QStringLiteral("88000001"),
+            QStringLiteral("13800000001"), QStringLiteral("71")),
+        100, 200));
+    addMember(withCard(member(QStringLiteral("880002"), QStringLiteral("李小红"),
+                           QStringLiteral("88000002"), QStringLiteral("13900000002"),
+                           QStringLiteral("72")),
+                  500, 1000),
+        QStringLiteral("123456"));
     setLevels({ discountLevel(QStringLiteral("71"), 95),
         memberPriceLevel(QStringLiteral("72"), QStringLiteral("1")) });
     setRechargeRule(

@@ -126,11 +126,11 @@ public:
     // The levels as set.
     QJsonArray levels() const;
 
-    // The demo shop's members for the runnable fake cloud: 王小明 (card "88000001", phone
-    // "13800000001", 95 % level, no transaction password) and 李小红 (card "88000002", phone
-    // "13900000002", member-price level, transaction password "123456"), with their levels and a
-    // point rule; a recharge rule (100 yuan for 10 points and 10 yuan given), two source types and
-    // a card-number sequence from 88000100.
+    // The demo shop's members for the runnable fake cloud, each with an opened, active card:
+    // 王小明 (card "88000001", phone "13800000001", 95 % level, no transaction password) and 李小红
+    // (card "88000002", phone "13900000002", member-price level, transaction password "123456"),
+    // with their levels and a point rule; a recharge rule (100 yuan for 10 points and 10 yuan
+    // given), two source types and a card-number sequence from 88000100.
     void addDemoMembers();
 
 private:

@@ -1,8 +1,11 @@
 #include "support/fakereports.h"
 
+#include "core/clock.h"
 #include "support/fakecloud.h"
 
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QVector>
 
 const QString FakeReports::ORDERS_METHOD = QStringLiteral("api.pos.order.find.report");
 const QString FakeReports::UNITS_METHOD
@@ -36,6 +39,25 @@ QJsonArray pageOf(const QJsonArray &rows, int size, int number)
     return page;
 }
 
+// Whether the order row's time ("orderTimeDisplay", "yyyy-MM-dd HH:mm") lies within the request's
+// "transactionStartTime" and "transactionEndTime" ("yyyy-MM-dd HH:mm:ss"); a bound that is not
+// sent, or a row without a readable time, does not filter.
+bool inTimeRange(const QJsonObject &row, const FakeCloud::Request &request)
+{
+    const QDateTime time
+        = QDateTime::fromString(row.value(QStringLiteral("orderTimeDisplay")).toString(),
+            QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (!time.isValid())
+        return true;
+    const auto bound = [&request](const char *key) {
+        return QDateTime::fromString(
+            request.param(QLatin1String(key)), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    };
+    const QDateTime start = bound("transactionStartTime");
+    const QDateTime end = bound("transactionEndTime");
+    return (!start.isValid() || time >= start) && (!end.isValid() || time <= end);
+}
+
 bool matches(const QJsonObject &row, const FakeCloud::Request &request)
 {
     const auto text = [&row](const char *key) { return row.value(QLatin1String(key)).toString(); };
@@ -64,7 +86,8 @@ FakeReports::FakeReports(FakeCloud &cloud)
         QJsonArray rows;
         for (const QJsonValue &row : qAsConst(state->orders)) {
             const QJsonValue posId = row.toObject().value(QStringLiteral("posId"));
-            if (posId.isUndefined() || posId.toString() == request.param(QStringLiteral("posId")))
+            if ((posId.isUndefined() || posId.toString() == request.param(QStringLiteral("posId")))
+                && inTimeRange(row.toObject(), request))
                 rows.append(row);
         }
         QJsonObject reply { { QStringLiteral("result"),
@@ -160,14 +183,31 @@ void FakeReports::setStock(const QJsonArray &rows)
 
 void FakeReports::addDemoReports()
 {
+    // The demo catalogue's goods (tools/fakecloud/demo): number, name, category, unit.
+    struct Goods
+    {
+        QString number, name, category, uom;
+    };
+    const QVector<Goods> goods { { QStringLiteral("6900000000014"), QStringLiteral("矿泉水"),
+                                     QStringLiteral("饮料"), QStringLiteral("瓶") },
+        { QStringLiteral("6900000000021"), QStringLiteral("绿茶"), QStringLiteral("饮料"),
+            QStringLiteral("瓶") },
+        { QStringLiteral("6900000000038"), QStringLiteral("薯片"), QStringLiteral("零食"),
+            QStringLiteral("袋") } };
+
+    // Twelve orders over the last days, five of them today: the report's first answer, for
+    // today, lists some, and a longer range lists more.
+    const QDate today = PosClock::now().date();
     QJsonArray orders;
-    const QStringList goods { QStringLiteral("矿泉水"), QStringLiteral("可乐"),
-        QStringLiteral("薯片") };
     for (int i = 1; i <= 12; ++i) {
         QJsonObject row = order(QStringLiteral("DEMO%1").arg(i, 4, 10, QLatin1Char('0')), 3.5 * i);
+        const int daysAgo = i <= 5 ? 0 : i <= 9 ? 1 : 3;
+        const QTime time(8 + i % 10, (i * 17) % 60);
+        row.insert(QStringLiteral("orderTimeDisplay"),
+            QDateTime(today.addDays(-daysAgo), time).toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         row.insert(QStringLiteral("shiftType"),
             i % 3 == 0 ? QStringLiteral("SWING") : QStringLiteral("EARLY"));
-        row.insert(QStringLiteral("summary"), goods.at(i % 3));
+        row.insert(QStringLiteral("summary"), goods.at(i % 3).name);
         if (i % 4 == 0) {
             row.insert(QStringLiteral("memberName"), QStringLiteral("王小明"));
             row.insert(QStringLiteral("memberNumber"), QStringLiteral("88000001"));
@@ -175,18 +215,33 @@ void FakeReports::addDemoReports()
         orders.append(row);
     }
     setOrders(orders);
-    setUnits({ unit(QStringLiteral("3001"), QStringLiteral("5001"), QStringLiteral("演示便利店")),
+
+    const QJsonArray units { unit(QStringLiteral("3001"), QStringLiteral("5001"),
+                                 QStringLiteral("演示便利店")),
         unit(QStringLiteral("3002"), QStringLiteral("5001"), QStringLiteral("演示仓储中心")),
-        unit(QStringLiteral("3999"), QStringLiteral("5999"), QStringLiteral("其他公司门店")) });
-    setStorerooms(
-        { storeroom(QStringLiteral("4001"), QStringLiteral("3001"), QStringLiteral("门店库房")),
-            storeroom(QStringLiteral("4002"), QStringLiteral("3002"), QStringLiteral("中心仓")) });
-    setStock({ stock(QStringLiteral("8801"), QStringLiteral("矿泉水"), 48, QStringLiteral("4001"),
-                   QStringLiteral("3001")),
-        stock(QStringLiteral("8802"), QStringLiteral("可乐"), 36, QStringLiteral("4001"),
-            QStringLiteral("3001")),
-        stock(QStringLiteral("8803"), QStringLiteral("薯片"), 20.5, QStringLiteral("4001"),
-            QStringLiteral("3001")),
-        stock(QStringLiteral("8801"), QStringLiteral("矿泉水"), 600, QStringLiteral("4002"),
-            QStringLiteral("3002")) });
+        unit(QStringLiteral("3999"), QStringLiteral("5999"), QStringLiteral("其他公司门店")) };
+    setUnits(units);
+    const QJsonObject shopRoom
+        = storeroom(QStringLiteral("4001"), QStringLiteral("3001"), QStringLiteral("门店库房"));
+    const QJsonObject centralRoom
+        = storeroom(QStringLiteral("4002"), QStringLiteral("3002"), QStringLiteral("中心仓"));
+    setStorerooms({ shopRoom, centralRoom });
+
+    // A stock row names its goods, storeroom and operating unit as the lists above do.
+    const auto demoStock = [&](const Goods &item, double quantity, const QJsonObject &room) {
+        const QString unitId = room.value(QStringLiteral("operatingUnitId")).toString();
+        QJsonObject row = stock(
+            item.number, item.name, quantity, room.value(QStringLiteral("id")).toString(), unitId);
+        row.insert(QStringLiteral("categoryName"), item.category);
+        row.insert(QStringLiteral("uom"), item.uom);
+        row.insert(QStringLiteral("storeroomName"), room.value(QStringLiteral("name")));
+        for (const QJsonValue &unitRow : units) {
+            if (unitRow.toObject().value(QStringLiteral("id")).toString() == unitId)
+                row.insert(QStringLiteral("operatingUnitName"),
+                    unitRow.toObject().value(QStringLiteral("name")));
+        }
+        return row;
+    };
+    setStock({ demoStock(goods.at(0), 48, shopRoom), demoStock(goods.at(1), 36, shopRoom),
+        demoStock(goods.at(2), 20.5, shopRoom), demoStock(goods.at(0), 600, centralRoom) });
 }

@@ -2,7 +2,10 @@
 // shop's stock, answered a page at a time as the cloud does.
 //
 //   "api.pos.order.find.report"                  the stored order rows whose "posId" (when a row
-//                                                has one) is the request's, page "pageNumber" of
+//                                                has one) is the request's and whose
+//                                                "orderTimeDisplay" (when readable) lies within
+//                                                "transactionStartTime" and "transactionEndTime"
+//                                                (each when sent), page "pageNumber" of
 //                                                "pageSize" rows (page 1 first), with
 //                                                "totalCount" unless left out (setLeaveOutTotal);
 //   "api.pos.humanresource.operatingUnit.find"   every operating unit;
@@ -49,8 +52,10 @@ public:
     void setStorerooms(const QJsonArray &rows);
     void setStock(const QJsonArray &rows);
 
-    // The demo shop's reports for the runnable fake cloud: a few orders of its terminal, its
-    // operating unit with a second one of the same legal entity, two storerooms and their stock.
+    // The demo shop's reports for the runnable fake cloud: a few orders of its terminal, five of
+    // them of today by the till's clock (PosClock) and the others of the days before, its
+    // operating unit with a second one of the same legal entity, two storerooms and their stock of
+    // the demo catalogue's goods.
     void addDemoReports();
 
 private:

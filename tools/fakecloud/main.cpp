@@ -2,21 +2,19 @@
 //
 //     fakecloud [port] [data folder]
 //
-// Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop: the login account
-// "demo@1001" with the password "123456", the terminal record (a shop with an early and a middle
-// shift), a catalogue of three goods in two categories, two members (see FakeMembers) with their
-// figures and histories (see FakeMemberAccounts), two sales clerks, one of them disabled (see
-// FakeClerks), a few report rows, operating units, storerooms and stock rows (see FakeReports), the
-// user's applications (the standard edition of the shop settlement page), and the test page
-// "/test.html" that the login window loads. A GET of "/router" answers as the real router does
-// without parameters. A data folder adds to the demo or replaces parts of it: "accounts.json",
-// "<method>.json" replies, "static/..." files (see fakecloud.h), and a "pos.ini" whose "api/appKey"
-// and "api/appSecret" replace the default credentials.
-#include "support/fakeclerks.h"
+// Listens on 127.0.0.1 (port 8480 by default) and serves a small demo shop (see FakeDemoShop):
+// the login account "demo@1001" with the password "123456", the terminal record (a shop with an
+// early and a middle shift that credits sales to clerks), a catalogue of three goods in two
+// categories with their pictures (addressed on the port it listens on), two members (see
+// FakeMembers) with their figures and histories (see FakeMemberAccounts), two sales clerks, one of
+// them disabled (see FakeClerks), a few report rows, operating units, storerooms and stock rows
+// (see FakeReports), the user's applications (the standard edition of the shop settlement page),
+// and the test page "/test.html" that the login window loads. A GET of "/router" answers as the
+// real router does without parameters. A data folder adds to the demo or replaces parts of it:
+// "accounts.json", "<method>.json" replies, "static/..." files (see fakecloud.h), and a "pos.ini"
+// whose "api/appKey" and "api/appSecret" replace the default credentials.
 #include "support/fakecloud.h"
-#include "support/fakememberaccounts.h"
-#include "support/fakemembers.h"
-#include "support/fakereports.h"
+#include "support/fakedemoshop.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,19 +38,12 @@ int main(int argc, char *argv[])
     }
 
     FakeCloud cloud;
+    FakeDemoShop demo(cloud);
     QString error;
-    if (!cloud.loadFolder(QStringLiteral(":/demo/demo"), &error)) {
+    if (!demo.load(QStringLiteral(":/demo/demo"), &error)) {
         err << "demo data: " << error << '\n';
         return 1;
     }
-    FakeMembers members(cloud);
-    members.addDemoMembers();
-    FakeMemberAccounts memberAccounts(cloud, members);
-    memberAccounts.addDemoAccounts();
-    FakeClerks clerks(cloud);
-    clerks.addDemoClerks();
-    FakeReports reports(cloud);
-    reports.addDemoReports();
     if (arguments.size() > 2) {
         const QString folder = arguments.at(2);
         if (!cloud.loadFolder(folder, &error)) {
