@@ -4,6 +4,7 @@
 #include "config/DeviceConfig.h"
 #include "core/deploy.h"
 #include "core/logging.h"
+#include "core/placement.h"
 #include "core/resources.h"
 #include "core/version.h"
 #include "devices/POS_CardReader_Universal.h"
@@ -137,6 +138,7 @@ bool prepareApplication(POS_App &app, const StartupState &state)
     installDailyLog();
     app.setDebug(state.switches.debug);
     installApplicationFont(app);
+    fitWindowsWhenShown(&app);
 
     if (state.anotherTillRunning || !state.databaseReady) {
         // A till that cannot store its sales must not sell. The message box also writes the

@@ -1,5 +1,6 @@
-// Small geometry for the till's dialogs: centring one widget on another or on the screen, a
-// rectangle of a given aspect ratio, and the screen for the customer display. GUI thread only.
+// Small geometry for the till's dialogs: centring one widget on another or on the screen, fitting
+// a window to its screen, a rectangle of a given aspect ratio, and the screen for the customer
+// display. GUI thread only.
 #pragma once
 
 #include <QObjectList>
@@ -7,6 +8,7 @@
 #include <QVector>
 #include <optional>
 
+class QCoreApplication;
 class QWidget;
 
 // Moves the widget vertically so that its vertical centre meets the reference's; x stays.
@@ -15,6 +17,16 @@ void alignVCenter(const QWidget *reference, QWidget *widget);
 void alignHCenter(const QWidget *reference, QWidget *widget);
 // Moves the widget to the centre of the reference, or of the primary screen when there is none.
 void centerWidget(const QWidget *reference, QWidget *widget);
+// Many forms are drawn larger than a 1024 x 768 till screen, or than what its task bar leaves. A
+// window that does not fit the available area of the screen it opens on (the whole screen for a
+// full-screen window, which stays full screen) is shrunk, no smaller than its minimum size, and
+// centred there; one that only sticks out is moved in. A window that fits is left where it is, as
+// are popups and tool tips, which the toolkit places itself.
+void fitWindowToScreen(QWidget *window);
+// From now on every top-level window of the application is fitted to its screen just before it
+// appears, whoever made it and however it was placed. Start-up installs it once; installing it
+// again changes nothing.
+void fitWindowsWhenShown(QCoreApplication *app);
 // A rectangle at the origin with the source's width and the height the ratio gives.
 QRect aspectRect(const QRect &source, int ratioWidth, int ratioHeight);
 // Geometry of the screen for the customer display: the first screen that is not the primary one,

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMutex>
 #include <QThreadPool>
@@ -61,6 +62,10 @@ POS_Dlg_SaleByTime::POS_Dlg_SaleByTime(QWidget *parent)
     setAutoDelete(false);
     ui->setupUi(this);
     ui->treeWidget->setSortingEnabled(false);
+    // The form's default column width reaches only the columns made after it was set; the item
+    // number column was there before, and a 13-digit barcode needs the width too.
+    QHeaderView *header = ui->treeWidget->header();
+    header->resizeSection(0, header->defaultSectionSize());
     QTimer::singleShot(100, this, &POS_Dlg_SaleByTime::slot_singleShot);
 }
 

@@ -93,13 +93,15 @@ void POS_Dlg_Main2::refreshOrderAmount()
     const QString amount = totals.amount.text();
     ui->lbl_total_amount_value->setText(amount);
     ui->lbl_revenue_amount_value->setText(amount);
-    // A member level that discounts shows the list total struck through beside the amount.
+    // A member level that discounts shows the list total struck through beside the amount; with
+    // no goods in the cart there is nothing to strike.
     const MemberLevel level = m_sale.member().getLevel();
     if (idValue(m_sale.member().getId()) != 0 && level.hasDiscountRate()
         && level.getPricingMethod() == QLatin1String("DISCOUNT_RATE")) {
         ui->lbl_total_amount_value->setText(totals.listAmount.text());
-        ui->lbl_total_amount_value->show();
-        ui->lbl_member_amount_flag->show();
+        const bool goods = m_sale.cart().count() > 0;
+        ui->lbl_total_amount_value->setVisible(goods);
+        ui->lbl_member_amount_flag->setVisible(goods);
     }
     ui->lbl_total_count_value->setText(m_sale.countText());
 

@@ -9,7 +9,9 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QDialog>
 #include <QLockFile>
+#include <QScreen>
 #include <QtTest>
 
 class TestStartupApp : public QObject
@@ -78,6 +80,21 @@ private slots:
         QCOMPARE(QLocale().language(), QLocale::Chinese);
         QCOMPARE(
             QLocale().toString(QDate(2024, 3, 6), QStringLiteral("ddd")), QStringLiteral("周三"));
+    }
+
+    // A form drawn for a larger screen opens inside this one (the offscreen platform's 800 x 600).
+    void windowsOpenInsideTheScreen()
+    {
+        TempAppDir dir;
+        const StartupState state = prepareProcess({ "pos" });
+        QVERIFY(prepareApplication(*POS_App::instance(), state));
+        QDialog form;
+        form.resize(1024, 768);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(screen.size().width() < 1024);
+        QVERIFY(screen.contains(form.frameGeometry()));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QScreen>
 #include <QtTest>
@@ -208,6 +209,95 @@ private slots:
         QVERIFY(tip->width() < longWidth);
         QCOMPARE(label->geometry(), tip->rect());
         tip->hide();
+    }
+
+    // The offscreen platform's one screen is 800 x 600, all of it available.
+    void fitsAWindowToItsScreen_data()
+    {
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("expected");
+        auto row = [](const char *name, QRect geometry, QSize minimum, QRect expected) {
+            QTest::newRow(name) << geometry << minimum << expected;
+        };
+        row("fits: left as it is", QRect(50, 60, 300, 200), QSize(), QRect(50, 60, 300, 200));
+        row("fills the screen exactly", QRect(0, 0, 800, 600), QSize(), QRect(0, 0, 800, 600));
+        row("too wide: shrunk and centred", QRect(10, 10, 1000, 500), QSize(),
+            QRect(0, 50, 800, 500));
+        row("too wide and too high", QRect(0, 0, 1024, 768), QSize(300, 200),
+            QRect(0, 0, 800, 600));
+        row("shrunk no further than its minimum, top left in reach", QRect(30, 40, 1000, 500),
+            QSize(900, 450), QRect(0, 50, 900, 500));
+        row("sticks out right and below: moved in", QRect(700, 500, 300, 200), QSize(),
+            QRect(500, 400, 300, 200));
+        row("sticks out left and above: moved in", QRect(-50, -20, 300, 200), QSize(),
+            QRect(0, 0, 300, 200));
+    }
+    void fitsAWindowToItsScreen()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, expected);
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 600));
+        QWidget window;
+        if (minimum.isValid())
+            window.setMinimumSize(minimum);
+        window.setGeometry(geometry);
+        fitWindowToScreen(&window);
+        QCOMPARE(window.geometry(), expected);
+    }
+
+    // Popups are placed by the toolkit; a widget inside a window is its layout's business.
+    void leavesPopupsAndChildrenAlone()
+    {
+        const QRect large(20, 30, 1000, 700);
+        QWidget popup(nullptr, Qt::Popup);
+        popup.setGeometry(large);
+        QWidget parent;
+        parent.setGeometry(0, 0, 400, 300);
+        QWidget child(&parent);
+        child.setGeometry(large);
+        fitWindowToScreen(&popup);
+        fitWindowToScreen(&child);
+        QCOMPARE(popup.geometry(), large);
+        QCOMPARE(child.geometry(), large);
+    }
+
+    // A full-screen window stays full screen; where the window system does not size it, it does
+    // not reach beyond the screen.
+    void fullScreenWindowStaysFullScreenInsideTheScreen()
+    {
+        QWidget window;
+        window.setGeometry(20, 30, 1000, 700);
+        window.setWindowState(Qt::WindowFullScreen);
+        fitWindowToScreen(&window);
+        QVERIFY(window.windowState() & Qt::WindowFullScreen);
+        QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(window.frameGeometry()));
+    }
+
+    // Once asked for, every window is fitted as it is shown, however it was sized and placed; the
+    // offscreen platform gives windows a 2-pixel frame.
+    void windowsAreFittedWhenShown()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QDialog before;
+        before.setGeometry(0, 0, 1024, 768);
+        before.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&before));
+        QCOMPARE(before.size(), QSize(1024, 768));
+
+        fitWindowsWhenShown(qApp);
+        fitWindowsWhenShown(qApp);
+        QDialog tooLarge;
+        tooLarge.setGeometry(0, 0, 1024, 768);
+        tooLarge.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tooLarge));
+        QCOMPARE(tooLarge.frameGeometry(), screen);
+        QCOMPARE(tooLarge.geometry(), screen.adjusted(2, 2, -2, -2));
+        QWidget fits;
+        fits.setGeometry(100, 100, 200, 100);
+        fits.show();
+        QCOMPARE(fits.geometry(), QRect(100, 100, 200, 100));
     }
 
 private:

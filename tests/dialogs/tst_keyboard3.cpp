@@ -116,6 +116,82 @@ private slots:
         QCOMPARE(pad.text(), shown);
     }
 
+    // What the cashier types shows inside the entry's frame from the first key on, in every mode,
+    // also once the text is longer than the entry.
+    void typedTextShowsInsideTheFrame_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("length");
+        const char *const modes[] = { "member", "payment code", "amount" };
+        for (int mode = 0; mode < 3; ++mode) {
+            for (int length : { 1, 8, 32 }) {
+                QTest::addRow("%s, %d characters", modes[mode], length) << mode << length;
+            }
+        }
+    }
+
+    void typedTextShowsInsideTheFrame()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, length);
+        POS_Dlg_Keyboard3 pad(mode);
+        pad.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pad));
+        QLineEdit *line = entry(&pad);
+        const QWidget *frame = pad.findChild<QWidget *>(QStringLiteral("label_2"));
+        QVERIFY(frame);
+        // Inside the frame's 1-pixel border, in the pad's coordinates.
+        const QRect inside
+            = QRect(frame->mapTo(&pad, QPoint(0, 0)), frame->size()).adjusted(1, 1, -1, -1);
+        const QImage before = pad.grab().toImage();
+
+        const QString digits = QStringLiteral("8800000123456789");
+        QString keys;
+        for (int i = 0; i < length; ++i)
+            keys += digits.at(i % digits.size()) + QLatin1Char(' ');
+        DialogDriver::Answer answer;
+        press(&pad, keys, answer);
+        QVERIFY2(answer.failure.isEmpty(), qPrintable(answer.failure));
+        QCOMPARE(pad.text().size(), length);
+
+        // Where the typing changed the picture of the pad.
+        const QImage after = pad.grab().toImage();
+        QCOMPARE(after.size(), before.size());
+        QRect changed;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    changed |= QRect(x, y, 1, 1);
+            }
+        }
+        // The insertion point after the last character (the middle of the cursor's rectangle,
+        // which reaches a few pixels beyond it) is inside the frame. The entry scrolls its text as
+        // it paints, so this is asked after the picture.
+        const QRect cursor = line->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QPoint insertion = line->mapTo(&pad, cursor.center());
+        QVERIFY2(inside.contains(insertion),
+            qPrintable(QStringLiteral("cursor at %1,%2 outside the frame %3,%4 %5x%6")
+                           .arg(insertion.x())
+                           .arg(insertion.y())
+                           .arg(inside.x())
+                           .arg(inside.y())
+                           .arg(inside.width())
+                           .arg(inside.height())));
+
+        // Every pixel the typing changed lies inside the frame, and they span the typed text (or
+        // the whole entry, for a text longer than it); glyphs are narrower than their advance, so
+        // one character's width of slack at each end.
+        QVERIFY2(!changed.isEmpty(), "the typed text is not drawn");
+        QVERIFY(inside.contains(changed));
+        const QFontMetrics metrics = line->fontMetrics();
+        const int slack = 2 * metrics.averageCharWidth();
+        const int expected = std::min(metrics.horizontalAdvance(pad.text()), line->width()) - slack;
+        QVERIFY2(changed.width() >= expected,
+            qPrintable(QStringLiteral("%1 pixels of text drawn, %2 expected")
+                           .arg(changed.width())
+                           .arg(expected)));
+    }
+
     void endings_data()
     {
         QTest::addColumn<QString>("keys");

@@ -1,11 +1,14 @@
 // The report windows' widgets found by object name, read and pressed as a cashier would, for the
-// tests of the orders report and the stock query.
+// tests of the orders report, the stock query and the sales by time.
 #pragma once
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <QStyle>
+#include <QTreeWidget>
 #include <QWidget>
 #include <QtTest>
 
@@ -60,6 +63,27 @@ inline void addPagingRow(const char *name, const QString &typedPage, const QStri
     const QString &message = QString())
 {
     QTest::newRow(name) << typedPage << size << button << asked << fields << first << message;
+}
+
+// Whether the list shows the cell's text of a top-level row whole, not cut short with "…": empty
+// when it does, else what it needs and what it has. The list draws a text inside the cell less a
+// margin at each side, and the first column also less the room of the branch marks.
+inline QString cutText(const QTreeWidget &tree, const QTreeWidgetItem *item, int column)
+{
+    const QString shown = item->text(column);
+    const QFont font
+        = item->data(column, Qt::FontRole).isValid() ? item->font(column) : tree.font();
+    const int margin = tree.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1;
+    const int needed = QFontMetrics(font).horizontalAdvance(shown) + 2 * margin;
+    int room = tree.columnWidth(column);
+    const int treeColumn = tree.treePosition();
+    const bool branches
+        = treeColumn < 0 ? tree.header()->visualIndex(column) == 0 : column == treeColumn;
+    if (branches && tree.rootIsDecorated())
+        room -= tree.indentation();
+    if (needed <= room)
+        return QString();
+    return QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(shown).arg(needed).arg(room);
 }
 
 } // namespace ReportWindow

@@ -8,6 +8,7 @@
 #include "history/POS_Dlg_SaleByTime.h"
 #include "history/SaleByTime.h"
 #include "historyfixtures.h"
+#include "reportwindow.h"
 #include "storage/SqlConnection.h"
 #include "support/dialogdriver.h"
 #include "support/poolblocker.h"
@@ -323,6 +324,24 @@ private slots:
         items->setEditText("薯片");
         QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
         QCOMPARE(texts(tree), QStringList({ "N1002|薯片|2|零食|" }));
+    }
+
+    // A 13-digit barcode as item number is shown whole in the list, at the window's own size.
+    void itemNumberColumnFitsABarcode()
+    {
+        store(order({ goods("1004", "矿泉水 550ml", 3, 2, { { "itemNumber", "6901234567892" } }) }),
+            at(12, 11));
+        POS_Dlg_SaleByTime dialog;
+        dialog.show();
+        waitForFilters(dialog);
+        QCOMPARE(dialog.size(), QSize(1024, 768));
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        auto *tree = dialog.findChild<QTreeWidget *>("treeWidget");
+        const QList<QTreeWidgetItem *> rows
+            = tree->findItems(QStringLiteral("6901234567892"), Qt::MatchExactly, 0);
+        QCOMPARE(rows.size(), 1);
+        const QString cut = ReportWindow::cutText(*tree, rows.first(), 0);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     void windowSaysWhenNothingIsFound_data()

@@ -246,6 +246,21 @@ private slots:
         QCOMPARE(request.param("itemNumber"), QString("N1"));
     }
 
+    // A 13-digit barcode as item number is shown whole in the list, at the window's own size.
+    void itemNumberColumnFitsABarcode()
+    {
+        QJsonArray rows = stock();
+        rows.prepend(FakeReports::stock("6901234567892", "矿泉水 550ml", 24, "S1", "U1"));
+        m_reports->setStock(rows);
+        auto dialog = open();
+        QCOMPARE(dialog->size(), QSize(1024, 768));
+        click(*dialog, "btn_search");
+        auto *tree = child<QTreeWidget>(*dialog, "treeWidget");
+        QCOMPARE(tree->topLevelItem(0)->text(2), QStringLiteral("6901234567892"));
+        const QString cut = ReportWindow::cutText(*tree, tree->topLevelItem(0), 2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
+
     void shopUnitMissingSendsNoInventoryOrganisation()
     {
         POS_App::instance()->setPosDetail(PosDetail(terminal("U9")));

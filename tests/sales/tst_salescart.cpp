@@ -21,6 +21,8 @@
 #include "support/testsetup.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -357,6 +359,41 @@ private slots:
         const bool changed
             = keys != QLatin1String("cancel") && (keys != QLatin1String("0") || key == Qt::Key_F3);
         QCOMPARE(display.lists.size(), changed ? 1 : 0);
+    }
+
+    // The selected row is drawn in the screen's own blue (that of its keys), neither the style's
+    // highlight nor a bright pure blue.
+    void selectedRowInTheScreensBlue()
+    {
+        CartScreen screen;
+        screen.open();
+        screen.scan(QStringLiteral("6901001"));
+        screen.scan(QStringLiteral("6901002"));
+        const int row = screen.selectedRow(); // the row scanned last
+        QVERIFY(row >= 0);
+        settleEvents();
+
+        // The colour most of the price cell of the selected row is drawn in, around its text.
+        QTreeWidget *tree = screen.tree();
+        const QRect cell = tree->visualItemRect(tree->topLevelItem(row))
+                               .intersected(QRect(tree->header()->sectionViewportPosition(2), 0,
+                                   tree->header()->sectionSize(2), tree->viewport()->height()));
+        QVERIFY(!cell.isEmpty());
+        const QImage picture = tree->viewport()->grab(cell).toImage();
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                ++counts[picture.pixel(x, y)];
+        }
+        QRgb background = 0;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            if (it.value() > counts.value(background))
+                background = it.key();
+        }
+        const QColor drawn = QColor(background);
+        QVERIFY(drawn != QColor(0, 0, 255));
+        QVERIFY(drawn != QApplication::palette().color(QPalette::Highlight));
+        QCOMPARE(drawn, QColor(66, 139, 202));
     }
 
     // The keys that need a row do nothing without one; F2 deletes at once.

@@ -170,6 +170,88 @@ private slots:
         QCOMPARE(text("lbl_total_amount_value"), QStringLiteral("10.00"));
     }
 
+    // The member's name and card number are shown whole, beside the panel's keys, on the common
+    // till screens, also for a card number of 18 digits.
+    void memberPanelShowsNameAndCardInFull_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("card");
+        for (const QSize &screen : { QSize(1024, 768), QSize(1366, 768) }) {
+            for (const char *card : { "88000001", "88000002", "880000000000000018" }) {
+                QTest::addRow("%dx%d, %s", screen.width(), screen.height(), card)
+                    << screen << QString::fromLatin1(card);
+            }
+        }
+    }
+    void memberPanelShowsNameAndCardInFull()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, card);
+        m_members->addMember(
+            FakeMembers::member("15", "欧阳晓红", "880000000000000018", "13800000015", LEVEL_ID));
+        m_window->showNormal();
+        m_window->resize(screen);
+        settleEvents();
+        loginAs(card);
+        QCOMPARE(text("lbl_member_card_number"), card);
+        settleEvents();
+
+        const QWidget *page = m_screen->get("page_member");
+        auto rectOf = [page](const QWidget *widget) {
+            return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+        };
+        for (const char *name : { "lbl_member_name", "lbl_member_card_number" }) {
+            const auto *label = m_screen->get<QLabel>(name);
+            const QFontMetrics metrics = label->fontMetrics();
+            const QRect shown = rectOf(label);
+            QVERIFY2(label->contentsRect().width() >= metrics.horizontalAdvance(label->text())
+                    && label->contentsRect().height() >= metrics.height(),
+                qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                               .arg(name, label->text())
+                               .arg(metrics.horizontalAdvance(label->text()))
+                               .arg(metrics.height())
+                               .arg(label->contentsRect().width())
+                               .arg(label->contentsRect().height())));
+            QVERIFY2(page->rect().contains(shown), name);
+            for (const char *key : { "btn_member_logout", "btn_member_recharge" })
+                QVERIFY2(!shown.intersects(rectOf(m_screen->get(key))), name);
+        }
+    }
+
+    // A discounting member's list total is struck through beside the amount to pay while the
+    // cart holds goods; an empty cart has no struck total, whether the member came first or the
+    // last line went after.
+    void noStruckTotalOnAnEmptyCart_data()
+    {
+        QTest::addColumn<bool>("memberFirst");
+        QTest::newRow("member logs in on an empty cart") << false;
+        QTest::newRow("last line removed with the member in") << true;
+    }
+    void noStruckTotalOnAnEmptyCart()
+    {
+        QFETCH(bool, memberFirst);
+        const auto *struck = m_screen->get<QLabel>("lbl_total_amount_value");
+        auto removeTheLine = [this] {
+            QTest::keyClick(m_window, Qt::Key_Up);
+            QTest::keyClick(m_window, Qt::Key_F2);
+        };
+        if (memberFirst) {
+            loginAs(QStringLiteral("88000001"));
+            QVERIFY(struck->isVisibleTo(m_window));
+            QVERIFY(struck->font().strikeOut());
+            removeTheLine();
+        } else {
+            removeTheLine();
+            loginAs(QStringLiteral("88000001"));
+        }
+        QCOMPARE(m_window->cart().count(), 0);
+        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+        QCOMPARE(text("lbl_revenue_amount_value"), QStringLiteral("0.00"));
+        QVERIFY2(!struck->isVisibleTo(m_window) || !struck->font().strikeOut(),
+            qPrintable(struck->text()));
+        QVERIFY(!m_screen->get("lbl_member_amount_flag")->isVisibleTo(m_window));
+    }
+
     // With member A attached, another log-in that ends without a member: A's texts stay.
     void refusedLoginKeepsTheMember_data()
     {
