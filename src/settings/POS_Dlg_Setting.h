@@ -19,6 +19,7 @@ class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class TakeawayLink;
 
 namespace Ui {
 class POS_Dlg_Setting_Class;
@@ -95,6 +96,8 @@ private:
     void addPrinterRow(int row);
     void refreshRow(int row);
     void chooseCategories(QObject *sender);
+    // Keeps the takeaway state label current with the link's state while the window is open.
+    void followTakeawayLink(TakeawayLink *link);
     // The row of the button that sent the signal, or -1.
     int rowOf(QObject *sender) const;
 

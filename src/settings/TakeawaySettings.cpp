@@ -34,10 +34,15 @@ TakeawayLink *connectTakeaway()
     return screen->createFM();
 }
 
-bool takeawayLoggedIn()
+TakeawayLink *takeawayLink()
 {
     SalesScreenServices *screen = salesScreenServices();
-    const TakeawayLink *link = screen ? screen->getFM() : nullptr;
+    return screen ? screen->getFM() : nullptr;
+}
+
+bool takeawayLoggedIn()
+{
+    const TakeawayLink *link = takeawayLink();
     return link && link->isConnected();
 }
 

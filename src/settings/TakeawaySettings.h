@@ -14,6 +14,8 @@ class TakeawayLink;
 // screen (the settings opened from the log-in window) it does nothing and answers null.
 TakeawayLink *connectTakeaway();
 
+// The sales screen's link, or null (no sales screen, or no link made yet).
+TakeawayLink *takeawayLink();
 // Whether the sales screen's link is accepted by the aggregator now.
 bool takeawayLoggedIn();
 // The link's state as the page shows it.

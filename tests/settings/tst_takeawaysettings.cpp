@@ -158,6 +158,27 @@ private slots:
         QTRY_COMPARE(state->text(), QStringLiteral("状态：已登录"));
     }
 
+    // Opened while the sales screen's link is connected, the window follows that link: when the
+    // aggregator goes away, the label says so.
+    void windowOpenedOnAConnectedLinkFollowsIt()
+    {
+        FakeDeviceCatalog catalog;
+        LinkScreen screen;
+        QVERIFY(connectTakeaway()); // makes the link
+        QVERIFY(!connectTakeaway()); // connects it
+        QTRY_VERIFY(takeawayLoggedIn());
+
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        auto *state = dialog.findChild<QLabel *>("lbl_fm_state");
+        QVERIFY(state);
+        QCOMPARE(state->text(), QStringLiteral("状态：已登录"));
+
+        m_aggregator.reset();
+        QTRY_COMPARE(state->text(), QStringLiteral("状态：未登录"));
+        QVERIFY(!takeawayLoggedIn());
+    }
+
     void channels_data()
     {
         QTest::addColumn<bool>("accepted");
