@@ -24,8 +24,6 @@ const QString AMOUNT = QStringLiteral("AMOUNT");
 const QString TL_BANK = QStringLiteral("通联支付");
 const QString DEFAULT_FM_PORT = QStringLiteral("6667");
 const QString DEFAULT_SECTION = QStringLiteral("4");
-// The customer display changes pictures every 30 s when the stored interval is below 1.
-const int DEFAULT_SLIDE_SECONDS = 30;
 
 // A box over `items` showing `stored`; a stored value that is not offered is added at the end and
 // marked. An empty stored value shows the first entry.
@@ -100,8 +98,8 @@ void loadDisplay(SettingsForm &form, const QJsonObject &device, const PosConfig 
             form.adPictures.append(path);
     }
     form.secondDisplayOn = JsonField::boolean(display, DISPLAY_ENABLED);
-    const int seconds = JsonField::wholeNumber(display, DISPLAY_TIME);
-    form.slideSeconds = QString::number(seconds < 1 ? DEFAULT_SLIDE_SECONDS : seconds);
+    // As stored, 0 when absent: the display itself takes a value below 1 as its default.
+    form.slideSeconds = QString::number(JsonField::wholeNumber(display, DISPLAY_TIME));
 }
 
 void loadDevices(SettingsForm &form, const QJsonObject &device, const PosConfig &record,

@@ -100,7 +100,7 @@ QVariantMap noFileDefaults()
         { "secondPrinters", QStringList() },
         { "qrcodePay", false },
         { "secondDisplayOn", false },
-        { "slideSeconds", "30" },
+        { "slideSeconds", "0" },
         { "adPictures", 0 },
         { "bankOn", false },
         { "bankType", "通联支付" },
@@ -296,7 +296,13 @@ private slots:
                };
         QTest::newRow("slide interval 0")
             << QJsonObject { { "second_display", QJsonObject { { "second_display_time", 0 } } } }
-            << QJsonObject() << QVariantMap { { "slideSeconds", "30" } };
+            << QJsonObject() << QVariantMap { { "slideSeconds", "0" } };
+        QTest::newRow("slide interval below 0")
+            << QJsonObject { { "second_display", QJsonObject { { "second_display_time", -5 } } } }
+            << QJsonObject() << QVariantMap { { "slideSeconds", "-5" } };
+        QTest::newRow("slide interval absent") << QJsonObject {
+            { "second_display", QJsonObject { { "second_display_isEnabled", true } } }
+        } << QJsonObject() << QVariantMap { { "slideSeconds", "0" } };
         QTest::newRow("slide interval 12")
             << QJsonObject { { "second_display", QJsonObject { { "second_display_time", 12 } } } }
             << QJsonObject() << QVariantMap { { "slideSeconds", "12" } };

@@ -203,7 +203,7 @@ private slots:
             !child<QAbstractButton>(dialog, "cbx_enable_recharege_print")->isVisibleTo(&dialog));
         QCOMPARE(child<QComboBox>(dialog, "combx_main_print")->currentText(), QStringLiteral("无"));
         QCOMPARE(boxItems(child<QComboBox>(dialog, "combx_second_print")), PRINTERS);
-        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("0"));
         QCOMPARE(child<QLineEdit>(dialog, "ledt_fm_port")->text(), QStringLiteral("6667"));
         QCOMPARE(child<QLabel>(dialog, "lbl_fm_state")->text(), QStringLiteral("状态：未登录"));
         QVERIFY(child<QLabel>(dialog, "lbl_resolution")->text().startsWith("副屏分辨率: "));
@@ -483,13 +483,11 @@ private slots:
             cells.append({ row, column });
         }
         QCOMPARE(cells, (QList<QPair<int, int>> { { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 } }));
-        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("0"));
 
         QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(DEVICE_FILE).value("second_display").toObject(),
-            (QJsonObject { { "second_display_isEnabled", false },
-                // The 30 s shown for a stored 0 is stored back as typed.
-                { "second_display_time", 30 },
+            (QJsonObject { { "second_display_isEnabled", false }, { "second_display_time", 0 },
                 { "second_display_ads", QJsonArray { "a.png", "b.png", "d.png", "e.png" } } }));
         // Switched off: no customer display is opened.
         QVERIFY(!POS_Dlg_Second_Display::instance());
