@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QVariant>
 #include <algorithm>
 
 namespace {
@@ -38,6 +39,18 @@ SettingsChoice choice(const QStringList &items, const QString &stored, bool enab
     }
     box.current = stored.isEmpty() ? box.items.value(0) : stored;
     return box;
+}
+
+// A category id as the printers page keeps it. Ids stored as JSON numbers are read as the exact
+// integers the parser kept: through a double, an id above 2^53 would change and be saved changed.
+QString categoryIdText(const QJsonValue &id)
+{
+    if (!id.isDouble())
+        return id.toString();
+    const QVariant exact = id.toVariant();
+    if (exact.userType() == QMetaType::LongLong)
+        return QString::number(exact.toLongLong());
+    return QString::number(id.toDouble(), 'f', 0);
 }
 
 QStringList withNone(const QStringList &items)
@@ -74,7 +87,7 @@ void loadPrinters(SettingsForm &form, const QJsonObject &device, const PosConfig
         const QString name = secondTicketPrinterName(entry.constBegin().key());
         QStringList ids;
         for (const QJsonValue &id : entry.constBegin().value().toArray())
-            ids.append(id.isDouble() ? QString::number(id.toDouble(), 'f', 0) : id.toString());
+            ids.append(categoryIdText(id));
         // A printer without its layout record cannot be printed to as configured: no row.
         auto layout = std::find_if(layouts.cbegin(), layouts.cend(),
             [&name](const PrintConfig &config) { return config.getName() == name; });

@@ -568,6 +568,32 @@ private slots:
         QCOMPARE(readJson(RECORD_FILE).value("isEnableFM").toBool(true), false);
     }
 
+    // Category ids stored as JSON numbers are stored back as the same ids, however large.
+    void numericCategoryIdsAreStoredExactly()
+    {
+        FakeDeviceCatalog catalog(PRINTERS, PORTS);
+        writeFiles(fullDevice(), fullRecord());
+        // 2^60, 2^60 + 1 and 2^53 + 1: a double holds only the first exactly.
+        writeFile(DEVICE_FILE,
+            "{\"ticket_second_print\":[{\"" + key(KITCHEN).toLatin1()
+                + "\":[1152921504606846976,1152921504606846977,9007199254740993,101]}]}");
+        const QStringList ids { "1152921504606846976", "1152921504606846977", "9007199254740993",
+            "101" };
+
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        QVERIFY(closeSettingsWindow(dialog));
+        const QByteArray stored = readFile(DEVICE_FILE);
+        QVERIFY2(stored.contains("[{\"" + key(KITCHEN).toLatin1()
+                     + "\":[\"1152921504606846976\",\"1152921504606846977\","
+                       "\"9007199254740993\",\"101\"]}]"),
+            stored.constData());
+        const QJsonObject layout
+            = readJson(RECORD_FILE).value("secondPrintsList").toArray().at(0).toObject();
+        QCOMPARE(layout.value("name").toString(), KITCHEN);
+        QCOMPARE(layout.value("categoryIdList").toArray(), QJsonArray::fromStringList(ids));
+    }
+
     void aFileThatCannotBeWrittenIsNamedAndTheWindowStaysOpen()
     {
         FakeDeviceCatalog catalog(PRINTERS, PORTS);
