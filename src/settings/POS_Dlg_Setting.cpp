@@ -285,6 +285,8 @@ void POS_Dlg_Setting::on_btn_close_clicked()
             showPage(result.page);
         return;
     }
+    if (!result.message.isEmpty())
+        showMessage(result.message);
     applyCustomerDisplay(ui->btn_second_display_on->isChecked());
     done(-1);
 }

@@ -2,7 +2,8 @@
 // layout. The window copies a SettingsForm (settings/SettingsForm.h) into its controls and back;
 // the printers page's rows live in that form and each row slot forwards to it. The close button
 // stores everything; a refused or failed save keeps the window open with a message, so no edit is
-// lost. Escape does nothing; a close request from the window system closes without saving.
+// lost, and a settings file that could not be parsed is named with its kept copy before it closes.
+// Escape does nothing; a close request from the window system closes without saving.
 //
 //     POS_Dlg_Setting dialog;  // loads "pos.config" afresh and the POS settings in memory
 //     dialog.exec();

@@ -180,12 +180,23 @@ SettingsSaveResult refused(const QString &message)
     return result;
 }
 
-SettingsSaveResult writeFailed(const QString &message)
+SettingsSaveResult writeFailed(const QString &message, const QString &keptCopies)
 {
     SettingsSaveResult result;
     result.outcome = SettingsSaveResult::WriteFailed;
-    result.message = message;
+    result.message = keptCopies.isEmpty() ? message : message + QLatin1Char('\n') + keptCopies;
     return result;
+}
+
+// Adds the notice for a file that was copied aside before it was replaced.
+void addKeptCopy(QString &notices, const QString &fileName, const QString &copy)
+{
+    const QString notice = keptCopyNotice(fileName, copy);
+    if (notice.isEmpty())
+        return;
+    if (!notices.isEmpty())
+        notices += QLatin1Char('\n');
+    notices += notice;
 }
 
 bool packingFeeItemSet(const PosConfig &record)
@@ -358,17 +369,34 @@ SettingsSaveResult saveSettingsForm(const SettingsForm &form)
     saveDeviceControls(form, device, record);
 
     // Each store in memory keeps agreeing with its file: a write that fails puts it back.
+    QString copy;
+    QString keptCopies;
     const QJsonObject oldRecord = POS_SETTINGS_OBJECT;
-    if (!saveConfigFile(record)) {
+    const bool recordSaved = saveConfigFile(record, &copy);
+    addKeptCopy(keptCopies, QStringLiteral("pos2.config"), copy);
+    if (!recordSaved) {
         POS_SETTINGS_OBJECT = oldRecord;
-        return writeFailed(QStringLiteral("设置文件“pos2.config”无法写入，设置未保存。"));
+        return writeFailed(
+            QStringLiteral("设置文件“pos2.config”无法写入，设置未保存。"), keptCopies);
     }
     const QJsonObject oldDevice = DEVICE_SETTINGS_OBJECT;
     DEVICE_SETTINGS_OBJECT = device;
-    if (!saveDeviceConfigFile()) {
+    const bool deviceSaved = saveDeviceConfigFile(&copy);
+    addKeptCopy(keptCopies, QStringLiteral("pos.config"), copy);
+    if (!deviceSaved) {
         DEVICE_SETTINGS_OBJECT = oldDevice;
-        return writeFailed(QStringLiteral(
-            "设置文件“pos.config”无法写入：打印机和外接设备的设置未保存，其余设置已保存。"));
+        return writeFailed(QStringLiteral("设置文件“pos.config”无法写入：打印机和外接设备的设置"
+                                          "未保存，其余设置已保存。"),
+            keptCopies);
     }
-    return {};
+    SettingsSaveResult result;
+    result.message = keptCopies;
+    return result;
+}
+
+QString keptCopyNotice(const QString &fileName, const QString &copy)
+{
+    if (copy.isEmpty())
+        return QString();
+    return QStringLiteral("设置文件“%1”已损坏，无法读取，原文件已另存为“%2”。").arg(fileName, copy);
 }

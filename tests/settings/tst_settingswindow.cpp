@@ -13,6 +13,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 
 #include <QAbstractButton>
@@ -566,6 +567,29 @@ private slots:
         QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
         QCOMPARE(readJson(RECORD_FILE).value("isEnableFM").toBool(true), false);
+    }
+
+    // A settings file that does not parse is copied aside before the save replaces it; the window
+    // names the copy and then closes.
+    void aBrokenFileIsNamedWithItsCopy()
+    {
+        FakeDeviceCatalog catalog(PRINTERS, PORTS);
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        writeFiles(fullDevice(), fullRecord());
+        const QByteArray broken = readFile(RECORD_FILE).left(120);
+        writeFile(RECORD_FILE, broken);
+
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        child<QLineEdit>(dialog, "ledt_store_id")->setText("S2");
+        auto answer = DialogDriver::answerMessage();
+        QVERIFY(closeSettingsWindow(dialog));
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QCOMPARE(answer->text,
+            QStringLiteral("设置文件“pos2.config”已损坏，无法读取，原文件已另存为"
+                           "“pos2.config.broken-20240305-090702”。"));
+        QCOMPARE(readFile("pos2.config.broken-20240305-090702"), broken);
+        QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
     }
 
     // Category ids stored as JSON numbers are stored back as the same ids, however large.

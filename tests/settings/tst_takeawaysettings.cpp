@@ -18,6 +18,7 @@
 #include "support/fakeaggregator.h"
 #include "support/fakedevicecatalog.h"
 #include "support/seededcatalogue.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 #include "takeaway/POS_FM.h"
 #include "takeaway/takeawayfixtures.h"
@@ -271,6 +272,23 @@ private slots:
         QCOMPARE(file.getFmChannelList(), stored);
         QCOMPARE(file.getPackingFeeItemId(),
             button == "btn_enter" ? QStringLiteral("5009") : QStringLiteral("5002"));
+    }
+
+    // A "pos2.config" that does not parse is kept beside itself before the choice replaces it.
+    void aBrokenFileIsKeptBesideIt()
+    {
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        const QByteArray broken = R"({"storeId": "S1001", "fmChannelList": [)";
+        writeFile("pos2.config", broken);
+        POS_SETTINGS_OBJECT = QJsonObject();
+        m_script->channels = TakeawayChannelChoice { { "eleme" }, "5009" };
+        QCOMPARE(chooseTakeawayChannels(*SettingsDialogs::create()),
+            QStringLiteral("设置文件“pos2.config”已损坏，无法读取，原文件已另存为"
+                           "“pos2.config.broken-20240305-090702”。"));
+        QCOMPARE(readFile("pos2.config.broken-20240305-090702"), broken);
+        const PosConfig stored(QJsonDocument::fromJson(readFile("pos2.config")).object());
+        QCOMPARE(stored.getFmChannelList(), QStringList { "eleme" });
+        QCOMPARE(stored.getPackingFeeItemId(), QStringLiteral("5009"));
     }
 
     void failedWriteIsShown()
