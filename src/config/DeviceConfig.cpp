@@ -13,6 +13,7 @@ namespace {
 using namespace DeviceConfigKey;
 
 const QString FILE_NAME = QStringLiteral("pos.config");
+const ConfigFile::Decoding DECODING = ConfigFile::Decoding::Strict;
 
 const QVector<ConfigFile::ExpectedKind> &expectedKinds()
 {
@@ -68,15 +69,17 @@ bool isBareFileName(const QString &name)
 
 void loadConfig()
 {
-    DEVICE_SETTINGS_OBJECT
-        = ConfigFile::read(FILE_NAME, ConfigFile::Decoding::Strict, expectedKinds());
+    DEVICE_SETTINGS_OBJECT = ConfigFile::read(FILE_NAME, DECODING, expectedKinds());
 }
 
-bool saveDeviceConfigFile()
+bool saveDeviceConfigFile(QString *keptCopy)
 {
+    if (keptCopy)
+        keptCopy->clear();
     if (DEVICE_SETTINGS_OBJECT.isEmpty())
         return false;
-    return ConfigFile::write(FILE_NAME, DEVICE_SETTINGS_OBJECT, QJsonDocument::Compact);
+    return ConfigFile::write(
+        FILE_NAME, DEVICE_SETTINGS_OBJECT, QJsonDocument::Compact, DECODING, keptCopy);
 }
 
 bool isNumberSlipEnabled()

@@ -24,8 +24,9 @@ void loadConfig();
 
 // Writes DEVICE_SETTINGS_OBJECT to "pos.config" as compact JSON, replacing the file atomically. An
 // empty object is never written. True when the file now holds the object; a failed write is logged
-// and leaves the old file in place.
-bool saveDeviceConfigFile();
+// and leaves the old file in place. A file that could not be parsed is first copied beside itself;
+// `keptCopy` then names the copy (see ConfigFile::write).
+bool saveDeviceConfigFile(QString *keptCopy = nullptr);
 
 // "enable_number_slip": number slips are in use.
 bool isNumberSlipEnabled();

@@ -5,6 +5,7 @@
 namespace {
 
 const QString FILE_NAME = QStringLiteral("pos2.config");
+const ConfigFile::Decoding DECODING = ConfigFile::Decoding::RepairUtf8;
 
 const QVector<ConfigFile::ExpectedKind> &expectedKinds()
 {
@@ -59,16 +60,19 @@ PosConfig getPosConfig()
 
 void loadPosConfig(PosConfig &config)
 {
-    config.json = ConfigFile::read(FILE_NAME, ConfigFile::Decoding::RepairUtf8, expectedKinds());
+    config.json = ConfigFile::read(FILE_NAME, DECODING, expectedKinds());
     POS_SETTINGS_OBJECT = config.json;
 }
 
-bool saveConfigFile(const PosConfig &config)
+bool saveConfigFile(const PosConfig &config, QString *keptCopy)
 {
+    if (keptCopy)
+        keptCopy->clear();
     POS_SETTINGS_OBJECT = config.toJsonObject();
     if (POS_SETTINGS_OBJECT.isEmpty())
         return false;
-    return ConfigFile::write(FILE_NAME, POS_SETTINGS_OBJECT, QJsonDocument::Indented);
+    return ConfigFile::write(
+        FILE_NAME, POS_SETTINGS_OBJECT, QJsonDocument::Indented, DECODING, keptCopy);
 }
 
 bool isMainReceiptPrintEnabled()

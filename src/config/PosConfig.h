@@ -50,8 +50,10 @@ void loadPosConfig(PosConfig &config);
 // Makes the record's object the POS settings and writes it to "pos2.config" as indented JSON,
 // replacing the file atomically. An empty object is not written (the file keeps its content and is
 // read again at the next getPosConfig). True when the file now holds the settings; a failed write
-// is logged and leaves the old file in place, while memory keeps the new settings.
-bool saveConfigFile(const PosConfig &config);
+// is logged and leaves the old file in place, while memory keeps the new settings. A file that
+// could not be parsed is first copied beside itself; `keptCopy` then names the copy (see
+// ConfigFile::write).
+bool saveConfigFile(const PosConfig &config, QString *keptCopy = nullptr);
 // Whether checkout prints the main receipt: "isEnableMainPrint" unless it holds false or a value
 // that is not a boolean; absent or null means yes.
 bool isMainReceiptPrintEnabled();

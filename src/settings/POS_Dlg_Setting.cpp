@@ -169,9 +169,12 @@ void POS_Dlg_Setting::showForm()
     ui->cbx_disable_orderPriviewPage->setChecked(m_form.disableOrderPreview);
     ui->cbx_enable_cameraPay->setChecked(m_form.cameraPay);
 
-    // Takeaway: the connect button follows later toggles of the switch only.
+    // Takeaway: the state label follows the sales screen's link while the window is open; the
+    // connect button follows later toggles of the switch only.
     if (m_form.fmLoggedIn)
         ui->lbl_fm_state->setText(takeawayStateText(true));
+    if (TakeawayLink *link = takeawayLink())
+        followTakeawayLink(link);
     ui->cbx_enable_FM->setChecked(m_form.fmOn);
     linkSwitch(ui->cbx_enable_FM, ui->btn_fm_connect);
     ui->ledt_store_id->setText(m_form.storeId);
@@ -282,6 +285,8 @@ void POS_Dlg_Setting::on_btn_close_clicked()
             showPage(result.page);
         return;
     }
+    if (!result.message.isEmpty())
+        showMessage(result.message);
     applyCustomerDisplay(ui->btn_second_display_on->isChecked());
     done(-1);
 }
@@ -552,10 +557,15 @@ void POS_Dlg_Setting::on_btn_testConnect_clicked()
 
 void POS_Dlg_Setting::on_btn_fm_connect_clicked()
 {
-    // The link's signal carries no socket state; the slot does not read one.
     if (TakeawayLink *made = connectTakeaway())
-        connect(made, &TakeawayLink::linkStateChanged, this,
-            [this] { slot_tcpSocket_stateChanged(QAbstractSocket::UnconnectedState); });
+        followTakeawayLink(made);
+}
+
+void POS_Dlg_Setting::followTakeawayLink(TakeawayLink *link)
+{
+    // The link's signal carries no socket state; the slot does not read one.
+    connect(link, &TakeawayLink::linkStateChanged, this,
+        [this] { slot_tcpSocket_stateChanged(QAbstractSocket::UnconnectedState); });
 }
 
 void POS_Dlg_Setting::slot_tcpSocket_stateChanged(QAbstractSocket::SocketState)

@@ -2,7 +2,8 @@
 // layout. The window copies a SettingsForm (settings/SettingsForm.h) into its controls and back;
 // the printers page's rows live in that form and each row slot forwards to it. The close button
 // stores everything; a refused or failed save keeps the window open with a message, so no edit is
-// lost. Escape does nothing; a close request from the window system closes without saving.
+// lost, and a settings file that could not be parsed is named with its kept copy before it closes.
+// Escape does nothing; a close request from the window system closes without saving.
 //
 //     POS_Dlg_Setting dialog;  // loads "pos.config" afresh and the POS settings in memory
 //     dialog.exec();
@@ -19,6 +20,7 @@ class QButtonGroup;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class TakeawayLink;
 
 namespace Ui {
 class POS_Dlg_Setting_Class;
@@ -95,6 +97,8 @@ private:
     void addPrinterRow(int row);
     void refreshRow(int row);
     void chooseCategories(QObject *sender);
+    // Keeps the takeaway state label current with the link's state while the window is open.
+    void followTakeawayLink(TakeawayLink *link);
     // The row of the button that sent the signal, or -1.
     int rowOf(QObject *sender) const;
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonArray>
+#include <QVariant>
 #include <algorithm>
 
 namespace {
@@ -24,8 +25,6 @@ const QString AMOUNT = QStringLiteral("AMOUNT");
 const QString TL_BANK = QStringLiteral("通联支付");
 const QString DEFAULT_FM_PORT = QStringLiteral("6667");
 const QString DEFAULT_SECTION = QStringLiteral("4");
-// The customer display changes pictures every 30 s when the stored interval is below 1.
-const int DEFAULT_SLIDE_SECONDS = 30;
 
 // A box over `items` showing `stored`; a stored value that is not offered is added at the end and
 // marked. An empty stored value shows the first entry.
@@ -40,6 +39,18 @@ SettingsChoice choice(const QStringList &items, const QString &stored, bool enab
     }
     box.current = stored.isEmpty() ? box.items.value(0) : stored;
     return box;
+}
+
+// A category id as the printers page keeps it. Ids stored as JSON numbers are read as the exact
+// integers the parser kept: through a double, an id above 2^53 would change and be saved changed.
+QString categoryIdText(const QJsonValue &id)
+{
+    if (!id.isDouble())
+        return id.toString();
+    const QVariant exact = id.toVariant();
+    if (exact.userType() == QMetaType::LongLong)
+        return QString::number(exact.toLongLong());
+    return QString::number(id.toDouble(), 'f', 0);
 }
 
 QStringList withNone(const QStringList &items)
@@ -76,7 +87,7 @@ void loadPrinters(SettingsForm &form, const QJsonObject &device, const PosConfig
         const QString name = secondTicketPrinterName(entry.constBegin().key());
         QStringList ids;
         for (const QJsonValue &id : entry.constBegin().value().toArray())
-            ids.append(id.isDouble() ? QString::number(id.toDouble(), 'f', 0) : id.toString());
+            ids.append(categoryIdText(id));
         // A printer without its layout record cannot be printed to as configured: no row.
         auto layout = std::find_if(layouts.cbegin(), layouts.cend(),
             [&name](const PrintConfig &config) { return config.getName() == name; });
@@ -100,8 +111,8 @@ void loadDisplay(SettingsForm &form, const QJsonObject &device, const PosConfig 
             form.adPictures.append(path);
     }
     form.secondDisplayOn = JsonField::boolean(display, DISPLAY_ENABLED);
-    const int seconds = JsonField::wholeNumber(display, DISPLAY_TIME);
-    form.slideSeconds = QString::number(seconds < 1 ? DEFAULT_SLIDE_SECONDS : seconds);
+    // As stored, 0 when absent: the display itself takes a value below 1 as its default.
+    form.slideSeconds = QString::number(JsonField::wholeNumber(display, DISPLAY_TIME));
 }
 
 void loadDevices(SettingsForm &form, const QJsonObject &device, const PosConfig &record,
@@ -169,12 +180,23 @@ SettingsSaveResult refused(const QString &message)
     return result;
 }
 
-SettingsSaveResult writeFailed(const QString &message)
+SettingsSaveResult writeFailed(const QString &message, const QString &keptCopies)
 {
     SettingsSaveResult result;
     result.outcome = SettingsSaveResult::WriteFailed;
-    result.message = message;
+    result.message = keptCopies.isEmpty() ? message : message + QLatin1Char('\n') + keptCopies;
     return result;
+}
+
+// Adds the notice for a file that was copied aside before it was replaced.
+void addKeptCopy(QString &notices, const QString &fileName, const QString &copy)
+{
+    const QString notice = keptCopyNotice(fileName, copy);
+    if (notice.isEmpty())
+        return;
+    if (!notices.isEmpty())
+        notices += QLatin1Char('\n');
+    notices += notice;
 }
 
 bool packingFeeItemSet(const PosConfig &record)
@@ -347,17 +369,34 @@ SettingsSaveResult saveSettingsForm(const SettingsForm &form)
     saveDeviceControls(form, device, record);
 
     // Each store in memory keeps agreeing with its file: a write that fails puts it back.
+    QString copy;
+    QString keptCopies;
     const QJsonObject oldRecord = POS_SETTINGS_OBJECT;
-    if (!saveConfigFile(record)) {
+    const bool recordSaved = saveConfigFile(record, &copy);
+    addKeptCopy(keptCopies, QStringLiteral("pos2.config"), copy);
+    if (!recordSaved) {
         POS_SETTINGS_OBJECT = oldRecord;
-        return writeFailed(QStringLiteral("设置文件“pos2.config”无法写入，设置未保存。"));
+        return writeFailed(
+            QStringLiteral("设置文件“pos2.config”无法写入，设置未保存。"), keptCopies);
     }
     const QJsonObject oldDevice = DEVICE_SETTINGS_OBJECT;
     DEVICE_SETTINGS_OBJECT = device;
-    if (!saveDeviceConfigFile()) {
+    const bool deviceSaved = saveDeviceConfigFile(&copy);
+    addKeptCopy(keptCopies, QStringLiteral("pos.config"), copy);
+    if (!deviceSaved) {
         DEVICE_SETTINGS_OBJECT = oldDevice;
-        return writeFailed(QStringLiteral(
-            "设置文件“pos.config”无法写入：打印机和外接设备的设置未保存，其余设置已保存。"));
+        return writeFailed(QStringLiteral("设置文件“pos.config”无法写入：打印机和外接设备的设置"
+                                          "未保存，其余设置已保存。"),
+            keptCopies);
     }
-    return {};
+    SettingsSaveResult result;
+    result.message = keptCopies;
+    return result;
+}
+
+QString keptCopyNotice(const QString &fileName, const QString &copy)
+{
+    if (copy.isEmpty())
+        return QString();
+    return QStringLiteral("设置文件“%1”已损坏，无法读取，原文件已另存为“%2”。").arg(fileName, copy);
 }

@@ -106,6 +106,9 @@ struct SettingsSaveResult
         WriteFailed, // a file could not be written; message says which and what was kept
     };
     Outcome outcome = Saved;
+    // Why it was refused or failed; for a save, what the shop owner should still be told (a
+    // broken file copied aside before it was replaced), else empty. Both come together when a
+    // copy was kept and a later write failed.
     QString message;
     SettingsPage page = SettingsPage::Basic; // where the problem can be mended
 
@@ -114,5 +117,10 @@ struct SettingsSaveResult
 
 // Stores the form: the POS settings first (memory and "pos2.config"), then the device configuration
 // (memory and "pos.config"). Keys the form does not show keep their values. A refusal stores
-// nothing; a failed write leaves that file and its store in memory as they were.
+// nothing; a failed write leaves that file and its store in memory as they were. A file that could
+// not be parsed is copied beside itself before it is replaced, and the result's message says so.
 SettingsSaveResult saveSettingsForm(const SettingsForm &form);
+
+// What the window says of a settings file that could not be parsed and was kept as `copy` before
+// it was replaced; empty when no copy was kept.
+QString keptCopyNotice(const QString &fileName, const QString &copy);

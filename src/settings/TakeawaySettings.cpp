@@ -7,6 +7,7 @@
 #include "session/SalesScreenServices.h"
 #include "session/TakeawayLink.h"
 #include "settings/SettingsDialogs.h"
+#include "settings/SettingsForm.h"
 
 #include <QHostAddress>
 
@@ -34,10 +35,15 @@ TakeawayLink *connectTakeaway()
     return screen->createFM();
 }
 
-bool takeawayLoggedIn()
+TakeawayLink *takeawayLink()
 {
     SalesScreenServices *screen = salesScreenServices();
-    const TakeawayLink *link = screen ? screen->getFM() : nullptr;
+    return screen ? screen->getFM() : nullptr;
+}
+
+bool takeawayLoggedIn()
+{
+    const TakeawayLink *link = takeawayLink();
     return link && link->isConnected();
 }
 
@@ -63,10 +69,14 @@ QString chooseTakeawayChannels(SettingsDialogs &dialogs)
     record.setPackingFeeItemId(choice->packingFeeItemId);
     record.setFmChannelList(choice->codes);
     const QJsonObject stored = POS_SETTINGS_OBJECT;
-    if (!saveConfigFile(record)) {
+    QString copy;
+    const bool saved = saveConfigFile(record, &copy);
+    const QString kept = keptCopyNotice(QStringLiteral("pos2.config"), copy);
+    if (!saved) {
         // Memory keeps agreeing with the file.
         POS_SETTINGS_OBJECT = stored;
-        return QStringLiteral("设置文件“pos2.config”无法写入，vu渠道未保存。");
+        const QString failed = QStringLiteral("设置文件“pos2.config”无法写入，vu渠道未保存。");
+        return kept.isEmpty() ? failed : failed + QLatin1Char('\n') + kept;
     }
-    return QString();
+    return kept;
 }

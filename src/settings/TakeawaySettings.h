@@ -14,6 +14,8 @@ class TakeawayLink;
 // screen (the settings opened from the log-in window) it does nothing and answers null.
 TakeawayLink *connectTakeaway();
 
+// The sales screen's link, or null (no sales screen, or no link made yet).
+TakeawayLink *takeawayLink();
 // Whether the sales screen's link is accepted by the aggregator now.
 bool takeawayLoggedIn();
 // The link's state as the page shows it.
@@ -23,5 +25,6 @@ QString takeawayStateText(bool loggedIn);
 // checked (each platform needs its capital account in the terminal record; a packing-fee goods
 // must be chosen) and then stored in the POS settings and "pos2.config" at once. Answers the
 // message to show: why the choice was refused, or that it could not be written (the file and the
-// settings in memory then stay as they were); empty when it was stored or the chooser cancelled.
+// settings in memory then stay as they were), or that a "pos2.config" that could not be parsed was
+// copied aside before it was replaced; empty when it was stored or the chooser cancelled.
 QString chooseTakeawayChannels(SettingsDialogs &dialogs);

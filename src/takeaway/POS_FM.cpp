@@ -47,6 +47,12 @@ POS_FM::POS_FM(QObject *parent, TakeawayCommit::Screen &screen)
     connect(m_client, &QTcpSocket::readyRead, this, &POS_FM::slot_readyRead);
     connect(m_client, &QAbstractSocket::errorOccurred, this, &POS_FM::slot_error);
     connect(m_client, &QAbstractSocket::stateChanged, this, &TakeawayLink::linkStateChanged);
+    // The aggregator's acceptance holds only as long as the connection it was given on.
+    connect(
+        m_client, &QAbstractSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+            if (state == QAbstractSocket::UnconnectedState)
+                setConnected(false);
+        });
     connect(m_server, &QTcpServer::newConnection, this, &POS_FM::slot_newConnection);
 }
 

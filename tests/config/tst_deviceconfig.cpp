@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 
 #include <QDir>
@@ -124,6 +125,7 @@ private slots:
     void cleanup()
     {
         ConfigFile::setBeforeCommitHook({});
+        ConfigFile::setReadHook({});
         m_catalog.reset();
         m_dir.reset();
         DEVICE_SETTINGS_OBJECT = QJsonObject();
@@ -224,6 +226,39 @@ private slots:
         loadConfig();
         loadConfig();
         QCOMPARE(occurrences(m_dir->logBytes(), "格式错误"), 2);
+    }
+
+    // The accessors that read the file at every call parse a broken one once per change of it.
+    void brokenFileIsParsedOncePerChange()
+    {
+        int reads = 0;
+        ConfigFile::setReadHook(
+            [&reads](const QString &fileName) { reads += fileName == "pos.config"; });
+        writeFile("pos.config", R"({"money_comport":"COM4","CONFIG_ENABLE_MONEY_BOX":true,)");
+        for (int i = 0; i < 3; ++i) {
+            compareValues(allValues(), DEFAULTS);
+            loadConfig();
+        }
+        QCOMPARE(reads, 1);
+
+        writeConfig({ { "money_comport", "COM4" } });
+        QCOMPARE(moneyBoxPort(), QStringLiteral("COM4"));
+        QCOMPARE(reads, 2);
+    }
+
+    // Strictly read, a file with invalid UTF-8 does not parse: a save keeps it beside itself.
+    void saveKeepsABrokenFileBesideIt()
+    {
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        const QByteArray broken = "{\"money_comport\":\"COM\xff\",\"enable_number_slip\":false}";
+        writeFile("pos.config", broken);
+        loadConfig();
+        DEVICE_SETTINGS_OBJECT.insert("enable_number_slip", true);
+        QString copy;
+        QVERIFY(saveDeviceConfigFile(&copy));
+        QCOMPARE(copy, QStringLiteral("pos.config.broken-20240305-090702"));
+        QCOMPARE(readFile(copy), broken);
+        QCOMPARE(readFile("pos.config"), QByteArray(R"({"enable_number_slip":true})"));
     }
 
     void cardReaderPresentButEmptyMeansNone()

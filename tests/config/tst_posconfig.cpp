@@ -2,6 +2,7 @@
 #include "config/PosConfig.h"
 #include "config/configtestsupport.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 
 #include <QDir>
@@ -146,6 +147,7 @@ private slots:
     void cleanup()
     {
         ConfigFile::setBeforeCommitHook({});
+        ConfigFile::setReadHook({});
         m_dir.reset();
         POS_SETTINGS_OBJECT = QJsonObject();
     }
@@ -376,6 +378,73 @@ private slots:
         ConfigFile::setBeforeCommitHook({});
         QVERIFY(saveConfigFile(config));
         QVERIFY(readFile(FILE_NAME).contains("\"storeId\": \"S2\""));
+    }
+
+    // A broken file is parsed once for as long as it stays as it is, however often the settings
+    // are asked for; any change to it is read at the next request.
+    void brokenFileIsParsedOncePerChange()
+    {
+        int reads = 0;
+        ConfigFile::setReadHook(
+            [&reads](const QString &fileName) { reads += fileName == FILE_NAME; });
+        // Larger than what is compared of a file's ends; the object is never closed.
+        const QByteArray broken
+            = "{\"storeId\":\"S1\",\"remark\":\"" + QByteArray(300 * 1024, 'x') + "\" ";
+        writeFile(FILE_NAME, broken);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(getPosConfig().json.isEmpty());
+        PosConfig target;
+        loadPosConfig(target);
+        QVERIFY(target.json.isEmpty());
+        QCOMPARE(reads, 1);
+        QCOMPARE(m_dir->logBytes().count("格式错误"), 1);
+
+        // Changed but still broken, with the same size: read again, once.
+        QByteArray changed = broken;
+        changed[changed.size() - 3] = 'y';
+        writeFile(FILE_NAME, changed);
+        QVERIFY(getPosConfig().json.isEmpty());
+        QVERIFY(getPosConfig().json.isEmpty());
+        QCOMPARE(reads, 2);
+
+        // Mended, again with the same size: its settings count at once.
+        QByteArray mended = broken;
+        mended[mended.size() - 1] = '}';
+        writeFile(FILE_NAME, mended);
+        QCOMPARE(getPosConfig().getStoreId(), QStringLiteral("S1"));
+        QCOMPARE(reads, 3);
+    }
+
+    // A save over a file that does not parse keeps that file beside it under a dated name; a
+    // file that parses (invalid UTF-8 is repaired here) is simply replaced.
+    void saveKeepsABrokenFileBesideIt()
+    {
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        const QByteArray broken = "{\n    \"storeId\": \"S1\",\n    \"posType\": ";
+        writeFile(FILE_NAME, broken);
+        PosConfig config = getPosConfig();
+        config.setIsEnableFM(true);
+        QString copy = QStringLiteral("stale");
+        QVERIFY(saveConfigFile(config, &copy));
+        QCOMPARE(copy, QStringLiteral("pos2.config.broken-20240305-090702"));
+        QCOMPARE(readFile(copy), broken);
+        QCOMPARE(readFile(FILE_NAME), QByteArray("{\n    \"isEnableFM\": true\n}\n"));
+        QVERIFY2(m_dir->logBytes().contains(copy.toUtf8()), m_dir->logBytes().constData());
+
+        QVERIFY(saveConfigFile(config, &copy));
+        QCOMPARE(copy, QString());
+        writeFile(FILE_NAME, "{\"storeId\":\"A\xff\"}");
+        QVERIFY(saveConfigFile(config, &copy));
+        QCOMPARE(copy, QString());
+
+        // Broken again within the same second: the next free name.
+        writeFile(FILE_NAME, "[1]");
+        QVERIFY(saveConfigFile(config, &copy));
+        QCOMPARE(copy, QStringLiteral("pos2.config.broken-20240305-090702-2"));
+        QCOMPARE(readFile(copy), QByteArray("[1]"));
+        QCOMPARE(QDir().entryList(QDir::Files),
+            (QStringList { FILE_NAME, "pos2.config.broken-20240305-090702",
+                "pos2.config.broken-20240305-090702-2" }));
     }
 
     void billSummarySwitchOfACopy()

@@ -8,6 +8,7 @@
 #include "settings/settingsfixtures.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 
 #include <QDir>
@@ -100,7 +101,7 @@ QVariantMap noFileDefaults()
         { "secondPrinters", QStringList() },
         { "qrcodePay", false },
         { "secondDisplayOn", false },
-        { "slideSeconds", "30" },
+        { "slideSeconds", "0" },
         { "adPictures", 0 },
         { "bankOn", false },
         { "bankType", "通联支付" },
@@ -296,7 +297,13 @@ private slots:
                };
         QTest::newRow("slide interval 0")
             << QJsonObject { { "second_display", QJsonObject { { "second_display_time", 0 } } } }
-            << QJsonObject() << QVariantMap { { "slideSeconds", "30" } };
+            << QJsonObject() << QVariantMap { { "slideSeconds", "0" } };
+        QTest::newRow("slide interval below 0")
+            << QJsonObject { { "second_display", QJsonObject { { "second_display_time", -5 } } } }
+            << QJsonObject() << QVariantMap { { "slideSeconds", "-5" } };
+        QTest::newRow("slide interval absent") << QJsonObject {
+            { "second_display", QJsonObject { { "second_display_isEnabled", true } } }
+        } << QJsonObject() << QVariantMap { { "slideSeconds", "0" } };
         QTest::newRow("slide interval 12")
             << QJsonObject { { "second_display", QJsonObject { { "second_display_time", 12 } } } }
             << QJsonObject() << QVariantMap { { "slideSeconds", "12" } };
@@ -617,6 +624,71 @@ private slots:
         QVERIFY(saveSettingsForm(form).saved());
         QCOMPARE(readJson(DEVICE_FILE).value("enable_number_slip").toBool(true), false);
         QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
+    }
+
+    // A file that does not parse is kept beside itself, under a dated name, before the save
+    // replaces it, and the result names the copy; a file that parses is replaced without one.
+    void aBrokenFileIsKeptBesideIt_data()
+    {
+        QTest::addColumn<QStringList>("broken"); // in the order they are written
+        QTest::newRow("pos.config") << QStringList { DEVICE_FILE };
+        QTest::newRow("pos2.config") << QStringList { RECORD_FILE };
+        QTest::newRow("both") << QStringList { RECORD_FILE, DEVICE_FILE };
+    }
+    void aBrokenFileIsKeptBesideIt()
+    {
+        QFETCH(QStringList, broken);
+        FakeDeviceCatalog catalog(PRINTERS, PORTS);
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        writeFiles(fullDevice(), fullRecord());
+        // Cut off in the middle: the keys before the cut are still readable by a person.
+        QMap<QString, QByteArray> cut;
+        for (const QString &file : broken) {
+            const QByteArray whole = readFile(file);
+            cut.insert(file, whole.left(whole.size() / 2));
+            writeFile(file, cut.value(file));
+        }
+
+        SettingsForm form = loadSettingsForm();
+        form.storeId = "S2";
+        form.numberSlip = false;
+        const SettingsSaveResult result = saveSettingsForm(form);
+        QVERIFY(result.saved());
+        const QStringList lines = result.message.split('\n');
+        QCOMPARE(lines.size(), broken.size());
+        for (int i = 0; i < broken.size(); ++i) {
+            const QString copy = broken.at(i) + ".broken-20240305-090702";
+            QCOMPARE(readFile(copy), cut.value(broken.at(i)));
+            QVERIFY2(lines.at(i).contains("“" + broken.at(i) + "”"), qPrintable(lines.at(i)));
+            QVERIFY2(lines.at(i).contains("“" + copy + "”"), qPrintable(lines.at(i)));
+        }
+        QCOMPARE(QDir().entryList({ "*.broken-*" }, QDir::Files).size(), broken.size());
+        QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
+        QCOMPARE(readJson(DEVICE_FILE).value("enable_number_slip").toBool(true), false);
+
+        // Saved again, the files parse: no further copy and nothing to say.
+        const SettingsSaveResult again = saveSettingsForm(loadSettingsForm());
+        QVERIFY(again.saved());
+        QCOMPARE(again.message, QString());
+        QCOMPARE(QDir().entryList({ "*.broken-*" }, QDir::Files).size(), broken.size());
+    }
+
+    // The copy is named even when the write that follows fails.
+    void aBrokenFileIsNamedWhenItsWriteFails()
+    {
+        FakeDeviceCatalog catalog(PRINTERS, PORTS);
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        writeFiles(fullDevice(), fullRecord());
+        writeFile(DEVICE_FILE, "{");
+        ConfigFile::setBeforeCommitHook(
+            [](const QString &fileName) { return !fileName.endsWith(DEVICE_FILE); });
+        const SettingsSaveResult result = saveSettingsForm(loadSettingsForm());
+        QCOMPARE(result.outcome, SettingsSaveResult::WriteFailed);
+        QVERIFY2(result.message.contains("无法写入"), qPrintable(result.message));
+        QVERIFY2(result.message.contains("“pos.config.broken-20240305-090702”"),
+            qPrintable(result.message));
+        QCOMPARE(readFile(DEVICE_FILE), QByteArray("{"));
+        QCOMPARE(readFile("pos.config.broken-20240305-090702"), QByteArray("{"));
     }
 
     void printerRowsAreAddedBoundAndDeleted()

@@ -13,6 +13,7 @@
 #include "support/dialogdriver.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 
 #include <QAbstractButton>
@@ -203,7 +204,7 @@ private slots:
             !child<QAbstractButton>(dialog, "cbx_enable_recharege_print")->isVisibleTo(&dialog));
         QCOMPARE(child<QComboBox>(dialog, "combx_main_print")->currentText(), QStringLiteral("无"));
         QCOMPARE(boxItems(child<QComboBox>(dialog, "combx_second_print")), PRINTERS);
-        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("0"));
         QCOMPARE(child<QLineEdit>(dialog, "ledt_fm_port")->text(), QStringLiteral("6667"));
         QCOMPARE(child<QLabel>(dialog, "lbl_fm_state")->text(), QStringLiteral("状态：未登录"));
         QVERIFY(child<QLabel>(dialog, "lbl_resolution")->text().startsWith("副屏分辨率: "));
@@ -483,13 +484,11 @@ private slots:
             cells.append({ row, column });
         }
         QCOMPARE(cells, (QList<QPair<int, int>> { { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 } }));
-        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("30"));
+        QCOMPARE(child<QLineEdit>(dialog, "ledt_time")->text(), QStringLiteral("0"));
 
         QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(DEVICE_FILE).value("second_display").toObject(),
-            (QJsonObject { { "second_display_isEnabled", false },
-                // The 30 s shown for a stored 0 is stored back as typed.
-                { "second_display_time", 30 },
+            (QJsonObject { { "second_display_isEnabled", false }, { "second_display_time", 0 },
                 { "second_display_ads", QJsonArray { "a.png", "b.png", "d.png", "e.png" } } }));
         // Switched off: no customer display is opened.
         QVERIFY(!POS_Dlg_Second_Display::instance());
@@ -568,6 +567,55 @@ private slots:
         QVERIFY(closeSettingsWindow(dialog));
         QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
         QCOMPARE(readJson(RECORD_FILE).value("isEnableFM").toBool(true), false);
+    }
+
+    // A settings file that does not parse is copied aside before the save replaces it; the window
+    // names the copy and then closes.
+    void aBrokenFileIsNamedWithItsCopy()
+    {
+        FakeDeviceCatalog catalog(PRINTERS, PORTS);
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        writeFiles(fullDevice(), fullRecord());
+        const QByteArray broken = readFile(RECORD_FILE).left(120);
+        writeFile(RECORD_FILE, broken);
+
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        child<QLineEdit>(dialog, "ledt_store_id")->setText("S2");
+        auto answer = DialogDriver::answerMessage();
+        QVERIFY(closeSettingsWindow(dialog));
+        QVERIFY2(answer->ok(), qPrintable(answer->failure));
+        QCOMPARE(answer->text,
+            QStringLiteral("设置文件“pos2.config”已损坏，无法读取，原文件已另存为"
+                           "“pos2.config.broken-20240305-090702”。"));
+        QCOMPARE(readFile("pos2.config.broken-20240305-090702"), broken);
+        QCOMPARE(readJson(RECORD_FILE).value("storeId").toString(), QStringLiteral("S2"));
+    }
+
+    // Category ids stored as JSON numbers are stored back as the same ids, however large.
+    void numericCategoryIdsAreStoredExactly()
+    {
+        FakeDeviceCatalog catalog(PRINTERS, PORTS);
+        writeFiles(fullDevice(), fullRecord());
+        // 2^60, 2^60 + 1 and 2^53 + 1: a double holds only the first exactly.
+        writeFile(DEVICE_FILE,
+            "{\"ticket_second_print\":[{\"" + key(KITCHEN).toLatin1()
+                + "\":[1152921504606846976,1152921504606846977,9007199254740993,101]}]}");
+        const QStringList ids { "1152921504606846976", "1152921504606846977", "9007199254740993",
+            "101" };
+
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        QVERIFY(closeSettingsWindow(dialog));
+        const QByteArray stored = readFile(DEVICE_FILE);
+        QVERIFY2(stored.contains("[{\"" + key(KITCHEN).toLatin1()
+                     + "\":[\"1152921504606846976\",\"1152921504606846977\","
+                       "\"9007199254740993\",\"101\"]}]"),
+            stored.constData());
+        const QJsonObject layout
+            = readJson(RECORD_FILE).value("secondPrintsList").toArray().at(0).toObject();
+        QCOMPARE(layout.value("name").toString(), KITCHEN);
+        QCOMPARE(layout.value("categoryIdList").toArray(), QJsonArray::fromStringList(ids));
     }
 
     void aFileThatCannotBeWrittenIsNamedAndTheWindowStaysOpen()

@@ -18,6 +18,7 @@
 #include "support/fakeaggregator.h"
 #include "support/fakedevicecatalog.h"
 #include "support/seededcatalogue.h"
+#include "support/testclock.h"
 #include "support/testsetup.h"
 #include "takeaway/POS_FM.h"
 #include "takeaway/takeawayfixtures.h"
@@ -158,6 +159,27 @@ private slots:
         QTRY_COMPARE(state->text(), QStringLiteral("状态：已登录"));
     }
 
+    // Opened while the sales screen's link is connected, the window follows that link: when the
+    // aggregator goes away, the label says so.
+    void windowOpenedOnAConnectedLinkFollowsIt()
+    {
+        FakeDeviceCatalog catalog;
+        LinkScreen screen;
+        QVERIFY(connectTakeaway()); // makes the link
+        QVERIFY(!connectTakeaway()); // connects it
+        QTRY_VERIFY(takeawayLoggedIn());
+
+        POS_Dlg_Setting dialog;
+        dialog.show();
+        auto *state = dialog.findChild<QLabel *>("lbl_fm_state");
+        QVERIFY(state);
+        QCOMPARE(state->text(), QStringLiteral("状态：已登录"));
+
+        m_aggregator.reset();
+        QTRY_COMPARE(state->text(), QStringLiteral("状态：未登录"));
+        QVERIFY(!takeawayLoggedIn());
+    }
+
     void channels_data()
     {
         QTest::addColumn<bool>("accepted");
@@ -250,6 +272,23 @@ private slots:
         QCOMPARE(file.getFmChannelList(), stored);
         QCOMPARE(file.getPackingFeeItemId(),
             button == "btn_enter" ? QStringLiteral("5009") : QStringLiteral("5002"));
+    }
+
+    // A "pos2.config" that does not parse is kept beside itself before the choice replaces it.
+    void aBrokenFileIsKeptBesideIt()
+    {
+        TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)));
+        const QByteArray broken = R"({"storeId": "S1001", "fmChannelList": [)";
+        writeFile("pos2.config", broken);
+        POS_SETTINGS_OBJECT = QJsonObject();
+        m_script->channels = TakeawayChannelChoice { { "eleme" }, "5009" };
+        QCOMPARE(chooseTakeawayChannels(*SettingsDialogs::create()),
+            QStringLiteral("设置文件“pos2.config”已损坏，无法读取，原文件已另存为"
+                           "“pos2.config.broken-20240305-090702”。"));
+        QCOMPARE(readFile("pos2.config.broken-20240305-090702"), broken);
+        const PosConfig stored(QJsonDocument::fromJson(readFile("pos2.config")).object());
+        QCOMPARE(stored.getFmChannelList(), QStringList { "eleme" });
+        QCOMPARE(stored.getPackingFeeItemId(), QStringLiteral("5009"));
     }
 
     void failedWriteIsShown()
