@@ -23,13 +23,17 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::newRow("one day") << QDate(2026, 12, 12) << QDate(2026, 12, 12)
-                                 << "2026-12-12 00:00:00" << "2026-12-13 00:00:00";
+                                 << "2026-12-12 00:00:00"
+                                 << "2026-12-13 00:00:00";
         QTest::newRow("leap day") << QDate(2024, 2, 29) << QDate(2024, 2, 29)
-                                  << "2024-02-29 00:00:00" << "2024-03-01 00:00:00";
-        QTest::newRow("across the year") << QDate(2026, 12, 20) << QDate(2027, 1, 20)
-                                         << "2026-12-20 00:00:00" << "2027-01-21 00:00:00";
-        QTest::newRow("first after last: empty") << QDate(2026, 12, 12) << QDate(2026, 12, 11)
-                                                 << "2026-12-12 00:00:00" << "2026-12-12 00:00:00";
+                                  << "2024-02-29 00:00:00"
+                                  << "2024-03-01 00:00:00";
+        QTest::newRow("across the year")
+            << QDate(2026, 12, 20) << QDate(2027, 1, 20) << "2026-12-20 00:00:00"
+            << "2027-01-21 00:00:00";
+        QTest::newRow("first after last: empty")
+            << QDate(2026, 12, 12) << QDate(2026, 12, 11) << "2026-12-12 00:00:00"
+            << "2026-12-12 00:00:00";
     }
     void boundsOfDays()
     {
