@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegExp>
+#include <algorithm>
 #include <cmath>
 
 namespace MemberFormRules {
@@ -144,6 +145,13 @@ RechargeOutcome judgeRecharge(int code, const QByteArray &replyBytes)
             return RechargeOutcome::Refused;
     }
     return RechargeOutcome::Unknown;
+}
+
+QRect frameGeometry(const QSize &form)
+{
+    const int width = std::min(int(0.95 * form.width() + 50), form.width());
+    const int height = std::min(int(0.95 * form.height() + 50), form.height());
+    return QRect((form.width() - width) / 2, (form.height() - height) / 2, width, height);
 }
 
 } // namespace MemberFormRules

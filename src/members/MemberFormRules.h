@@ -8,6 +8,8 @@
 #include "records/MemberRecords.h"
 
 #include <QByteArray>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <optional>
 #include <utility>
@@ -96,6 +98,11 @@ enum class RechargeOutcome { Booked, Refused, Unknown };
 // code is POS_Http's result (0 success, -1 the cloud's refusal, anything else a network code or
 // the closed waiting dialog); a refusal counts only with a JSON reply.
 RechargeOutcome judgeRecharge(int code, const QByteArray &replyBytes);
+
+// Where the form's frame lies in the full-screen form of the given size: 0.95 of each side plus 50
+// pixels, centred. Under 1000 pixels that would pass the screen's edge and cut the frame's buttons,
+// so there the side keeps the screen's whole length.
+QRect frameGeometry(const QSize &form);
 
 // The messages of a recharge whose outcome is unknown, and the save's message texts.
 extern const QString RECHARGE_UNKNOWN_TEXT;

@@ -13,6 +13,7 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "dialogs/rights.h"
 #include "members/MemberFormLoad.h"
+#include "members/MemberFormRules.h"
 #include "members/MemberRegions.h"
 #include "orders/paymentmethod.h"
 #include "records/MemberRequests.h"
@@ -193,18 +194,15 @@ void POS_Dlg_VIP_New_Create::placeFrame()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int width = area.width();
-    const int height = area.height();
-    setFixedSize(width, height);
-    const int frameWidth = int(0.95 * width + 50);
-    const int frameHeight = int(0.95 * height + 50);
-    ui->widget->setFixedSize(frameWidth, frameHeight);
-    const int x = (width - frameWidth) / 2;
-    const int y = (height - frameHeight) / 2;
-    ui->widget->move(x, y);
+    setFixedSize(area.size());
+    const QRect frame = MemberFormRules::frameGeometry(area.size());
+    const int x = frame.x();
+    const int y = frame.y();
+    ui->widget->setFixedSize(frame.size());
+    ui->widget->move(frame.topLeft());
     ui->lb_head->move(x - 20, y + 20);
     ui->btn_previous->move(x + 20, y + 20);
-    ui->btn_close->move(x + frameWidth - 89, y + 20);
+    ui->btn_close->move(x + frame.width() - 89, y + 20);
     ui->lb_head->raise();
     ui->btn_previous->raise();
     ui->btn_close->raise();

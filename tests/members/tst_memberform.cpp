@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QValidator>
@@ -86,6 +87,33 @@ private slots:
         QCOMPARE(m_cloud->lastRequest(FakeMembers::NEXT_NUMBER_METHOD).param("isOnlyRead"),
             QStringLiteral("true"));
         QCOMPARE(form.member().toJsonObject(), QJsonObject());
+    }
+
+    // The form fills the screen; its frame and every button on it lie on the screen, whatever
+    // the screen's size (the test platform's screen is smaller than the form's own proportions).
+    void frameAndButtonsLieOnTheScreen()
+    {
+        POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(form.size(), screen.size());
+        QVERIFY(screen.width() < 1000 || screen.height() < 1000);
+        auto *frame = get<QWidget>(&form, "widget");
+        QVERIFY(form.rect().contains(frame->geometry()));
+        for (int page = 0; page < 2; ++page) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            for (const QPushButton *button : form.findChildren<QPushButton *>()) {
+                if (!button->isVisibleTo(&form))
+                    continue;
+                const QRect where(button->mapTo(&form, QPoint(0, 0)), button->size());
+                QVERIFY2(form.rect().contains(where),
+                    qPrintable(button->objectName() + QStringLiteral(" lies off the screen")));
+            }
+            if (page == 0)
+                QTest::keyClick(&form, Qt::Key_Return); // on to the second page
+        }
+        QCOMPARE(get<QStackedWidget>(&form, "stackedWidget")->currentIndex(), 1);
     }
 
     void aShopWithoutSequenceHidesTheRefresh()

@@ -280,6 +280,26 @@ private slots:
         QFETCH(int, outcome);
         QCOMPARE(int(MemberFormRules::judgeRecharge(code, reply)), outcome);
     }
+
+    // A large screen keeps the form's own proportions; on a smaller one the frame is held to the
+    // screen, so its bottom buttons stay on it.
+    void frameFitsTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(23, 2, 1874, 1076);
+        QTest::newRow("1366x768") << QSize(1366, 768) << QRect(9, 0, 1347, 768);
+        QTest::newRow("1366x740 above a taskbar") << QSize(1366, 740) << QRect(9, 0, 1347, 740);
+        QTest::newRow("1024x768") << QSize(1024, 768) << QRect(1, 0, 1022, 768);
+        QTest::newRow("800x600") << QSize(800, 600) << QRect(0, 0, 800, 600);
+    }
+
+    void frameFitsTheScreen()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, frame);
+        QCOMPARE(MemberFormRules::frameGeometry(screen), frame);
+    }
 };
 
 POS_TEST_GUILESS_MAIN(TestMemberFormRules)
