@@ -37,3 +37,9 @@ SqlResult readItemCategoryNames(SqlConnection &db, QHash<QString, QString> *name
 // newest first, one at a time (a month of orders is never held at once).
 SqlResult forEachOrderContent(SqlConnection &db, const DayBounds &days,
     const std::function<void(const QByteArray &content)> &take);
+// The same for the orders of one sales person (SALES_PERSON_ID) when salesPersonId is not 0.
+SqlResult forEachOrderContent(SqlConnection &db, const DayBounds &days, quint64 salesPersonId,
+    const std::function<void(const QByteArray &content)> &take);
+// The statements they run; parameters: the days' start and end, and the sales person's id.
+extern const QString ORDER_CONTENTS_BETWEEN_SQL;
+extern const QString ORDER_CONTENTS_OF_SALES_PERSON_BETWEEN_SQL;
