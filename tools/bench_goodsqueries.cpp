@@ -21,8 +21,8 @@
 #include "benchfigures.h"
 
 #include <QDir>
-#include <QJsonArray>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -128,6 +128,19 @@ private:
     sqlite3_stmt *m_statement = nullptr;
 };
 
+// A random page of a random category: the category id and the offset.
+QPair<qint64, int> randomPage(std::mt19937 &random, int categories)
+{
+    const qint64 category = 1000 + qint64(random() % quint32(categories));
+    return { category, int(random() % (CATEGORY_SIZE / PAGE)) * PAGE };
+}
+
+// A random stored item number.
+QString randomNumber(std::mt19937 &random, int goods)
+{
+    return QStringLiteral("69%1").arg(1 + int(random() % quint32(goods)), 11, 10, QLatin1Char('0'));
+}
+
 // One kind of look-up: the till's function and the same statement bare.
 struct LookUp
 {
@@ -191,13 +204,11 @@ int main(int argc, char *argv[])
     }
 
     const auto page = [categories](std::mt19937 &random) {
-        const qint64 category = 1000 + qint64(random() % quint32(categories));
-        const int offset = int(random() % (CATEGORY_SIZE / PAGE)) * PAGE;
-        return queryItemRows(category, offset, PAGE).size();
+        const QPair<qint64, int> at = randomPage(random, categories);
+        return queryItemRows(at.first, at.second, PAGE).size();
     };
     const auto scan = [goods](std::mt19937 &random) {
-        const int n = 1 + int(random() % quint32(goods));
-        return findItemsByNumber(QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0'))).size();
+        return findItemsByNumber(randomNumber(random, goods)).size();
     };
 
     {
@@ -211,31 +222,25 @@ int main(int argc, char *argv[])
         BareStatement pageSql(bareDb, ITEMS_BY_CATEGORY_SQL);
         BareStatement scanSql(bareDb, itemsByNumberSql());
         const auto barePage = [&](std::mt19937 &random) {
-            const qint64 category = 1000 + qint64(random() % quint32(categories));
-            const int offset = int(random() % (CATEGORY_SIZE / PAGE)) * PAGE;
+            const QPair<qint64, int> at = randomPage(random, categories);
             sqlite3_stmt *statement = pageSql.bind();
-            sqlite3_bind_int64(statement, 1, category);
-            sqlite3_bind_int64(statement, 2, offset);
+            sqlite3_bind_int64(statement, 1, at.first);
+            sqlite3_bind_int64(statement, 2, at.second);
             sqlite3_bind_int64(statement, 3, PAGE);
             return pageSql.rows();
         };
         const auto bareScan = [&](std::mt19937 &random) {
-            const int n = 1 + int(random() % quint32(goods));
-            const QByteArray number
-                = QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0')).toUtf8();
+            const QByteArray number = randomNumber(random, goods).toUtf8();
             sqlite3_bind_text(
                 scanSql.bind(), 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
             return scanSql.rows();
         };
         const auto pageRows = [categories](std::mt19937 &random) {
-            const qint64 category = 1000 + qint64(random() % quint32(categories));
-            const int offset = int(random() % (CATEGORY_SIZE / PAGE)) * PAGE;
-            return readItemPage(category, offset, PAGE).size();
+            const QPair<qint64, int> at = randomPage(random, categories);
+            return readItemPage(at.first, at.second, PAGE).size();
         };
         const auto scanRows = [goods](std::mt19937 &random) {
-            const int n = 1 + int(random() % quint32(goods));
-            return readItemsByNumber(QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0')))
-                .size();
+            return readItemsByNumber(randomNumber(random, goods)).size();
         };
         // How the look-ups made their rows before: one JSON object a row, a value inserted at a
         // time (SqlStatement::rowObject), on the same kept connection.
@@ -248,14 +253,11 @@ int main(int argc, char *argv[])
             return rows.size();
         };
         const auto pageInserted = [&](std::mt19937 &random) {
-            const qint64 category = 1000 + qint64(random() % quint32(categories));
-            const int offset = int(random() % (CATEGORY_SIZE / PAGE)) * PAGE;
-            return rowObjects(ITEMS_BY_CATEGORY_SQL, { category, qint64(offset), qint64(PAGE) });
+            const QPair<qint64, int> at = randomPage(random, categories);
+            return rowObjects(ITEMS_BY_CATEGORY_SQL, { at.first, qint64(at.second), qint64(PAGE) });
         };
         const auto scanInserted = [&](std::mt19937 &random) {
-            const int n = 1 + int(random() % quint32(goods));
-            return rowObjects(
-                itemsByNumberSql(), { QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0')) });
+            return rowObjects(itemsByNumberSql(), { randomNumber(random, goods) });
         };
         printBareRatios(out,
             { { "category page, rows by inserted values", pageInserted, barePage },
