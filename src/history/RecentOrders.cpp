@@ -110,16 +110,19 @@ QVector<Row> listRows(const QJsonArray &orderRows, const QString &shiftCode)
     return rows;
 }
 
-ListedOrder::ListedOrder(QByteArray content)
-    : m_content(std::move(content))
+ListedOrder::ListedOrder(qint64 rowid)
+    : m_rowid(rowid)
 { }
 
 const Row &ListedOrder::row() const
 {
     if (!m_row) {
+        QByteArray content;
+        const SqlResult read = readOrderContent(posDbConnection(), m_rowid, &content);
+        if (!read)
+            POS_LOG(QStringLiteral("读取订单失败: ") + read.text());
         m_row = std::make_unique<Row>();
-        readRow(m_content, m_row.get());
-        m_content.clear();
+        readRow(content, m_row.get());
     }
     return *m_row;
 }
@@ -127,17 +130,20 @@ const Row &ListedOrder::row() const
 ListedOrders searchOrders(
     const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode)
 {
+    QVector<qint64> rowids;
+    const SqlResult read = readOrderRowids(
+        posDbConnection(), dayBounds(start, stop), idValue(salesPerson.getUserId()), &rowids);
     ListedOrders orders;
-    const SqlResult read = forEachOrderContent(posDbConnection(), dayBounds(start, stop),
-        idValue(salesPerson.getUserId()), [&](const QByteArray &content) {
-            auto order = std::make_shared<const ListedOrder>(content);
-            // Without a shift to keep, no content needs reading yet.
-            if (shiftCode.isEmpty() || ofShift(order->row(), shiftCode))
-                orders.append(std::move(order));
-        });
     if (!read) {
         POS_LOG(QStringLiteral("查询订单失败: ") + read.text());
-        orders.clear();
+        return orders;
+    }
+    orders.reserve(rowids.size());
+    for (const qint64 rowid : qAsConst(rowids)) {
+        auto order = std::make_shared<const ListedOrder>(rowid);
+        // Without a shift to keep, no content needs reading yet.
+        if (shiftCode.isEmpty() || ofShift(order->row(), shiftCode))
+            orders.append(std::move(order));
     }
     return orders;
 }

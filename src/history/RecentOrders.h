@@ -53,24 +53,24 @@ struct Row
 // the orders of other shifts when shiftCode is not empty.
 QVector<Row> listRows(const QJsonArray &orderRows, const QString &shiftCode);
 
-// One order of the list as it was read: its stored content, made into its row when the row is
-// first asked for. A month's list holds thousands of orders, of which the window shows a screenful;
-// reading each content as JSON costs more than reading all of them from the file.
+// One order of the list: its row, made from the order's stored content when the row is first
+// asked for. A month's list holds thousands of orders, of which the window shows a screenful;
+// reading every content from the file and as JSON costs seconds on a till, finding the orders in
+// the order-time index a few milliseconds. An order gone meanwhile shows an empty head.
 class ListedOrder
 {
 public:
-    explicit ListedOrder(QByteArray content);
+    explicit ListedOrder(qint64 rowid);
     const Row &row() const;
 
 private:
-    mutable QByteArray m_content; // let go once the row is made
+    qint64 m_rowid;
     mutable std::unique_ptr<Row> m_row;
 };
 using ListedOrders = QVector<std::shared_ptr<const ListedOrder>>;
 
-// The orders listRows(findOrders(start, stop, salesPerson), shiftCode) lists, in that order, but
-// only their stored contents are read, and a content is read as JSON only when its row is asked
-// for (or the shift filter needs it). Empty on failure (logged).
+// The orders listRows(findOrders(start, stop, salesPerson), shiftCode) lists, in that order, each
+// read only when its row is asked for (or the shift filter needs it). Empty on failure (logged).
 ListedOrders searchOrders(
     const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode);
 // The same with every row made.

@@ -47,7 +47,8 @@ QString readsTheWholeHistory(const QStringList &plan)
             || step.contains("AUTOMATIC"))
             return step + " in\n" + text;
     }
-    if (!text.contains("SEARCH POS_ORDER USING INDEX "))
+    if (!text.contains("SEARCH POS_ORDER USING INDEX ")
+        && !text.contains("SEARCH POS_ORDER USING COVERING INDEX "))
         return "no index in\n" + text;
     return QString();
 }
@@ -251,8 +252,8 @@ private slots:
         QTest::newRow("order history of a sales person")
             << PosOrderTable::ORDERS_OF_SALES_PERSON_BETWEEN_SQL;
         QTest::newRow("order contents") << ORDER_CONTENTS_BETWEEN_SQL;
-        QTest::newRow("order contents of a sales person")
-            << ORDER_CONTENTS_OF_SALES_PERSON_BETWEEN_SQL;
+        QTest::newRow("order list") << ORDER_ROWIDS_BETWEEN_SQL;
+        QTest::newRow("order list of a sales person") << ORDER_ROWIDS_OF_SALES_PERSON_BETWEEN_SQL;
     }
     void orderTimeQueriesUseTheIndex()
     {
