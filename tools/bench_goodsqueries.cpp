@@ -5,6 +5,10 @@
 // each on the encrypted "pos.db" and on a plain copy, with the goods indexes and without them,
 // both through the GUI thread's long-lived connection and from another thread, which opens a
 // connection of its own at its first look-up and keeps it. p50 and p99 per case, in milliseconds.
+// First, the ratio it is judged by: the till's look-up on its encrypted file (the rows as the
+// sales screen's scan reads them, and as JSON objects of text, as the goods grid takes them)
+// against the same statement run bare on the plain copy (prepared once, each column read as
+// text), in alternating rounds so that the load of the machine falls on both alike.
 //
 //     bench_goodsqueries [goods]
 #include "core/logging.h"
@@ -18,6 +22,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -84,6 +89,88 @@ void dropIndexes()
     }
 }
 
+// The same statement run bare: prepared once on a plain connection, bound, stepped, every column
+// read as text.
+class BareStatement
+{
+public:
+    BareStatement(sqlite3 *db, const QString &sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                &m_statement, nullptr)
+            != SQLITE_OK)
+            qFatal("cannot prepare %s", text.constData());
+    }
+    ~BareStatement() { sqlite3_finalize(m_statement); }
+    BareStatement(const BareStatement &) = delete;
+    BareStatement &operator=(const BareStatement &) = delete;
+    sqlite3_stmt *bind() { return m_statement; }
+    int rows()
+    {
+        int rows = 0;
+        size_t bytes = 0;
+        const int columns = sqlite3_column_count(m_statement);
+        while (sqlite3_step(m_statement) == SQLITE_ROW) {
+            ++rows;
+            for (int column = 0; column < columns; ++column) {
+                if (sqlite3_column_text(m_statement, column))
+                    bytes += size_t(sqlite3_column_bytes(m_statement, column));
+            }
+        }
+        sqlite3_reset(m_statement);
+        if (bytes == 0)
+            qFatal("the bare statement read nothing");
+        return rows;
+    }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// A random page of a random category: the category id and the offset.
+QPair<qint64, int> randomPage(std::mt19937 &random, int categories)
+{
+    const qint64 category = 1000 + qint64(random() % quint32(categories));
+    return { category, int(random() % (CATEGORY_SIZE / PAGE)) * PAGE };
+}
+
+// A random stored item number.
+QString randomNumber(std::mt19937 &random, int goods)
+{
+    return QStringLiteral("69%1").arg(1 + int(random() % quint32(goods)), 11, 10, QLatin1Char('0'));
+}
+
+// One kind of look-up: the till's function and the same statement bare.
+struct LookUp
+{
+    const char *name;
+    std::function<int(std::mt19937 &)> till;
+    std::function<int(std::mt19937 &)> bare;
+};
+
+// p50 of the till's look-ups on its encrypted file and of the bare statements on the plain copy,
+// in rounds of 200 of each, one after the other; each ratio is the median of 7 rounds'.
+void printBareRatios(QTextStream &out, const QVector<LookUp> &lookUps)
+{
+    out << "till (encrypted, kept connection) vs the same SQL bare on the plain copy, p50 ratio, "
+           "median of 7 rounds (range; last round's p50s):\n";
+    for (const LookUp &lookUp : lookUps) {
+        QVector<double> ratios;
+        double till = 0;
+        double bare = 0;
+        for (int round = 0; round < 7; ++round) {
+            till = measure(200, false, lookUp.till).median;
+            bare = measure(200, false, lookUp.bare).median;
+            ratios << till / bare;
+        }
+        std::sort(ratios.begin(), ratios.end());
+        out << QString::asprintf("  %-42s %.2fx (%.2f-%.2f; %.4f vs %.4f ms)\n", lookUp.name,
+            ratios.at(3), ratios.first(), ratios.last(), till, bare);
+        out.flush();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -117,14 +204,70 @@ int main(int argc, char *argv[])
     }
 
     const auto page = [categories](std::mt19937 &random) {
-        const qint64 category = 1000 + qint64(random() % quint32(categories));
-        const int offset = int(random() % (CATEGORY_SIZE / PAGE)) * PAGE;
-        return queryItemRows(category, offset, PAGE).size();
+        const QPair<qint64, int> at = randomPage(random, categories);
+        return queryItemRows(at.first, at.second, PAGE).size();
     };
     const auto scan = [goods](std::mt19937 &random) {
-        const int n = 1 + int(random() % quint32(goods));
-        return findItemsByNumber(QStringLiteral("69%1").arg(n, 11, 10, QLatin1Char('0'))).size();
+        return findItemsByNumber(randomNumber(random, goods)).size();
     };
+
+    {
+        sqlite3 *bareDb = nullptr;
+        if (sqlite3_open_v2(plain.filePath(QStringLiteral("pos.db")).toUtf8().constData(), &bareDb,
+                SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK) {
+            out << "cannot open the plain copy\n";
+            return 1;
+        }
+        BareStatement pageSql(bareDb, ITEMS_BY_CATEGORY_SQL);
+        BareStatement scanSql(bareDb, itemsByNumberSql());
+        const auto barePage = [&](std::mt19937 &random) {
+            const QPair<qint64, int> at = randomPage(random, categories);
+            sqlite3_stmt *statement = pageSql.bind();
+            sqlite3_bind_int64(statement, 1, at.first);
+            sqlite3_bind_int64(statement, 2, at.second);
+            sqlite3_bind_int64(statement, 3, PAGE);
+            return pageSql.rows();
+        };
+        const auto bareScan = [&](std::mt19937 &random) {
+            const QByteArray number = randomNumber(random, goods).toUtf8();
+            sqlite3_bind_text(
+                scanSql.bind(), 1, number.constData(), int(number.size()), SQLITE_TRANSIENT);
+            return scanSql.rows();
+        };
+        const auto pageRows = [categories](std::mt19937 &random) {
+            const QPair<qint64, int> at = randomPage(random, categories);
+            return readItemPage(at.first, at.second, PAGE).size();
+        };
+        const auto scanRows = [goods](std::mt19937 &random) {
+            return readItemsByNumber(randomNumber(random, goods)).size();
+        };
+        // How the look-ups made their rows before: one JSON object a row, a value inserted at a
+        // time (SqlStatement::rowObject), on the same kept connection.
+        const auto rowObjects = [](const QString &sql, const QVariantList &values) {
+            QJsonArray rows;
+            SqlStatement statement = posDbConnection().cached(sql);
+            statement.bindAll(values);
+            while (statement.next())
+                rows.append(statement.rowObject());
+            return rows.size();
+        };
+        const auto pageInserted = [&](std::mt19937 &random) {
+            const QPair<qint64, int> at = randomPage(random, categories);
+            return rowObjects(ITEMS_BY_CATEGORY_SQL, { at.first, qint64(at.second), qint64(PAGE) });
+        };
+        const auto scanInserted = [&](std::mt19937 &random) {
+            return rowObjects(itemsByNumberSql(), { randomNumber(random, goods) });
+        };
+        printBareRatios(out,
+            { { "category page, rows by inserted values", pageInserted, barePage },
+                { "barcode look-up, rows by inserted values", scanInserted, bareScan },
+                { "category page (rows as read)", pageRows, barePage },
+                { "barcode look-up (rows as read)", scanRows, bareScan },
+                { "category page as JSON objects", page, barePage },
+                { "barcode look-up as JSON objects", scan, bareScan } });
+        sqlite3_close(bareDb);
+    }
 
     out << "\n"
         << QString::asprintf("%-10s %-8s %-22s %21s %21s\n", "file", "indexes", "connection",

@@ -1,8 +1,11 @@
-// Times the sales by time on a month of stored orders (300 a day, ten lines each, as finishing
-// stores them) in the encrypted "pos.db": one search of the whole month from the click on 查询 to
-// the filled list, and the sums alone. Median and worst in milliseconds.
+// Times the sales by time in the encrypted "pos.db", in one run:
+//   - on a month of stored orders (300 a day, ten lines each, as finishing stores them): one
+//     search of the whole month from the click on 查询 to the filled list, and the sums alone;
+//   - today's sums (the same 322 orders of today) with 1k, 10k, 50k and 200k orders stored: the
+//     series and the ratio of the largest to the smallest, which should stay near 1.
+// Median and worst in milliseconds.
 //
-//     bench_salebytime [orders a day, 300] [days, 31]
+//     bench_salebytime [orders a day, 300] [days, 31] [largest history, 200000]
 #include "history/POS_Dlg_SaleByTime.h"
 #include "history/SaleByTime.h"
 #include "session/POS_App.h"
@@ -24,10 +27,11 @@ int main(int argc, char *argv[])
     POS_App app(argc, argv);
     QTextStream out(stdout);
     out.setCodec("UTF-8");
+    const int largest = argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 200000;
     QTemporaryDir dir;
     BenchMonthOrders::Month month;
     QString error;
-    if (!BenchMonthOrders::setUpMonth(argc, argv, dir.path(), &month, &error)) {
+    if (!BenchMonthOrders::setUpMonth(qMin(argc, 3), argv, dir.path(), &month, &error)) {
         out << "cannot fill the database: " << error << '\n';
         return 1;
     }
@@ -68,5 +72,17 @@ int main(int argc, char *argv[])
         << sums.worst << " ms\n";
     out << "month's search, click to filled list: median " << window.median << " ms, worst "
         << window.worst << " ms\n";
-    return 0;
+    closePosDbConnection();
+
+    const bool series = BenchMonthOrders::printHistorySeries(
+        out, QStringLiteral("today's sales-by-time sums (322 orders)"), largest, [&] {
+            SaleByTime::Filter today = filter;
+            today.first = today.last = PosClock::now().date();
+            QVector<SaleByTime::Row> sums;
+            const SqlResult result = SaleByTime::sumSales(posDbConnection(), today, &sums);
+            if (!result)
+                qFatal("the sums failed");
+            return sums.size();
+        });
+    return series ? 0 : 1;
 }

@@ -5,8 +5,9 @@
 //   - the search the input line runs at every keystroke in search mode, for a goods grid of 23
 //     goods: item numbers, full pinyin and pinyin initials typed one character at a time, and
 //     texts that find nothing (which look through every row), once the search texts of all
-//     goods are in memory; the first search, which the database answers while a worker thread
-//     reads those texts, apart.
+//     goods are in memory; the first search, typed right after a restart, apart: the database
+//     answers it on a worker while another reads those texts, and the GUI thread's longest stall
+//     meanwhile is what it is judged by (no more than 50 ms).
 // Median and p95 in milliseconds.
 //
 //     bench_salesscan [goods]
@@ -135,11 +136,31 @@ int main(int argc, char *argv[])
     const Kind kinds[]
         = { { "item number", keystrokes(numbers) }, { "full pinyin", keystrokes(pinyin) },
               { "initials", keystrokes(initials) }, { "no match", keystrokes(nothing) } };
-    // The first search is answered by the database while a worker reads the search texts of
-    // every goods row (again after a change of the goods by another connection).
+    // A cashier types "kqs" right after the screen opened on a restarted till: the search texts
+    // are not read yet, so the database answers, on a worker, while another worker reads the
+    // texts. What counts is the GUI thread's longest stall (a keystroke's call, or the delivery of
+    // rows) and when the last keystroke's rows are there.
     QElapsedTimer first;
     first.start();
-    scanner.searchItems(QStringLiteral("kqs"), GRID_GOODS);
+    double worstStall = 0;
+    int lastRows = -1;
+    QObject screen;
+    for (const QString &text :
+        { QStringLiteral("k"), QStringLiteral("kq"), QStringLiteral("kqs") }) {
+        QElapsedTimer one;
+        one.start();
+        scanner.searchItems(text, GRID_GOODS, &screen, [&lastRows, text](const QJsonArray &rows) {
+            if (text == QLatin1String("kqs"))
+                lastRows = rows.size();
+        });
+        worstStall = qMax(worstStall, one.nsecsElapsed() / 1e6);
+    }
+    while (lastRows < 0) {
+        QElapsedTimer one;
+        one.start();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        worstStall = qMax(worstStall, one.nsecsElapsed() / 1e6);
+    }
     const double firstSearch = first.nsecsElapsed() / 1e6;
     waitForGoodsSearch();
     const double textsRead = first.nsecsElapsed() / 1e6;
@@ -171,7 +192,10 @@ int main(int argc, char *argv[])
         scans.size(), scan.median, scan.p95, scan.worst);
     out << QString::asprintf("%-32s %8d %8.3f %8.3f %8.3f\n", "search, every keystroke",
         everySearch.size(), search.median, search.p95, search.worst);
-    out << QString::asprintf("  %-30s %8s %8.3f\n", "first search (the database)", "", firstSearch);
+    out << QString::asprintf(
+        "  %-30s %8s %8.3f\n", "first search's rows (database)", "", firstSearch);
+    out << QString::asprintf(
+        "  %-30s %8s %8.3f\n", "  longest GUI stall meanwhile", "", worstStall);
     out << QString::asprintf("  %-30s %8s %8.3f\n", "texts read by then (worker)", "", textsRead);
     for (const auto &kind : byKind)
         out << QString::asprintf("  %-30s %8s %8.3f %8.3f %8.3f\n", kind.first, "",

@@ -65,6 +65,48 @@ private:
     std::function<void(const QModelIndex &)> clicked;
 };
 
+// A row of the list that shows its order's row, made from the stored content when the tree first
+// asks for one of its texts (the tree asks only for the rows it paints).
+class OrderItem : public QTreeWidgetItem
+{
+public:
+    explicit OrderItem(std::shared_ptr<const RecentOrders::ListedOrder> order)
+        : QTreeWidgetItem(UserType)
+        , order(std::move(order))
+    { }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            const RecentOrders::Row &row = order->row();
+            switch (column) {
+            case 0:
+                return row.orderNumber;
+            case 1:
+                return row.totalAmount;
+            case 2:
+                return QString::number(row.lineCount);
+            case 3:
+                return QString::number(row.goodsCount);
+            case 4:
+                return row.orderTime;
+            case 5:
+                return row.shiftName;
+            case DETAIL_COLUMN:
+                return QStringLiteral("查看详情");
+            default:
+                break;
+            }
+        } else if (role == Qt::UserRole && column == 0) {
+            return QVariant(order->row().order);
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    const std::shared_ptr<const RecentOrders::ListedOrder> order;
+};
+
 } // namespace
 
 POS_Dlg_Recent_Orders::POS_Dlg_Recent_Orders(const Clerk &salesPerson, QWidget *parent)
@@ -79,6 +121,8 @@ POS_Dlg_Recent_Orders::POS_Dlg_Recent_Orders(const Clerk &salesPerson, QWidget *
     for (int column = 0; column < 6; ++column)
         ui->treeWidget->setColumnWidth(column, widths[column]);
     ui->treeWidget->header()->setStretchLastSection(true);
+    // One row height for all: the tree then measures one row, not each of a month's orders.
+    ui->treeWidget->setUniformRowHeights(true);
     ui->treeWidget->setItemDelegateForColumn(DETAIL_COLUMN,
         new DetailButtonDelegate(
             [this](const QModelIndex &index) { openDetail(index.row()); }, ui->treeWidget));
@@ -101,22 +145,15 @@ void POS_Dlg_Recent_Orders::openOnSalesScreen(const Clerk &salesPerson, QWidget 
         salesScreen->activateWindow();
 }
 
-void POS_Dlg_Recent_Orders::fillOrderList(const QJsonArray &rows)
+void POS_Dlg_Recent_Orders::fillOrderList(const RecentOrders::ListedOrders &orders)
 {
     ui->treeWidget->clear();
-    const QVector<RecentOrders::Row> listed = RecentOrders::listRows(
-        rows, RecentOrders::shiftCodeOfName(ui->comboBox_shiftType->currentText()));
-    orders = RecentOrders::listedOrders(listed);
+    listed = orders;
     // Built apart and added at once: the tree then lays itself out once, not once a row.
     QList<QTreeWidgetItem *> items;
     items.reserve(listed.size());
-    for (const RecentOrders::Row &row : listed) {
-        auto *item = new QTreeWidgetItem({ row.orderNumber, row.totalAmount,
-            QString::number(row.lineCount), QString::number(row.goodsCount), row.orderTime,
-            row.shiftName, QStringLiteral("查看详情") });
-        item->setData(0, Qt::UserRole, row.order);
-        items.append(item);
-    }
+    for (const std::shared_ptr<const RecentOrders::ListedOrder> &order : qAsConst(listed))
+        items.append(new OrderItem(order));
     ui->treeWidget->addTopLevelItems(items);
 }
 
@@ -135,7 +172,8 @@ void POS_Dlg_Recent_Orders::on_btn_search_clicked()
         POS_Dlg_Message(QStringLiteral("错误"), refusal).show(POS_Dlg_Message::Yes, true);
         return;
     }
-    fillOrderList(RecentOrders::findOrders(start, stop, salesPerson));
+    fillOrderList(RecentOrders::searchOrders(start, stop, salesPerson,
+        RecentOrders::shiftCodeOfName(ui->comboBox_shiftType->currentText())));
 }
 
 void POS_Dlg_Recent_Orders::openDetail(int row)
@@ -150,7 +188,7 @@ void POS_Dlg_Recent_Orders::openDetail(int row)
 
 void POS_Dlg_Recent_Orders::on_btn_turnover_clicked()
 {
-    POS_Dlg_Day_Turnover turnover(orders);
+    POS_Dlg_Day_Turnover turnover(listedOrders());
     turnover.exec();
     activateWindow();
 }

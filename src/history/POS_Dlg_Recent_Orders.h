@@ -8,6 +8,7 @@
 // What is listed comes from RecentOrders (widget-free); the window only shows it.
 #pragma once
 
+#include "history/RecentOrders.h"
 #include "records/LoginRecords.h"
 
 #include <QDialog>
@@ -30,10 +31,10 @@ public:
     // (an empty record when none is chosen); the sales screen takes the keyboard back afterwards.
     static void openOnSalesScreen(const Clerk &salesPerson, QWidget *salesScreen);
 
-    // Rebuilds the rows and the listed orders from POS_ORDER rows (objects keyed by column name).
-    void fillOrderList(const QJsonArray &rows);
+    // Rebuilds the rows and the listed orders from the orders of the list.
+    void fillOrderList(const RecentOrders::ListedOrders &orders);
     // The stored contents of the rows shown, in row order.
-    QJsonArray listedOrders() const { return orders; }
+    QJsonArray listedOrders() const { return RecentOrders::listedOrders(listed); }
 
 protected slots:
     void on_btn_turnover_clicked();
@@ -47,5 +48,5 @@ private:
 
     std::unique_ptr<Ui::POS_Dlg_Recent_Orders_Class> ui;
     const Clerk salesPerson;
-    QJsonArray orders;
+    RecentOrders::ListedOrders listed;
 };

@@ -2,7 +2,10 @@
 
 #include "core/daybounds.h"
 #include "core/ids.h"
+#include "core/logging.h"
 #include "storage/PosTables.h"
+#include "storage/SqlConnection.h"
+#include "storage/salesqueries.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -63,6 +66,35 @@ QStringList shiftFilterNames()
     return names;
 }
 
+namespace {
+
+// The row of one stored content.
+void readRow(const QByteArray &content, Row *row)
+{
+    const QJsonObject order = QJsonDocument::fromJson(content).object();
+    const QJsonObject head = JsonField::object(order, QStringLiteral("orderHeadCreateRequest"));
+    const QString shift = JsonField::text(head, QStringLiteral("shiftType"));
+    row->shiftCode = shift;
+    row->order = order;
+    row->orderNumber = JsonField::text(head, QStringLiteral("orderNumber"));
+    row->totalAmount = JsonField::text(head, QStringLiteral("totalAmount"));
+    row->lineCount = JsonField::array(order, QStringLiteral("orderLineCreateRequestList")).size();
+    bool whole = false;
+    const qint64 goods = JsonField::text(head, QStringLiteral("totalCount")).toLongLong(&whole, 10);
+    row->goodsCount = whole ? goods : 0;
+    const qint64 ms = JsonField::text(head, QStringLiteral("orderTime")).toLongLong();
+    row->orderTime
+        = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    row->shiftName = shiftNameOfCode(shift);
+}
+
+bool ofShift(const Row &row, const QString &shiftCode)
+{
+    return shiftCode.isEmpty() || row.shiftCode == shiftCode;
+}
+
+} // namespace
+
 QVector<Row> listRows(const QJsonArray &orderRows, const QString &shiftCode)
 {
     QVector<Row> rows;
@@ -70,28 +102,59 @@ QVector<Row> listRows(const QJsonArray &orderRows, const QString &shiftCode)
     for (const QJsonValue &orderRow : orderRows) {
         const QString content
             = orderRow.toObject().value(QStringLiteral("ORDER_CONTENT")).toString();
-        const QJsonObject order = QJsonDocument::fromJson(content.toUtf8()).object();
-        const QJsonObject head = JsonField::object(order, QStringLiteral("orderHeadCreateRequest"));
-        const QString shift = JsonField::text(head, QStringLiteral("shiftType"));
-        if (!shiftCode.isEmpty() && shift != shiftCode)
-            continue;
-
         Row row;
-        row.order = order;
-        row.orderNumber = JsonField::text(head, QStringLiteral("orderNumber"));
-        row.totalAmount = JsonField::text(head, QStringLiteral("totalAmount"));
-        row.lineCount
-            = JsonField::array(order, QStringLiteral("orderLineCreateRequestList")).size();
-        bool whole = false;
-        const qint64 goods
-            = JsonField::text(head, QStringLiteral("totalCount")).toLongLong(&whole, 10);
-        row.goodsCount = whole ? goods : 0;
-        const qint64 ms = JsonField::text(head, QStringLiteral("orderTime")).toLongLong();
-        row.orderTime
-            = QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        row.shiftName = shiftNameOfCode(shift);
-        rows.append(row);
+        readRow(content.toUtf8(), &row);
+        if (ofShift(row, shiftCode))
+            rows.append(row);
     }
+    return rows;
+}
+
+ListedOrder::ListedOrder(qint64 rowid)
+    : m_rowid(rowid)
+{ }
+
+const Row &ListedOrder::row() const
+{
+    if (!m_row) {
+        QByteArray content;
+        const SqlResult read = readOrderContent(posDbConnection(), m_rowid, &content);
+        if (!read)
+            POS_LOG(QStringLiteral("读取订单失败: ") + read.text());
+        m_row = std::make_unique<Row>();
+        readRow(content, m_row.get());
+    }
+    return *m_row;
+}
+
+ListedOrders searchOrders(
+    const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode)
+{
+    QVector<qint64> rowids;
+    const SqlResult read = readOrderRowids(
+        posDbConnection(), dayBounds(start, stop), idValue(salesPerson.getUserId()), &rowids);
+    ListedOrders orders;
+    if (!read) {
+        POS_LOG(QStringLiteral("查询订单失败: ") + read.text());
+        return orders;
+    }
+    orders.reserve(rowids.size());
+    for (const qint64 rowid : qAsConst(rowids)) {
+        auto order = std::make_shared<const ListedOrder>(rowid);
+        // Without a shift to keep, no content needs reading yet.
+        if (shiftCode.isEmpty() || ofShift(order->row(), shiftCode))
+            orders.append(std::move(order));
+    }
+    return orders;
+}
+
+QVector<Row> searchRows(
+    const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode)
+{
+    QVector<Row> rows;
+    for (const std::shared_ptr<const ListedOrder> &order :
+        searchOrders(start, stop, salesPerson, shiftCode))
+        rows.append(order->row());
     return rows;
 }
 
@@ -100,6 +163,14 @@ QJsonArray listedOrders(const QVector<Row> &rows)
     QJsonArray orders;
     for (const Row &row : rows)
         orders.append(row.order);
+    return orders;
+}
+
+QJsonArray listedOrders(const ListedOrders &listed)
+{
+    QJsonArray orders;
+    for (const std::shared_ptr<const ListedOrder> &order : listed)
+        orders.append(order->row().order);
     return orders;
 }
 

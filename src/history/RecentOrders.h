@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 namespace RecentOrders {
 
 extern const QString START_AFTER_STOP; // "起始日期不能大于终止日期, 请检查后重试!"
@@ -44,13 +46,39 @@ struct Row
     qint64 goodsCount = 0; // column 3: "totalCount" as a whole number, 0 when it is none
     QString orderTime; // column 4: local "yyyy-MM-dd hh:mm:ss"
     QString shiftName; // column 5
+    QString shiftCode; // as stored ("shiftType")
 };
 
 // The rows of the POS_ORDER rows (objects keyed by column name) in the order given, leaving out
 // the orders of other shifts when shiftCode is not empty.
 QVector<Row> listRows(const QJsonArray &orderRows, const QString &shiftCode);
 
+// One order of the list: its row, made from the order's stored content when the row is first
+// asked for. A month's list holds thousands of orders, of which the window shows a screenful;
+// reading every content from the file and as JSON costs seconds on a till, finding the orders in
+// the order-time index a few milliseconds. An order gone meanwhile shows an empty head.
+class ListedOrder
+{
+public:
+    explicit ListedOrder(qint64 rowid);
+    const Row &row() const;
+
+private:
+    qint64 m_rowid;
+    mutable std::unique_ptr<Row> m_row;
+};
+using ListedOrders = QVector<std::shared_ptr<const ListedOrder>>;
+
+// The orders listRows(findOrders(start, stop, salesPerson), shiftCode) lists, in that order, each
+// read only when its row is asked for (or the shift filter needs it). Empty on failure (logged).
+ListedOrders searchOrders(
+    const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode);
+// The same with every row made.
+QVector<Row> searchRows(
+    const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode);
+
 // The stored contents of the rows, in order: what the day turnover sums up.
 QJsonArray listedOrders(const QVector<Row> &rows);
+QJsonArray listedOrders(const ListedOrders &orders);
 
 } // namespace RecentOrders

@@ -142,7 +142,7 @@ ScanResult ItemScanner::scanItem(
     }
 
     const ScaleLabel label = readScaleLabel(code, getPosConfig());
-    const QJsonArray rows = findItemsByNumber(label.number);
+    const GoodsRows rows = readItemsByNumber(label.number);
     if (rows.isEmpty()) {
         result.outcome = ScanResult::NotFound;
         result.text = SalesTexts::noSuchNumber;
@@ -154,7 +154,8 @@ ScanResult ItemScanner::scanItem(
         return result;
     }
 
-    const QJsonObject row = rows.first().toObject();
+    // The object of the one row that becomes a cart line.
+    const QJsonObject row = rows.first().object();
     OrderLineCreateRequest line = addOrderLine(row, member);
     if (idValue(line.getItemId()) == 0) {
         result.outcome = ScanResult::Refused;
@@ -178,6 +179,12 @@ ScanResult ItemScanner::scanItem(
 QJsonArray ItemScanner::searchItems(const QString &text, int limit) const
 {
     return searchItemsByText(text.trimmed(), limit);
+}
+
+void ItemScanner::searchItems(const QString &text, int limit, QObject *context,
+    const std::function<void(const QJsonArray &rows)> &found) const
+{
+    searchItemsByText(text.trimmed(), limit, context, found);
 }
 
 bool ItemScanner::checkEan13(const QString &code)

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <functional>
+
 class PosConfig;
 
 // Texts of the sales screen shown by the scan and by the other ways into the cart.
@@ -72,6 +74,11 @@ public:
 
     // The goods whose number, pinyin or initials contain the trimmed text, at most `limit`.
     QJsonArray searchItems(const QString &text, int limit) const;
+    // The same without holding up the GUI thread (see searchItemsByText in goodsqueries.h): the
+    // rows go to `found`, now or, while the search texts are not read yet, later on the GUI
+    // thread unless `context` went first.
+    void searchItems(const QString &text, int limit, QObject *context,
+        const std::function<void(const QJsonArray &rows)> &found) const;
 
     // The check digit (the last character) against the EAN-13 weights counted from the left, for
     // codes of any length; a character that is not a digit counts 0.

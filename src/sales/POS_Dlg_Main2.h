@@ -107,7 +107,10 @@ public:
     double usedPointsTotal() const;
 
     // Goods search (search mode) and scan (scan mode) of the input line.
+    // Shows the goods the text finds on the goods grid; while a just started till reads the
+    // search texts, the rows come a moment later.
     void searchItems(const QString &text);
+    void showSearchResult(const QJsonArray &rows);
     void scanItem(const QString &code);
     static bool checkEan13(const QString &code);
     // The cart line of a goods row for the current member, or a refused line with its reason.
@@ -247,6 +250,7 @@ private:
     SaleState m_sale;
     CartView *m_cartView = nullptr; // a child of the cart tree
     std::unique_ptr<ItemScanner> m_scanner;
+    quint64 m_searches = 0; // searches started, the last one's rows are shown
     std::unique_ptr<RfidScan> m_rfidScan; // ends a running scan before the window goes
     QPointer<TakeawayLink> m_fm;
 };

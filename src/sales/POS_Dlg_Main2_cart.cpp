@@ -512,7 +512,18 @@ void POS_Dlg_Main2::on_ldt_input_returnPressed()
 
 void POS_Dlg_Main2::searchItems(const QString &text)
 {
-    const QJsonArray rows = m_scanner->searchItems(text, goodsPerPage());
+    // Rows of an earlier keystroke that come after those of a later one are not shown, nor rows
+    // that come after the line was left or changed.
+    const quint64 search = ++m_searches;
+    m_scanner->searchItems(
+        text, goodsPerPage(), this, [this, search, text](const QJsonArray &rows) {
+            if (search == m_searches && ui->btn_input->isChecked() && ui->ldt_input->text() == text)
+                showSearchResult(rows);
+        });
+}
+
+void POS_Dlg_Main2::showSearchResult(const QJsonArray &rows)
+{
     if (rows.isEmpty()) {
         ui->ldt_input->setText(SalesTexts::noSearchMatch);
         return;

@@ -88,6 +88,10 @@ const IndexDefinition ORDER_INDEXES[] = {
     { "IDX_POS_ORDER_PENDING",
         "CREATE INDEX IF NOT EXISTS IDX_POS_ORDER_PENDING ON POS_ORDER (IS_SYNC) "
         "WHERE IS_SYNC = 0" },
+    // The order history and the sales by time read the orders of a few days, newest first: the
+    // index gives them in that order without reading the rest of the history.
+    { "IDX_POS_ORDER_ORDER_TIME",
+        "CREATE INDEX IF NOT EXISTS IDX_POS_ORDER_ORDER_TIME ON POS_ORDER (ORDER_TIME)" },
 };
 
 const char *const GUADAN_CREATE
@@ -205,15 +209,19 @@ SqlResult PosOrderTable::insertNumbered(
     return result;
 }
 
+const QString PosOrderTable::ORDERS_BETWEEN_SQL = QStringLiteral(
+    "SELECT * FROM POS_ORDER WHERE ORDER_TIME >= ? and ORDER_TIME < ? order by ORDER_TIME desc");
+
+const QString PosOrderTable::ORDERS_OF_SALES_PERSON_BETWEEN_SQL
+    = QStringLiteral("SELECT * FROM POS_ORDER WHERE ORDER_TIME >= ? and ORDER_TIME < ? and "
+                     "SALES_PERSON_ID = ? order by ORDER_TIME desc");
+
 QJsonArray PosOrderTable::ordersBetween(const DayBounds &days, quint64 salesPersonId)
 {
-    const QString trailing = QStringLiteral("order by ORDER_TIME desc");
     if (salesPersonId == 0)
-        return sqlSelect(QStringLiteral("*"), QStringLiteral("ORDER_TIME >= ? and ORDER_TIME < ?"),
-            { days.start, days.end }, trailing);
-    return sqlSelect(QStringLiteral("*"),
-        QStringLiteral("ORDER_TIME >= ? and ORDER_TIME < ? and SALES_PERSON_ID = ?"),
-        { days.start, days.end, static_cast<qint64>(salesPersonId) }, trailing);
+        return selectRows(ORDERS_BETWEEN_SQL.toUtf8(), { days.start, days.end });
+    return selectRows(ORDERS_OF_SALES_PERSON_BETWEEN_SQL.toUtf8(),
+        { days.start, days.end, static_cast<qint64>(salesPersonId) });
 }
 
 SqlResult PosOrderTable::hasAwaitingUpload(int attempts, bool *awaiting)

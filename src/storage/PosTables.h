@@ -34,10 +34,10 @@ SqlResult upgradePosTables(SqlConnection &db);
 
 // The indexes that keep the order look-ups independent of how many orders are kept: by id (the
 // upload marks, finishing's own row), by creation time (the day's count that numbers an order, the
-// start-up purge's count) and the rows waiting for upload (the pending checks and counts, the
-// upload queue's loads, in stored order). Their names, and their creation inside the caller's
-// transaction (start-up prepares the whole schema in one); a failed statement is the result
-// (logged).
+// start-up purge's count), the rows waiting for upload (the pending checks and counts, the
+// upload queue's loads, in stored order) and by order time (the order history, the sales by time).
+// Their names, and their creation inside the caller's transaction (start-up prepares the whole
+// schema in one); a failed statement is the result (logged).
 QStringList orderIndexNames();
 SqlResult createOrderIndexes(SqlConnection &db);
 
@@ -66,6 +66,10 @@ public:
     // The orders whose ORDER_TIME lies on the days, every column, newest first; only those of one
     // sales person when salesPersonId is not 0. Empty when none or on failure (lastResult()).
     QJsonArray ordersBetween(const DayBounds &days, quint64 salesPersonId);
+    // The statements it runs; parameters: the days' start and end (dayBounds), and the sales
+    // person's id.
+    static const QString ORDERS_BETWEEN_SQL;
+    static const QString ORDERS_OF_SALES_PERSON_BETWEEN_SQL;
 
     // Whether an order waits for the automatic upload: not uploaded, and fewer than `attempts`
     // failed attempts.

@@ -1,15 +1,19 @@
 #include "storage/SqlConnection.h"
 
 #include "core/logging.h"
+#include "platform/platform.h"
 #include "storage/opendatabase.h"
 #include "storage/posdb.h"
 #include "storage/storagelinks.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
+#include <QPointer>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -654,7 +658,32 @@ struct ThreadConnection
 {
     SqlConnection connection;
     FileIdentity file;
+    // What the file was last looked at for: the application directory, this process's own
+    // replacements of the file and, on the GUI thread, the event-loop pass.
+    QString directory;
+    quint64 replacements = 0;
+    quint64 pass = 0;
 };
+
+// The GUI thread's event-loop passes. A stat of "pos.db" costs as much as a look-up of a few goods
+// rows, so the GUI thread looks for a file put in its place by another program once per pass (a
+// restore happens between two cashier actions, not within one); the till's own replacement and a
+// change of the application directory are seen at once. Other threads look at every use.
+std::atomic<quint64> guiPasses { 0 };
+
+// Counts the passes of the GUI thread's event loop from now on; false when it has none.
+bool countGuiPasses()
+{
+    static QPointer<QAbstractEventDispatcher> counted;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return false;
+    if (counted != dispatcher) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [] { ++guiPasses; });
+        counted = dispatcher;
+    }
+    return true;
+}
 
 std::unique_ptr<ThreadConnection> &threadConnection()
 {
@@ -682,6 +711,17 @@ SqlConnection &posDbConnection()
         }
     }
     SqlConnection &connection = local->connection;
+    const QString directory = Platform::exeDirectory();
+    const quint64 replacements = posDbReplacements();
+    const QCoreApplication *app = QCoreApplication::instance();
+    const bool onGui = app && QThread::currentThread() == app->thread() && countGuiPasses();
+    const quint64 pass = guiPasses.load();
+    if (connection.isOpen() && !connection.isSpoilt() && onGui && local->pass == pass
+        && local->replacements == replacements && local->directory == directory)
+        return connection;
+    local->directory = directory;
+    local->replacements = replacements;
+    local->pass = pass;
     const QString path = posDbPath();
     const FileIdentity file = FileIdentity::of(path);
     if (connection.isOpen() && (!(file == local->file) || connection.isSpoilt()))

@@ -111,6 +111,9 @@ public:
 protected:
     // Keeps a failure as lastResult() and logs it; returns it.
     const SqlResult &keep(const SqlResult &result);
+    // Every row of a statement on the borrowed connection, as rowObject() gives them; empty on a
+    // failure (kept).
+    QJsonArray selectRows(const QByteArray &sql, const QVariantList &args);
 
 private:
     bool checkConnection();
@@ -120,7 +123,6 @@ private:
     // Runs a statement that returns no rows; the rows it changed, or -1 on failure.
     int runChanges(
         const QByteArray &sql, const QVector<ColumnValue> &values, const QVariantList &args);
-    QJsonArray selectRows(const QByteArray &sql, const QVariantList &args);
 
     std::unique_ptr<SqlConnection> m_ownConnection; // the in-memory database
     SqlConnection *m_connection;

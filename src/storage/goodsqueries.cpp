@@ -10,8 +10,10 @@
 
 #include <QByteArrayMatcher>
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonObject>
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariant>
@@ -284,7 +286,60 @@ QJsonArray selectRows(const QString &sql, const QVariantList &args)
     return rows;
 }
 
+// The column names of a look-up's statement, read once per statement text: every row of every
+// call shares them.
+std::shared_ptr<const QVector<QByteArray>> columnNames(
+    const QByteArray &sql, const SqlStatement &statement)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, std::shared_ptr<const QVector<QByteArray>>> known;
+    QMutexLocker lock(&mutex);
+    std::shared_ptr<const QVector<QByteArray>> &names = known[sql];
+    if (!names) {
+        auto read = std::make_shared<QVector<QByteArray>>();
+        for (int column = 0; column < statement.columnCount(); ++column)
+            read->append(QByteArray(statement.columnName(column)));
+        names = std::move(read);
+    }
+    return names;
+}
+
+// Runs a look-up on the calling thread's connection: every row of the statement, bound by
+// `bind`. A failure is logged and leaves the rows read before it.
+GoodsRows selectGoodsRows(const QByteArray &sql, const std::function<void(SqlStatement &)> &bind)
+{
+    GoodsRows rows;
+    SqlConnection &db = posDbConnection();
+    if (!db.isOpen())
+        return rows; // logged by the open
+    SqlStatement statement = db.cached(sql);
+    bind(statement);
+    std::shared_ptr<const QVector<QByteArray>> names;
+    while (statement.next()) {
+        if (!names)
+            names = columnNames(sql, statement);
+        rows.append(GoodsRow(statement, names));
+    }
+    if (!statement.result())
+        logFailure(statement.result());
+    return rows;
+}
+
 } // namespace
+
+GoodsRows readItemPage(qint64 categoryId, int offset, int count)
+{
+    static const QByteArray sql = ITEMS_BY_CATEGORY_SQL.toUtf8();
+    return selectGoodsRows(sql, [&](SqlStatement &statement) {
+        statement.bindInt64(1, categoryId).bindInt64(2, offset).bindInt64(3, count);
+    });
+}
+
+GoodsRows readItemsByNumber(const QString &number)
+{
+    static const QByteArray sql = itemsByNumberSql().toUtf8();
+    return selectGoodsRows(sql, [&](SqlStatement &statement) { statement.bindText(1, number); });
+}
 
 QJsonArray getTopCategories()
 {
@@ -302,7 +357,7 @@ QJsonArray getChildCategories(qint64 parentId)
 
 QJsonArray queryItemRows(qint64 categoryId, int offset, int count)
 {
-    return selectRows(ITEMS_BY_CATEGORY_SQL, { categoryId, qint64(offset), qint64(count) });
+    return goodsRowObjects(readItemPage(categoryId, offset, count));
 }
 
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count)
@@ -423,6 +478,39 @@ QJsonArray searchItemsByText(const QString &text, int limit)
     return selectRows(itemsByTextSql(), { containsPattern(text), qint64(limit) });
 }
 
+bool searchItemsByText(const QString &text, int limit, QObject *context,
+    const std::function<void(const QJsonArray &rows)> &found)
+{
+    if (!onGuiThread() || isGoodsSearchReady()) {
+        found(searchItemsByText(text, limit));
+        return true;
+    }
+    // The texts are read meanwhile, for the searches that follow.
+    prepareGoodsSearch();
+    SearchCache &cache = searchCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        ++cache.running;
+    }
+    const QPointer<QObject> receiver(context);
+    QThreadPool::globalInstance()->start([text, limit, receiver, found] {
+        // Off the GUI thread the search asks the database, on this thread's own connection.
+        const QJsonArray rows = searchItemsByText(text, limit);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, found, rows] {
+                if (receiver)
+                    found(rows);
+            },
+            Qt::QueuedConnection);
+        SearchCache &cache = searchCache();
+        QMutexLocker lock(&cache.mutex);
+        --cache.running;
+        cache.done.wakeAll();
+    });
+    return false;
+}
+
 void prepareGoodsSearch()
 {
     if (!onGuiThread())
@@ -480,7 +568,7 @@ void waitForGoodsSearch()
 
 QJsonArray findItemsByNumber(const QString &number)
 {
-    return selectRows(itemsByNumberSql(), { number });
+    return goodsRowObjects(readItemsByNumber(number));
 }
 
 namespace {

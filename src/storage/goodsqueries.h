@@ -16,11 +16,16 @@
 
 #include "records/GoodsRecords.h"
 #include "storage/SqlResult.h"
+#include "storage/goodsrow.h"
 
 #include <QJsonArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <functional>
+
+class QObject;
 
 class SqlConnection;
 class SqlResult;
@@ -36,6 +41,8 @@ QJsonArray queryItemRows(qint64 categoryId, int offset, int count);
 // One page of the goods linked to the children of a category; ITEM_CATEGORY_ID is the link row's
 // own id here, and PARENT_ID is added.
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count);
+// The same rows as they are read, for the sales screen's goods grid (see goodsrow.h).
+GoodsRows readItemPage(qint64 categoryId, int offset, int count);
 // queryItemRows as goods records. The pricing columns are not taken over; BOTTOM_DISCOUNT is.
 QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count);
 
@@ -43,6 +50,8 @@ QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count
 // AB12; 00123 does not find 123), as ITEM_ID (the row's ID) followed by every goods column. No
 // row, one row, or several when the number is not unique.
 QJsonArray findItemsByNumber(const QString &number);
+// The same rows as they are read, for the scan (see goodsrow.h).
+GoodsRows readItemsByNumber(const QString &number);
 // The statement findItemsByNumber runs; parameter: the number.
 QString itemsByNumberSql();
 
@@ -57,12 +66,20 @@ QString itemsByNumberSql();
 // never reads them all itself; until they are up to date with the goods, the search asks the
 // database (LIKE), with the same answer.
 QJsonArray searchItemsByText(const QString &text, int limit);
+// The same without holding up the GUI thread while the search texts are not read yet (a till just
+// started on a large catalogue): the database is then asked on a worker thread, and `found` gets
+// the rows on the GUI thread once they are there, unless `context` went first; the reading of the
+// texts is started meanwhile. Otherwise (texts up to date, or another thread) `found` is called
+// before the return. Returns whether it was.
+bool searchItemsByText(const QString &text, int limit, QObject *context,
+    const std::function<void(const QJsonArray &rows)> &found);
 // Has a worker read the search texts unless they are up to date (GUI thread; elsewhere nothing):
 // at start, and after the goods synchronisation.
 void prepareGoodsSearch();
 // Whether a search on the GUI thread now would use the texts kept in memory.
 bool isGoodsSearchReady();
-// Waits until no reading of the search texts is under way (tests, benchmarks).
+// Waits until no reading of the search texts and no search on a worker is under way (tests,
+// benchmarks); the rows of such a search still come through the GUI thread's event loop.
 void waitForGoodsSearch();
 // Every writer of goods rows calls this before its first write of a transaction and again after
 // its commit or roll-back: texts read in between are not taken for the goods as they stand. Writes

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -62,6 +63,20 @@ SqlResult copyDatabase(SqlConnection &source, SqlConnection &copy)
 }
 
 } // namespace
+
+namespace {
+std::atomic<quint64> replacements { 0 };
+} // namespace
+
+void notePosDbReplaced()
+{
+    ++replacements;
+}
+
+quint64 posDbReplacements()
+{
+    return replacements.load();
+}
 
 QString posDbPath()
 {
@@ -140,6 +155,8 @@ bool encryptPosDb(QByteArray key, const PrepareEncryptedCopy &prepare, QString *
         done = false;
         reason = QStringLiteral("无法替换 pos.db");
     }
+    if (done)
+        notePosDbReplaced();
     if (done && !flushToDisk(Platform::exeDirectory(), true))
         POS_LOG(QStringLiteral("数据库加密后无法刷新目录"));
     readLock.rollback();

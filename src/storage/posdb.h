@@ -16,6 +16,11 @@ class SqlResult;
 // Platform::exeDirectory() + "/pos.db". The working directory plays no part.
 QString posDbPath();
 
+// This process put another file in the place of "pos.db" (the encryption at start): the
+// connections to it look at the file again at their next use. How often that happened.
+void notePosDbReplaced();
+quint64 posDbReplacements();
+
 // False when "pos.db" cannot be read, is empty, or begins with the 15 bytes "SQLite format 3";
 // true for every other file, a file of 1 to 14 bytes included. Never fails.
 bool isPosDbEncrypted();

@@ -40,16 +40,51 @@ SqlResult readItemCategoryNames(SqlConnection &db, QHash<QString, QString> *name
     return select.result().within(QStringLiteral("POS_ITEM_CATEGORY"));
 }
 
+const QString ORDER_CONTENTS_BETWEEN_SQL
+    = QStringLiteral("SELECT ORDER_CONTENT FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME < ? "
+                     "order by ORDER_TIME desc");
+
 SqlResult forEachOrderContent(SqlConnection &db, const DayBounds &days,
     const std::function<void(const QByteArray &content)> &take)
 {
-    SqlStatement select = db.prepare(QStringLiteral(
-        "SELECT ORDER_CONTENT FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME < ? "
-        "order by ORDER_TIME desc"));
+    SqlStatement select = db.cached(ORDER_CONTENTS_BETWEEN_SQL);
     select.bindText(1, days.start).bindText(2, days.end);
     while (select.next()) {
         const char *content = select.utf8(0);
         take(content ? QByteArray(content, select.bytes(0)) : QByteArray());
     }
+    return select.result().within(QStringLiteral("POS_ORDER"));
+}
+
+const QString ORDER_ROWIDS_BETWEEN_SQL
+    = QStringLiteral("SELECT rowid FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME < ? order "
+                     "by ORDER_TIME desc");
+
+const QString ORDER_ROWIDS_OF_SALES_PERSON_BETWEEN_SQL
+    = QStringLiteral("SELECT rowid FROM POS_ORDER where ORDER_TIME >= ? and ORDER_TIME < ? and "
+                     "SALES_PERSON_ID = ? order by ORDER_TIME desc");
+
+SqlResult readOrderRowids(
+    SqlConnection &db, const DayBounds &days, quint64 salesPersonId, QVector<qint64> *rowids)
+{
+    rowids->clear();
+    SqlStatement select = db.cached(
+        salesPersonId == 0 ? ORDER_ROWIDS_BETWEEN_SQL : ORDER_ROWIDS_OF_SALES_PERSON_BETWEEN_SQL);
+    select.bindText(1, days.start).bindText(2, days.end);
+    if (salesPersonId != 0)
+        select.bindInt64(3, qint64(salesPersonId));
+    while (select.next())
+        rowids->append(select.int64(0));
+    return select.result().within(QStringLiteral("POS_ORDER"));
+}
+
+SqlResult readOrderContent(SqlConnection &db, qint64 rowid, QByteArray *content)
+{
+    content->clear();
+    SqlStatement select
+        = db.cached(QByteArrayLiteral("SELECT ORDER_CONTENT FROM POS_ORDER WHERE rowid = ?"));
+    select.bindInt64(1, rowid);
+    if (select.next() && select.utf8(0))
+        *content = QByteArray(select.utf8(0), select.bytes(0));
     return select.result().within(QStringLiteral("POS_ORDER"));
 }

@@ -37,3 +37,16 @@ SqlResult readItemCategoryNames(SqlConnection &db, QHash<QString, QString> *name
 // newest first, one at a time (a month of orders is never held at once).
 SqlResult forEachOrderContent(SqlConnection &db, const DayBounds &days,
     const std::function<void(const QByteArray &content)> &take);
+// The statement it runs; parameters: the days' start and end.
+extern const QString ORDER_CONTENTS_BETWEEN_SQL;
+
+// The rowids of the same orders, in the same order, of one sales person (SALES_PERSON_ID) when
+// salesPersonId is not 0: from the order-time index alone when no sales person is given, so a
+// month's list costs no reading of the contents. The statements; parameters: the days' start and
+// end, and the sales person's id.
+SqlResult readOrderRowids(
+    SqlConnection &db, const DayBounds &days, quint64 salesPersonId, QVector<qint64> *rowids);
+extern const QString ORDER_ROWIDS_BETWEEN_SQL;
+extern const QString ORDER_ROWIDS_OF_SALES_PERSON_BETWEEN_SQL;
+// The ORDER_CONTENT of the order of that rowid; empty when there is none (or it is NULL).
+SqlResult readOrderContent(SqlConnection &db, qint64 rowid, QByteArray *content);

@@ -15,9 +15,25 @@
 
 #include <QtTest>
 
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
+
+// Keeps the text of every statement a connection runs.
+int keepStatement(unsigned, void *texts, void *, void *sql)
+{
+    static_cast<QStringList *>(texts)->append(QString::fromUtf8(static_cast<const char *>(sql)));
+    return 0;
+}
+
+QStringList namesOf(const QJsonArray &rows)
+{
+    QStringList names;
+    for (const QJsonValue &row : rows)
+        names << row.toObject().value("NAME").toString();
+    return names;
+}
 
 // A goods row as the scan's query gives it: every value text.
 QJsonObject goodsRow(const QJsonObject &columns)
@@ -535,6 +551,84 @@ private slots:
         std::thread other([&] { byLike = searchItemsByText(text.trimmed(), limit); });
         other.join();
         QCOMPARE(byLike, rows);
+    }
+
+    // On a till just started the search texts are not read yet: the search then asks the
+    // database on a worker thread, never on the GUI thread's connection, and the rows come to the
+    // GUI thread through its event loop. They are the rows the texts in memory find afterwards.
+    void searchBeforeTheTextsAreReadRunsOnAWorker()
+    {
+        TempAppDir dir;
+        SeededCatalogue c;
+        QVERIFY(c.addItem({ { "ID", "1" }, { "NAME", "可口可乐" }, { "NUMBER", "690100" },
+                              { "PINYIN", "kekoukele" }, { "PY", "KKKL" } },
+            1));
+        QVERIFY(c.addItem({ { "ID", "2" }, { "NAME", "雪碧" }, { "NUMBER", "690102" },
+                              { "PINYIN", "xuebi" }, { "PY", "XB" } },
+            1));
+        QVERIFY(c.addItem({ { "ID", "3" }, { "NAME", "百事可乐" }, { "NUMBER", "690101" },
+                              { "PINYIN", "baishikele" }, { "PY", "BSKL" } },
+            1));
+        CartModel cart;
+        const ItemScanner scanner(cart);
+        waitForGoodsSearch();
+        QVERIFY(!isGoodsSearchReady());
+        sqlite3 *gui = goodsLookupConnection();
+        QVERIFY(gui);
+        QStringList onGui;
+        sqlite3_trace_v2(gui, SQLITE_TRACE_STMT, keepStatement, &onGui);
+
+        QObject window;
+        QJsonArray rows;
+        QThread *deliveredOn = nullptr;
+        const auto take = [&](const QJsonArray &found) {
+            rows = found;
+            deliveredOn = QThread::currentThread();
+        };
+        {
+            // While no worker is free the GUI thread goes on: nothing is found meanwhile.
+            const PoolBlocker blocked;
+            scanner.searchItems(QStringLiteral("kl"), 10, &window, take);
+            QCoreApplication::processEvents();
+            QVERIFY(!deliveredOn);
+        }
+        QTRY_VERIFY(deliveredOn);
+        QCOMPARE(deliveredOn, QThread::currentThread());
+        QCOMPARE(namesOf(rows), QStringList({ "可口可乐", "百事可乐" }));
+        for (const QString &sql : qAsConst(onGui))
+            QVERIFY2(!sql.contains("LIKE"), qPrintable(sql));
+
+        // The texts were read meanwhile: the next search is answered before the call returns.
+        waitForGoodsSearch();
+        QVERIFY(isGoodsSearchReady());
+        deliveredOn = nullptr;
+        const QJsonArray before = rows;
+        scanner.searchItems(QStringLiteral("kl"), 10, &window, take);
+        QVERIFY(deliveredOn);
+        QCOMPARE(rows, before);
+        sqlite3_trace_v2(gui, 0, nullptr, nullptr);
+
+        // New goods make the texts out of date again; a window that went before its rows came
+        // gets none.
+        QString error;
+        QVERIFY2(GoodsSync::storeGoodsPage(
+                     QJsonArray { QJsonObject { { "id", "4" }, { "name", "可乐糖" },
+                         { "number", "690104" }, { "pinyin", "keletang" }, { "py", "KLT" } } },
+                     QJsonObject(), GoodsSync::Progress(), &error),
+            qPrintable(error));
+        QVERIFY(!isGoodsSearchReady());
+        deliveredOn = nullptr;
+        {
+            QObject gone;
+            const PoolBlocker blocked;
+            scanner.searchItems(QStringLiteral("kl"), 10, &gone, take);
+        }
+        waitForGoodsSearch();
+        QCoreApplication::processEvents();
+        QVERIFY(!deliveredOn);
+        scanner.searchItems(QStringLiteral("klt"), 10, &window, take);
+        QTRY_VERIFY(deliveredOn);
+        QCOMPARE(namesOf(rows), QStringList({ "可乐糖" }));
     }
 
     // Goods stored by the goods synchronisation are found at once: the texts in memory are out of

@@ -321,6 +321,58 @@ private slots:
                 qint64(1));
     }
 
+    // The rows as the look-ups read them say what the statement's own rows say: the same object,
+    // and the same texts column by column, whatever the values hold (quotes, backslashes, control
+    // characters, bytes that are no UTF-8, NULL, integers and reals).
+    void rowsAsReadMatchTheStatement_data()
+    {
+        // NAME, SHORT_NAME, UNIT_PRICE, PRICING_UOM of goods number A1.
+        QTest::addColumn<QString>("values");
+        QTest::newRow("plain") << "'可乐', '乐', 3.5, 7";
+        QTest::newRow("quotes and backslashes") << "'say \"hi\" \\ there', 'a\\b', 0.1, -2";
+        QTest::newRow("control characters")
+            << "'tab' || char(9) || 'nl' || char(10), char(1), 1e20, 0";
+        QTest::newRow("no UTF-8") << "CAST(X'61FF62' AS TEXT), CAST(X'E4B8' AS TEXT), -0.000001, 9";
+        QTest::newRow("NULLs") << "NULL, NULL, NULL, NULL";
+        QTest::newRow("numbers in text columns, text in number columns") << "12, 3.25, '3.5', 'x'";
+    }
+    void rowsAsReadMatchTheStatement()
+    {
+        QFETCH(QString, values);
+        TempAppDir dir;
+        QVERIFY(preparePosDatabase());
+        {
+            DbProbe probe(dir.appPath("pos.db"));
+            QVERIFY2(probe.run("INSERT INTO POS_ITEM (ID, NUMBER, NAME, SHORT_NAME, UNIT_PRICE, "
+                               "PRICING_UOM) VALUES (77, 'A1', "
+                         + values + ")"),
+                qPrintable(probe.error));
+        }
+        SqlConnection db;
+        QVERIFY(db.openPosDb());
+        SqlStatement statement = db.prepare(itemsByNumberSql());
+        statement.bindText(1, QStringLiteral("a1"));
+        QVERIFY(statement.next());
+        const QJsonObject expected = statement.rowObject();
+        QCOMPARE(expected.value("ITEM_ID"), QJsonValue("77"));
+
+        const GoodsRows rows = readItemsByNumber(QStringLiteral("a1"));
+        QCOMPARE(rows.size(), 1);
+        const GoodsRow &row = rows.first();
+        QCOMPARE(row.object(), expected);
+        QCOMPARE(goodsRowObjects(rows), QJsonArray({ expected }));
+        QCOMPARE(findItemsByNumber(QStringLiteral("a1")), QJsonArray({ expected }));
+        for (const char *name : { "ITEM_ID", "NAME", "SHORT_NAME", "UNIT_PRICE", "PRICING_UOM" }) {
+            QCOMPARE(row.has(name), expected.contains(name));
+            QCOMPARE(row.text(name), expected.value(name).toString());
+            QCOMPARE(row.text(name).isNull(), !expected.contains(name));
+        }
+        QVERIFY(!row.has("NO_SUCH_COLUMN"));
+        QVERIFY(row.text("NO_SUCH_COLUMN").isNull());
+        QVERIFY(GoodsRow().isEmpty());
+        QCOMPARE(GoodsRow().object(), QJsonObject());
+    }
+
     // One connection serves the look-ups of the GUI thread until the file is replaced.
     void lookupsKeepTheirConnection()
     {
@@ -351,6 +403,10 @@ private slots:
         QCOMPARE(std::rename(QFile::encodeName(copy).constData(),
                      QFile::encodeName(catalogue.dir.appPath("pos.db")).constData()),
             0);
+        // Looked for once per pass of the event loop: within this pass the file held is used.
+        QCOMPARE(column(queryItemRows(10, 0, 1), "NAME"), QStringList({ "可乐" }));
+        QCOMPARE(goodsLookupConnection(), first);
+        QCoreApplication::processEvents();
         QCOMPARE(column(queryItemRows(10, 0, 1), "NAME"), QStringList({ "替换" }));
         QCOMPARE(column(findItemsByNumber("A1"), "NAME"), QStringList({ "替换" }));
 

@@ -9,6 +9,7 @@
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
 #include "storage/queryplan.h"
+#include "storage/salesqueries.h"
 #include "storage/writelock.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
@@ -32,6 +33,24 @@ void createOrders()
     QVERIFY(setup.exec(QStringLiteral(
         "CREATE TABLE POS_ORDER (ID BIGINT, ORDER_NUMBER BIGINT, CREATION_TIME TEXT, "
         "IS_SYNC INTEGER DEFAULT 0)")));
+}
+
+// Why a plan reads more of the order history than the days asked for (a scan of POS_ORDER, or its
+// rows sorted apart), empty when it reads only those days' rows through an index, in order.
+QString readsTheWholeHistory(const QStringList &plan)
+{
+    const QString text = plan.join('\n');
+    if (plan.isEmpty() || text.contains("error"))
+        return "no plan: " + text;
+    for (const QString &step : plan) {
+        if (step.startsWith("SCAN POS_ORDER") || step.contains("TEMP B-TREE")
+            || step.contains("AUTOMATIC"))
+            return step + " in\n" + text;
+    }
+    if (!text.contains("SEARCH POS_ORDER USING INDEX ")
+        && !text.contains("SEARCH POS_ORDER USING COVERING INDEX "))
+        return "no index in\n" + text;
+    return QString();
 }
 
 // Stores one order the way finishing does: numbered by the count of its local day.
@@ -223,6 +242,35 @@ private slots:
             qPrintable(text));
     }
 
+    // Every statement that picks orders by ORDER_TIME (the order history, the sales by time with
+    // the turnover of the listed orders) reads those days' rows through the order-time index,
+    // newest first, however many orders are stored; without the index the same check refuses it.
+    void orderTimeQueriesUseTheIndex_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("order history") << PosOrderTable::ORDERS_BETWEEN_SQL;
+        QTest::newRow("order history of a sales person")
+            << PosOrderTable::ORDERS_OF_SALES_PERSON_BETWEEN_SQL;
+        QTest::newRow("order contents") << ORDER_CONTENTS_BETWEEN_SQL;
+        QTest::newRow("order list") << ORDER_ROWIDS_BETWEEN_SQL;
+        QTest::newRow("order list of a sales person") << ORDER_ROWIDS_OF_SALES_PERSON_BETWEEN_SQL;
+    }
+    void orderTimeQueriesUseTheIndex()
+    {
+        QFETCH(QString, sql);
+        TempAppDir dir;
+        QVERIFY(preparePosDatabase());
+        SqlConnection db;
+        QVERIFY(db.openPosDb());
+        const QString reads = readsTheWholeHistory(queryPlan(db, sql));
+        QVERIFY2(reads.isEmpty(), qPrintable(reads));
+        QVERIFY(queryPlan(db, sql).join('\n').contains("IDX_POS_ORDER_ORDER_TIME"));
+
+        QVERIFY(db.exec(QStringLiteral("DROP INDEX IDX_POS_ORDER_ORDER_TIME")));
+        const QString without = readsTheWholeHistory(queryPlan(db, sql));
+        QVERIFY2(without.contains("SCAN POS_ORDER"), qPrintable(without));
+    }
+
     // An installed file with many orders gets the indexes at its first start; the rows waiting
     // for upload still come in stored order, whatever their attempts.
     void indexesOfAnInstalledFile()
@@ -232,10 +280,11 @@ private slots:
             DbProbe installed(dir.appPath("pos.db"));
             QVERIFY(installed.run(
                 "CREATE TABLE POS_ORDER (ID BIGINT, IS_SYNC INTEGER, CREATION_TIME TEXT, "
-                "SYNC_COUNT INT DEFAULT 0);"
-                "INSERT INTO POS_ORDER VALUES (5, 0, '2024-05-01 09:00:00', 2), "
-                "(3, 1, '2024-05-01 09:01:00', 0), (9, 0, '2024-05-01 09:02:00', 0), "
-                "(1, 0, '2024-05-01 09:03:00', 1), (7, 0, '2024-05-01 09:04:00', 4);"));
+                "ORDER_TIME TEXT, SYNC_COUNT INT DEFAULT 0);"
+                "INSERT INTO POS_ORDER (ID, IS_SYNC, CREATION_TIME, SYNC_COUNT) VALUES "
+                "(5, 0, '2024-05-01 09:00:00', 2), (3, 1, '2024-05-01 09:01:00', 0), "
+                "(9, 0, '2024-05-01 09:02:00', 0), (1, 0, '2024-05-01 09:03:00', 1), "
+                "(7, 0, '2024-05-01 09:04:00', 4);"));
         }
         QVERIFY(preparePosDatabase());
         DbProbe probe(dir.appPath("pos.db"));
