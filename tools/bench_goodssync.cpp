@@ -259,6 +259,7 @@ double tillHttp(int pageCount)
     timer.start();
     for (int page = 1; page <= pageCount; ++page) {
         POS_Http call(GoodsSync::GOODS_METHOD, GoodsSync::goodsPageParams("3001", quint64(page)));
+        call.setQuery(true);
         if (call.post(true) != 0)
             return 0;
         bool ok = false;

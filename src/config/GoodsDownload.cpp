@@ -165,6 +165,7 @@ void GoodsDownload::fetchCategories()
     if (m_stopped)
         return;
     auto *call = new POS_Http(CATEGORY_METHOD, QJsonObject(), this);
+    call->setQuery(true);
     m_categoryCall = call;
     connect(call, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), this,
         [this, call](int code, const QByteArray &) {
@@ -247,6 +248,7 @@ void GoodsDownload::requestPage(quint64 number)
 {
     m_lastAsked = number;
     auto *call = new POS_Http(GOODS_METHOD, goodsPageParams(m_shopId, number), this);
+    call->setQuery(true);
     m_pageCalls.insert(number, call);
     connect(call, &POS_Http::signal_downloadProgress, this, &GoodsDownload::downloadProgress);
     connect(call, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), this,

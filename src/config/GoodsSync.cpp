@@ -417,7 +417,9 @@ POS_Http *picturePathsCall(const QStringList &ids, QObject *parent)
 {
     FilePathListGetRequest request;
     request.setIds(ids);
-    return new POS_Http(request.method, request.toJsonObject(), parent);
+    auto *call = new POS_Http(request.method, request.toJsonObject(), parent);
+    call->setQuery(true);
+    return call;
 }
 
 QJsonObject picturePathsOf(const POS_Http &call)
