@@ -1,17 +1,22 @@
 // Times a full goods synchronisation: `goods` generated goods (pages of 200, every fourth good with
 // a picture, a category link for every good) served by the fake cloud in a process of its own and
 // stored by the synchronisation window into a fresh, encrypted "pos.db", beside
-//   - the HTTP time alone: the same page requests and picture lookups, answered and parsed, with
-//     nothing stored, one after another as a client sees them;
-//   - a bare bulk insert of the same rows: one transaction, one prepared INSERT, the values
-//     computed beforehand.
+//   - the HTTP time alone: the same page requests and picture lookups, signed as the till signs
+//     them, sent one after another by a plain client (libcurl, one handle for the whole run) and
+//     their replies parsed, with nothing stored;
+//   - a bare bulk insert of the same rows into a fresh file: one transaction, one prepared
+//     INSERT, the values computed beforehand.
+// Each pair (a synchronisation, then the HTTP alone and the bare insert) gives the ratio
+// synchronisation / (HTTP alone + bare insert); the pairs follow one another, so a change of the
+// machine's load touches both sides of a pair alike. The ratio of every pair and their median are
+// printed, and the same HTTP requests sent by the till's own client, for the cost of one request.
 // The synchronisation is timed from its first goods request to its end. While it runs, and while
 // the first goods search after it runs, a timer on the GUI thread records how late it fires (a
 // stalled GUI thread fires it late). Last, the memory the process holds after the run (resident
 // set) is set beside that of the same process started again on the same database, doing the
 // same after-sync work (the first goods search).
 //
-//     bench_goodssync [goods, 100000] [--unflushed]
+//     bench_goodssync [goods, 100000] [--pairs N, 8] [--unflushed]
 //       --unflushed: the synchronisation once more without waiting for the disk at each commit
 //       bench_goodssync --cloud <goods>      (the cloud process; prints its port)
 //       bench_goodssync --restarted <folder> (the restarted process; prints its memory)
@@ -36,9 +41,12 @@
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
 
+#include "benchfigures.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,6 +59,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <curl/curl.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <sqlite3.h>
@@ -181,6 +190,86 @@ double bareInsert(const QString &path, const QVector<QVector<QVariant>> &rows)
     return committed && all ? seconds : 0;
 }
 
+// A plain HTTP client: one libcurl handle that posts the bodies the till would send and gives the
+// reply's bytes.
+class PlainClient
+{
+public:
+    explicit PlainClient(const QString &url)
+        : m_url(url.toUtf8())
+        , m_curl(curl_easy_init())
+    {
+        curl_easy_setopt(m_curl, CURLOPT_URL, m_url.constData());
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &PlainClient::take);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_reply);
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    }
+    ~PlainClient() { curl_easy_cleanup(m_curl); }
+    PlainClient(const PlainClient &) = delete;
+    PlainClient &operator=(const PlainClient &) = delete;
+
+    // The reply object of a post; empty when the call failed.
+    QJsonObject post(const QByteArray &body)
+    {
+        m_reply.clear();
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+        if (curl_easy_perform(m_curl) != CURLE_OK)
+            return {};
+        return QJsonDocument::fromJson(m_reply).object();
+    }
+
+private:
+    static size_t take(char *data, size_t size, size_t count, void *reply)
+    {
+        static_cast<QByteArray *>(reply)->append(data, int(size * count));
+        return size * count;
+    }
+
+    QByteArray m_url;
+    CURL *m_curl;
+    QByteArray m_reply;
+};
+
+// Every page and its picture lookup by the plain client, one after another; 0 when one failed.
+double plainHttp(int pageCount)
+{
+    PlainClient client(API_ROUTER_URL);
+    QElapsedTimer timer;
+    timer.start();
+    for (int page = 1; page <= pageCount; ++page) {
+        POS_Http goods(GoodsSync::GOODS_METHOD, GoodsSync::goodsPageParams("3001", quint64(page)));
+        const QJsonObject reply = client.post(goods.signedBody().toUtf8());
+        if (!reply.value(QStringLiteral("result")).isArray())
+            return 0;
+        const std::unique_ptr<POS_Http> pictures(GoodsSync::picturePathsCall(
+            GoodsSync::pictureIdsOf(reply.value(QStringLiteral("result")).toArray())));
+        if (!client.post(pictures->signedBody().toUtf8())
+                 .value(QStringLiteral("filePathMap"))
+                 .isObject())
+            return 0;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The same by the till's own client, as the download sends them; 0 when one failed.
+double tillHttp(int pageCount)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int page = 1; page <= pageCount; ++page) {
+        POS_Http call(GoodsSync::GOODS_METHOD, GoodsSync::goodsPageParams("3001", quint64(page)));
+        call.setQuery(true);
+        if (call.post(true) != 0)
+            return 0;
+        bool ok = false;
+        GoodsSync::fetchPicturePaths(GoodsSync::pictureIdsOf(call.result()), &ok);
+        if (!ok)
+            return 0;
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // The resident set of this process in MB.
 double residentMb()
 {
@@ -305,10 +394,13 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out.setCodec("UTF-8");
     int goods = 100000;
+    int pairCount = 8;
     bool unflushed = false;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--unflushed") == 0)
             unflushed = true;
+        else if (qstrcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
+            pairCount = qMax(1, QString::fromLocal8Bit(argv[++i]).toInt());
         else
             goods = qMax(1, QString::fromLocal8Bit(argv[i]).toInt());
     }
@@ -414,61 +506,73 @@ int main(int argc, char *argv[])
         afterSync, afterRestart, afterRestart > 0 ? afterSync / afterRestart : 0.0);
     out.flush();
 
-    // HTTP alone: every page and its picture lookup, answered and parsed.
-    double httpSeconds = 0;
-    double bareSeconds = 0;
-    {
-        QElapsedTimer timer;
-        timer.start();
-        for (int page = 1; page <= pageCount; ++page) {
-            POS_Http call(
-                GoodsSync::GOODS_METHOD, GoodsSync::goodsPageParams("3001", quint64(page)));
-            if (call.post(true) != 0) {
-                out << "page " << page << " failed\n";
-                return 1;
-            }
-            bool ok = false;
-            GoodsSync::fetchPicturePaths(GoodsSync::pictureIdsOf(call.result()), &ok);
-            if (!ok) {
-                out << "picture lookup of page " << page << " failed\n";
-                return 1;
-            }
+    // The rows of the bare insert, computed beforehand.
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(goods);
+    for (int page = 1; page <= pageCount; ++page) {
+        for (const QJsonValue &good : FakeCatalogue::generatedPage(page, goods, PICTURE_EVERY)) {
+            const QString id = good.toObject().value("pictureId").toString();
+            rows.append(rowOf(good.toObject(), base + "/pics/" + id + ".png"));
         }
-        httpSeconds = timer.nsecsElapsed() / 1e9;
-        QVector<QVector<QVariant>> rows;
-        rows.reserve(goods);
-        for (int page = 1; page <= pageCount; ++page) {
-            for (const QJsonValue &good :
-                FakeCatalogue::generatedPage(page, goods, PICTURE_EVERY)) {
-                const QString id = good.toObject().value("pictureId").toString();
-                rows.append(rowOf(good.toObject(), base + "/pics/" + id + ".png"));
-            }
-        }
-        // Into a fresh database of its own, as the synchronisation had one.
+    }
+    // Into a fresh database of its own, as the synchronisation had one.
+    const auto bareRun = [&]() -> double {
         QTemporaryDir bareDir;
         QDir(bareDir.path()).mkpath(QStringLiteral("log"));
         Platform::setExeDirectoryOverride(bareDir.path());
         const bool prepared = preparePosDatabase();
         closePosDbConnection();
-        if (prepared)
-            bareSeconds = bareInsert(bareDir.filePath("pos.db"), rows);
+        const double seconds = prepared ? bareInsert(bareDir.filePath("pos.db"), rows) : 0;
         Platform::setExeDirectoryOverride(dir.path());
-        if (!prepared || bareSeconds <= 0) {
-            out << "the bare insert failed\n";
+        QDir::setCurrent(dir.path());
+        return seconds;
+    };
+
+    // The pairs: the first synchronisation ran above; each later one runs right before its
+    // HTTP alone and bare insert.
+    QVector<double> ratios;
+    double plainSum = 0;
+    for (int pair = 1; pair <= pairCount; ++pair) {
+        if (pair > 1) {
+            // The run of the pair before it is let go first, as the window lets it go.
+            QThreadPool::globalInstance()->waitForDone();
+            runSync(qPrintable(QStringLiteral(" (pair %1)").arg(pair)));
+        }
+        const double httpSeconds = plainHttp(pageCount);
+        const double bareSeconds = bareRun();
+        if (httpSeconds <= 0 || bareSeconds <= 0) {
+            out << "the HTTP alone or the bare insert failed\n";
             return 1;
         }
+        plainSum += httpSeconds;
+        const double ratio = syncTimes.last() / (httpSeconds + bareSeconds);
+        ratios.append(ratio);
+        out << QString::asprintf("pair %d: synchronisation %.3f s / (HTTP alone %.3f s + bare "
+                                 "insert %.3f s) = %.2f\n",
+            pair, syncTimes.last(), httpSeconds, bareSeconds, ratio);
+        out.flush();
     }
-    out << QString::asprintf("HTTP alone (%d page requests and %d picture lookups): %.3f s, "
-                             "%.2f ms a page\n",
-        pageCount, pageCount, httpSeconds, httpSeconds * 1000 / pageCount);
-    out << QString::asprintf(
-        "bare insert of the same %d rows in one transaction: %.3f s\n", goods, bareSeconds);
-    out.flush();
+    const BenchFigures figures = benchFigures(ratios);
+    const int within = int(
+        std::count_if(ratios.begin(), ratios.end(), [](double ratio) { return ratio <= 1.0; }));
+    QVector<double> sorted = ratios;
+    std::sort(sorted.begin(), sorted.end());
+    out << QString::asprintf("ratio over %d pairs: median %.2f (%.2f to %.2f), at most 1.0 in %d "
+                             "of %d (aim: at most 1.0 in every pair)\n",
+        int(ratios.size()), figures.median, sorted.first(), sorted.last(), within,
+        int(ratios.size()));
 
-    for (const double syncSeconds : qAsConst(syncTimes))
-        out << QString::asprintf(
-            "synchronisation %.3f s / (bare insert + HTTP) = %.2f (aim: at most 1.0)\n",
-            syncSeconds, syncSeconds / (bareSeconds + httpSeconds));
+    // One request's cost: the same requests by the till's own client beside the plain one.
+    const double tillSeconds = tillHttp(pageCount);
+    if (tillSeconds <= 0) {
+        out << "a request of the till's own client failed\n";
+        return 1;
+    }
+    out << QString::asprintf("HTTP alone, %d page requests and %d picture lookups one after "
+                             "another: the till's own client %.2f ms a page, the plain client "
+                             "%.2f ms a page (mean of the pairs)\n",
+        pageCount, pageCount, tillSeconds * 1000 / pageCount,
+        plainSum * 1000 / pairCount / pageCount);
     out.flush();
 
     if (unflushed) {
@@ -481,6 +585,8 @@ int main(int argc, char *argv[])
         });
         runSync(" without waiting for the disk at each commit");
         GoodsSync::setConnectionHook(nullptr);
+        const double bareSeconds = bareRun();
+        const double httpSeconds = plainHttp(pageCount);
         out << QString::asprintf(
             "  / (bare insert + HTTP) = %.2f\n", syncTimes.last() / (bareSeconds + httpSeconds));
     }

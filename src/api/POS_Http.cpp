@@ -281,15 +281,22 @@ QNetworkRequest POS_Http::formRequest(const QByteArray &body) const
     // A post is sent once (see OneShotBody): streamed, not buffered for a second sending; over
     // HTTP/1.1 only; on a connection that closes after the reply, so that no later post is put on
     // a kept-alive connection the server may be closing at that moment.
-    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, !m_query);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::HttpPipeliningAllowedAttribute, false);
-    request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+    // A query may go on a kept-alive connection: sent again after a close, it changes nothing.
+    if (!m_query)
+        request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     return request;
 }
 
 QNetworkReply *POS_Http::postOnce(const QByteArray &body)
 {
+    // A query's body goes to the network thread whole. A streamed body costs the call a round
+    // trip between the threads for each piece (about twice a plain client's time for a small
+    // post); only a call that must not be sent twice pays that.
+    if (m_query)
+        return threadManager()->post(formRequest(body), body);
     auto *device = new OneShotBody(body);
     QNetworkReply *reply = threadManager()->post(formRequest(body), device);
     device->setParent(reply);

@@ -17,8 +17,8 @@
 // is given up after the installation's "api/timeoutSeconds" (default 30 s) with the result code
 // QNetworkReply::TimeoutError. A reply longer than the installation's "api/maxReplyMegabytes"
 // (default 16 MB) is given up as soon as it grows past it, with the result code
-// QNetworkReply::UnknownContentError, so a broken proxy cannot fill the memory. A post is sent
-// exactly once: when the connection is cut before the
+// QNetworkReply::UnknownContentError, so a broken proxy cannot fill the memory. A post (other than
+// a query, setQuery) is sent exactly once: when the connection is cut before the
 // reply, the call fails (RemoteHostClosedError) and the network layer does not send it again, as it
 // would on its own; whether the cloud applied it is for the caller to find out.
 #pragma once
@@ -63,6 +63,12 @@ public:
     // The signed form body exactly as a post would send it now (adds "timestamp" to the
     // parameters), without sending it.
     QString signedBody();
+
+    // A query only reads: sending it twice changes nothing at the cloud. Its post is handed to the
+    // network layer whole (cheaper than the streamed body of a post that must go once), may go on
+    // a kept-alive connection, and the network layer may send it again when the connection closes
+    // before the reply.
+    void setQuery(bool query) { m_query = query; }
 
     void setParams(const QJsonObject &params);
     void setApiUrl(const QString &url);
@@ -134,4 +140,5 @@ private:
     QString m_apiUrl;
     QString m_errorMessage;
     QJsonObject m_response;
+    bool m_query = false;
 };

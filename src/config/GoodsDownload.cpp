@@ -165,6 +165,7 @@ void GoodsDownload::fetchCategories()
     if (m_stopped)
         return;
     auto *call = new POS_Http(CATEGORY_METHOD, QJsonObject(), this);
+    call->setQuery(true);
     m_categoryCall = call;
     connect(call, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), this,
         [this, call](int code, const QByteArray &) {
@@ -189,8 +190,16 @@ bool GoodsDownload::saveSyncCategories(const POS_Http &call, QString *error)
 {
     // The arrays share the parsed reply; it goes with the call.
     const QJsonObject reply = call.response();
-    const QJsonArray categories = reply.value(QStringLiteral("categoryRetailList")).toArray();
-    const QJsonArray links = reply.value(QStringLiteral("categoryRetailItemList")).toArray();
+    const QJsonValue categoryList = reply.value(QStringLiteral("categoryRetailList"));
+    const QJsonValue linkList = reply.value(QStringLiteral("categoryRetailItemList"));
+    // A reply without its lists is no empty catalogue: the stored one stays as it is.
+    if (!categoryList.isArray() || !linkList.isArray()) {
+        *error = QStringLiteral("回复没有类别列表(categoryRetailList, categoryRetailItemList), "
+                                "本地类别未改动");
+        return false;
+    }
+    const QJsonArray categories = categoryList.toArray();
+    const QJsonArray links = linkList.toArray();
     bool stored = false;
     onStore(
         [&](PageStore &store) { stored = store.store.storeCategories(categories, links, error); });
@@ -216,15 +225,31 @@ void GoodsDownload::fetchGoods(
     m_atStore = 0;
     ++m_run;
     m_running = true;
-    requestPage(firstPage);
+    m_nextToRead = firstPage;
+    m_lastAsked = firstPage - 1;
+    emit pageRequested(firstPage, m_totalCount);
+    requestPages();
+}
+
+void GoodsDownload::requestPages()
+{
+    while (m_running && !m_failed && !m_haveLastPage) {
+        const int onTheirWay = m_pageCalls.size() + m_earlyReplies.size();
+        if (onTheirWay >= PAGES_IN_FLIGHT || onTheirWay + m_pages.size() + m_atStore > PAGES_AHEAD)
+            return;
+        // A page after one still on its way is asked for only when the count says it exists.
+        if (onTheirWay > 0 && pagesComplete(m_lastAsked, PAGE_SIZE, m_totalCount))
+            return;
+        requestPage(m_lastAsked + 1);
+    }
 }
 
 void GoodsDownload::requestPage(quint64 number)
 {
     m_lastAsked = number;
-    emit pageRequested(number, m_totalCount);
     auto *call = new POS_Http(GOODS_METHOD, goodsPageParams(m_shopId, number), this);
-    m_pageCall = call;
+    call->setQuery(true);
+    m_pageCalls.insert(number, call);
     connect(call, &POS_Http::signal_downloadProgress, this, &GoodsDownload::downloadProgress);
     connect(call, QOverload<int, QByteArray>::of(&POS_Http::signal_request_done), this,
         [this, call, number](int code, const QByteArray &) { pageArrived(call, number, code); });
@@ -233,25 +258,52 @@ void GoodsDownload::requestPage(quint64 number)
 
 void GoodsDownload::pageArrived(POS_Http *call, quint64 number, int code)
 {
-    m_pageCall = nullptr;
-    call->deleteLater();
+    m_pageCalls.remove(number);
     logCritical(GOODS_METHOD);
-    if (!m_running)
+    if (!m_running) {
+        call->deleteLater();
         return;
+    }
+    m_earlyReplies.insert(number, { call, code });
+    const quint64 awaited = m_nextToRead;
+    // The replies are read in page order: one that came early waits for those before it.
+    while (m_running && !m_failed && !m_haveLastPage && m_earlyReplies.contains(m_nextToRead)) {
+        const quint64 next = m_nextToRead++;
+        const EarlyReply reply = m_earlyReplies.take(next);
+        const bool goOn = reply.call && readPage(reply.call, next, reply.code);
+        if (reply.call)
+            reply.call->deleteLater();
+        if (!goOn)
+            dropPagesAfter(next);
+    }
+    if (m_running && !m_failed && !m_haveLastPage && m_nextToRead != awaited)
+        emit pageRequested(m_nextToRead, m_totalCount);
+    storeReadyPages();
+}
+
+bool GoodsDownload::readPage(POS_Http *call, quint64 number, int code)
+{
     if (code != 0) {
         // Nothing of this page is stored, and no further page is asked for; the pages before it
         // are stored first.
         m_failed = true;
-        storeReadyPages();
-        return;
+        return false;
     }
 
     const QJsonObject reply = call->response();
+    const QJsonValue goods = reply.value(QStringLiteral("result"));
+    if (!goods.isArray()) {
+        // An answer without the list is no empty page: taking it for one could end the run as
+        // complete with the goods it should have brought missing.
+        m_failed = true;
+        m_failure = QStringLiteral("第%1页的回复没有商品列表(result), 停止同步").arg(number);
+        return false;
+    }
     m_totalCount = totalCountOf(reply);
     Page page;
     page.number = number;
     page.totalCount = m_totalCount;
-    page.goods = reply.value(QStringLiteral("result")).toArray();
+    page.goods = goods.toArray();
     page.complete = pagesComplete(number, PAGE_SIZE, m_totalCount);
     if (!page.complete && !m_seen.takeNew(page.goods)) {
         m_failed = true;
@@ -259,16 +311,12 @@ void GoodsDownload::pageArrived(POS_Http *call, quint64 number, int code)
                         .arg(number)
                         .arg(m_totalCount)
                         .arg(page.goods.size());
-        storeReadyPages();
-        return;
+        return false;
     }
     m_haveLastPage = page.complete;
     const QStringList pictureIds = pictureIdsOf(page.goods);
     page.picturesIn = pictureIds.isEmpty();
     m_pages.append(page);
-    // The next page is on its way while this one's pictures are looked up and it is stored.
-    if (!m_haveLastPage && m_pages.size() + m_atStore <= PAGES_AHEAD)
-        requestPage(number + 1);
     if (!pictureIds.isEmpty()) {
         POS_Http *pictures = picturePathsCall(pictureIds, this);
         m_pages.last().pictures = pictures;
@@ -276,7 +324,36 @@ void GoodsDownload::pageArrived(POS_Http *call, quint64 number, int code)
             [this, pictures](int code, const QByteArray &) { picturesArrived(pictures, code); });
         pictures->post(false);
     }
-    storeReadyPages();
+    // The last page leaves nothing after it to wait for.
+    return !m_haveLastPage;
+}
+
+void GoodsDownload::dropPagesAfter(quint64 number)
+{
+    QList<POS_Http *> calls;
+    for (auto it = m_pageCalls.begin(); it != m_pageCalls.end();) {
+        if (it.key() > number) {
+            calls.append(it.value().data());
+            it = m_pageCalls.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_earlyReplies.begin(); it != m_earlyReplies.end();) {
+        if (it.key() > number) {
+            calls.append(it.value().call.data());
+            it = m_earlyReplies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // A call deleted here aborts its reply, which then reaches nothing.
+    for (POS_Http *call : qAsConst(calls)) {
+        if (!call)
+            continue;
+        call->disconnect(this);
+        call->deleteLater();
+    }
 }
 
 void GoodsDownload::picturesArrived(POS_Http *call, int code)
@@ -325,8 +402,7 @@ void GoodsDownload::storeReadyPages()
             endGoods(false, m_failure);
         return;
     }
-    if (!m_haveLastPage && !m_pageCall && m_pages.size() + m_atStore <= PAGES_AHEAD)
-        requestPage(m_lastAsked + 1);
+    requestPages();
 }
 
 void GoodsDownload::pageStored(quint64 run, bool pageDone, bool ok, bool last, const QString &error)
@@ -367,11 +443,16 @@ void GoodsDownload::endGoods(bool ok, const QString &failure)
 
 void GoodsDownload::dropCalls()
 {
-    QList<POS_Http *> calls { m_pageCall.data(), m_categoryCall.data() };
+    QList<POS_Http *> calls { m_categoryCall.data() };
+    for (const QPointer<POS_Http> &call : qAsConst(m_pageCalls))
+        calls.append(call.data());
+    for (const EarlyReply &reply : qAsConst(m_earlyReplies))
+        calls.append(reply.call.data());
     for (const Page &page : qAsConst(m_pages))
         calls.append(page.pictures.data());
     m_pages.clear();
-    m_pageCall = nullptr;
+    m_pageCalls.clear();
+    m_earlyReplies.clear();
     m_categoryCall = nullptr;
     // Their replies are not awaited: a call deleted here aborts its own.
     for (POS_Http *call : qAsConst(calls)) {

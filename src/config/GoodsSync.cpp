@@ -417,7 +417,9 @@ POS_Http *picturePathsCall(const QStringList &ids, QObject *parent)
 {
     FilePathListGetRequest request;
     request.setIds(ids);
-    return new POS_Http(request.method, request.toJsonObject(), parent);
+    auto *call = new POS_Http(request.method, request.toJsonObject(), parent);
+    call->setQuery(true);
+    return call;
 }
 
 QJsonObject picturePathsOf(const POS_Http &call)
@@ -439,6 +441,9 @@ struct GoodsStore::Private
     std::unique_ptr<GoodsInsert> goods;
     std::unique_ptr<SqlTransaction> batch;
     int pagesInBatch = 0;
+    // The search texts of what is committed, read after each commit while the next pages are
+    // on their way, so the hand-over at the end reads little.
+    GoodsSearchGatherer search;
     QString creator; // the user the run stores for
     qint64 creatorId = 0;
 
@@ -502,6 +507,7 @@ bool GoodsStore::saveSetting(
 void GoodsStore::close()
 {
     d->rollback();
+    d->search.clear();
     d->goods.reset();
     d->writer.reset();
     d->db.close();
@@ -525,6 +531,7 @@ bool GoodsStore::clearGoods(QString *error)
             result = transaction.commit();
     }
     noteGoodsWritten();
+    d->search.clear();
     return result || failWith(error, result);
 }
 
@@ -532,7 +539,7 @@ bool GoodsStore::handOverSearchTexts()
 {
     if (d->batch || !d->db.isOpen())
         return false;
-    return handOverGoodsSearch(d->db);
+    return d->search.handOver(d->db);
 }
 
 bool GoodsStore::writePage(
@@ -599,7 +606,10 @@ bool GoodsStore::commit(QString *error)
         return true;
     const SqlResult committed = d->batch->commit();
     d->rollback(); // nothing is open any more either way
-    return committed || failWith(error, committed);
+    if (!committed)
+        return failWith(error, committed);
+    d->search.gather(d->db);
+    return true;
 }
 
 int GoodsStore::pagesInBatch() const

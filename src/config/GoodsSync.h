@@ -140,8 +140,9 @@ public:
 
     // Reads the search texts of the goods as committed on the run's connection and hands them to
     // the sales screen's search (storage/goodsqueries.h), so that the first search after the run
-    // needs no reading of its own. False while a batch is open, when the connection is not open or
-    // when the reading failed.
+    // needs no reading of its own. The texts of each batch are read right after its commit, so
+    // this reads only what the last one brought. False while a batch is open, when the connection
+    // is not open or when the reading failed.
     bool handOverSearchTexts();
 
     // Replaces a POS_SETTING row on the run's connection (the open batch is committed first).

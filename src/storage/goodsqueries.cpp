@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QThreadPool>
 #include <QVariant>
@@ -152,20 +153,26 @@ bool stampOf(SqlConnection &db, SearchStamp *stamp)
 }
 
 // Reads the search texts of every goods row on the given connection.
+// Appends the row the statement is on: its rowid in column 0, its NUMBER, PINYIN and PY from
+// column `first` on.
+void appendSearchRow(SearchTexts &search, const SqlStatement &rows, int first)
+{
+    search.rowids.append(rows.int64(0));
+    for (int column = first; column < first + 3; ++column) {
+        const char *text = rows.utf8(column);
+        search.texts.append(asciiUpper(QByteArray(text ? text : "")));
+        search.texts.append('\0');
+    }
+    search.ends.append(search.texts.size());
+}
+
 std::shared_ptr<const SearchTexts> readSearchTexts(SqlConnection &db, SqlResult *result)
 {
     auto search = std::make_shared<SearchTexts>();
     SqlStatement rows = db.prepare(
         QByteArrayLiteral("SELECT rowid, NUMBER, PINYIN, PY FROM POS_ITEM ORDER BY rowid"));
-    while (rows.next()) {
-        search->rowids.append(rows.int64(0));
-        for (int column = 1; column <= 3; ++column) {
-            const char *text = rows.utf8(column);
-            search->texts.append(asciiUpper(QByteArray(text ? text : "")));
-            search->texts.append('\0');
-        }
-        search->ends.append(search->texts.size());
-    }
+    while (rows.next())
+        appendSearchRow(*search, rows, 1);
     *result = rows.result();
     if (!*result)
         return nullptr;
@@ -541,6 +548,91 @@ void noteGoodsWritten()
     ++goodsWrites;
 }
 
+namespace {
+
+// Gives the texts read on a goods writer's connection to the GUI thread's search, for the goods
+// write count of before the reading.
+void handOverTexts(std::shared_ptr<const SearchTexts> texts, quint64 writes, const QString &path)
+{
+    SearchCache &cache = searchCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.handed = std::move(texts);
+    cache.handedWrites = writes;
+    cache.handedPath = path;
+}
+
+} // namespace
+
+struct GoodsSearchGatherer::Private
+{
+    std::shared_ptr<SearchTexts> texts = std::make_shared<SearchTexts>();
+    QSet<qint64> ids; // of the rows gathered
+    qint64 lastRowid = 0;
+    // A gathered row may have been replaced since (its id came again), or a reading failed: the
+    // texts are read whole at the hand-over.
+    bool broken = false;
+};
+
+GoodsSearchGatherer::GoodsSearchGatherer()
+    : d(std::make_unique<Private>())
+{ }
+
+GoodsSearchGatherer::~GoodsSearchGatherer() = default;
+
+void GoodsSearchGatherer::clear()
+{
+    d = std::make_unique<Private>();
+}
+
+void GoodsSearchGatherer::gather(SqlConnection &db)
+{
+    if (d->broken)
+        return;
+    // A row is never given a rowid at or below one that was there before (a replaced row is
+    // inserted anew above the highest), so the rows above the last one gathered are the new ones.
+    SqlStatement rows = db.cached(QByteArrayLiteral(
+        "SELECT rowid, ID, NUMBER, PINYIN, PY FROM POS_ITEM WHERE rowid > ? ORDER BY rowid"));
+    rows.bindInt64(1, d->lastRowid);
+    while (rows.next()) {
+        const qint64 id = rows.int64(1);
+        if (d->ids.contains(id)) {
+            d->broken = true;
+            break;
+        }
+        d->ids.insert(id);
+        appendSearchRow(*d->texts, rows, 2);
+        d->lastRowid = d->texts->rowids.constLast();
+    }
+    if (!rows.result())
+        d->broken = true;
+    if (d->broken)
+        clearKeepingBroken();
+}
+
+void GoodsSearchGatherer::clearKeepingBroken()
+{
+    d->texts = std::make_shared<SearchTexts>();
+    d->ids = QSet<qint64>();
+}
+
+bool GoodsSearchGatherer::handOver(SqlConnection &db)
+{
+    const quint64 writes = goodsWrites.load();
+    gather(db);
+    if (!d->broken) {
+        SqlStatement count = db.prepare(QByteArrayLiteral("SELECT count(*) FROM POS_ITEM"));
+        // Rows gone that were gathered (not written by this writer) leave the texts behind.
+        if (count.next() && count.int64(0) == d->texts->rowids.size()) {
+            d->texts->texts.squeeze();
+            handOverTexts(std::move(d->texts), writes, db.path());
+            clear();
+            return true;
+        }
+    }
+    clear();
+    return handOverGoodsSearch(db);
+}
+
 bool handOverGoodsSearch(SqlConnection &db)
 {
     const quint64 writes = goodsWrites.load();
@@ -550,11 +642,7 @@ bool handOverGoodsSearch(SqlConnection &db)
         logFailure(result);
         return false;
     }
-    SearchCache &cache = searchCache();
-    QMutexLocker lock(&cache.mutex);
-    cache.handed = std::move(texts);
-    cache.handedWrites = writes;
-    cache.handedPath = db.path();
+    handOverTexts(std::move(texts), writes, db.path());
     return true;
 }
 

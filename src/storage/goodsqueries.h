@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class QObject;
 
@@ -90,6 +91,33 @@ void noteGoodsWritten();
 // goods were written since. False when they could not be read (logged); the search then reads
 // them itself.
 bool handOverGoodsSearch(SqlConnection &db);
+
+// The search texts a goods writer gathers on its own connection after each of its commits, so
+// that the hand-over at the end of its run (handOverGoodsSearch's) reads only the rows written
+// since the last one. A row whose id comes again (replaced), rows that went, or a failed reading
+// have the hand-over read the texts whole instead. One writer's, used on one thread at a time.
+class GoodsSearchGatherer
+{
+public:
+    GoodsSearchGatherer();
+    ~GoodsSearchGatherer();
+    GoodsSearchGatherer(const GoodsSearchGatherer &) = delete;
+    GoodsSearchGatherer &operator=(const GoodsSearchGatherer &) = delete;
+
+    // Forgets what was gathered (the goods were deleted, or the connection goes).
+    void clear();
+    // Reads the texts of the rows added since the last reading. No transaction open.
+    void gather(SqlConnection &db);
+    // Gathers what is new and hands the texts over, as handOverGoodsSearch does; then starts
+    // afresh. False when they could not be read (logged).
+    bool handOver(SqlConnection &db);
+
+private:
+    void clearKeepingBroken();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 // The statement searchItemsByText runs; parameters: the LIKE pattern (escaped with "\") and the
 // limit.
 QString itemsByTextSql();

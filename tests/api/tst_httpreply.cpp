@@ -230,6 +230,27 @@ private slots:
         QVERIFY(http.response().isEmpty());
     }
 
+    // A query only reads, so the network layer may send it again when the connection is cut
+    // before its reply: the caller gets the answer of the second copy. Its body is the signed
+    // form the cloud checks, as for any post.
+    void aQueryCutBeforeTheReplyIsSentAgain()
+    {
+        const QString method = QStringLiteral("api.pos.inventory.itemForRetail.find");
+        m_cloud.setHandler(method, [](const FakeCloud::Request &request) {
+            return QJsonObject { { "result", QJsonArray { request.param("pageNumber") } } };
+        });
+        m_cloud.dropConnection(method, 1);
+
+        POS_Http http(method, QJsonObject { { "pageNumber", "3" } });
+        http.setQuery(true);
+        QCOMPARE(http.post(true), 0);
+        QCOMPARE(http.result(), QJsonArray { "3" });
+        const QVector<FakeCloud::Request> requests = m_cloud.requests(method);
+        QCOMPARE(requests.size(), 2);
+        for (const FakeCloud::Request &request : requests)
+            QVERIFY(request.signatureValid);
+    }
+
     // Every call has a time limit: a reply that does not come in time is a network failure.
     void callRunsOutOfTime_data()
     {

@@ -13,6 +13,7 @@
 #include "storage/posdbsetup.h"
 #include "support/tempappdir.h"
 
+#include <QMutex>
 #include <QtTest>
 #include <memory>
 #include <sqlite3.h>
@@ -98,4 +99,46 @@ inline void failWriterInsertsInto(const QString &table)
             + " BEGIN INSERT INTO missing_table VALUES (1); END";
         sqlite3_exec(db.handle(), sql.constData(), nullptr, nullptr, nullptr);
     });
+}
+
+// The goods ids the writers insert, in the order they insert them (noted on the run's connection).
+class NotedGoods
+{
+public:
+    QVector<qint64> ids() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_ids;
+    }
+    void note(qint64 id)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ids.append(id);
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QVector<qint64> m_ids;
+};
+
+// Notes every goods row the later runs insert. Noting that could not be put on the connection
+// shows as no ids at all.
+inline std::shared_ptr<NotedGoods> noteStoredGoods()
+{
+    auto noted = std::make_shared<NotedGoods>();
+    GoodsSync::setConnectionHook([noted](SqlConnection &db) {
+        sqlite3_create_function(
+            db.handle(), "note_goods", 1, SQLITE_UTF8, noted.get(),
+            [](sqlite3_context *context, int, sqlite3_value **values) {
+                static_cast<NotedGoods *>(sqlite3_user_data(context))
+                    ->note(sqlite3_value_int64(values[0]));
+                sqlite3_result_null(context);
+            },
+            nullptr, nullptr);
+        sqlite3_exec(db.handle(),
+            "CREATE TEMP TRIGGER noted AFTER INSERT ON POS_ITEM "
+            "BEGIN SELECT note_goods(NEW.ID); END",
+            nullptr, nullptr, nullptr);
+    });
+    return noted;
 }

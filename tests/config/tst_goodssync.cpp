@@ -9,6 +9,7 @@
 #include "storage/goodsqueries.h"
 #include "support/fakecatalogue.h"
 #include "support/fakecloud.h"
+#include "support/poolblocker.h"
 #include "support/testclock.h"
 #include "support/testsetup.h"
 
@@ -495,6 +496,70 @@ private slots:
         QCOMPARE(m_storage->count("POS_ITEM"), 450);
         QCOMPARE(m_storage->count("POS_SETTING WHERE KEY = 'sync_item'"), 1);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("3"));
+    }
+
+    // The search texts handed over at the end of a run are those of the goods as they stand,
+    // however they came: pages committed one by one, goods stored before the run, a good stored
+    // again with another number (its old number is not found any more), a good deleted by
+    // another connection meanwhile. No worker may read the texts, so what the search uses is
+    // what the store handed over.
+    void theHandedOverTextsAreTheStoredGoods_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("pages only") << "";
+        QTest::newRow("goods from before") << "before";
+        QTest::newRow("a good stored again") << "again";
+        QTest::newRow("a good deleted elsewhere") << "deleted";
+    }
+    void theHandedOverTextsAreTheStoredGoods()
+    {
+        QFETCH(QString, change);
+        const PoolBlocker blocked;
+        if (change == "before")
+            QVERIFY(m_storage->probe->run(
+                "INSERT INTO POS_ITEM (ID, NUMBER) VALUES (1, '69000000OLD01')"));
+        GoodsSync::GoodsStore store;
+        QString error;
+        for (quint64 page = 1; page <= 2; ++page)
+            QVERIFY2(store.storePage(FakeCatalogue::generatedPage(int(page), 600), QJsonObject(),
+                         progressOf("1", page, 600), &error),
+                qPrintable(error));
+        if (change == "again") {
+            QJsonObject good = FakeCatalogue::generatedGood(5);
+            good.insert("number", "69000000AGAIN");
+            QVERIFY2(store.storePage(
+                         QJsonArray { good }, QJsonObject(), progressOf("1", 2, 600), &error),
+                qPrintable(error));
+        } else if (change == "deleted") {
+            QVERIFY(m_storage->probe->run("DELETE FROM POS_ITEM WHERE ID = 10007"));
+        }
+        QVERIFY2(store.storePage(FakeCatalogue::generatedPage(3, 600), QJsonObject(),
+                     progressOf("1", 3, 600), &error),
+            qPrintable(error));
+        QVERIFY(store.handOverSearchTexts());
+        QVERIFY(isGoodsSearchReady());
+
+        // Every good's number has "6900000" in it: the search finds what the table holds, in
+        // stored order.
+        const auto ids = [](const QJsonArray &rows) {
+            QStringList list;
+            for (const QJsonValue &row : rows)
+                list.append(row.toObject().value("ITEM_ID").toString());
+            return list;
+        };
+        const QStringList stored = m_storage->probe->column(
+            "SELECT ID FROM POS_ITEM WHERE NUMBER LIKE '%6900000%' ORDER BY rowid");
+        QCOMPARE(stored.size(), change == "deleted" ? 599 : change == "before" ? 601 : 600);
+        QCOMPARE(ids(searchItemsByText("6900000", 1000)), stored);
+        QCOMPARE(ids(searchItemsByText("AGAIN", 10)),
+            change == "again" ? QStringList { "10005" } : QStringList());
+        // The number good 5 had before it was stored again, and that of the deleted good.
+        QCOMPARE(ids(searchItemsByText("6900000000005", 10)),
+            change == "again" ? QStringList() : QStringList { "10005" });
+        QCOMPARE(ids(searchItemsByText("6900000000007", 10)),
+            change == "deleted" ? QStringList() : QStringList { "10007" });
+        QCOMPARE(ids(searchItemsByText("OLD01", 10)),
+            change == "before" ? QStringList { "1" } : QStringList());
     }
 
     // Pages written into a batch are stored at its commit, all of them with the progress of the

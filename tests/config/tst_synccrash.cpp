@@ -136,7 +136,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&dialog] { return runIsOver(dialog); }, 60000));
         }
         APITest::setTryFunction(nullptr);
-        const QList<int> resumed = catalogue.pagesAsked().mid(askedBeforeKill.size());
+        const QList<int> resumed = catalogue.pagesAsked(askedBeforeKill.size());
         QVERIFY(!resumed.isEmpty());
         QCOMPARE(resumed.first(), stored + 1);
         QCOMPARE(resumed.last(), GOODS / 200);

@@ -100,6 +100,28 @@ class TestSyncDialog : public QObject
                 QStringLiteral("INSERT INTO POS_ITEM (ID, NAME) VALUES (%1, '旧')").arg(id)));
     }
 
+    // Holds back the reply of goods page `late` for 400 ms; the flag tells whether page `early`
+    // was answered before it (its request came before page `late`'s, or while that reply was
+    // held back).
+    std::shared_ptr<bool> holdBackPage(int late, int early)
+    {
+        auto answeredBefore = std::make_shared<bool>(false);
+        auto lateSeen = std::make_shared<bool>(false);
+        connect(m_cloud.get(), &FakeCloud::requestReceived, this,
+            [this, late, early, answeredBefore, lateSeen](const QString &method) {
+                if (method != FakeCatalogue::GOODS_METHOD)
+                    return;
+                const int page = m_cloud->lastRequest(method).param("pageNumber").toInt();
+                if (page == late) {
+                    *lateSeen = true;
+                    m_cloud->delayReply(FakeCatalogue::GOODS_METHOD, 400, 1);
+                } else if (page == early) {
+                    *answeredBefore = !*lateSeen || m_cloud->delayedRepliesPending() == 1;
+                }
+            });
+        return answeredBefore;
+    }
+
     // Runs exec() with an action that starts inside it once `ready` holds.
     int execWith(POS_Dlg_Sync &dialog, std::function<bool()> ready, std::function<void()> action)
     {
@@ -249,6 +271,140 @@ private slots:
         QCOMPARE(m_catalogue->pagesAsked().size(), 2);
     }
 
+    // Several pages are on their way at once, and the replies are stored in the order the pages
+    // were asked, whatever order they come in. Page 2 answers late, after pages 3 and 4; the run's
+    // connection notes the goods in the order it stores them.
+    void pagesAnsweredOutOfOrderAreStoredInOrder()
+    {
+        m_catalogue->setGoodsCount(1000);
+        const auto answeredBefore = holdBackPage(2, 3);
+        const auto noted = noteStoredGoods();
+
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+        // Page 3 was answered while page 2's reply was held back.
+        QVERIFY(*answeredBefore);
+        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 1, 2, 3, 4, 5 }));
+        QVector<qint64> expected;
+        for (int n = 1; n <= 1000; ++n)
+            expected.append(FakeCatalogue::generatedGood(n).value("id").toString().toLongLong());
+        QCOMPARE(noted->ids(), expected);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("5"));
+    }
+
+    // A page that fails in the middle of the pages on their way ends the goods: the pages before
+    // it are stored, and none after it, not even one whose reply came before the failure.
+    void aFailedPageAmongThoseOnTheirWayStoresNothingAfterIt()
+    {
+        m_storage->saveProgress("2", 1, 1000);
+        m_catalogue->setGoodsCount(1000);
+        m_catalogue->failPage(3);
+        const auto answeredBefore = holdBackPage(3, 4);
+        const auto noted = noteStoredGoods();
+
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
+        QVERIFY(*answeredBefore);
+        // Pages 4 and 5 were on their way with page 3 (page 5 asked once page 2 was read).
+        QCOMPARE(m_catalogue->pagesAsked(), (Pages { 2, 3, 4, 5 }));
+        QCOMPARE(noted->ids().size(), 200);
+        QCOMPARE(m_storage->count("POS_ITEM"), 200);
+        QCOMPARE(m_storage->count("POS_ITEM WHERE ID > 10400"), 0);
+        QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("2"));
+        // Nothing more is asked for later.
+        QTest::qWait(100);
+        QCOMPARE(m_catalogue->pagesAsked().size(), 4);
+    }
+
+    // No more than PAGES_IN_FLIGHT page requests are on their way at once, and more than one is.
+    void pageRequestsInFlightAreLimited()
+    {
+        m_catalogue->setGoodsCount(3000);
+        m_cloud->delayReply(FakeCatalogue::GOODS_METHOD, 40);
+        int most = 0;
+        connect(m_cloud.get(), &FakeCloud::requestReceived, this, [&](const QString &method) {
+            // Every goods reply is held back: those pending and this one are on their way.
+            if (method == FakeCatalogue::GOODS_METHOD)
+                most = qMax(most, m_cloud->delayedRepliesPending() + 1);
+        });
+
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+        QCOMPARE(m_storage->count("POS_ITEM"), 3000);
+        QCOMPARE(m_catalogue->pagesAsked().size(), 15);
+        QVERIFY2(
+            most >= 2 && most <= GoodsDownload::PAGES_IN_FLIGHT, qPrintable(QString::number(most)));
+    }
+
+    // A reply without the list the call brings is no empty catalogue: the run fails, the stored
+    // goods, categories and progress stay as they were, and the log says why.
+    void aReplyWithoutItsListFails_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("goods page {}") << FakeCatalogue::GOODS_METHOD << QJsonObject() << GOODS_ROW
+                                       << "第2页的回复没有商品列表";
+        QTest::newRow("goods page with only a count")
+            << FakeCatalogue::GOODS_METHOD << QJsonObject { { "totalCount", 450 } } << GOODS_ROW
+            << "第2页的回复没有商品列表";
+        QTest::newRow("goods page with a list of another type")
+            << FakeCatalogue::GOODS_METHOD
+            << QJsonObject { { "totalCount", 450 }, { "result", QJsonObject() } } << GOODS_ROW
+            << "第2页的回复没有商品列表";
+        QTest::newRow("categories {}") << FakeCatalogue::CATEGORY_METHOD << QJsonObject()
+                                       << CATEGORY_ROW << "回复没有类别列表";
+        QTest::newRow("categories without the links")
+            << FakeCatalogue::CATEGORY_METHOD
+            << QJsonObject { { "categoryRetailList", QJsonArray() } } << CATEGORY_ROW
+            << "回复没有类别列表";
+    }
+    void aReplyWithoutItsListFails()
+    {
+        QFETCH(QString, method);
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, row);
+        QFETCH(QString, logged);
+        QVERIFY(m_storage->probe->run("INSERT INTO POS_CATEGORY (ID, NAME) VALUES (1, '旧')"));
+        QVERIFY(m_storage->probe->run(
+            "INSERT INTO POS_ITEM_CATEGORY (ID, ITEM_ID, CATEGORY_ID) VALUES (1, 2, 1)"));
+        m_storage->saveProgress("2", 1, 450);
+        seedGoods(3);
+        m_catalogue->setGoodsCount(450);
+        if (method == FakeCatalogue::GOODS_METHOD) {
+            const FakeCatalogue *catalogue = m_catalogue.get();
+            m_cloud->setHandler(method, [catalogue, reply](const FakeCloud::Request &request) {
+                const int page = request.param("pageNumber").toInt();
+                if (page == 2)
+                    return QJsonValue(reply);
+                return QJsonValue(
+                    QJsonObject { { "result", catalogue->page(page) }, { "totalCount", 450 } });
+            });
+        } else {
+            m_cloud->setHandler(method, [reply](const FakeCloud::Request &) { return reply; });
+        }
+
+        const auto dialog = runToEnd();
+        QCOMPARE(rowState(*dialog, row), QString("cross"));
+        QVERIFY(m_storage->dir.logBytes().contains(logged.toUtf8()));
+        if (method == FakeCatalogue::GOODS_METHOD) {
+            // Page 3 may have been asked for meanwhile; nothing after the failed page is stored.
+            QCOMPARE(
+                m_storage->settingRow("sync_item").value("pageNumber").toString(), QString("1"));
+            QCOMPARE(m_storage->count("POS_ITEM WHERE NAME = '旧'"), 3);
+            QCOMPARE(m_storage->count("POS_ITEM WHERE NAME <> '旧'"), 0);
+            QCOMPARE(m_storage->count("POS_CATEGORY"), m_catalogue->categories().size());
+        } else {
+            QCOMPARE(
+                m_storage->probe->column("SELECT NAME FROM POS_CATEGORY"), QStringList({ "旧" }));
+            QCOMPARE(m_storage->count("POS_ITEM_CATEGORY"), 1);
+            // The goods go on as after any failed category call: pages 2 and 3.
+            QCOMPARE(rowState(*dialog, GOODS_ROW), QString("tick"));
+            QCOMPARE(m_storage->count("POS_ITEM WHERE NAME <> '旧'"), 250);
+        }
+    }
+
     // The next page is on its way while a page waits for its pictures: the download does not
     // wait for one answer before asking the next question.
     void theNextPageIsAskedWhileAPageWaits()
@@ -326,16 +482,16 @@ private slots:
     void aPageWithoutNewGoodsEndsTheRun_data()
     {
         QTest::addColumn<bool>("repeat");
-        QTest::addColumn<Pages>("pages");
+        QTest::addColumn<int>("endingPage");
         QTest::addColumn<QString>("lastStoredPage");
         QTest::addColumn<int>("stored");
-        QTest::newRow("empty page") << false << Pages { 1, 2, 3 } << "2" << 250;
-        QTest::newRow("the same page again") << true << Pages { 1, 2 } << "1" << 200;
+        QTest::newRow("empty page") << false << 3 << "2" << 250;
+        QTest::newRow("the same page again") << true << 2 << "1" << 200;
     }
     void aPageWithoutNewGoodsEndsTheRun()
     {
         QFETCH(bool, repeat);
-        QFETCH(Pages, pages);
+        QFETCH(int, endingPage);
         QFETCH(QString, lastStoredPage);
         QFETCH(int, stored);
         m_catalogue->setGoodsCount(250);
@@ -345,7 +501,15 @@ private slots:
 
         const auto dialog = runToEnd();
         QVERIFY(runIsOver(*dialog));
-        QCOMPARE(m_catalogue->pagesAsked(), pages);
+        // The pages from the first on, up to the one that ended the run and those already on
+        // their way with it; nothing more, then or later.
+        QTest::qWait(100);
+        const Pages asked = m_catalogue->pagesAsked();
+        QVERIFY2(asked.size() >= endingPage
+                && asked.size() < endingPage + GoodsDownload::PAGES_IN_FLIGHT,
+            qPrintable(QString::number(asked.size())));
+        for (int i = 0; i < asked.size(); ++i)
+            QCOMPARE(asked.at(i), i + 1);
         QCOMPARE(rowState(*dialog, GOODS_ROW), QString("cross"));
         QCOMPARE(m_storage->count("POS_ITEM"), stored);
         QCOMPARE(m_storage->settingRow("sync_item").value("pageNumber").toString(), lastStoredPage);

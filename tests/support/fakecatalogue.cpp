@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QPainter>
 
+#include <algorithm>
+
 const QString FakeCatalogue::GOODS_METHOD = QStringLiteral("api.pos.inventory.itemForRetail.find");
 const QString FakeCatalogue::CATEGORY_METHOD
     = QStringLiteral("api.pos.inventory.categoryRetailDetail.get");
@@ -236,11 +238,13 @@ QJsonArray FakeCatalogue::page(int number) const
     return m_state->page(number, DEFAULT_PAGE_SIZE);
 }
 
-QList<int> FakeCatalogue::pagesAsked() const
+QList<int> FakeCatalogue::pagesAsked(int firstRequest) const
 {
     QList<int> pages;
-    for (const FakeCloud::Request &request : m_cloud.requests(GOODS_METHOD))
-        pages.append(request.param(QStringLiteral("pageNumber")).toInt());
+    const QVector<FakeCloud::Request> requests = m_cloud.requests(GOODS_METHOD);
+    for (int i = qMax(0, firstRequest); i < requests.size(); ++i)
+        pages.append(requests.at(i).param(QStringLiteral("pageNumber")).toInt());
+    std::sort(pages.begin(), pages.end());
     return pages;
 }
 

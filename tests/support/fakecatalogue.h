@@ -80,8 +80,9 @@ public:
 
     // The goods of one page (200 a page) as served.
     QJsonArray page(int number) const;
-    // Page numbers asked for, in order.
-    QList<int> pagesAsked() const;
+    // Page numbers asked for, in page order (requests on their way together may reach the cloud
+    // in any order); from the goods request `firstRequest` on (0: the first).
+    QList<int> pagesAsked(int firstRequest = 0) const;
     // Picture ids of each picture request, in order.
     QList<QStringList> pictureRequests() const;
 
