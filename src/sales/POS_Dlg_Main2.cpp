@@ -27,11 +27,10 @@
 #include "sales/MoreMenu.h"
 #include "sales/RfidScan.h"
 #include "sales/SalesMemberScreen.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
 #include "session/TakeawayLink.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 #include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
@@ -141,8 +140,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     if (isSecondDisplayEnabled())
         openCustomerDisplay();
 
-    const POS_App *app = POS_App::instance();
-    const PosDetail posDetail = app ? app->getPosDetail() : PosDetail();
+    const PosSession &session = PosSession::current();
+    const PosDetail posDetail = session.getPosDetail();
     if (!posDetail.getIntegrationAccountList().isEmpty())
         loadWalletPaymentLibrary();
 
@@ -200,7 +199,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
                        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
                        "background:transparent;}"));
 
-    const QString userName = app ? app->getPassport().getUserName() : QString();
+    const QString userName = session.getPassport().getUserName();
     const QString shift = shiftName(m_shiftType);
     ui->lbl_user->setText(
         shift.isEmpty() ? userName : QStringLiteral("%1(%2)").arg(userName, shift));
@@ -331,8 +330,8 @@ void POS_Dlg_Main2::buildMoreMenu()
         { "设置", &POS_Dlg_Main2::slot_menu_setting },
         { "关闭", &POS_Dlg_Main2::slot_menu_close },
     };
-    const POS_App *app = POS_App::instance();
-    const QString tenantId = app ? app->getPosDetail().getPos().getTenantId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString tenantId = session.getPosDetail().getPos().getTenantId();
     const bool labels = MoreMenu::offersLabelPrint(tenantId);
     for (const auto &entry : entries) {
         if (entry.slot == &POS_Dlg_Main2::slot_menu_printLabel && !labels)
@@ -482,12 +481,10 @@ void POS_Dlg_Main2::quickNetworkTest()
 {
     OrderUploadQueue::startNetworkTest(this, [this](const OrderUploadQueue::NetworkTest &test) {
         m_duties.finished(BackgroundDuties::NetworkTest);
-        if (!OrderUploadQueue::isNetworkUp(test.milliseconds)) {
+        if (!OrderUploadQueue::recordNetworkTest(test.milliseconds)) {
             showNetworkIcon(test.milliseconds);
-            NETWORK_UP = false;
             return;
         }
-        NETWORK_UP = true;
         if (!m_apiTest.isRunning())
             m_apiTest.start();
     });
@@ -495,7 +492,7 @@ void POS_Dlg_Main2::quickNetworkTest()
 
 void POS_Dlg_Main2::slot_api_test_result(int milliseconds)
 {
-    NETWORK_UP = OrderUploadQueue::isNetworkUp(milliseconds);
+    OrderUploadQueue::recordNetworkTest(milliseconds);
     showNetworkIcon(milliseconds);
 }
 
@@ -509,8 +506,8 @@ void POS_Dlg_Main2::showNetworkIcon(int milliseconds)
 
 void POS_Dlg_Main2::refreshHeldOrderCount()
 {
-    const POS_App *app = POS_App::instance();
-    const QString userId = app ? app->getPassport().getUserId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString userId = session.getPassport().getUserId();
     showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
 }
 

@@ -21,7 +21,7 @@
 #include "sales/ItemScanner.h"
 #include "sales/RfidScan.h"
 #include "sales/SalesHeldOrderScreen.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Main2.h"
 
 #include <QApplication>
@@ -322,8 +322,8 @@ void POS_Dlg_Main2::applyOrderCoupon()
 
 void POS_Dlg_Main2::holdOrder()
 {
-    const POS_App *app = POS_App::instance();
-    const QString userId = app ? app->getPassport().getUserId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString userId = session.getPassport().getUserId();
     SalesHeldOrderScreen screen(
         m_shiftType, userId,
         [this](const NativeMember &member) { return getMemberExtendInf(member); },

@@ -14,7 +14,6 @@
 #include "sales/CartReturnHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
@@ -146,7 +145,7 @@ private slots:
         slips.reset();
         window = nullptr;
         screen.reset();
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         QCOMPARE(pending, 0);
     }
 
@@ -481,7 +480,7 @@ private slots:
             1));
         QVERIFY(cloud.start());
         cloud.useAsRouter();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         CheckoutFixtures::answerUploadNetworkTestsAtOnce();
         FakeDeviceCatalog catalog({ "Receipt80" });
         PdfPrintTarget pdf;

@@ -14,8 +14,8 @@
 #include "sales/HeldOrders.h"
 #include "sales/MemberLogin.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "session/PosSession.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "support/checkoutfixtures.h"
@@ -148,9 +148,9 @@ private slots:
         member.insert("balance", 120.5);
         member.insert("point", 300);
         m_members->addMember(member);
-        MEMBER_LEVELS.clear();
-        POINT_RULE_CACHE = PointRule(QJsonObject());
-        NETWORK_UP = true;
+        PosSession::current().memberLevels.clear();
+        PosSession::current().pointRuleCache = PointRule(QJsonObject());
+        PosSession::current().setNetworkUp(true);
         POS_Http::setSession(QStringLiteral("880000000000000001"));
         POS_App *app = POS_App::instance();
         app->setPassport(Passport(QJsonObject { { "userId", USER_ID }, { "userName", "张三" } }));
@@ -172,7 +172,7 @@ private slots:
         m_members.reset();
         m_cloud.reset();
         POS_Http::setSession(QString());
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         QCOMPARE(pending, 0);
     }
 

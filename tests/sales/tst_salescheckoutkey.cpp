@@ -13,7 +13,7 @@
 #include "payment/POS_Dlg_Payment_Point.h"
 #include "sales/CheckoutHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
@@ -71,7 +71,7 @@ class TestSalesCheckoutKey : public QObject
             QVERIFY(screen.catalogue.addItem(item, 1));
         QVERIFY(cloud.start());
         cloud.useAsRouter();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         CheckoutFixtures::usePosConfig(QJsonObject());
     }
 

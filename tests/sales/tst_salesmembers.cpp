@@ -14,7 +14,7 @@
 #include "members/POS_Dlg_VIP_Recharge.h"
 #include "sales/MemberLogin.h"
 #include "sales/POS_Dlg_Main2.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/dialogdriver.h"
 #include "support/fakecardreader.h"
 #include "support/fakecloud.h"
@@ -134,11 +134,11 @@ private slots:
         m_members->addMember(lost);
         m_members->addMember(
             FakeMembers::member("14", "有密码", "88000004", "15000000004", LEVEL_ID), PASSWORD);
-        MEMBER_LEVELS.clear();
-        POINT_RULE_CACHE = PointRule(QJsonObject());
+        PosSession::current().memberLevels.clear();
+        PosSession::current().pointRuleCache = PointRule(QJsonObject());
         POS_App::instance()->setCouponDefinitions(
             { CouponDefinition(QJsonObject { { "id", "5" } }) });
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         POS_Http::setSession(QStringLiteral("880000000000000001"));
         m_window = m_screen->open();
         m_window->scanItem(QStringLiteral("6901001"));
@@ -152,7 +152,7 @@ private slots:
         m_members.reset();
         m_cloud.reset();
         POS_Http::setSession(QString());
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
     }
 
     void acceptedMemberShowsEverywhere()
@@ -393,9 +393,9 @@ private slots:
             { { "id", "9101" }, { "amount", 100 }, { "point", 10 }, { "giftAmount", 10 } });
         m_members->setSourceTypes({ QJsonObject { { "id", "1" }, { "name", "朋友推荐" } } });
         m_members->setNextCardNumber(88000100);
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        nextCardNumberState = -1;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().memberSourceTypes.clear();
+        PosSession::current().nextCardNumberState = -1;
 
         auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
             [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
@@ -430,7 +430,7 @@ private slots:
     // A form that cannot load its lists is not shown, and nothing changes.
     void registrationWithoutTheLists()
     {
-        RECHARGE_RULE_CACHE = RechargeRule();
+        PosSession::current().rechargeRuleCache = RechargeRule();
         m_cloud->failWithErrors(FakeMembers::RECHARGE_RULE_METHOD, QStringLiteral("规则不可用"));
         auto box = DialogDriver::answerMessage();
         click("btn_member_create");
@@ -447,9 +447,9 @@ private slots:
     {
         m_members->setSourceTypes({ QJsonObject { { "id", "1" }, { "name", "朋友推荐" } } });
         m_members->setNextCardNumber(88000300);
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        nextCardNumberState = -1;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().memberSourceTypes.clear();
+        PosSession::current().nextCardNumberState = -1;
 
         auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
             [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
@@ -527,7 +527,7 @@ private slots:
     {
         m_members->setRechargeRule(QJsonObject {
             { "id", "3" }, { "amount", 100 }, { "point", 10 }, { "giftAmount", 10 } });
-        RECHARGE_RULE_CACHE = RechargeRule();
+        PosSession::current().rechargeRuleCache = RechargeRule();
         loginAs(QStringLiteral("88000001"));
         RecordingSlipPrinting slips;
         auto toppedUp = DialogDriver::onModal<POS_Dlg_VIP_Recharge>(
