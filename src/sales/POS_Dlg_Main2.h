@@ -225,8 +225,8 @@ private:
     void moveCartRow(bool down);
     void feedInputLine(const QString &keyText);
     void setInputTextColour(const QColor &colour);
-    // Split orders follow the POS settings as they are now.
-    bool splitOrdersEnabled();
+    // Copies the POS settings' split-order switch, as it is now, into the cart and returns it.
+    bool applySplitOrdersSetting();
     void makeRfidScan();
 
     int m_categoryCapacity = 0;

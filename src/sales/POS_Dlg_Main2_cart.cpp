@@ -61,7 +61,7 @@ QStringList linePadCaptions(const OrderLineCreateRequest &line, const QString &q
 
 } // namespace
 
-bool POS_Dlg_Main2::splitOrdersEnabled()
+bool POS_Dlg_Main2::applySplitOrdersSetting()
 {
     m_sale.cart().setSplitOrdersEnabled(getPosConfig().getIsEnableSeparateLine());
     return m_sale.cart().splitOrdersEnabled();
@@ -71,7 +71,7 @@ void POS_Dlg_Main2::refreshOrderTree(OrderLineCreateRequest line, bool newRow, b
 {
     ui->btn_input->setChecked(false);
     on_btn_input_clicked();
-    splitOrdersEnabled();
+    applySplitOrdersSetting();
     const int row = m_sale.cart().refreshOrderTree(line, newRow, m_cartView->selection());
     if (row >= 0) {
         m_cartView->scrollTo(row);
@@ -113,7 +113,7 @@ void POS_Dlg_Main2::refreshOrderAmount()
     if (!ledPort.isEmpty())
         showSaleOnLedDisplay(ledPort, m_sale);
 
-    if (splitOrdersEnabled()) {
+    if (applySplitOrdersSetting()) {
         m_sale.cart().refreshSplitSubtotals();
         m_sale.showRecordedTags();
     }
@@ -339,7 +339,7 @@ void POS_Dlg_Main2::holdOrder()
 
 void POS_Dlg_Main2::on_btn_separate_clicked()
 {
-    splitOrdersEnabled();
+    applySplitOrdersSetting();
     if (m_sale.cart().splitOrder(newId()))
         ui->treeWidget->expandAll();
 }
