@@ -114,9 +114,9 @@ public:
         : window(window)
     { }
     QWidget *mainWindow() override { return window; }
-    void syncNextOrder() override { window->syncNextOrder(); }
+    void syncNextOrder() override { window->orderUploads().syncNextOrder(); }
     void uploadPendingOrders() override { window->orderUploads().uploadPendingWhenIdle(); }
-    void countUnsyncOrders() override { window->countUnsyncOrders(); }
+    void countUnsyncOrders() override { window->orderUploads().countUnsyncOrders(); }
     TakeawayLink *createFM() override { return window->createFM(); }
     TakeawayLink *getFM() override { return window->getFM(); }
 
@@ -578,16 +578,6 @@ void POS_Dlg_Main2::on_btn_close_clicked()
         Platform::exitProcess(0);
 }
 
-void POS_Dlg_Main2::syncNextOrder()
-{
-    m_uploads.syncNextOrder();
-}
-
-void POS_Dlg_Main2::countUnsyncOrders()
-{
-    m_uploads.countUnsyncOrders();
-}
-
 void POS_Dlg_Main2::showUploadCounter(bool uploading, int pendingCount)
 {
     if (uploading) {
@@ -913,21 +903,6 @@ NativeMember POS_Dlg_Main2::getMemberExtendInf(const NativeMember &member)
 {
     SalesMemberScreen screen;
     return MemberLogin(m_sale, screen).getMemberExtendInf(member);
-}
-
-void POS_Dlg_Main2::setMemberLevels(const QVector<MemberLevel> &levels)
-{
-    ::setMemberLevels(levels);
-}
-
-MemberLevel POS_Dlg_Main2::getMemberLevel(const QString &id)
-{
-    return ::getMemberLevel(id);
-}
-
-bool POS_Dlg_Main2::hasMemberLevel(const QString &id)
-{
-    return ::hasMemberLevel(id);
 }
 
 void POS_Dlg_Main2::showMember()

@@ -119,19 +119,9 @@ void POS_Dlg_Main2::refreshOrderAmount()
     }
 }
 
-double POS_Dlg_Main2::usedPointsTotal() const
-{
-    return m_sale.cart().usedPointsTotal();
-}
-
 OrderLineCreateRequest POS_Dlg_Main2::addOrderLine(const QJsonObject &row) const
 {
     return m_scanner->addOrderLine(row, m_sale.member());
-}
-
-bool POS_Dlg_Main2::checkEan13(const QString &code)
-{
-    return ItemScanner::checkEan13(code);
 }
 
 bool POS_Dlg_Main2::refuseCartEdit()
@@ -267,7 +257,7 @@ void POS_Dlg_Main2::runOrderOperation(int code)
 
 void POS_Dlg_Main2::orderDiscount()
 {
-    if (usedPointsTotal() > 0.001) {
+    if (m_sale.cart().usedPointsTotal() > 0.001) {
         showHint(QStringLiteral("当前订单有使用积分兑换商品，不能进行整单折扣！"));
         activateWindow();
         return;

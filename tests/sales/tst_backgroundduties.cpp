@@ -347,7 +347,7 @@ private slots:
         QVERIFY(m_db->addOrder(32, false));
         cloud().delayReply(uploadMethod, 400, 1);
         window()->orderUploads().loadPending();
-        window()->syncNextOrder();
+        window()->orderUploads().syncNextOrder();
         QTRY_VERIFY(window()->isUploadAnimating());
         const QStringList steps { "同步中", "同步中。", "同步中。。", "同步中。。。", "同步中" };
         for (const QString &step : steps) {

@@ -102,9 +102,9 @@ class TestCartReturn : public QObject
     // The cart as it was rung up, nothing stored, nothing printed.
     void checkCartKept()
     {
-        QCOMPARE(window->cart().count(), 2);
-        QCOMPARE(window->cart().line(0).getQuantity(), 2.0);
-        QCOMPARE(window->cart().line(1).getQuantity(), 1.0);
+        QCOMPARE(window->sale().cart().count(), 2);
+        QCOMPARE(window->sale().cart().line(0).getQuantity(), 2.0);
+        QCOMPARE(window->sale().cart().line(1).getQuantity(), 1.0);
         QCOMPARE(screen->get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("13.50"));
         QCOMPARE(orderRows().size(), 0);
         if (slips)
@@ -188,7 +188,7 @@ private slots:
             Clerk clerk;
             clerk.setUserId(clerkId);
             clerk.setUserName(QStringLiteral("导购甲"));
-            window->setClerk(clerk);
+            window->sale().setClerk(clerk);
         }
         const CartReturnHandOver::Draft draft = CartReturnHandOver::build(window->sale(), part);
         QVERIFY(draft.refusal.isEmpty());
@@ -219,9 +219,9 @@ private slots:
     {
         QFETCH(int, couponRow);
         ringUp();
-        OrderLineCreateRequest line = window->cart().line(couponRow);
+        OrderLineCreateRequest line = window->sale().cart().line(couponRow);
         line.setPromotionObjectId(QStringLiteral("4401"));
-        window->cart().refreshOrderLine(couponRow, line);
+        window->sale().cart().refreshOrderLine(couponRow, line);
         QCOMPARE(CartReturnHandOver::build(window->sale(), true).refusal,
             CartReturnHandOver::COUPON_REFUSAL);
 
@@ -232,7 +232,8 @@ private slots:
         QCOMPARE(
             message->text, QStringLiteral("当前订单有使用优惠券，请取消使用优惠券再进行退货！"));
         checkCartKept();
-        QCOMPARE(window->cart().line(couponRow).getPromotionObjectId(), QStringLiteral("4401"));
+        QCOMPARE(
+            window->sale().cart().line(couponRow).getPromotionObjectId(), QStringLiteral("4401"));
     }
 
     // An empty cart opens nothing and stores nothing.
@@ -315,7 +316,7 @@ private slots:
             QCOMPARE(box->text, message);
         if (stored) {
             QCOMPARE(orderRows().size(), 1);
-            QVERIFY(window->cart().isEmpty());
+            QVERIFY(window->sale().cart().isEmpty());
         } else {
             checkCartKept();
         }
@@ -361,7 +362,7 @@ private slots:
         QCOMPARE(head.value("returnType"), QJsonValue("PART"));
         QCOMPARE(head.value("revenueAmount"), QJsonValue("-13.50"));
         QCOMPARE(slips->slips(), QStringList { "printOrderReceipt" });
-        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
     }
 
     // The refund checkout left with "是否返回？" answered yes: no return dialog, nothing changes.
@@ -485,14 +486,14 @@ private slots:
         FakeDeviceCatalog catalog({ "Receipt80" });
         PdfPrintTarget pdf;
         CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Receipt80" } });
-        window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        window->sale().setMember(CheckoutFixtures::member(QStringLiteral("7001")));
         QCOMPARE(screen->get<QStackedWidget>("stackedWidget")->currentWidget(),
             screen->get<QWidget>("page_member"));
         for (const QString code : { "6901001", "6901001", "6901002" }) {
             QTest::keyClicks(window, code);
             QTest::keyClick(window, Qt::Key_Return);
         }
-        QCOMPARE(window->cart().count(), 2);
+        QCOMPARE(window->sale().cart().count(), 2);
         QCOMPARE(screen->get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("13.50"));
 
         auto dialog = DialogDriver::onModal<POS_Dlg_Return_Order>(
@@ -519,8 +520,8 @@ private slots:
             QJsonValue(QDate::currentDate().addDays(-3).toString("yyyy-MM-dd")));
 
         // Ready for the next customer.
-        QVERIFY(window->cart().isEmpty());
-        QVERIFY(window->member().getId().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
+        QVERIFY(window->sale().member().getId().isEmpty());
         QCOMPARE(screen->get<QStackedWidget>("stackedWidget")->currentWidget(),
             screen->get<QWidget>("page"));
         QCOMPARE(screen->get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("0.00"));

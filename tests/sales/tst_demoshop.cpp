@@ -219,7 +219,7 @@ private slots:
         QVERIFY2(pad->ok(), qPrintable(pad->failure));
         if (passwordPad)
             QVERIFY2(passwordPad->ok(), qPrintable(passwordPad->failure));
-        QCOMPARE(screen->window->member().getCardNumber(), card);
+        QCOMPARE(screen->window->sale().member().getCardNumber(), card);
         const auto form = leaveRechargeForm();
         QTest::mouseClick(screen->get<QPushButton>("btn_member_recharge"), Qt::LeftButton);
         QVERIFY2(form->ok(), qPrintable(form->failure));
