@@ -22,6 +22,8 @@
 #include <QVector>
 #include <functional>
 
+// The till's network check, in production use despite its name: the sales screen's minute duty
+// and the upload queue run it to decide whether the cloud is reachable (see the file comment).
 class APITest : public QThread
 {
     Q_OBJECT

@@ -36,8 +36,7 @@ bool loginAgainRunning = false;
 // Request and reply bodies go to the debugger output only while the till runs with its debug flag.
 bool debugOutputOn()
 {
-    const PosSession *session = PosSession::instance();
-    return session && session->getDebug();
+    return PosSession::current().getDebug();
 }
 
 const QString hiddenValue = QStringLiteral("***");
@@ -523,9 +522,8 @@ int POS_Http::judgeReply(const QJsonDocument &document)
 // at a time; a call meeting the expired session meanwhile starts none.
 void POS_Http::loginAgain()
 {
-    PosSession *session = PosSession::instance();
     QCoreApplication *application = QCoreApplication::instance();
-    if (!session || !application)
+    if (!application)
         return;
     // The passport belongs to the GUI thread: a call on a worker thread has it renewed there.
     if (QThread::currentThread() != application->thread()) {
@@ -537,7 +535,7 @@ void POS_Http::loginAgain()
         return;
     loginAgainRunning = true;
 
-    const Passport old = session->getPassport();
+    const Passport old = PosSession::current().getPassport();
     PosLoginRequest request;
     request.setPassword(old.getPassword());
     request.setUserAccount(old.getAccount());
@@ -550,15 +548,15 @@ void POS_Http::loginAgain()
         [login, old](int code, const QByteArray &) {
             loginAgainRunning = false;
             login->deleteLater();
-            PosSession *current = PosSession::instance();
+            PosSession &session = PosSession::current();
             Passport renewed;
-            if (!current || code != 0 || !usableLoginPassport(login->response(), &renewed))
+            if (code != 0 || !usableLoginPassport(login->response(), &renewed))
                 return;
             const QJsonObject reply = login->response();
             renewed.setPassword(old.getPassword());
             renewed.setAccount(old.getAccount());
-            current->setPassport(renewed);
-            current->setRights(JsonField::textList(reply, QStringLiteral("authList")));
+            session.setPassport(renewed);
+            session.setRights(JsonField::textList(reply, QStringLiteral("authList")));
             setSession(renewed.getId());
         });
     login->post(false);

@@ -5,17 +5,16 @@
 #include "core/version.h"
 #include "records/LoginRecords.h"
 #include "session/PosSession.h"
-#include "session/session.h"
 
 #include <QCoreApplication>
 
 void postServerLog(const QString &businessData, const QString &businessType)
 {
-    if (!NETWORK_UP)
+    if (!PosSession::current().isNetworkUp())
         return;
 
-    const PosSession *session = PosSession::instance();
-    const Passport passport = session ? session->getPassport() : Passport();
+    const PosSession &session = PosSession::current();
+    const Passport passport = session.getPassport();
     LogCreateRequest record;
     record.setLogLevel(QStringLiteral("INFORMATION"));
     record.setLogType(QStringLiteral("INFORMATION"));

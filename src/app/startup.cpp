@@ -12,7 +12,6 @@
 #include "login/POS_Dlg_Login.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/posdbsetup.h"
 
 #include <QApplication>
@@ -57,7 +56,7 @@ QString apiEnvironmentFor(const QString &envValue)
 void applyStartupSwitches(const StartupSwitches &switches)
 {
     if (!switches.updateCheck)
-        UPDATE_CHECK_ENABLED = false;
+        PosSession::current().updateCheckEnabled = false;
     API_ENV_NAME = apiEnvironmentFor(switches.envValue);
     API_ROUTER_URL = apiRouterUrl(API_ENV_NAME);
 }

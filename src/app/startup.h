@@ -29,8 +29,8 @@ StartupSwitches parseStartupSwitches(const QStringList &arguments);
 // (production) for every other value.
 QString apiEnvironmentFor(const QString &envValue);
 
-// Sets UPDATE_CHECK_ENABLED, API_ENV_NAME and API_ROUTER_URL from the switches. The debug flag
-// lives on the application object, which does not exist yet at this point.
+// Sets the session's updateCheckEnabled, API_ENV_NAME and API_ROUTER_URL from the switches. The
+// debug flag lives on the application object, which does not exist yet at this point.
 void applyStartupSwitches(const StartupSwitches &switches);
 
 // The folders "log" and "temp" in the application directory (created when missing).

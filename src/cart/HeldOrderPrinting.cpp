@@ -9,10 +9,10 @@ namespace {
 // The cashier and the terminal's receipt template.
 ReceiptPrinter heldOrderPrinter(QJsonObject *billSettings)
 {
-    const PosSession *session = PosSession::instance();
+    const PosSession &session = PosSession::current();
     ReceiptPrinter receipt;
-    receipt.setCashierName(session ? session->getPassport().getUserName() : QString());
-    *billSettings = session ? session->getPosDetail().getTemplate().toJsonObject() : QJsonObject();
+    receipt.setCashierName(session.getPassport().getUserName());
+    *billSettings = session.getPosDetail().getTemplate().toJsonObject();
     return receipt;
 }
 

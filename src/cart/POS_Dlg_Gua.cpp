@@ -21,18 +21,6 @@ namespace {
 const int ID_ROLE = Qt::UserRole; // list rows: the row's ID text
 const int LINE_ROLE = Qt::UserRole + 1; // detail rows: the line's JSON object
 
-QString sessionShift()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getShiftType() : QStringLiteral("NONE");
-}
-
-QString sessionUserId()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPassport().getUserId() : QString();
-}
-
 QString text(const QJsonObject &row, const char *column)
 {
     return row.value(QLatin1String(column)).toString();
@@ -46,7 +34,8 @@ QString money(double value)
 } // namespace
 
 POS_Dlg_Gua::POS_Dlg_Gua(QWidget *parent)
-    : POS_Dlg_Gua(sessionShift(), sessionUserId(), parent)
+    : POS_Dlg_Gua(PosSession::current().getShiftType(),
+        PosSession::current().getPassport().getUserId(), parent)
 { }
 
 POS_Dlg_Gua::POS_Dlg_Gua(const QString &shiftType, const QString &userId, QWidget *parent)
@@ -89,7 +78,9 @@ POS_Dlg_Gua::~POS_Dlg_Gua()
 
 int POS_Dlg_Gua::getGuadanCount()
 {
-    return qMax(0, PosGuadanTable().countHeld(sessionShift(), sessionUserId()));
+    return qMax(0,
+        PosGuadanTable().countHeld(
+            PosSession::current().getShiftType(), PosSession::current().getPassport().getUserId()));
 }
 
 void POS_Dlg_Gua::done(int result)

@@ -1,7 +1,7 @@
 #include "cart/POS_Dlg_OrderHead_Edit.h"
 
 #include "cart/CouponEntry.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_OrderHead_Edit.h"
 
 #include <QButtonGroup>
@@ -46,11 +46,8 @@ POS_Dlg_OrderHead_Edit::POS_Dlg_OrderHead_Edit(
     couponGroup = new QButtonGroup(this);
     couponGroup->setExclusive(false);
 
-    const PosSession *session = PosSession::instance();
-    const Coupons::Offer offer = session
-        ? Coupons::orderOffer(
-            *session, this->member.getCouponEntityList(), orderHead.getPromotionObjectId())
-        : Coupons::Offer();
+    const Coupons::Offer offer = Coupons::orderOffer(PosSession::current(),
+        this->member.getCouponEntityList(), orderHead.getPromotionObjectId());
     if (!offer.columnVisible) {
         ui->lbl_coupon->hide();
         ui->wg_coupon->hide();
@@ -168,10 +165,8 @@ void POS_Dlg_OrderHead_Edit::slot_btnCheck_released()
 void POS_Dlg_OrderHead_Edit::on_ledt_input_returnPressed()
 {
     const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
-    const PosSession *session = PosSession::instance();
-    const Coupons::Lookup lookup = session ? Coupons::orderLookup(*session, reply.failed,
-                                       reply.result, CouponEntry::shownCoupons(couponButtons))
-                                           : Coupons::Lookup();
+    const Coupons::Lookup lookup = Coupons::orderLookup(PosSession::current(), reply.failed,
+        reply.result, CouponEntry::shownCoupons(couponButtons));
     CouponEntry::apply(lookup, ui->ledt_input,
         [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });
 }

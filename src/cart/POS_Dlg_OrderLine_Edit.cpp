@@ -4,7 +4,7 @@
 #include "cart/OrderLineEditor.h"
 #include "dialogs/CToolTip.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_OrderLine_Edit.h"
 
 #include <QApplication>
@@ -29,16 +29,9 @@ const QString REMARK_ID_PROPERTY = QStringLiteral("PROPERTY_ID_STRING");
 using CouponEntry::COUPON_PROPERTY;
 const char TOOLTIP_PROPERTY[] = "PERPORTY_TOOLTIP";
 
-QVector<CouponDefinition> terminalCoupons()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getCouponDefinitions() : QVector<CouponDefinition>();
-}
-
 QVector<Requirement> presetRemarks()
 {
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail().getRequirementList() : QVector<Requirement>();
+    return PosSession::current().getPosDetail().getRequirementList();
 }
 
 void showText(QLineEdit *edit, const QString &text, bool readOnly)
@@ -61,7 +54,8 @@ POS_Dlg_OrderLine_Edit::POS_Dlg_OrderLine_Edit(
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowState(Qt::WindowFullScreen);
 
-    editor = new OrderLineEditor(line, cartLines, member, presetRemarks(), terminalCoupons(), this);
+    editor = new OrderLineEditor(line, cartLines, member, presetRemarks(),
+        PosSession::current().getCouponDefinitions(), this);
 
     ui->lbl_name->setText(editor->itemName());
     ui->lbl_origan_price->setText(editor->listPriceText());
@@ -192,7 +186,7 @@ void POS_Dlg_OrderLine_Edit::on_ledt_input_returnPressed()
 {
     const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
     const Coupons::Lookup lookup
-        = Coupons::lineLookup(*POS_App::instance(), reply.failed, reply.result,
+        = Coupons::lineLookup(PosSession::current(), reply.failed, reply.result,
             CouponEntry::shownCoupons(couponButtons), editor->cartLines(), editor->originalLine());
     CouponEntry::apply(lookup, ui->ledt_input,
         [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });

@@ -4,7 +4,7 @@
 #include "api/POS_Http.h"
 #include "core/helpers.h"
 #include "core/logging.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Order_Promotion_Preview.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -16,12 +16,6 @@
 namespace {
 
 const int LINE_ROLE = Qt::UserRole + 1;
-
-QString shopIdOfTerminal()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail().getPos().getShopId() : QString();
-}
 
 } // namespace
 
@@ -45,8 +39,8 @@ POS_Dlg_Order_Promotion_Preview::POS_Dlg_Order_Promotion_Preview(
     for (int column = 1; column <= 5; ++column)
         list->headerItem()->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 
-    const RetailCheckoutTryRequest request
-        = PromotionPreview::buildRequest(shopIdOfTerminal(), lines);
+    const RetailCheckoutTryRequest request = PromotionPreview::buildRequest(
+        PosSession::current().getPosDetail().getPos().getShopId(), lines);
     POS_Dlg_Http call(RetailCheckoutTryRequest::methodName(), request.toJsonObject(),
         QStringLiteral("促销规则匹配中……"), true);
     if (call.execPost(1) != 0) {

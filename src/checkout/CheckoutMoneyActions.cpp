@@ -3,7 +3,7 @@
 #include "checkout/MoneyPayments.h"
 #include "config/DeviceConfig.h"
 #include "payment/WOSAIApi.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -211,6 +211,5 @@ void CheckoutMoneyActions::refundWallet(MoneyPayments &money, const PaymentKind 
 
 PosDetail CheckoutMoneyActions::terminalDetail()
 {
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail() : PosDetail();
+    return PosSession::current().getPosDetail();
 }

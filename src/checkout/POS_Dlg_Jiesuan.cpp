@@ -13,7 +13,7 @@
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "orders/PaymentKinds.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
 
 #include "ui_POS_Dlg_Jiesuan.h"
@@ -78,8 +78,7 @@ POS_Dlg_Jiesuan::POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHea
     , finishing(std::make_unique<SaleFinishing>(paymentOrderId, *finishingScreen))
 {
     this->member = std::move(member);
-    if (const POS_App *app = POS_App::instance())
-        setting = app->getPosDetail().getSetting();
+    setting = PosSession::current().getPosDetail().getSetting();
     ui->setupUi(this);
     QPalette colours = palette();
     for (QPalette::ColorRole role : { QPalette::Window, QPalette::Base, QPalette::Button })
@@ -121,8 +120,7 @@ POS_Dlg_Jiesuan::POS_Dlg_Jiesuan(QVector<OrderLineCreateRequest> lines, OrderHea
              ui->btn_card, ui->btn_cash })
         button->installEventFilter(this);
     layPaymentOverlays();
-    const PosDetail detail
-        = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
+    const PosDetail detail = PosSession::current().getPosDetail();
     placePaymentButtons(CheckoutRules::offeredPaymentButtons(detail));
 
     if (!isMoneyBoxEnabled())

@@ -2,7 +2,7 @@
 
 #include "core/ids.h"
 #include "orders/paymentmethod.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/PosTables.h"
 #include "ui_POS_Dlg_Select.h"
 
@@ -36,8 +36,8 @@ POS_Dlg_Select_FM_Channel::POS_Dlg_Select_FM_Channel(
     : POS_Dlg_Select(QStringLiteral("vu设置"), true, parent)
     , comboBox(new QComboBox(this))
 {
-    const POS_App *app = POS_App::instance();
-    const QJsonObject detail = app ? app->getPosDetail().toJsonObject() : QJsonObject();
+    const PosSession &session = PosSession::current();
+    const QJsonObject detail = session.getPosDetail().toJsonObject();
     for (const QString &code : PLATFORM_CODES) {
         const CapitalAccountListItem account = findTakeoutCapitalAccount(detail, code);
         if (idValue(account.getId()) == 0)

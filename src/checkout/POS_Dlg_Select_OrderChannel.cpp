@@ -1,6 +1,6 @@
 #include "checkout/POS_Dlg_Select_OrderChannel.h"
 
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QButtonGroup>
 
@@ -8,8 +8,7 @@ namespace {
 
 QVector<OrderChannel> orderChannels()
 {
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail().getOrderChannelList() : QVector<OrderChannel>();
+    return PosSession::current().getPosDetail().getOrderChannelList();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "checkout/POS_Dlg_Select_Other_Payment.h"
 
 #include "orders/PaymentKinds.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QButtonGroup>
 
@@ -10,10 +10,8 @@ namespace {
 QVector<CapitalAccount> otherAccounts()
 {
     QVector<CapitalAccount> accounts;
-    const POS_App *app = POS_App::instance();
-    if (!app)
-        return accounts;
-    for (const CapitalAccount &account : app->getPosDetail().getShopAccountList()) {
+    const PosSession &session = PosSession::current();
+    for (const CapitalAccount &account : session.getPosDetail().getShopAccountList()) {
         if (account.getCapitalAccountType() == PaymentKinds::get(PaymentKind::Id::Other).type)
             accounts.append(account);
     }

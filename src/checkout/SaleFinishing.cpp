@@ -16,7 +16,7 @@
 #include "orders/OrderUploadReply.h"
 #include "orders/PaymentKinds.h"
 #include "orders/ordercontent.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/PosTables.h"
 
 #include <QJsonArray>
@@ -173,10 +173,8 @@ std::optional<SaleFinishing::Prepared> SaleFinishing::prepare(const Sale &sale)
     if (!PosOrderTable().countOfDay(now.date(), &count))
         count = 0; // logged; the row takes its own number when it is stored
     const QString time = now.toString(BillSummary::ORDER_TIME_FORMAT);
-    const PosDetail detail
-        = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
-    const QString userId
-        = POS_App::instance() ? POS_App::instance()->getPassport().getUserId() : QString();
+    const PosDetail detail = PosSession::current().getPosDetail();
+    const QString userId = PosSession::current().getPassport().getUserId();
 
     OrderHeadCreateRequest &head = order.head;
     head.setDateId(now.date().toString(QStringLiteral("yyyyMMdd")));
@@ -291,8 +289,7 @@ bool SaleFinishing::store(Prepared &order, QString *error)
     }
     PosOrderTable orders(connection);
     const QDateTime now = PosClock::now();
-    const QString userId
-        = POS_App::instance() ? POS_App::instance()->getPassport().getUserId() : QString();
+    const QString userId = PosSession::current().getPassport().getUserId();
     // Count, number and row in one write transaction: no other connection can store an order of
     // the day in between, so no two orders share a number.
     const auto fillRow = [&](const QString &number) {

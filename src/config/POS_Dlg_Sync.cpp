@@ -7,7 +7,7 @@
 #include "core/logging.h"
 #include "core/placement.h"
 #include "platform/platform.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/PosSettingTable.h"
 #include "storage/goodsqueries.h"
 #include "storage/storagelinks.h"
@@ -24,12 +24,6 @@ const QString PARAM_KEY = QStringLiteral("param");
 const char *const ITEM_PROPERTY = "item";
 const QString GOODS_ROW = QStringLiteral("零售物品数据同步");
 
-PosDetail currentPosDetail()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail() : PosDetail();
-}
-
 } // namespace
 
 POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
@@ -42,7 +36,7 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
     connect(worker, &GoodsDownload::pageRequested, this, &POS_Dlg_Sync::slot_page_requested);
     connect(worker, &GoodsDownload::downloadProgress, this, &POS_Dlg_Sync::slot_download_state);
 
-    const PosDetail detail = currentPosDetail();
+    const PosDetail detail = PosSession::current().getPosDetail();
     const QString dataVersion = detail.getPos().getDataVersion();
     QJsonObject progress;
     const SqlResult loaded = loadItemSyncProgress(&progress);
@@ -161,8 +155,8 @@ void POS_Dlg_Sync::startNextTask()
             afterTask();
             return;
         }
-        const QString shopId = currentPosDetail().getPos().getShopId();
-        const QString dataVersion = currentPosDetail().getPos().getDataVersion();
+        const QString shopId = PosSession::current().getPosDetail().getPos().getShopId();
+        const QString dataVersion = PosSession::current().getPosDetail().getPos().getDataVersion();
         const qulonglong firstPage = pageNumber;
         const qulonglong known = totalCount;
         QMetaObject::invokeMethod(
@@ -228,7 +222,7 @@ void POS_Dlg_Sync::finishRun()
     // read them), so the cashier's first search does not wait for them. It does so once the
     // terminal record is written: texts taken over before that write, which is another
     // connection's, would be read all over again at the first search.
-    const PosDetail detail = currentPosDetail();
+    const PosDetail detail = PosSession::current().getPosDetail();
     if (!GoodsSync::isPosDetailComplete(detail) || !download) {
         prepareGoodsSearch();
         return;
@@ -260,7 +254,7 @@ void POS_Dlg_Sync::slot_download_state(qlonglong, qlonglong)
 
 void POS_Dlg_Sync::on_btn_yes_clicked()
 {
-    done(GoodsSync::isPosDetailComplete(currentPosDetail()) ? 1 : 0);
+    done(GoodsSync::isPosDetailComplete(PosSession::current().getPosDetail()) ? 1 : 0);
 }
 
 void POS_Dlg_Sync::on_btn_close_clicked()

@@ -4,7 +4,7 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ void showOnlineMessage(const QString &text)
 
 bool checkOnline()
 {
-    if (!NETWORK_UP) {
+    if (!PosSession::current().isNetworkUp()) {
         showOnlineMessage(
             QStringLiteral("当前为离线状态,无法使用此功能,请稍后再试或者尝试重新登录!"));
         return false;

@@ -6,6 +6,7 @@
 #include "dialogs/clerklist.h"
 #include "dialogs/clerkpicking.h"
 #include "records/LoginRecords.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Clerk_Add.h"
 
 #include <QJsonArray>
@@ -41,7 +42,7 @@ void POS_Dlg_Clerk_Add::on_btn_yes_clicked()
     request.setAccount(account);
     request.setName(name);
     request.setEmail(email);
-    request.setShopId(terminalShopId());
+    request.setShopId(PosSession::current().getPosDetail().getPos().getShopId());
     POS_Dlg_Http wait(ClerkAddRequest::methodName(), request.params,
         QStringLiteral("正在添加导购员..."), true, nullptr);
     if (wait.execPost(0) != 0) {

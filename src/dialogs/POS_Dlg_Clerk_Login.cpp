@@ -5,7 +5,7 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "dialogs/clerklist.h"
 #include "dialogs/clerkpicking.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Clerk_Login.h"
 
 #include <QButtonGroup>
@@ -30,7 +30,10 @@ const char *const ROW_STYLE = "QRadioButton{padding-left: 30px; padding-right: 3
 
 } // namespace
 
-QList<Clerk> &POS_Dlg_Clerk_Login::clerkList = CLERK_LIST;
+QList<Clerk> &POS_Dlg_Clerk_Login::clerkList()
+{
+    return PosSession::current().clerkList;
+}
 
 POS_Dlg_Clerk_Login::POS_Dlg_Clerk_Login(QWidget *callerWindow)
     : QDialog(nullptr)
@@ -71,17 +74,17 @@ Clerk POS_Dlg_Clerk_Login::selectedClerk() const
 
 bool POS_Dlg_Clerk_Login::findClerkList()
 {
-    clerkList.clear();
+    clerkList().clear();
     const ClerkSearch search = findClerks(shopClerksRequest());
     for (const Clerk &clerk : search.clerks)
-        clerkList.append(clerk);
+        clerkList().append(clerk);
     return search.found;
 }
 
 void POS_Dlg_Clerk_Login::fillClerkList(bool enabled)
 {
     clearRows(ui->listWidget);
-    for (const Clerk &clerk : qAsConst(clerkList)) {
+    for (const Clerk &clerk : qAsConst(clerkList())) {
         if (clerk.getIsSalesman() != enabled)
             continue;
         auto *item = new QListWidgetItem;

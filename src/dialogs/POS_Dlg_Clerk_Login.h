@@ -40,8 +40,9 @@ public:
     // left out for lacking an id or a name; a failure or an empty reply shows its message.
     static bool findClerkList();
 
-    // The shop's clerks as the cloud last listed them, for every picker of the process.
-    static QList<Clerk> &clerkList;
+    // The shop's clerks as the cloud last listed them, for every picker of the process; kept in
+    // the session.
+    static QList<Clerk> &clerkList();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

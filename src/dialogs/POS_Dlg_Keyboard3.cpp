@@ -5,7 +5,7 @@
 #include "core/placement.h"
 #include "devices/POS_CardReader.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Keyboard3.h"
 
 #include <QCoreApplication>
@@ -33,8 +33,7 @@ QString tenantId()
     QMutexLocker lock(&tenantIdMutex);
     if (tenantIdSource())
         return tenantIdSource()();
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPassport().getTenantId() : QString();
+    return PosSession::current().getPassport().getTenantId();
 }
 
 } // namespace

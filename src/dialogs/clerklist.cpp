@@ -4,7 +4,7 @@
 #include "api/POS_Http.h"
 #include "core/logging.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -46,15 +46,9 @@ QVector<Clerk> getClerkList(ClerkFindRequest request)
     return findClerks(request).clerks;
 }
 
-QString terminalShopId()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail().getPos().getShopId() : QString();
-}
-
 ClerkFindRequest shopClerksRequest()
 {
     ClerkFindRequest request;
-    request.setShopId(terminalShopId());
+    request.setShopId(PosSession::current().getPosDetail().getPos().getShopId());
     return request;
 }

@@ -21,8 +21,5 @@ ClerkSearch findClerks(const ClerkFindRequest &request);
 // A failed or closed call and a reply without clerks show a message and give an empty list.
 QVector<Clerk> getClerkList(ClerkFindRequest request);
 
-// The shop id of this terminal's record; empty before the terminal is known.
-QString terminalShopId();
-
 // The search for every clerk of this terminal's shop.
 ClerkFindRequest shopClerksRequest();

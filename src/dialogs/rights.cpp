@@ -6,7 +6,7 @@
 #include "dialogs/POS_Dlg_Input2.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "records/LoginRecords.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ const QString checkingRights = QStringLiteral("权限验证中...");
 
 bool authorizationEnabled()
 {
-    const POS_App *app = POS_App::instance();
-    return app && app->getPosDetail().getSetting().getEnableAuthorization();
+    return PosSession::current().getPosDetail().getSetting().getEnableAuthorization();
 }
 
 struct CallResult
@@ -77,8 +76,8 @@ Passport loginForPassport(const QString &account, const QString &password)
 
 bool isShopClerk(const QString &userId)
 {
-    const POS_App *app = POS_App::instance();
-    const QString shopId = app ? app->getPosDetail().getPos().getShopId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString shopId = session.getPosDetail().getPos().getShopId();
     // An empty filter would ask about every clerk or every shop, and the answer would mean nothing.
     if (userId.isEmpty() || shopId.isEmpty())
         return false;
@@ -93,8 +92,8 @@ Authorization authorizeOperation(const QString &code)
 {
     if (!authorizationEnabled())
         return Authorization::NotRequired;
-    const POS_App *app = POS_App::instance();
-    if (app->getRights().contains(code))
+    const PosSession &session = PosSession::current();
+    if (session.getRights().contains(code))
         return Authorization::Granted;
 
     QString account;
@@ -109,7 +108,7 @@ Authorization authorizeOperation(const QString &code)
     // The supervisor belongs to the cashier's tenant, whatever tenant was typed.
     AuthListByLoginRequest request;
     request.setPassword(passwordDigest(password));
-    request.setTenantNumber(app->getPassport().getTenantNumber());
+    request.setTenantNumber(session.getPassport().getTenantNumber());
     request.setUserAccount(splitAccount(account).userAccount);
     const CallResult result = callCloud(request, checkingRights);
     if (!result.ok) {
@@ -126,10 +125,10 @@ Authorization authorizeOperation(const QString &code)
 
 bool hasMemberLevelRight()
 {
-    const POS_App *app = POS_App::instance();
-    if (!app || !isRightGranted(app->getRights(), RIGHT_MEMBER_LEVEL_SET))
+    const PosSession &session = PosSession::current();
+    if (!isRightGranted(session.getRights(), RIGHT_MEMBER_LEVEL_SET))
         return false;
-    return isShopClerk(app->getPassport().getUserId());
+    return isShopClerk(session.getPassport().getUserId());
 }
 
 int authorizeMemberLevelSet()

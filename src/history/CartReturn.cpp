@@ -4,7 +4,7 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "history/WholeOrderReturn.h"
 #include "orders/PaymentHeadCreateRequest.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <optional>
 
@@ -67,8 +67,8 @@ bool confirm(const OrderHeadCreateRequest &head, const QVector<OrderLineCreateRe
     const OrderHeadCreateRequest completed = completedHead(head, inputs);
 
     PaymentHeadCreateRequest payment;
-    const POS_App *app = POS_App::instance();
-    if (app && app->getPosDetail().getSetting().getEnableMoreTypeReturnAmount()) {
+    const PosSession &session = PosSession::current();
+    if (session.getPosDetail().getSetting().getEnableMoreTypeReturnAmount()) {
         for (const PaymentLineCreateRequest &line : refunds)
             payment.addPaymentLine(new PaymentLineCreateRequest(line));
     } else {

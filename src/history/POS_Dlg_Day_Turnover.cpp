@@ -4,7 +4,7 @@
 #include "core/clock.h"
 #include "history/DayTurnoverSummary.h"
 #include "printing/ReceiptPrinter.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Day_Turnover.h"
 
 POS_Dlg_Day_Turnover::POS_Dlg_Day_Turnover(QJsonArray orders, QWidget *parent)
@@ -31,8 +31,8 @@ POS_Dlg_Day_Turnover::POS_Dlg_Day_Turnover(QJsonArray orders, QWidget *parent)
     ui->lbl_takeout_amount->setText(texts.takeout);
     ui->lbl_point_amount->setText(texts.point);
     ui->lbl_pay_amount->setText(texts.pay);
-    const POS_App *app = POS_App::instance();
-    ui->lbl_shop->setText(app ? app->getPosDetail().getShop().getName() : QString());
+    const PosSession &session = PosSession::current();
+    ui->lbl_shop->setText(session.getPosDetail().getShop().getName());
     ui->lbl_time->setText(texts.time);
     ui->lbl_count->setText(texts.count);
     ui->lbl_per_amount->setText(texts.perAmount);

@@ -20,12 +20,6 @@ namespace {
 
 const char *const MEMBER_ID = "memberId";
 
-PosDetail terminal()
-{
-    PosSession *session = PosSession::instance();
-    return session ? session->getPosDetail() : PosDetail();
-}
-
 void tell(const QString &title, const QString &text)
 {
     POS_Dlg_Message(title, text, QPixmap(), nullptr).show(POS_Dlg_Message::Yes, true);
@@ -51,7 +45,7 @@ POS_Dlg_OrdersReport::POS_Dlg_OrdersReport(QWidget *parent)
     ClerkFindRequest clerks;
     clerks.setPageNumber(0);
     clerks.setPageSize(0);
-    clerks.setShopId(terminal().getPos().getShopId());
+    clerks.setShopId(PosSession::current().getPosDetail().getPos().getShopId());
     ui->comboBox_salesPerson->addItem(QStringLiteral("所有"));
     for (const Clerk &clerk : getClerkList(clerks))
         ui->comboBox_salesPerson->addItem(clerk.getUserName(), clerk.toJsonObject());
@@ -90,7 +84,7 @@ void POS_Dlg_OrdersReport::findByPage(int page)
         query.salesPersonId
             = Clerk(ui->comboBox_salesPerson->currentData().toJsonObject()).getUserId();
     query.orderNumber = ui->lineEdit_orderNumber->text();
-    const PosDetail detail = terminal();
+    const PosDetail detail = PosSession::current().getPosDetail();
     query.posId = detail.getPos().getId();
     query.operatingUnitId = detail.getShop().getOperatingUnitId();
     query.pageNumber = page;

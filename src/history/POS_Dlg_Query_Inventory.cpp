@@ -58,9 +58,8 @@ POS_Dlg_Query_Inventory::~POS_Dlg_Query_Inventory() = default;
 
 void POS_Dlg_Query_Inventory::loadLists()
 {
-    PosSession *session = PosSession::instance();
-    const QString shopUnitId
-        = session ? session->getPosDetail().getShop().getOperatingUnitId() : QString();
+    PosSession &session = PosSession::current();
+    const QString shopUnitId = session.getPosDetail().getShop().getOperatingUnitId();
 
     POS_Dlg_Http units(OperatingUnitFindRequest::methodName(), OperatingUnitFindRequest().params,
         QStringLiteral("正在获得经营单元列表……"), true, nullptr);

@@ -3,7 +3,7 @@
 #include "core/helpers.h"
 #include "core/placement.h"
 #include "history/CartReturn.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Return_Order.h"
 
 #include <QHeaderView>
@@ -24,8 +24,8 @@ POS_Dlg_Return_Order::POS_Dlg_Return_Order(const OrderHeadCreateRequest &head,
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     centerWidget(nullptr, this);
 
-    const POS_App *app = POS_App::instance();
-    const PosSetting setting = app ? app->getPosDetail().getSetting() : PosSetting();
+    const PosSession &session = PosSession::current();
+    const PosSetting setting = session.getPosDetail().getSetting();
     if (setting.getEnableMoreTypeReturnAmount() || !setting.getEnableRound())
         ui->btn_wipe->hide();
 

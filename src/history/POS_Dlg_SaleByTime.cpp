@@ -80,8 +80,7 @@ void POS_Dlg_SaleByTime::slot_singleShot()
     QCoreApplication::processEvents();
     ui->combox_channel->clear();
     ui->combox_channel->addItem(SaleByTime::ALL);
-    if (PosSession *session = PosSession::instance())
-        ui->combox_channel->addItems(SaleByTime::channelNames(session->getPosDetail()));
+    ui->combox_channel->addItems(SaleByTime::channelNames(PosSession::current().getPosDetail()));
     QVector<CatalogueChoice> items;
     QVector<CatalogueChoice> categories;
     SqlResult read = readItemChoices(posDbConnection(), &items);

@@ -5,7 +5,7 @@
 #include "core/logging.h"
 #include "orders/ordercontent.h"
 #include "printing/ReceiptPrinter.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QJsonArray>
 
@@ -14,8 +14,8 @@ namespace StoredOrderPrinting {
 bool printReceipt(const OrderHeadCreateRequest &head, const QVector<OrderLineCreateRequest> &lines,
     const PaymentHeadRecord &paymentHead, const QVector<PaymentLineCreateRequest> &paymentLines)
 {
-    const POS_App *app = POS_App::instance();
-    const PosDetail detail = app ? app->getPosDetail() : PosDetail();
+    const PosSession &session = PosSession::current();
+    const PosDetail detail = session.getPosDetail();
     ReceiptPrinter receipt;
     receipt.setOrderHead(head);
     receipt.setOrderLines(lines);
@@ -23,7 +23,7 @@ bool printReceipt(const OrderHeadCreateRequest &head, const QVector<OrderLineCre
     receipt.setPaymentLines(paymentLines);
     receipt.setShopName(detail.getShop().getName());
     receipt.setShopCode(detail.getShop().getCode());
-    receipt.setCashierName(app ? app->getPassport().getUserName() : QString());
+    receipt.setCashierName(session.getPassport().getUserName());
     // Empty: the system's default printer.
     if (receipt.printOrderReceipt(mainTicketPrinterName(), detail.getTemplate().toJsonObject()))
         return true;
@@ -33,8 +33,8 @@ bool printReceipt(const OrderHeadCreateRequest &head, const QVector<OrderLineCre
 
 bool reprint(const QJsonObject &order, const QVector<OrderLineCreateRequest> &lines)
 {
-    const POS_App *app = POS_App::instance();
-    if (!app || !app->getPosDetail().getTemplate().hasValue(QStringLiteral("id")))
+    const PosSession &session = PosSession::current();
+    if (!session.getPosDetail().getTemplate().hasValue(QStringLiteral("id")))
         return false;
     QVector<PaymentLineCreateRequest> paymentLines;
     for (const QJsonValue &line :

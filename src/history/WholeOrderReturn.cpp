@@ -9,7 +9,7 @@
 #include "orders/ReturnWriter.h"
 #include "orders/ordercontent.h"
 #include "orders/paymentmethod.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
 
 #include <QJsonArray>
@@ -135,8 +135,8 @@ bool run(const QJsonObject &order, const QString &remarks)
     }
 
     PaymentHeadCreateRequest payment;
-    const POS_App *app = POS_App::instance();
-    if (app && app->getPosDetail().getSetting().getEnableMoreTypeReturnAmount()) {
+    const PosSession &session = PosSession::current();
+    if (session.getPosDetail().getSetting().getEnableMoreTypeReturnAmount()) {
         POS_Dlg_Jiesuan_Refund refund(draft.lines, draft.head, NativeMember(), draft.salePayments);
         if (refund.exec() != 1)
             return false;

@@ -4,7 +4,7 @@
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "platform/platform.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 
 #include <QNetworkDatagram>
 #include <QStringList>
@@ -121,8 +121,8 @@ void NtpClock::slot_udpNtpSocket_readyRead()
     }
     if (!serverTime.isValid()) {
         POS_LOG(QStringLiteral("时间服务器应答无效:") + socket->peerName());
-    } else if (!SYSTEM_CLOCK_SET) {
-        SYSTEM_CLOCK_SET = true;
+    } else if (!PosSession::current().systemClockSet) {
+        PosSession::current().systemClockSet = true;
         Platform::setSystemClock(serverTime, PosClock::now());
     }
     socket->disconnectFromHost();

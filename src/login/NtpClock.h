@@ -42,7 +42,7 @@ public slots:
     // A socket reached its server: sends the request.
     void slot_udpNtpSocket_connected();
     // A socket has an answer: the first valid answer in the process sets the PC clock
-    // (SYSTEM_CLOCK_SET); the socket is closed and deleted in every case.
+    // (the session's systemClockSet); the socket is closed and deleted in every case.
     void slot_udpNtpSocket_readyRead();
 };
 

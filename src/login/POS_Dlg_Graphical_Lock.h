@@ -46,7 +46,10 @@ public:
     POS_Dlg_Graphical_Lock(const QString &account, const QString &mode, QWidget *parent = nullptr);
     ~POS_Dlg_Graphical_Lock() override;
 
-    // Always empty: a matching gesture hands out no credential, only the result 1 for the account.
+    // Always empty, on purpose. The account's stored password digest is what the offline login
+    // compares with; handing it to whoever draws the right gesture would let a gesture stand in
+    // for the password and read a credential out of the local store. A match yields only the
+    // result 1 for the account (PatternLock), and nothing opens the gesture login at present.
     QString getPassword() const { return QString(); }
 
     const QVector<LockPoint> &lockPoints() const { return m_points; }

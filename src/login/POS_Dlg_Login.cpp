@@ -21,8 +21,7 @@
 #include "platform/platform.h"
 #include "records/LoginRecords.h"
 #include "sales/POS_Dlg_Main2.h"
-#include "session/POS_App.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosUserTable.h"
@@ -195,10 +194,10 @@ void POS_Dlg_Login::slot_http_Response(int iRet, QString response)
     } else if (reply && reply == m_routerCheck) {
         // Only the router tells whether the cloud is there; a test page that did not load says
         // nothing about it.
-        NETWORK_UP = response.contains(ROUTER_ANSWER_TEXT);
-        ui->lblOnline->setText(
-            NETWORK_UP ? QStringLiteral("网络正常") : QStringLiteral("网络断开"));
-        ui->btn_network->setChecked(NETWORK_UP);
+        PosSession::current().setNetworkUp(response.contains(ROUTER_ANSWER_TEXT));
+        ui->lblOnline->setText(PosSession::current().isNetworkUp() ? QStringLiteral("网络正常")
+                                                                   : QStringLiteral("网络断开"));
+        ui->btn_network->setChecked(PosSession::current().isNetworkUp());
         ui->btn_log->setEnabled(true);
     }
     if (reply)
@@ -222,7 +221,7 @@ void POS_Dlg_Login::on_btn_log_clicked()
     if (ui->btn_network->isChecked()) {
         loginOnline();
     } else {
-        if (!NETWORK_UP)
+        if (!PosSession::current().isNetworkUp())
             showMessage(QStringLiteral("提示"), QStringLiteral("网络检测异常,将进行离线登录！"));
         loginOffline();
     }
@@ -255,7 +254,7 @@ void POS_Dlg_Login::on_btn_set_clicked()
 
 void POS_Dlg_Login::on_btn_network_clicked()
 {
-    if (!NETWORK_UP && ui->btn_network->isChecked()) {
+    if (!PosSession::current().isNetworkUp() && ui->btn_network->isChecked()) {
         showMessage(
             QStringLiteral("提示"), QStringLiteral("当前实际网络状态为离线状态，无法切换！"));
         ui->btn_network->setChecked(false);
@@ -295,7 +294,7 @@ POS_Dlg_Login::CloudReply POS_Dlg_Login::callCloud(
 
 void POS_Dlg_Login::loginOnline()
 {
-    POS_App *app = POS_App::instance();
+    PosSession &session = PosSession::current();
     const QString account = m_account->text();
     const AccountParts parts = splitAccount(account);
     const QString digest = passwordDigest(ui->ledt_pwd->text());
@@ -320,9 +319,9 @@ void POS_Dlg_Login::loginOnline()
     // The digest stays in memory only, for the client's silent new login.
     passport.setPassword(digest);
     passport.setAccount(parts.userAccount);
-    app->setPassport(passport);
+    session.setPassport(passport);
     const QJsonArray authList = login.response.value(QStringLiteral("authList")).toArray();
-    app->setRights(textsOf(authList));
+    session.setRights(textsOf(authList));
     POS_Http::setSession(passport.getId());
     saveLoginUser(
         passport.getUserId(), account, passport.getUserName(), digest, jsonArrayToString(authList));
@@ -338,7 +337,7 @@ void POS_Dlg_Login::loginOnline()
                 + (detail.ok ? QStringLiteral("云端未返回本机POS信息") : detail.error));
         return;
     }
-    app->setPosDetail(fresh);
+    session.setPosDetail(fresh);
 
     if (GoodsSync::canSkipItemSync(fresh)) {
         PosSettingTable settings;
@@ -356,7 +355,7 @@ void POS_Dlg_Login::loginOnline()
 
 void POS_Dlg_Login::loginOffline()
 {
-    POS_App *app = POS_App::instance();
+    PosSession &session = PosSession::current();
     const QString account = m_account->text();
     const QJsonObject row = findLocalAccount(account);
     if (row.isEmpty()) {
@@ -389,9 +388,9 @@ void POS_Dlg_Login::loginOffline()
     passport.setPassword(digest);
     passport.setAccount(parts.userAccount);
     passport.setTenantNumber(parts.tenantNumber);
-    app->setPassport(passport);
+    session.setPassport(passport);
     POS_Http::setSession(QString());
-    app->setRights(textsOf(stringToJsonArray(row.value(QStringLiteral("AUTH")).toString())));
+    session.setRights(textsOf(stringToJsonArray(row.value(QStringLiteral("AUTH")).toString())));
 
     PosSettingTable settings;
     const PosDetail cached = settings.getPosDetail();
@@ -399,23 +398,23 @@ void POS_Dlg_Login::loginOffline()
         showMessage(QStringLiteral("错误"), MISSING_POS_DATA);
         return;
     }
-    app->setPosDetail(cached);
+    session.setPosDetail(cached);
     completeLogin(false);
 }
 
 void POS_Dlg_Login::completeLogin(bool online)
 {
-    POS_App *app = POS_App::instance();
+    PosSession &session = PosSession::current();
     if (!chooseShift())
         return;
     if (online)
         loadCouponDefinitions();
-    if (!GoodsSync::isPosDetailComplete(app->getPosDetail())) {
+    if (!GoodsSync::isPosDetailComplete(session.getPosDetail())) {
         showMessage(QStringLiteral("错误"), MISSING_POS_DATA);
         return;
     }
     // The window owns itself: whatever closes it frees it.
-    auto *salesScreen = new POS_Dlg_Main2(app->getShiftType());
+    auto *salesScreen = new POS_Dlg_Main2(session.getShiftType());
     salesScreen->setAttribute(Qt::WA_DeleteOnClose);
     salesScreen->show();
     done(-1);
@@ -423,9 +422,9 @@ void POS_Dlg_Login::completeLogin(bool online)
 
 bool POS_Dlg_Login::chooseShift()
 {
-    POS_App *app = POS_App::instance();
-    if (!POS_Dlg_Shift::isShiftChoiceNeeded(app->getPosDetail().getSetting())) {
-        app->shiftType = QStringLiteral("NONE");
+    PosSession &session = PosSession::current();
+    if (!POS_Dlg_Shift::isShiftChoiceNeeded(session.getPosDetail().getSetting())) {
+        session.shiftType = QStringLiteral("NONE");
         return true;
     }
     // The login window stays dimmed while the shift is chosen.
@@ -437,7 +436,7 @@ bool POS_Dlg_Login::chooseShift()
     POS_Dlg_Shift dialog(nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    app->shiftType = dialog.getShiftType();
+    session.shiftType = dialog.getShiftType();
     return true;
 }
 
@@ -448,6 +447,6 @@ void POS_Dlg_Login::loadCouponDefinitions()
     const CloudReply reply = callCloud(request, QUERYING_POS);
     // Without an answer the definitions held before stay.
     if (reply.ok)
-        POS_App::instance()->setCouponDefinitions(
+        PosSession::current().setCouponDefinitions(
             JsonField::recordList<CouponDefinition>(reply.result));
 }

@@ -1,7 +1,7 @@
 #include "login/POS_Dlg_Shift.h"
 
 #include "records/TerminalRecords.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Shift.h"
 
 #include <QVector>
@@ -19,8 +19,8 @@ POS_Dlg_Shift::POS_Dlg_Shift(QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    const POS_App *app = POS_App::instance();
-    offerEnabledShifts(app ? app->getPosDetail().getSetting() : PosSetting());
+    const PosSession &session = PosSession::current();
+    offerEnabledShifts(session.getPosDetail().getSetting());
 }
 
 POS_Dlg_Shift::~POS_Dlg_Shift() = default;

@@ -2,7 +2,7 @@
 
 #include "api/POS_Http.h"
 #include "core/deploy.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,8 +25,8 @@ PcLocation parseLocationReply(int code, const QString &response)
 void applyLocationReply(int code, const QString &response)
 {
     const PcLocation location = parseLocationReply(code, response);
-    LOCATION_REGION_ID = location.regionId;
-    LOCATION_CITY_ID = location.cityId;
+    PosSession::current().locationRegionId = location.regionId;
+    PosSession::current().locationCityId = location.cityId;
 }
 
 QString locationQueryUrl()

@@ -16,7 +16,8 @@ struct PcLocation
 // empty. A reply that did not arrive (code is a network error) gives empty ids.
 PcLocation parseLocationReply(int code, const QString &response);
 
-// Replaces LOCATION_REGION_ID and LOCATION_CITY_ID with the ids of a reply, empty ones included.
+// Replaces the session's locationRegionId and locationCityId with the ids of a reply, empty ones
+// included.
 void applyLocationReply(int code, const QString &response);
 
 // "location/baseUrl" followed by "/service/getIpInfo.php?ip=myip".

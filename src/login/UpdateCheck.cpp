@@ -7,7 +7,7 @@
 #include "core/version.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "platform/platform.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/PosSettingTable.h"
 
 #include <QJsonArray>
@@ -198,11 +198,11 @@ void UpdateCheck::slot_timeOut()
 
 void UpdateCheck::checkVersionOnce(QObject *owner, std::function<void(Outcome)> done)
 {
-    if (!UPDATE_CHECK_ENABLED || UPDATE_CHECK_DONE) {
+    if (!PosSession::current().updateCheckEnabled || PosSession::current().updateCheckDone) {
         done(Skipped);
         return;
     }
-    UPDATE_CHECK_DONE = true;
+    PosSession::current().updateCheckDone = true;
     auto *check = new UpdateCheck(owner);
     connect(check, &UpdateCheck::finished, check, [check, done = std::move(done)](Outcome outcome) {
         check->deleteLater();

@@ -66,9 +66,8 @@ void MemberDialogs::showDetail(const QJsonObject &member)
 
 bool MemberDialogs::changeCard(const NativeMember &member)
 {
-    const PosSession *session = PosSession::instance();
-    const MemberSetting setting
-        = session ? session->getPosDetail().getMemberSetting() : MemberSetting();
+    const PosSession &session = PosSession::current();
+    const MemberSetting setting = session.getPosDetail().getMemberSetting();
     if (!MemberCardChange::isSetUp(setting)) {
         POS_Dlg_Message(QStringLiteral("提示"), MemberCardChange::NO_RULE_TEXT)
             .show(POS_Dlg_Message::Ok, true);

@@ -4,8 +4,8 @@
 #include "core/logging.h"
 #include "members/MemberFormRules.h"
 #include "records/MemberRequests.h"
+#include "session/PosSession.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 
 #include <QJsonArray>
 
@@ -46,13 +46,14 @@ std::optional<QVector<Record>> fetchList(
 void setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes)
 {
     for (const MemberSourceType &sourceType : sourceTypes)
-        MEMBER_SOURCE_TYPES.insert(sourceType.getId(), sourceType);
+        PosSession::current().memberSourceTypes.insert(sourceType.getId(), sourceType);
 }
 
 std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen)
 {
-    if (RECHARGE_RULE_CACHE.hasId() && MemberFormRules::isNonZeroId(RECHARGE_RULE_CACHE.getId()))
-        return RECHARGE_RULE_CACHE;
+    if (PosSession::current().rechargeRuleCache.hasId()
+        && MemberFormRules::isNonZeroId(PosSession::current().rechargeRuleCache.getId()))
+        return PosSession::current().rechargeRuleCache;
     const RechargeRuleGetRequest request;
     const MemberCall call = screen.callCloud(
         request.method, request.toJsonObject(), QStringLiteral("会员充值信息获取中……"));
@@ -62,9 +63,9 @@ std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen)
             call.errorMessage + QStringLiteral("\n充值信息获取异常,请重新获取"));
         return std::nullopt;
     }
-    RECHARGE_RULE_CACHE
+    PosSession::current().rechargeRuleCache
         = RechargeRule(call.response.value(QStringLiteral("rechargeRule")).toObject());
-    return RECHARGE_RULE_CACHE;
+    return PosSession::current().rechargeRuleCache;
 }
 
 std::optional<Lists> load(MemberFormScreen &screen)
@@ -75,8 +76,8 @@ std::optional<Lists> load(MemberFormScreen &screen)
         return std::nullopt;
     lists.rule = *rule;
 
-    if (!MEMBER_SOURCE_TYPES.isEmpty()) {
-        lists.sourceTypes = cached(MEMBER_SOURCE_TYPES);
+    if (!PosSession::current().memberSourceTypes.isEmpty()) {
+        lists.sourceTypes = cached(PosSession::current().memberSourceTypes);
     } else {
         const std::optional<QVector<MemberSourceType>> fetched
             = fetchList<MemberSourceType>(screen, MemberSourceTypeListGetRequest(),
@@ -87,8 +88,8 @@ std::optional<Lists> load(MemberFormScreen &screen)
         setMemberSourceTypes(*fetched);
     }
 
-    if (!MEMBER_LEVELS.isEmpty()) {
-        lists.levels = cached(MEMBER_LEVELS);
+    if (!PosSession::current().memberLevels.isEmpty()) {
+        lists.levels = cached(PosSession::current().memberLevels);
     } else {
         const std::optional<QVector<MemberLevel>> fetched
             = fetchList<MemberLevel>(screen, MemberLevelListGetRequest(), QStringLiteral("levels"),
@@ -103,7 +104,7 @@ std::optional<Lists> load(MemberFormScreen &screen)
 
 QString peekNextCardNumber(MemberFormScreen &screen)
 {
-    if (nextCardNumberState == 0 || !NETWORK_UP)
+    if (PosSession::current().nextCardNumberState == 0 || !PosSession::current().isNetworkUp())
         return QString();
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(true);
@@ -111,7 +112,7 @@ QString peekNextCardNumber(MemberFormScreen &screen)
     if (!call.ok())
         return QString();
     const QString number = NextMemberNumber(call.response).getSeqNumber();
-    nextCardNumberState = number.isEmpty() ? 0 : 1;
+    PosSession::current().nextCardNumberState = number.isEmpty() ? 0 : 1;
     return number;
 }
 
@@ -123,7 +124,7 @@ std::optional<QString> takeNextCardNumber(MemberFormScreen &screen)
     const QString number = call.ok() ? NextMemberNumber(call.response).getSeqNumber() : QString();
     if (number.isEmpty())
         return std::nullopt;
-    nextCardNumberState = 1;
+    PosSession::current().nextCardNumberState = 1;
     return number;
 }
 

@@ -3,20 +3,10 @@
 #include "session/PosSession.h"
 #include "ui_POS_Dlg_VIP_ChangePassword.h"
 
-namespace {
-
-QString tenantId()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPassport().getTenantId() : QString();
-}
-
-} // namespace
-
 POS_Dlg_VIP_ChangePassword::POS_Dlg_VIP_ChangePassword(const QString &userId, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::POS_Dlg_VIP_ChangePassword>())
-    , m_change(*this, userId, tenantId())
+    , m_change(*this, userId, PosSession::current().getPassport().getTenantId())
 {
     ui->setupUi(this);
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);

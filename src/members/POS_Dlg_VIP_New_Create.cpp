@@ -18,7 +18,6 @@
 #include "orders/paymentmethod.h"
 #include "records/MemberRequests.h"
 #include "session/PosSession.h"
-#include "session/session.h"
 #include "ui_POS_Dlg_VIP_New_Create.h"
 
 #include <QButtonGroup>
@@ -172,18 +171,16 @@ void POS_Dlg_VIP_New_Create::setMemberSourceTypes(const QVector<MemberSourceType
 
 PosDetail POS_Dlg_VIP_New_Create::terminalDetail()
 {
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPosDetail() : PosDetail();
+    return PosSession::current().getPosDetail();
 }
 
 MemberSave::Terminal POS_Dlg_VIP_New_Create::terminal()
 {
     MemberSave::Terminal values;
-    if (const PosSession *session = PosSession::instance()) {
-        values.shopId = session->getPosDetail().getPos().getShopId();
-        values.shiftType = session->getShiftType();
-        values.tenantId = session->getPassport().getTenantId();
-    }
+    const PosSession &session = PosSession::current();
+    values.shopId = session.getPosDetail().getPos().getShopId();
+    values.shiftType = session.getShiftType();
+    values.tenantId = session.getPassport().getTenantId();
     values.cashAccountId = findPaymentMethod(QStringLiteral("CASH")).getCapitalAccountId();
     values.bankAccountId = findPaymentMethod(QStringLiteral("BANK")).getCapitalAccountId();
     values.dateId = PosClock::now().date().toString(QStringLiteral("yyyyMMdd"));
@@ -213,12 +210,12 @@ void POS_Dlg_VIP_New_Create::setNewMemberDefaults()
     const QString number = MemberFormLoad::peekNextCardNumber(*this);
     if (!number.isEmpty())
         ui->ledt_number->setText(number);
-    if (nextCardNumberState == 0)
+    if (PosSession::current().nextCardNumberState == 0)
         ui->btn_updateCardNumber->hide();
-    if (!LOCATION_REGION_ID.isEmpty()) {
-        selectRegion(ui->cb_province, LOCATION_REGION_ID.toLongLong());
-        if (!LOCATION_CITY_ID.isEmpty())
-            selectRegion(ui->cb_city, LOCATION_CITY_ID.toLongLong());
+    if (!PosSession::current().locationRegionId.isEmpty()) {
+        selectRegion(ui->cb_province, PosSession::current().locationRegionId.toLongLong());
+        if (!PosSession::current().locationCityId.isEmpty())
+            selectRegion(ui->cb_city, PosSession::current().locationCityId.toLongLong());
     }
     ui->ckbx_card_vip->setChecked(true);
     ui->ledt_name->setText(QStringLiteral("待补充"));
@@ -402,7 +399,7 @@ void POS_Dlg_VIP_New_Create::on_btn_finish_clicked()
     ui->btn_previous->setText(BACK_TEXT);
     ui->btn_finish->setEnabled(false);
     MemberFormFields form = formFields();
-    const MemberSave::Result result = m_save->save(form, nextCardNumberState);
+    const MemberSave::Result result = m_save->save(form, PosSession::current().nextCardNumberState);
     ui->ledt_deposit->setText(form.deposit);
     ui->btn_finish->setEnabled(true);
     if (result == MemberSave::Result::Saved)

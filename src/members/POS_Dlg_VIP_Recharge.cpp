@@ -21,11 +21,10 @@ namespace {
 MemberRecharge::Till currentTill()
 {
     MemberRecharge::Till till;
-    if (const PosSession *session = PosSession::instance()) {
-        till.detail = session->getPosDetail();
-        till.shiftType = session->getShiftType();
-        till.userName = session->getPassport().getUserName();
-    }
+    const PosSession &session = PosSession::current();
+    till.detail = session.getPosDetail();
+    till.shiftType = session.getShiftType();
+    till.userName = session.getPassport().getUserName();
     till.dateId = PosClock::now().date().toString(QStringLiteral("yyyyMMdd"));
     till.terminalConfigured = !bankPayType().isEmpty();
     till.printerName = mainTicketPrinterName();

@@ -17,12 +17,6 @@ namespace {
 const int ACTION_COLUMN = 4;
 const int MARGIN = 30;
 
-PosDetail terminalDetail()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPosDetail() : PosDetail();
-}
-
 } // namespace
 
 POS_Dlg_VIP_Search::POS_Dlg_VIP_Search(QWidget *parent)
@@ -209,7 +203,7 @@ void POS_Dlg_VIP_Search::on_btn_search_vcode_clicked()
 
 void POS_Dlg_VIP_Search::slot_btn_reissue_clicked()
 {
-    if (!MemberCardChange::isSetUp(terminalDetail().getMemberSetting())) {
+    if (!MemberCardChange::isSetUp(PosSession::current().getPosDetail().getMemberSetting())) {
         // Refused before anything opens; the search stays in front.
         showMessage(QStringLiteral("提示"), MemberCardChange::NO_RULE_TEXT);
         return;

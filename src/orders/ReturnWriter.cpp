@@ -26,9 +26,9 @@ void ReturnWriter::setBusyTimeoutMs(int ms)
 
 QString ReturnWriter::store(ReturnOrder &order)
 {
-    const PosSession *app = PosSession::instance();
-    const PosDetail detail = app ? app->getPosDetail() : PosDetail();
-    const QString userId = app ? app->getPassport().getUserId() : QString();
+    const PosSession &session = PosSession::current();
+    const PosDetail detail = session.getPosDetail();
+    const QString userId = session.getPassport().getUserId();
     const QDateTime now = PosClock::now(); // one moment for every time and date of the return
     const QString time = now.toString(TIME_FORMAT);
     const QString referenceId = newId();
@@ -42,7 +42,7 @@ QString ReturnWriter::store(ReturnOrder &order)
     head.setOrderTime(time);
     head.setPosId(detail.getPos().getId());
     head.setReferenceId(referenceId);
-    head.setShiftType(app ? app->getShiftType() : QStringLiteral("NONE"));
+    head.setShiftType(session.getShiftType());
     head.setShopId(detail.getPos().getShopId());
 
     // Nothing is stored whose figures do not add up (logged with them).

@@ -2,7 +2,6 @@
 
 #include "core/helpers.h"
 #include "core/ids.h"
-#include "session/session.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,6 +9,10 @@
 #include <cmath>
 
 namespace {
+
+// Decimals of the quantity of a line that is not priced by "QUANTITY" in the uploaded content.
+// Nothing changes it.
+constexpr int QUANTITY_DECIMALS = 2;
 
 const QString orderHeadKey = QStringLiteral("orderHeadCreateRequest");
 const QString orderLinesKey = QStringLiteral("orderLineCreateRequestList");

@@ -4,10 +4,7 @@
 
 CapitalAccount findPaymentMethod(const QString &type, const QString &code)
 {
-    const PosSession *session = PosSession::instance();
-    if (!session)
-        return CapitalAccount();
-    return findPaymentMethod(session->getPosDetail(), type, code);
+    return findPaymentMethod(PosSession::current().getPosDetail(), type, code);
 }
 
 CapitalAccount findPaymentMethod(const PosDetail &detail, const QString &type, const QString &code)

@@ -14,7 +14,7 @@
 #include "payment/PaymentFrame.h"
 #include "payment/WOSAIApi.h"
 #include "platform/platform.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/PosWosaiTable.h"
 #include "storage/SqlTransaction.h"
 #include "ui_POS_Dlg_Payment_Other_WOSAI.h"
@@ -38,16 +38,6 @@ QString qrPicturePath()
 void showNotice(const QString &title, const QString &text, const QPixmap &icon = QPixmap())
 {
     POS_Dlg_Message(title, text, icon).show(POS_Dlg_Message::Ok, true);
-}
-
-PosDetail posDetail()
-{
-    return POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
-}
-
-Passport passport()
-{
-    return POS_App::instance() ? POS_App::instance()->getPassport() : Passport();
 }
 
 } // namespace
@@ -155,7 +145,8 @@ QString POS_Dlg_Payment_Other_WOSAI::paymentIdText() const
 QString POS_Dlg_Payment_Other_WOSAI::subject() const
 {
     return QStringLiteral("%1(%2)-%3")
-        .arg(passport().getTenantName(), posDetail().getShop().getName(), paymentIdText());
+        .arg(PosSession::current().getPassport().getTenantName(),
+            PosSession::current().getPosDetail().getShop().getName(), paymentIdText());
 }
 
 QString POS_Dlg_Payment_Other_WOSAI::totalFee() const
@@ -191,8 +182,8 @@ void POS_Dlg_Payment_Other_WOSAI::payByCode(const QString &code)
     {
         WOSAIApi api;
         api.setSubject(subject());
-        api.setCustomerStoreId(posDetail().getPos().getShopId());
-        api.setOperator(passport().getUserId());
+        api.setCustomerStoreId(PosSession::current().getPosDetail().getPos().getShopId());
+        api.setOperator(PosSession::current().getPassport().getUserId());
         api.setStoreOwnOrderId(paymentIdText());
         api.setPayMethod(payMethod());
         api.setTotalFee(totalFee());
@@ -254,8 +245,8 @@ void POS_Dlg_Payment_Other_WOSAI::requestQrCode()
                 display->slot_wosaiSdkCall(callType, reply);
         });
     connect(api, &WOSAIApi::sign_SkdCall, api, &QObject::deleteLater);
-    api->setSubject(posDetail().getShop().getName());
-    api->setCustomerStoreId(posDetail().getPos().getShopId());
+    api->setSubject(PosSession::current().getPosDetail().getShop().getName());
+    api->setCustomerStoreId(PosSession::current().getPosDetail().getPos().getShopId());
     api->setStoreOwnOrderId(paymentIdText());
     api->setPayMethod(payMethod());
     api->qrcode(totalFee(), payMethod(), false);
@@ -381,7 +372,8 @@ void POS_Dlg_Payment_Other_WOSAI::recordConfirmedPayment(const QString &confirme
     SqlResult result = transaction.begin();
     if (result)
         result = table.insertOrder(rowId, subject().toStdString(),
-            posDetail().getPos().getId().toStdString(), passport().getUserId().toStdString(),
+            PosSession::current().getPosDetail().getPos().getId().toStdString(),
+            PosSession::current().getPassport().getUserId().toStdString(),
             paymentIdText().toStdString(), payMethod().toStdString(), totalFee().toStdString(),
             std::string());
     if (result)

@@ -4,7 +4,7 @@
 #include "orders/PaymentKinds.h"
 #include "payment/PaymentFrame.h"
 #include "payment/paymentaccounts.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Payment_Takeout.h"
 
 #include <QButtonGroup>
@@ -92,8 +92,7 @@ QString POS_Dlg_Payment_Takeout::iconPath(const QString &code) const
 void POS_Dlg_Payment_Takeout::addPlatformTile(const CapitalAccount &account)
 {
     // Account -> "capitalAccountList" link -> "takeoutList" platform -> its code.
-    const PosDetail detail
-        = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
+    const PosDetail detail = PosSession::current().getPosDetail();
     const QString platformId
         = findCapitalAccountListItem(detail.toJsonObject(), account.getCapitalAccountId())
               .getTakeoutId();

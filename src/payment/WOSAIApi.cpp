@@ -10,7 +10,7 @@
 #include "payment/CashBarSdk.h"
 #include "platform/platform.h"
 #include "platform/vendorcall.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "storage/PosWosaiTable.h"
 
 #include <QDir>
@@ -356,8 +356,7 @@ void WOSAIApi::setPayMethod(const QString &payMethod)
     m_fields.payMethod = payMethod.toUtf8();
     const CapitalAccount account
         = findPaymentMethod(PaymentKinds::get(PaymentKind::Id::Alipay).type, payMethod);
-    const PosDetail detail
-        = POS_App::instance() ? POS_App::instance()->getPosDetail() : PosDetail();
+    const PosDetail detail = PosSession::current().getPosDetail();
     const IntegrationAccount integration
         = detail.getIntegrationAccount(account.getIntegrationAccountId());
     WosaiCredentials credentials;

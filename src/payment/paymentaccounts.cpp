@@ -2,7 +2,7 @@
 
 #include "core/ids.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -11,10 +11,8 @@
 QVector<CapitalAccount> shopAccountsOfType(const QString &type)
 {
     QVector<CapitalAccount> accounts;
-    const POS_App *app = POS_App::instance();
-    if (!app)
-        return accounts;
-    const QVector<CapitalAccount> all = app->getPosDetail().getShopAccountList();
+    const PosSession &session = PosSession::current();
+    const QVector<CapitalAccount> all = session.getPosDetail().getShopAccountList();
     for (const CapitalAccount &account : all) {
         if (account.getCapitalAccountType() == type)
             accounts.append(account);

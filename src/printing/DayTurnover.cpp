@@ -4,7 +4,7 @@
 #include "core/Money.h"
 #include "printing/PrintFrame.h"
 #include "printing/SlipSections.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ bool drawDayTurnover(const QString &printerName, const QJsonObject &summary)
     if (!frame.isActive())
         return false;
 
-    const POS_App *app = POS_App::instance();
-    const QString shopName = app ? app->getPosDetail().getShop().getName() : QString();
+    const PosSession &session = PosSession::current();
+    const QString shopName = session.getPosDetail().getShop().getName();
     const int orderCount = JsonField::wholeNumber(summary, QStringLiteral("orderCount"));
     frame.nextLine(QStringLiteral("营业额时间：%1")
                        .arg(JsonField::text(summary, QStringLiteral("orderTime"))));

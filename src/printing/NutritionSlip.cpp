@@ -9,7 +9,7 @@
 #include "printing/QrEncoder.h"
 #include "printing/ReceiptPrinter.h"
 #include "printing/SlipSections.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QPainter>
 #include <QUrlQuery>
@@ -76,9 +76,9 @@ void printTable(PrintFrame &frame, const QJsonObject &nutrition)
 // The QR code of the order's report page, 70 % of the paper wide; nothing when it cannot be made.
 void printReportCode(PrintFrame &frame, const ReceiptPrinter &receipt)
 {
-    const POS_App *app = POS_App::instance();
-    const QUrl link = nutritionReportLink(nutritionReportHost(app && app->getDebug()),
-        app ? app->getPassport().getTenantNumber() : QString(), receipt.orderHead.getReferenceId());
+    const PosSession &session = PosSession::current();
+    const QUrl link = nutritionReportLink(nutritionReportHost(session.getDebug()),
+        session.getPassport().getTenantNumber(), receipt.orderHead.getReferenceId());
     if (!link.isValid() || link.isEmpty()) {
         POS_LOG(QStringLiteral("营养报告地址无效,营养小票不印二维码"));
         return;

@@ -6,7 +6,7 @@
 #include "core/ids.h"
 #include "core/placement.h"
 #include "printing/PrintTarget.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <QDebug>
 #include <QImage>
@@ -16,12 +16,6 @@
 namespace {
 
 const int LINE_GAP = 5;
-
-PosDetail terminalRecord()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail() : PosDetail();
-}
 
 } // namespace
 
@@ -109,13 +103,14 @@ bool isMealNumberTenant()
 {
     // An unset tenant must not match a terminal record that has no tenant either.
     const QString tenant = Deploy::value(QStringLiteral("print/mealNumberTenantId"));
-    return !tenant.isEmpty() && tenant == terminalRecord().getPos().getTenantId();
+    return !tenant.isEmpty()
+        && tenant == PosSession::current().getPosDetail().getPos().getTenantId();
 }
 
 bool printsMealNumber()
 {
-    const POS_App *app = POS_App::instance();
-    return (app && app->getDebug()) || isMealNumberTenant();
+    const PosSession &session = PosSession::current();
+    return (session.getDebug()) || isMealNumberTenant();
 }
 
 PrintFrame::PrintFrame(const QString &printerName, const PrintConfig &config,
@@ -290,7 +285,7 @@ void PrintFrame::paperFeed(int lines)
 
 void PrintFrame::shopLocation()
 {
-    const PosDetail terminal = terminalRecord();
+    const PosDetail terminal = PosSession::current().getPosDetail();
     if (!terminal.getTemplate().getIsPrintShopLocation())
         return;
     const ShopLocation location = terminal.getLocation();

@@ -6,7 +6,7 @@
 #include "core/ids.h"
 #include "printing/PrintFrame.h"
 #include "records/TerminalRecords.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 
 #include <algorithm>
 
@@ -65,16 +65,14 @@ void printReportTitle(PrintFrame &frame, const QString &title)
 {
     frame.withPointSize(
         17, [&] { frame.nextLine(title, Qt::TextWrapAnywhere | Qt::AlignTop | Qt::AlignHCenter); });
-    const POS_App *app = POS_App::instance();
-    frame.nextLine(
-        QStringLiteral("门店:%1").arg(app ? app->getPosDetail().getShop().getName() : QString()));
+    const PosSession &session = PosSession::current();
+    frame.nextLine(QStringLiteral("门店:%1").arg(session.getPosDetail().getShop().getName()));
 }
 
 void printClerkAndTime(PrintFrame &frame)
 {
-    const POS_App *app = POS_App::instance();
-    frame.nextLine(
-        QStringLiteral("制单员:%1").arg(app ? app->getPassport().getUserName() : QString()));
+    const PosSession &session = PosSession::current();
+    frame.nextLine(QStringLiteral("制单员:%1").arg(session.getPassport().getUserName()));
     frame.nextLine(QStringLiteral("打印时间:%1").arg(printTimeText()));
 }
 

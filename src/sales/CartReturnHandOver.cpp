@@ -5,7 +5,7 @@
 #include "dialogs/rights.h"
 #include "history/POS_Dlg_Return_Order.h"
 #include "sales/CheckoutHandOver.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
 
 const QString CartReturnHandOver::COUPON_REFUSAL
@@ -54,8 +54,8 @@ CartReturnHandOver::Outcome CartReturnHandOver::run(bool part)
     OrderHeadCreateRequest head = draft.head;
     QVector<OrderLineCreateRequest> lines = draft.lines;
     QVector<PaymentLineCreateRequest> refunds;
-    const POS_App *app = POS_App::instance();
-    if (app && app->getPosDetail().getSetting().getEnableMoreTypeReturnAmount()) {
+    const PosSession &session = PosSession::current();
+    if (session.getPosDetail().getSetting().getEnableMoreTypeReturnAmount()) {
         POS_Dlg_Jiesuan_Refund refund(lines, head, screen.sale.member(), {});
         const int result = refund.exec();
         activateSalesScreen();

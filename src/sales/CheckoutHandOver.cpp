@@ -11,9 +11,8 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "printing/ReceiptPrinter.h"
 #include "sales/NutritionPost.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
-#include "session/session.h"
 
 #include <exception>
 
@@ -38,18 +37,6 @@ CheckoutOutcome runCheckoutDialog(SaleState &sale, const QVector<OrderLineCreate
     outcome.member = dialog->getMember();
     dialog->deleteLater();
     return outcome;
-}
-
-PosDetail terminal()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPosDetail() : PosDetail();
-}
-
-Passport passport()
-{
-    const POS_App *app = POS_App::instance();
-    return app ? app->getPassport() : Passport();
 }
 
 void printLabels(const ReceiptPrinter &receipt, const QVector<OrderLineCreateRequest> &lines,
@@ -127,7 +114,7 @@ void CheckoutHandOver::setSalesPerson(OrderHeadCreateRequest &head, const Clerk 
         head.setSalesPersonId(clerk.getUserId());
         head.setSalesPersonName(clerk.getUserName());
     } else {
-        const Passport user = passport();
+        const Passport user = PosSession::current().getPassport();
         head.setSalesPersonId(user.getUserId());
         head.setSalesPersonName(user.getUserName());
     }
@@ -173,7 +160,8 @@ bool CheckoutHandOver::buildOrder(
 bool CheckoutHandOver::previewPromotions(
     OrderHeadCreateRequest &head, QVector<OrderLineCreateRequest> &lines)
 {
-    if (!terminal().getSetting().getEnablePromotion() || !NETWORK_UP)
+    if (!PosSession::current().getPosDetail().getSetting().getEnablePromotion()
+        || !PosSession::current().isNetworkUp())
         return true;
 
     POS_Dlg_Order_Promotion_Preview preview(head, lines, screen.sale.member());
@@ -212,7 +200,7 @@ bool CheckoutHandOver::previewPromotions(
 void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
     const QVector<OrderLineCreateRequest> &lines, const QString &shopName)
 {
-    const PosDetail posDetail = terminal();
+    const PosDetail posDetail = PosSession::current().getPosDetail();
     ReceiptPrinter receipt;
     receipt.setOrderLines(outcome.lines);
     receipt.setOrderHead(outcome.head);
@@ -221,7 +209,7 @@ void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
     receipt.setMember(outcome.member);
     receipt.setShopCode(posDetail.getShop().getCode());
     receipt.setShopName(shopName);
-    receipt.setCashierName(passport().getUserName());
+    receipt.setCashierName(PosSession::current().getPassport().getUserName());
     const QJsonObject billSettings = posDetail.getTemplate().toJsonObject();
 
     // Empty: the system's default printer.
@@ -240,8 +228,8 @@ void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
             QStringLiteral("print/secondCopyTenantIds"), posDetail.getShop().getTenantId()))
         printReceipt();
 
-    const POS_App *app = POS_App::instance();
-    if ((app && app->getDebug()) || separateLines
+    const PosSession &session = PosSession::current();
+    if ((session.getDebug()) || separateLines
         || Deploy::listContains(
             QStringLiteral("print/nutritionTenantIds"), posDetail.getPos().getTenantId()))
         NutritionPost::post(outcome.head, outcome.lines, receipt, mainPrinter, billSettings);

@@ -9,9 +9,8 @@
 #include "printing/ReceiptPrinter.h"
 #include "records/LoginRecords.h"
 #include "records/MemberRequests.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 
 const QString MemberLogin::NOT_FOUND_TEXT = QStringLiteral("查找无此会员,请重新输入卡号!");
 const QString MemberLogin::WRONG_PASSWORD_TEXT = QStringLiteral("交易密码不正确,是否重新输入?");
@@ -191,8 +190,8 @@ bool MemberLogin::passwordAccepted(const NativeMember &member)
 
 void MemberLogin::printRechargeSlip(const NativeMember &member)
 {
-    const POS_App *app = POS_App::instance();
-    const PosDetail terminal = app ? app->getPosDetail() : PosDetail();
+    const PosSession &session = PosSession::current();
+    const PosDetail terminal = session.getPosDetail();
     NativeMember slipMember = member;
     slipMember.setRemainBalance(member.getBalance());
     const double points = roundToInt(member.getPoint());
@@ -201,7 +200,7 @@ void MemberLogin::printRechargeSlip(const NativeMember &member)
     ReceiptPrinter receipt;
     receipt.setShopName(terminal.getShop().getName());
     receipt.setShopCode(terminal.getShop().getCode());
-    receipt.setCashierName(app ? app->getPassport().getUserName() : QString());
+    receipt.setCashierName(session.getPassport().getUserName());
     receipt.setMember(slipMember);
     // Empty: the system's default printer. The member is attached whatever the printer does.
     if (!receipt.printRechargeReceipt(
@@ -221,8 +220,8 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
         copyKey(detail.response, member.json, QStringLiteral("point"));
         copyKey(detail.response, member.json, QStringLiteral("balance"));
         const QVector<CouponEntity> coupons = MemberDetail(detail.response).getCouponEntityList();
-        POS_App *app = POS_App::instance();
-        if (!coupons.isEmpty() && app && app->getCouponDefinitions().isEmpty()) {
+        PosSession &session = PosSession::current();
+        if (!coupons.isEmpty() && session.getCouponDefinitions().isEmpty()) {
             m_screen.showMessage(QStringLiteral("优惠券基础数据异常，将重新更新优惠券数据，"
                                                 "如果优惠券仍无法使用，请联系管理员"));
             CouponDefinitionFindRequest definitions;
@@ -230,7 +229,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
             const MemberScreen::Call found
                 = m_screen.callCloud(definitions, QStringLiteral("优惠券基础数据更新中……"), false);
             if (found.ok())
-                app->setCouponDefinitions(JsonField::recordList<CouponDefinition>(
+                session.setCouponDefinitions(JsonField::recordList<CouponDefinition>(
                     found.response.value(QStringLiteral("result")).toArray()));
         }
         // Stored even when empty: coupons used up since the last look are no longer offered.
@@ -252,8 +251,8 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
         member.setLevel(getMemberLevel(levelId));
     }
 
-    if (idValue(POINT_RULE_CACHE.getId()) != 0) {
-        member.setPointRule(POINT_RULE_CACHE);
+    if (idValue(PosSession::current().pointRuleCache.getId()) != 0) {
+        member.setPointRule(PosSession::current().pointRuleCache);
     } else {
         const MemberScreen::Call rule = m_screen.callCloud(
             PointRuleGetRequest(), QStringLiteral("会员积分规则获取中……"), false);
@@ -261,8 +260,9 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
             POS_LOG_TIGHT(QStringLiteral(":") + rule.replyText);
             return member;
         }
-        POINT_RULE_CACHE = PointRule(rule.response.value(QStringLiteral("pointRule")).toObject());
-        member.setPointRule(POINT_RULE_CACHE);
+        PosSession::current().pointRuleCache
+            = PointRule(rule.response.value(QStringLiteral("pointRule")).toObject());
+        member.setPointRule(PosSession::current().pointRuleCache);
     }
     return member;
 }

@@ -7,7 +7,7 @@
 #include "orders/OrderUploadInFlight.h"
 #include "orders/OrderUploadReply.h"
 #include "orders/ordercontent.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/PosTables.h"
 
 #include <QJsonDocument>
@@ -77,6 +77,13 @@ void OrderUploadQueue::startNetworkTest(
     APITest::startTest(owner, 1, [done = std::move(done)](int result, const QString &text) {
         done(NetworkTest { result, text });
     });
+}
+
+bool OrderUploadQueue::recordNetworkTest(int milliseconds)
+{
+    const bool up = isNetworkUp(milliseconds);
+    PosSession::current().setNetworkUp(up);
+    return up;
 }
 
 bool OrderUploadQueue::testAllowsUpload(const NetworkTest &test)
@@ -159,7 +166,7 @@ int OrderUploadQueue::merge(const QJsonArray &rows)
 
 void OrderUploadQueue::scheduledUpload()
 {
-    if (!isIdle() || !NETWORK_UP)
+    if (!isIdle() || !PosSession::current().isNetworkUp())
         return;
     loadPending();
     syncNextOrder();
@@ -205,7 +212,7 @@ void OrderUploadQueue::syncNextOrder()
 
 void OrderUploadQueue::continueRound(const NetworkTest &test)
 {
-    NETWORK_UP = isNetworkUp(test.milliseconds);
+    recordNetworkTest(test.milliseconds);
     emit networkTested(test.milliseconds);
 
     QJsonObject row;
@@ -334,7 +341,7 @@ void OrderUploadQueue::countUnsyncOrders()
             emit counterChanged(true, 0);
         return;
     }
-    if (isIdle() || !NETWORK_UP) {
+    if (isIdle() || !PosSession::current().isNetworkUp()) {
         m_rows = QJsonArray();
         emit counterChanged(false, countPendingOrders());
         return;

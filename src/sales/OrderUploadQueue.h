@@ -58,6 +58,9 @@ public:
     static void startNetworkTest(QObject *owner, std::function<void(const NetworkTest &)> done);
     // The network counts as up for a round trip above 0 ms.
     static bool isNetworkUp(int milliseconds) { return milliseconds > 0; }
+    // Keeps a network test's verdict in the session's network flag and returns it. Every network
+    // test of the sales screen and the queue ends here.
+    static bool recordNetworkTest(int milliseconds);
     // The test reply that lets an upload go: the word success in double quotation marks.
     static bool testAllowsUpload(const NetworkTest &test);
 

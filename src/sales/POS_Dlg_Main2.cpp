@@ -27,11 +27,10 @@
 #include "sales/MoreMenu.h"
 #include "sales/RfidScan.h"
 #include "sales/SalesMemberScreen.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "session/SalesScreenServices.h"
 #include "session/TakeawayLink.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 #include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosTables.h"
@@ -115,9 +114,9 @@ public:
         : window(window)
     { }
     QWidget *mainWindow() override { return window; }
-    void syncNextOrder() override { window->syncNextOrder(); }
+    void syncNextOrder() override { window->orderUploads().syncNextOrder(); }
     void uploadPendingOrders() override { window->orderUploads().uploadPendingWhenIdle(); }
-    void countUnsyncOrders() override { window->countUnsyncOrders(); }
+    void countUnsyncOrders() override { window->orderUploads().countUnsyncOrders(); }
     TakeawayLink *createFM() override { return window->createFM(); }
     TakeawayLink *getFM() override { return window->getFM(); }
 
@@ -141,8 +140,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     if (isSecondDisplayEnabled())
         openCustomerDisplay();
 
-    const POS_App *app = POS_App::instance();
-    const PosDetail posDetail = app ? app->getPosDetail() : PosDetail();
+    const PosSession &session = PosSession::current();
+    const PosDetail posDetail = session.getPosDetail();
     if (!posDetail.getIntegrationAccountList().isEmpty())
         loadWalletPaymentLibrary();
 
@@ -200,7 +199,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
                        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{"
                        "background:transparent;}"));
 
-    const QString userName = app ? app->getPassport().getUserName() : QString();
+    const QString userName = session.getPassport().getUserName();
     const QString shift = shiftName(m_shiftType);
     ui->lbl_user->setText(
         shift.isEmpty() ? userName : QStringLiteral("%1(%2)").arg(userName, shift));
@@ -331,8 +330,8 @@ void POS_Dlg_Main2::buildMoreMenu()
         { "设置", &POS_Dlg_Main2::slot_menu_setting },
         { "关闭", &POS_Dlg_Main2::slot_menu_close },
     };
-    const POS_App *app = POS_App::instance();
-    const QString tenantId = app ? app->getPosDetail().getPos().getTenantId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString tenantId = session.getPosDetail().getPos().getTenantId();
     const bool labels = MoreMenu::offersLabelPrint(tenantId);
     for (const auto &entry : entries) {
         if (entry.slot == &POS_Dlg_Main2::slot_menu_printLabel && !labels)
@@ -482,12 +481,10 @@ void POS_Dlg_Main2::quickNetworkTest()
 {
     OrderUploadQueue::startNetworkTest(this, [this](const OrderUploadQueue::NetworkTest &test) {
         m_duties.finished(BackgroundDuties::NetworkTest);
-        if (!OrderUploadQueue::isNetworkUp(test.milliseconds)) {
+        if (!OrderUploadQueue::recordNetworkTest(test.milliseconds)) {
             showNetworkIcon(test.milliseconds);
-            NETWORK_UP = false;
             return;
         }
-        NETWORK_UP = true;
         if (!m_apiTest.isRunning())
             m_apiTest.start();
     });
@@ -495,7 +492,7 @@ void POS_Dlg_Main2::quickNetworkTest()
 
 void POS_Dlg_Main2::slot_api_test_result(int milliseconds)
 {
-    NETWORK_UP = OrderUploadQueue::isNetworkUp(milliseconds);
+    OrderUploadQueue::recordNetworkTest(milliseconds);
     showNetworkIcon(milliseconds);
 }
 
@@ -509,8 +506,8 @@ void POS_Dlg_Main2::showNetworkIcon(int milliseconds)
 
 void POS_Dlg_Main2::refreshHeldOrderCount()
 {
-    const POS_App *app = POS_App::instance();
-    const QString userId = app ? app->getPassport().getUserId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString userId = session.getPassport().getUserId();
     showHeldOrderCount(qMax(0, PosGuadanTable().countHeld(m_shiftType, userId)));
 }
 
@@ -579,16 +576,6 @@ void POS_Dlg_Main2::on_btn_close_clicked()
     POS_Dlg_Message question(QStringLiteral("退出"), QStringLiteral("是否退出"));
     if (question.show(POS_Dlg_Message::YesNo, true) == POS_Dlg_Message::Yes)
         Platform::exitProcess(0);
-}
-
-void POS_Dlg_Main2::syncNextOrder()
-{
-    m_uploads.syncNextOrder();
-}
-
-void POS_Dlg_Main2::countUnsyncOrders()
-{
-    m_uploads.countUnsyncOrders();
 }
 
 void POS_Dlg_Main2::showUploadCounter(bool uploading, int pendingCount)
@@ -916,21 +903,6 @@ NativeMember POS_Dlg_Main2::getMemberExtendInf(const NativeMember &member)
 {
     SalesMemberScreen screen;
     return MemberLogin(m_sale, screen).getMemberExtendInf(member);
-}
-
-void POS_Dlg_Main2::setMemberLevels(const QVector<MemberLevel> &levels)
-{
-    ::setMemberLevels(levels);
-}
-
-MemberLevel POS_Dlg_Main2::getMemberLevel(const QString &id)
-{
-    return ::getMemberLevel(id);
-}
-
-bool POS_Dlg_Main2::hasMemberLevel(const QString &id)
-{
-    return ::hasMemberLevel(id);
 }
 
 void POS_Dlg_Main2::showMember()

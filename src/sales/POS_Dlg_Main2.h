@@ -45,11 +45,6 @@ public:
     explicit POS_Dlg_Main2(const QString &shiftType);
     ~POS_Dlg_Main2() override;
 
-    // Starts the network test; when it ends, uploads the next order of the upload queue (see
-    // OrderUploadQueue).
-    void syncNextOrder();
-    // Refreshes the upload counter: the animation while uploading, else the pending orders.
-    void countUnsyncOrders();
     // The held-order badge over btn_edit_order, made on first use; hidden for 0.
     void showHeldOrderCount(int count);
 
@@ -61,8 +56,7 @@ public:
     int gridRows() const { return m_gridRows; }
     int gridColumns() const { return m_gridColumns; }
     int categoryCapacity() const { return m_categoryCapacity; }
-    // The orders waiting to be uploaded (POS_ORDER rows).
-    QJsonArray uploadQueue() const { return m_uploads.rows(); }
+    // The upload queue: its rows, its rounds (syncNextOrder) and its counter (countUnsyncOrders).
     OrderUploadQueue &orderUploads() { return m_uploads; }
     BackgroundDuties &backgroundDuties() { return m_duties; }
     // The link with the takeaway aggregator: made (a child of the window) when there is none;
@@ -72,20 +66,10 @@ public:
     // The upload counter's animation ("同步中") is running.
     bool isUploadAnimating() const { return m_syncStatusTimer.isActive(); }
 
-    // The sale being rung up: its lines, order head, member and clerk; the window only shows it.
+    // The sale being rung up: its cart (the model owns the order lines; the cart tree only shows
+    // them), its order head (a "promotionObjectId" locks the cart), member and clerk (empty records
+    // for none). The window only shows it.
     SaleState &sale() { return m_sale; }
-    // The head of the order being rung up (a "promotionObjectId" locks the cart) and the member
-    // logged in to it (an empty record for none), as the order and member operations set them.
-    OrderHeadCreateRequest orderHead() const { return m_sale.orderHead(); }
-    void setOrderHead(const OrderHeadCreateRequest &head) { m_sale.setOrderHead(head); }
-    NativeMember member() const { return m_sale.member(); }
-    void setMember(const NativeMember &member) { m_sale.setMember(member); }
-    // The sales clerk chosen for the order (an empty record for none).
-    Clerk clerk() const { return m_sale.clerk(); }
-    void setClerk(const Clerk &clerk) { m_sale.setClerk(clerk); }
-
-    // The cart: its model owns the order lines; the cart tree only shows them.
-    CartModel &cart() { return m_sale.cart(); }
     // Adds a line to the cart (merged into an equal row unless newRow), refreshes the totals and
     // selects the line's row when select is set; the input line returns to scan mode, empty.
     void refreshOrderTree(OrderLineCreateRequest line, bool newRow, bool select);
@@ -103,8 +87,6 @@ public:
     // Holds the cart under a number, or takes a held order back when the cart is empty (F6, the
     // order popup's 挂单; HeldOrders); the held-order badge follows.
     void holdOrder();
-    // Member points the cart's lines already use.
-    double usedPointsTotal() const;
 
     // Goods search (search mode) and scan (scan mode) of the input line.
     // Shows the goods the text finds on the goods grid; while a just started till reads the
@@ -112,17 +94,12 @@ public:
     void searchItems(const QString &text);
     void showSearchResult(const QJsonArray &rows);
     void scanItem(const QString &code);
-    static bool checkEan13(const QString &code);
     // The cart line of a goods row for the current member, or a refused line with its reason.
     OrderLineCreateRequest addOrderLine(const QJsonObject &row) const;
 
     // A member record completed with the cloud's figures, level and point rule (MemberLogin),
     // through this screen's waiting dialogs.
     NativeMember getMemberExtendInf(const NativeMember &member);
-    // The member level table (session/memberlevels.h).
-    static void setMemberLevels(const QVector<MemberLevel> &levels);
-    static MemberLevel getMemberLevel(const QString &id);
-    static bool hasMemberLevel(const QString &id);
 
 protected:
     bool event(QEvent *event) override;
@@ -228,8 +205,8 @@ private:
     void moveCartRow(bool down);
     void feedInputLine(const QString &keyText);
     void setInputTextColour(const QColor &colour);
-    // Split orders follow the POS settings as they are now.
-    bool splitOrdersEnabled();
+    // Copies the POS settings' split-order switch, as it is now, into the cart and returns it.
+    bool applySplitOrdersSetting();
     void makeRfidScan();
 
     int m_categoryCapacity = 0;

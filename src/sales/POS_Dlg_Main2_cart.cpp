@@ -21,7 +21,7 @@
 #include "sales/ItemScanner.h"
 #include "sales/RfidScan.h"
 #include "sales/SalesHeldOrderScreen.h"
-#include "session/POS_App.h"
+#include "session/PosSession.h"
 #include "ui_POS_Dlg_Main2.h"
 
 #include <QApplication>
@@ -61,7 +61,7 @@ QStringList linePadCaptions(const OrderLineCreateRequest &line, const QString &q
 
 } // namespace
 
-bool POS_Dlg_Main2::splitOrdersEnabled()
+bool POS_Dlg_Main2::applySplitOrdersSetting()
 {
     m_sale.cart().setSplitOrdersEnabled(getPosConfig().getIsEnableSeparateLine());
     return m_sale.cart().splitOrdersEnabled();
@@ -71,7 +71,7 @@ void POS_Dlg_Main2::refreshOrderTree(OrderLineCreateRequest line, bool newRow, b
 {
     ui->btn_input->setChecked(false);
     on_btn_input_clicked();
-    splitOrdersEnabled();
+    applySplitOrdersSetting();
     const int row = m_sale.cart().refreshOrderTree(line, newRow, m_cartView->selection());
     if (row >= 0) {
         m_cartView->scrollTo(row);
@@ -113,25 +113,15 @@ void POS_Dlg_Main2::refreshOrderAmount()
     if (!ledPort.isEmpty())
         showSaleOnLedDisplay(ledPort, m_sale);
 
-    if (splitOrdersEnabled()) {
+    if (applySplitOrdersSetting()) {
         m_sale.cart().refreshSplitSubtotals();
         m_sale.showRecordedTags();
     }
 }
 
-double POS_Dlg_Main2::usedPointsTotal() const
-{
-    return m_sale.cart().usedPointsTotal();
-}
-
 OrderLineCreateRequest POS_Dlg_Main2::addOrderLine(const QJsonObject &row) const
 {
     return m_scanner->addOrderLine(row, m_sale.member());
-}
-
-bool POS_Dlg_Main2::checkEan13(const QString &code)
-{
-    return ItemScanner::checkEan13(code);
 }
 
 bool POS_Dlg_Main2::refuseCartEdit()
@@ -267,7 +257,7 @@ void POS_Dlg_Main2::runOrderOperation(int code)
 
 void POS_Dlg_Main2::orderDiscount()
 {
-    if (usedPointsTotal() > 0.001) {
+    if (m_sale.cart().usedPointsTotal() > 0.001) {
         showHint(QStringLiteral("当前订单有使用积分兑换商品，不能进行整单折扣！"));
         activateWindow();
         return;
@@ -322,8 +312,8 @@ void POS_Dlg_Main2::applyOrderCoupon()
 
 void POS_Dlg_Main2::holdOrder()
 {
-    const POS_App *app = POS_App::instance();
-    const QString userId = app ? app->getPassport().getUserId() : QString();
+    const PosSession &session = PosSession::current();
+    const QString userId = session.getPassport().getUserId();
     SalesHeldOrderScreen screen(
         m_shiftType, userId,
         [this](const NativeMember &member) { return getMemberExtendInf(member); },
@@ -339,7 +329,7 @@ void POS_Dlg_Main2::holdOrder()
 
 void POS_Dlg_Main2::on_btn_separate_clicked()
 {
-    splitOrdersEnabled();
+    applySplitOrdersSetting();
     if (m_sale.cart().splitOrder(newId()))
         ui->treeWidget->expandAll();
 }

@@ -1,7 +1,6 @@
-// The application object. It carries the session (PosSession, its base), so every part that holds
-// the application reaches the terminal record, the user, the shift, the rights, the debug flag and
-// the coupon definitions through it; the parts below the screens use PosSession::instance(). One
-// per process.
+// The application object. It carries the session (PosSession, its base) of the running till, which
+// every part reads through PosSession::current(), never through the application object. One per
+// process.
 #pragma once
 
 #include "session/PosSession.h"
@@ -19,6 +18,6 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The process's application object; null while none exists or the application is not a
-    // POS_App (tests of single widgets).
+    // POS_App (tests of single widgets). Not the way to the session: that is PosSession::current().
     static POS_App *instance() { return qobject_cast<POS_App *>(QCoreApplication::instance()); }
 };

@@ -4,26 +4,35 @@
 
 namespace {
 
-PosSession *current = nullptr;
+PosSession *currentSession = nullptr;
 
 } // namespace
 
 PosSession::PosSession()
-    : previous(current)
+    : previous(currentSession)
 {
-    current = this;
+    currentSession = this;
 }
+
+PosSession::PosSession(Unlisted)
+    : listed(false)
+{ }
 
 PosSession::~PosSession()
 {
-    if (current == this)
-        current = previous;
-    setIdTerminalId(current ? current->posDetail.getPos().getId() : QString());
+    if (!listed)
+        return;
+    if (currentSession == this)
+        currentSession = previous;
+    setIdTerminalId(currentSession ? currentSession->posDetail.getPos().getId() : QString());
 }
 
-PosSession *PosSession::instance()
+PosSession &PosSession::current()
 {
-    return current;
+    if (currentSession)
+        return *currentSession;
+    static PosSession own { Unlisted() };
+    return own;
 }
 
 void PosSession::setPosDetail(PosDetail value)

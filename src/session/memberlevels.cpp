@@ -1,19 +1,19 @@
 #include "session/memberlevels.h"
 
-#include "session/session.h"
+#include "session/PosSession.h"
 
 void setMemberLevels(const QVector<MemberLevel> &levels)
 {
     for (const MemberLevel &level : levels)
-        MEMBER_LEVELS.insert(level.getId(), level);
+        PosSession::current().memberLevels.insert(level.getId(), level);
 }
 
 MemberLevel getMemberLevel(const QString &id)
 {
-    return MEMBER_LEVELS.value(id, MemberLevel(QJsonObject()));
+    return PosSession::current().memberLevels.value(id, MemberLevel(QJsonObject()));
 }
 
 bool hasMemberLevel(const QString &id)
 {
-    return MEMBER_LEVELS.contains(id);
+    return PosSession::current().memberLevels.contains(id);
 }

@@ -1,6 +1,6 @@
-// The member level table (MEMBER_LEVELS): level id to level record, filled by the member form and
-// the member log-in, read by the sales screen's pricing. Entries are added or replaced, never
-// removed. GUI thread.
+// The member level table (the session's memberLevels): level id to level record, filled by the
+// member form and the member log-in, read by the sales screen's pricing. Entries are added or
+// replaced, never removed. GUI thread.
 #pragma once
 
 #include "records/MemberRecords.h"

@@ -15,8 +15,8 @@ namespace {
 
 bool hasCapitalAccount(const QString &platform)
 {
-    const PosSession *session = PosSession::instance();
-    const QJsonObject detail = session ? session->getPosDetail().toJsonObject() : QJsonObject();
+    const PosSession &session = PosSession::current();
+    const QJsonObject detail = session.getPosDetail().toJsonObject();
     return idValue(findTakeoutCapitalAccount(detail, platform).getId()) != 0;
 }
 

@@ -11,6 +11,5 @@ QString posDbKey()
 
 QString loggedInUserId()
 {
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPassport().getUserId() : QString();
+    return PosSession::current().getPassport().getUserId();
 }

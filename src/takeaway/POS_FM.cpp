@@ -16,12 +16,6 @@ namespace {
 const quint16 DEFAULT_AGGREGATOR_PORT = 6667;
 const quint16 DEFAULT_LISTEN_PORT = 7776;
 
-QString posId()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPosDetail().getPos().getId() : QString();
-}
-
 QJsonObject parseObject(const QString &text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -112,11 +106,11 @@ void POS_FM::connectFM(const QHostAddress &, quint16)
     m_client->connectToHost(
         QHostAddress::LocalHost, aggregatorPort(config.getFmPort()), QIODevice::ReadWrite);
 
-    const PosSession *session = PosSession::instance();
-    const PosDetail detail = session ? session->getPosDetail() : PosDetail();
-    const FM_Put_store_info message = FmMessages::storeInfo(PosClock::now().date(),
-        config.getStoreId(), detail.getShop().getId(),
-        session ? session->getPassport().getUserId() : QString(), detail.getPos().getId());
+    const PosSession &session = PosSession::current();
+    const PosDetail detail = session.getPosDetail();
+    const FM_Put_store_info message
+        = FmMessages::storeInfo(PosClock::now().date(), config.getStoreId(),
+            detail.getShop().getId(), session.getPassport().getUserId(), detail.getPos().getId());
     // Written while connecting: the socket sends it once the connection is up. The flag waits
     // for the answer.
     if (sendMessage(message.toJsonText()) > 0)
@@ -149,7 +143,8 @@ bool POS_FM::commitOrder(const FM_Put_order &message)
 void POS_FM::logMessage(const QString &data, int direction, const QString &fmId)
 {
     // A failing log row does not stop the exchange.
-    const SqlResult logged = PosFmTable().insertMessage(posId(), data, direction, fmId);
+    const SqlResult logged = PosFmTable().insertMessage(
+        PosSession::current().getPosDetail().getPos().getId(), data, direction, fmId);
     if (!logged)
         POS_LOG(QStringLiteral("外卖消息记录失败: ") + logged.text());
 }

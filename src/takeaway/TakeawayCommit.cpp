@@ -32,18 +32,6 @@ int g_storeBusyTimeoutMs = 0;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-QString userId()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPassport().getUserId() : QString();
-}
-
-PosDetail terminal()
-{
-    const PosSession *session = PosSession::instance();
-    return session ? session->getPosDetail() : PosDetail();
-}
-
 class ProductionScreen : public TakeawayCommit::Screen
 {
 public:
@@ -187,8 +175,8 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
     order.total += Money::fromYuan(packing.getAmount());
     order.lines.append(packing);
 
-    const QString user = userId();
-    const PosSession *session = PosSession::instance();
+    const PosSession &session = PosSession::current();
+    const QString user = session.getPassport().getUserId();
     OrderHeadCreateRequest &head = order.head;
     head.setIsPaid(false);
     head.setType(QStringLiteral("STANDARD"));
@@ -198,7 +186,7 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
     head.setSalesPersonId(user);
     head.setPosId(detail.getPos().getId());
     head.setShopId(detail.getPos().getShopId());
-    head.setShiftType(session ? session->getShiftType() : QStringLiteral("NONE"));
+    head.setShiftType(session.getShiftType());
     head.setReferenceId(referenceId);
     head.setDiscountRate(1.0);
     head.setTotalCount(order.lines.size());
@@ -273,7 +261,7 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
 
     const quint64 id = idValue(newId());
     const QString referenceId = QString::number(id);
-    const PosDetail detail = terminal();
+    const PosDetail detail = PosSession::current().getPosDetail();
     const TakeawayOrder order = buildOrder(message, m_packingLine, detail, referenceId);
     if (!order.missingPid.isEmpty()) {
         reportMissingItem(message, order.missingPid);
@@ -336,7 +324,7 @@ bool TakeawayCommit::store(
         *error = result.text();
         return false;
     }
-    const QString user = userId();
+    const QString user = PosSession::current().getPassport().getUserId();
     const QDateTime now = PosClock::now();
     const QString time = now.toString(TIME_FORMAT);
     OrderHeadCreateRequest head = order.head;
@@ -387,7 +375,7 @@ void TakeawayCommit::reportMissingItem(const FM_Put_order &message, const QStrin
 {
     m_screen.notice(
         ORDER_FAILED + pid + QStringLiteral("物料不存在,请查看该物料是否对该经营单元开放"));
-    const Shop shop = terminal().getShop();
+    const Shop shop = PosSession::current().getPosDetail().getShop();
     postServerLog(message.toJsonText(), QStringLiteral("FM_ORDER"));
     MailSendRequest mail;
     mail.setMailTitle(QStringLiteral("门店:%1,物料不存在").arg(shop.getName()));

@@ -8,7 +8,6 @@
 #include "dialogs/OnlineCheck.h"
 #include "records/LoginRecords.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/stderrcapture.h"
@@ -95,13 +94,13 @@ private slots:
         m_cloud.clearRequests();
         m_cloud.expireSessions();
         m_cloud.setSessionCheck(true);
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         application()->setDebug(false);
     }
     void cleanup()
     {
         DialogDriver::reset();
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
     }
 
     // The cloud says the session expired: the call fails as it is, and the client logs in again
@@ -275,10 +274,10 @@ private slots:
     {
         TestClock clock(QDateTime(QDate(2026, 3, 8), QTime(14, 5, 9)));
         loginAs(m_cloud.openSession());
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         postServerLog(QStringLiteral("offline data"), QStringLiteral("ORDER"));
 
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         const QString data = QStringLiteral(R"({"referenceId":"77","data":"a&b 订单 100%"})");
         postServerLog(data, QStringLiteral("ORDER"));
         postServerLog(QStringLiteral("second"), QStringLiteral("FM_ORDER"));
@@ -330,7 +329,7 @@ private slots:
         DialogDriver::AnswerPtr answer;
         if (!message.isEmpty())
             answer = DialogDriver::answerMessage(QStringLiteral("btn_yes"));
-        NETWORK_UP = networkUp;
+        PosSession::current().setNetworkUp(networkUp);
         POS_Http::setSession(session);
         QCOMPARE(checkOnline(), online);
         QCOMPARE(DialogDriver::pendingCount(), 0);

@@ -9,7 +9,7 @@
 #include "core/deploy.h"
 #include "core/version.h"
 #include "platform/platform.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdb.h"
@@ -166,13 +166,13 @@ private slots:
         Deploy::setValue("api/host/daily", "daily.test");
         Deploy::setValue("api/host/dev", "dev.test");
         Deploy::setValue("api/host/test", "test.test");
-        UPDATE_CHECK_ENABLED = true;
+        PosSession::current().updateCheckEnabled = true;
 
         const StartupSwitches switches = parseStartupSwitches(arguments);
         applyStartupSwitches(switches);
         QCOMPARE(API_ENV_NAME, envName);
         QCOMPARE(API_ROUTER_URL, routerUrl);
-        QCOMPARE(UPDATE_CHECK_ENABLED, updateCheck);
+        QCOMPARE(PosSession::current().updateCheckEnabled, updateCheck);
         QCOMPARE(switches.debug, debug);
         Deploy::reset();
     }

@@ -11,7 +11,6 @@
 #include "orders/OrderUploadInFlight.h"
 #include "sales/OrderUploadQueue.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
@@ -201,7 +200,7 @@ private slots:
         });
         POS_App::instance()->setPassport(Passport(QJsonObject { { "userId", "501" } }));
         APP_VERSION = QStringLiteral("3.2.1");
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", true } });
         SaleFinishing::setCallTimeoutMs(20000);
         SaleFinishing::setStoreBusyTimeoutMs(0);

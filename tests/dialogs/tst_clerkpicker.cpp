@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!m_cloud.lastRequest(FakeClerks::FIND_METHOD).hasParam("userId"));
 
         QStringList kept;
-        for (const Clerk &clerk : qAsConst(POS_Dlg_Clerk_Login::clerkList))
+        for (const Clerk &clerk : qAsConst(POS_Dlg_Clerk_Login::clerkList()))
             kept << clerk.getUserName();
         QCOMPARE(kept, (QStringList { "王芳", "李强", "王小明", "张伟" }));
 
@@ -182,7 +182,7 @@ private slots:
             QCOMPARE(loadMessage->text, message);
         }
         QCOMPARE(list(*picker)->count(), 0);
-        QVERIFY(POS_Dlg_Clerk_Login::clerkList.isEmpty());
+        QVERIFY(POS_Dlg_Clerk_Login::clerkList().isEmpty());
 
         // Nothing to choose: "登录" says so and the picker stays.
         const auto chooseNothing = DialogDriver::answerMessage();

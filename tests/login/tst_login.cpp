@@ -21,7 +21,6 @@
 #include "platform/platform.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "settings/POS_Dlg_Setting.h"
 #include "storage/PosSettingTable.h"
 #include "storage/PosUserTable.h"
@@ -204,13 +203,13 @@ private slots:
         m_catalogue.reset(new FakeCatalogue(*m_cloud, 3));
         LoginDriver::answerNetworkTestsAtOnce();
         // What the test page starts stays on the fake cloud and this machine.
-        UPDATE_CHECK_ENABLED = false;
+        PosSession::current().updateCheckEnabled = false;
         Deploy::setValue("location/baseUrl", m_cloud->baseUrl());
         Deploy::setValue("ntp/servers", "127.0.0.1");
         Deploy::setValue("ntp/port", "9");
         Platform::setSystemClockFunction([](const QDateTime &) { return true; });
 
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         POS_Http::setSession(QString());
         app()->setPassport(Passport());
         app()->setPosDetail(PosDetail());
@@ -302,7 +301,7 @@ private slots:
             testPageLast ? FakeShop::TEST_PAGE_PATH : QStringLiteral("/router"), 300);
         openLogin();
 
-        QCOMPARE(NETWORK_UP, online);
+        QCOMPARE(PosSession::current().isNetworkUp(), online);
         QCOMPARE(get<QLabel>("lblOnline")->text(),
             online ? QStringLiteral("网络正常") : QStringLiteral("网络断开"));
         QCOMPARE(get<QPushButton>("btn_network")->isChecked(), online);
@@ -363,7 +362,7 @@ private slots:
     void switchOffWhileOnlineLogsInOffline()
     {
         openLogin();
-        QVERIFY(NETWORK_UP);
+        QVERIFY(PosSession::current().isNetworkUp());
         QTest::mouseClick(get<QPushButton>("btn_network"), Qt::LeftButton);
         QVERIFY(!get<QPushButton>("btn_network")->isChecked());
         verifyRefused("nobody@1001", "x", "登录错误", "登录错误!");

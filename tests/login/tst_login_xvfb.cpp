@@ -14,7 +14,6 @@
 #include "platform/platform.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -79,7 +78,7 @@ private slots:
         Deploy::setValue("location/baseUrl", cloud.baseUrl());
         Deploy::setValue("ntp/servers", "127.0.0.1");
         Deploy::setValue("ntp/port", "9");
-        UPDATE_CHECK_ENABLED = false;
+        PosSession::current().updateCheckEnabled = false;
         Platform::setSystemClockFunction([](const QDateTime &) { return true; });
         LoginDriver::answerNetworkTestsAtOnce();
         QVERIFY(preparePosDatabase());

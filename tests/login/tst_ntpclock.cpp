@@ -4,7 +4,7 @@
 #include "core/deploy.h"
 #include "login/NtpClock.h"
 #include "platform/platform.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/ntpresponder.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
@@ -106,12 +106,12 @@ private slots:
             m_clockSettings.append(utc);
             return true;
         });
-        SYSTEM_CLOCK_SET = false;
+        PosSession::current().systemClockSet = false;
     }
     void cleanup()
     {
         Platform::setSystemClockFunction(nullptr);
-        SYSTEM_CLOCK_SET = false;
+        PosSession::current().systemClockSet = false;
         m_clock.reset();
         m_dir.reset();
     }
@@ -185,14 +185,14 @@ private slots:
         broken.release();
         QTRY_COMPARE(socketCount(&clock), 2);
         QVERIFY(m_clockSettings.isEmpty());
-        QVERIFY(!SYSTEM_CLOCK_SET);
+        QVERIFY(!PosSession::current().systemClockSet);
 
         first.release();
         QTRY_COMPARE(m_clockSettings.size(), 1);
         QCOMPARE(m_clockSettings.first(), newYear2024);
         // 08:00 on a till in UTC+8.
         QCOMPARE(m_clockSettings.first().toLocalTime().time(), QTime(8, 0));
-        QVERIFY(SYSTEM_CLOCK_SET);
+        QVERIFY(PosSession::current().systemClockSet);
         QTRY_COMPARE(socketCount(&clock), 1);
 
         // A later answer only closes its socket.

@@ -3,7 +3,7 @@
 #include "api/POS_Http.h"
 #include "core/deploy.h"
 #include "login/PcLocation.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/fakecloud.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -28,8 +28,8 @@ class TestPcLocation : public QObject
     // earlier reply.
     void runQuery()
     {
-        LOCATION_REGION_ID = QStringLiteral("old region");
-        LOCATION_CITY_ID = QStringLiteral("old city");
+        PosSession::current().locationRegionId = QStringLiteral("old region");
+        PosSession::current().locationCityId = QStringLiteral("old city");
         QPointer<POS_Http> query = startLocationQuery();
         QVERIFY(query);
         QTRY_VERIFY(query.isNull());
@@ -39,8 +39,8 @@ private slots:
     void initTestCase() { TestSetup::logToDailyFile(); }
     void cleanup()
     {
-        LOCATION_REGION_ID.clear();
-        LOCATION_CITY_ID.clear();
+        PosSession::current().locationRegionId.clear();
+        PosSession::current().locationCityId.clear();
     }
 
     void parse_data()
@@ -108,8 +108,8 @@ private slots:
         Deploy::setValue("location/baseUrl", cloud.baseUrl());
 
         runQuery();
-        QCOMPARE(LOCATION_REGION_ID, QStringLiteral("330000"));
-        QCOMPARE(LOCATION_CITY_ID, QStringLiteral("330100"));
+        QCOMPARE(PosSession::current().locationRegionId, QStringLiteral("330000"));
+        QCOMPARE(PosSession::current().locationCityId, QStringLiteral("330100"));
         QCOMPARE(cloud.requests(locationPath).size(), 1);
         QCOMPARE(cloud.lastRequest(locationPath).httpMethod, QByteArray("GET"));
         QCOMPARE(cloud.lastRequest(locationPath).query, QStringLiteral("ip=myip"));
@@ -141,8 +141,8 @@ private slots:
                     .toString());
 
         runQuery();
-        QCOMPARE(LOCATION_REGION_ID, QString());
-        QCOMPARE(LOCATION_CITY_ID, QString());
+        QCOMPARE(PosSession::current().locationRegionId, QString());
+        QCOMPARE(PosSession::current().locationCityId, QString());
     }
 };
 

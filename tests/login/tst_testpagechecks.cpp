@@ -4,7 +4,7 @@
 #include "core/version.h"
 #include "login/TestPageChecks.h"
 #include "platform/platform.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/ntpresponder.h"
@@ -65,21 +65,21 @@ private slots:
             return true;
         });
         Platform::setExitProcessFunction([this](int code) { m_exitCodes.append(code); });
-        UPDATE_CHECK_ENABLED = true;
-        UPDATE_CHECK_DONE = false;
-        SYSTEM_CLOCK_SET = false;
-        LOCATION_REGION_ID.clear();
-        LOCATION_CITY_ID.clear();
+        PosSession::current().updateCheckEnabled = true;
+        PosSession::current().updateCheckDone = false;
+        PosSession::current().systemClockSet = false;
+        PosSession::current().locationRegionId.clear();
+        PosSession::current().locationCityId.clear();
     }
     void cleanup()
     {
         DialogDriver::reset();
         Platform::setSystemClockFunction(nullptr);
         Platform::setExitProcessFunction(nullptr);
-        UPDATE_CHECK_DONE = false;
-        SYSTEM_CLOCK_SET = false;
-        LOCATION_REGION_ID.clear();
-        LOCATION_CITY_ID.clear();
+        PosSession::current().updateCheckDone = false;
+        PosSession::current().systemClockSet = false;
+        PosSession::current().locationRegionId.clear();
+        PosSession::current().locationCityId.clear();
         m_timeServer.reset();
         m_cloud.reset();
         m_dir.reset();
@@ -91,10 +91,10 @@ private slots:
 
         QObject window;
         runTestPageChecks(&window);
-        QVERIFY(UPDATE_CHECK_DONE);
+        QVERIFY(PosSession::current().updateCheckDone);
         QTRY_COMPARE(m_cloud->requests(manifestPath).size(), 1);
-        QTRY_COMPARE(LOCATION_CITY_ID, QStringLiteral("440300"));
-        QCOMPARE(LOCATION_REGION_ID, QStringLiteral("440000"));
+        QTRY_COMPARE(PosSession::current().locationCityId, QStringLiteral("440300"));
+        QCOMPARE(PosSession::current().locationRegionId, QStringLiteral("440000"));
         QTRY_COMPARE(m_timeServer->requests().size(), 3);
         QTRY_COMPARE(window.findChildren<QUdpSocket *>().size(), 0);
         QCOMPARE(m_clockSettings, QList<QDateTime> { serverTime });

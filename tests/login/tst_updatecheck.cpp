@@ -5,7 +5,7 @@
 #include "core/version.h"
 #include "login/UpdateCheck.h"
 #include "platform/platform.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/PosSettingTable.h"
 #include "storage/posdbsetup.h"
 #include "support/dialogdriver.h"
@@ -108,15 +108,15 @@ private slots:
         Deploy::setValue("update/baseUrl", m_cloud->baseUrl());
         m_exitCodes.clear();
         Platform::setExitProcessFunction([this](int code) { m_exitCodes.append(code); });
-        UPDATE_CHECK_ENABLED = true;
-        UPDATE_CHECK_DONE = false;
+        PosSession::current().updateCheckEnabled = true;
+        PosSession::current().updateCheckDone = false;
     }
     void cleanup()
     {
         DialogDriver::reset();
         Platform::setExitProcessFunction(nullptr);
-        UPDATE_CHECK_ENABLED = true;
-        UPDATE_CHECK_DONE = false;
+        PosSession::current().updateCheckEnabled = true;
+        PosSession::current().updateCheckDone = false;
         m_cloud.reset();
         m_dir.reset();
     }
@@ -403,14 +403,14 @@ private slots:
         QList<UpdateCheck::Outcome> outcomes;
         const auto record = [&outcomes](UpdateCheck::Outcome outcome) { outcomes.append(outcome); };
 
-        UPDATE_CHECK_ENABLED = false;
+        PosSession::current().updateCheckEnabled = false;
         UpdateCheck::checkVersionOnce(&owner, record);
         QCOMPARE(outcomes, QList<UpdateCheck::Outcome> { UpdateCheck::Skipped });
         QCOMPARE(m_cloud->requests(manifestPath).size(), 0);
 
-        UPDATE_CHECK_ENABLED = true;
+        PosSession::current().updateCheckEnabled = true;
         UpdateCheck::checkVersionOnce(&owner, record);
-        QVERIFY(UPDATE_CHECK_DONE);
+        QVERIFY(PosSession::current().updateCheckDone);
         // A second call while the first is still out is skipped too.
         UpdateCheck::checkVersionOnce(&owner, record);
         QTRY_COMPARE(outcomes.size(), 3);

@@ -6,7 +6,6 @@
 #include "members/MemberDialogs.h"
 #include "members/POS_Dlg_Card_Change.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
@@ -72,7 +71,7 @@ private slots:
         m_cloud->useAsRouter();
         m_members = std::make_unique<FakeMembers>(*m_cloud);
         m_members->addDemoMembers();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
     }
 
     void cleanup()

@@ -7,7 +7,7 @@
 #include "dialogs/POS_Dlg_Input.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakelibraries.h"
@@ -84,7 +84,7 @@ private slots:
         m_cloud->useAsRouter();
         m_members = std::make_unique<FakeMembers>(*m_cloud);
         m_members->addDemoMembers();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
     }
 
     void cleanup()

@@ -5,7 +5,7 @@
 #include "members/MemberFormRules.h"
 #include "members/MemberRegions.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
@@ -120,7 +120,7 @@ private slots:
     {
         m_members->setNextCardNumber(0);
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
-        QCOMPARE(nextCardNumberState, 0);
+        QCOMPARE(PosSession::current().nextCardNumberState, 0);
         QVERIFY(get<QPushButton>(&form, "btn_updateCardNumber")->isHidden());
         QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QString());
 
@@ -129,15 +129,15 @@ private slots:
         m_members->setNextCardNumber(88000200);
         QMetaObject::invokeMethod(&form, "on_btn_updateCardNumber_clicked");
         QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QStringLiteral("88000200"));
-        QCOMPARE(nextCardNumberState, 1);
+        QCOMPARE(PosSession::current().nextCardNumberState, 1);
         QCOMPARE(m_cloud->lastRequest(FakeMembers::NEXT_NUMBER_METHOD).param("isOnlyRead"),
             QStringLiteral("false"));
     }
 
     void regionsFollowTheLocationAndChain()
     {
-        LOCATION_REGION_ID = QStringLiteral("310000");
-        LOCATION_CITY_ID = QStringLiteral("310100");
+        PosSession::current().locationRegionId = QStringLiteral("310000");
+        PosSession::current().locationCityId = QStringLiteral("310100");
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
         auto *province = get<QComboBox>(&form, "cb_province");
         auto *city = get<QComboBox>(&form, "cb_city");
@@ -517,8 +517,8 @@ private slots:
     // member and its address, and the save updates that address record and the member.
     void editingARegisteredMember()
     {
-        LOCATION_REGION_ID = QStringLiteral("310000");
-        LOCATION_CITY_ID = QStringLiteral("310100");
+        PosSession::current().locationRegionId = QStringLiteral("310000");
+        PosSession::current().locationCityId = QStringLiteral("310100");
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
         get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("周七"));
         get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);

@@ -1,5 +1,5 @@
 #include "members/MemberFormLoad.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/scriptedmemberscreen.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -68,11 +68,11 @@ private slots:
 
     void init()
     {
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        MEMBER_LEVELS.clear();
-        nextCardNumberState = -1;
-        NETWORK_UP = true;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().memberSourceTypes.clear();
+        PosSession::current().memberLevels.clear();
+        PosSession::current().nextCardNumberState = -1;
+        PosSession::current().setNetworkUp(true);
     }
 
     void failuresStopTheLoad_data()
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(screen.titles, QStringList { title });
         QCOMPARE(screen.messages, QStringList { message });
         QVERIFY(QString::fromUtf8(dir.logBytes()).contains(logged));
-        QVERIFY(MEMBER_LEVELS.isEmpty());
+        QVERIFY(PosSession::current().memberLevels.isEmpty());
     }
 
     void aSecondFormTakesTheCaches()
@@ -156,8 +156,8 @@ private slots:
 
     void aRuleWithoutIdIsFetchedEachTime()
     {
-        MEMBER_SOURCE_TYPES.insert(QStringLiteral("1"), MemberSourceType());
-        MEMBER_LEVELS.insert(QStringLiteral("1"), MemberLevel());
+        PosSession::current().memberSourceTypes.insert(QStringLiteral("1"), MemberSourceType());
+        PosSession::current().memberLevels.insert(QStringLiteral("1"), MemberLevel());
         for (int form = 0; form < 2; ++form) {
             ScriptedMemberScreen screen;
             screen.answers = { ruleReply(QString()) };
@@ -171,17 +171,17 @@ private slots:
         ScriptedMemberScreen screen;
         screen.answers = { numberReply(QStringLiteral("880001")) };
         QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QStringLiteral("880001"));
-        QCOMPARE(nextCardNumberState, 1);
+        QCOMPARE(PosSession::current().nextCardNumberState, 1);
         QCOMPARE(screen.paramsOf(NEXT_NUMBER), QJsonObject({ { "isOnlyRead", true } }));
         QVERIFY(screen.sent[0].waitText.isEmpty());
 
         // A failed call changes nothing.
         QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
-        QCOMPARE(nextCardNumberState, 1);
+        QCOMPARE(PosSession::current().nextCardNumberState, 1);
 
         screen.answers = { numberReply(QString()) };
         QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
-        QCOMPARE(nextCardNumberState, 0);
+        QCOMPARE(PosSession::current().nextCardNumberState, 0);
 
         // Once the cloud had none, forms do not ask again.
         const size_t asked = screen.sent.size();
@@ -193,21 +193,21 @@ private slots:
         QCOMPARE(MemberFormLoad::takeNextCardNumber(screen),
             std::optional<QString>(QStringLiteral("880002")));
         QCOMPARE(screen.sent.back().params, QJsonObject({ { "isOnlyRead", false } }));
-        QCOMPARE(nextCardNumberState, 1);
+        QCOMPARE(PosSession::current().nextCardNumberState, 1);
 
         // A refresh without a number leaves the state.
         screen.answers = { numberReply(QString()) };
         QVERIFY(!MemberFormLoad::takeNextCardNumber(screen));
-        QCOMPARE(nextCardNumberState, 1);
+        QCOMPARE(PosSession::current().nextCardNumberState, 1);
     }
 
     void noNumberIsAskedWhileTheNetworkIsDown()
     {
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         ScriptedMemberScreen screen;
         QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
         QVERIFY(screen.sent.empty());
-        QCOMPARE(nextCardNumberState, -1);
+        QCOMPARE(PosSession::current().nextCardNumberState, -1);
     }
 };
 

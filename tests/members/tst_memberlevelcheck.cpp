@@ -5,7 +5,6 @@
 #include "dialogs/POS_Dlg_Input2.h"
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
@@ -65,11 +64,11 @@ private slots:
             }
             return QJsonObject { { "result", result } };
         });
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        MEMBER_LEVELS.clear();
-        nextCardNumberState = -1;
-        NETWORK_UP = true;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().memberSourceTypes.clear();
+        PosSession::current().memberLevels.clear();
+        PosSession::current().nextCardNumberState = -1;
+        PosSession::current().setNetworkUp(true);
 
         POS_App *app = POS_App::instance();
         app->setPosDetail(PosDetail(

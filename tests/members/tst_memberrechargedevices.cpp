@@ -8,7 +8,7 @@
 #include "members/POS_Dlg_VIP_Recharge.h"
 #include "payment/POS_Dlg_Payment_Other_WOSAI.h"
 #include "payment/walletfixtures.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/dialogdriver.h"
 #include "support/fakelibraries.h"
 #include "support/fakemembers.h"
@@ -61,8 +61,8 @@ private slots:
     {
         m_env = std::make_unique<MemberCloud>();
         QVERIFY(m_env->started());
-        RECHARGE_RULE_CACHE = RechargeRule();
-        NETWORK_UP = true;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().setNetworkUp(true);
 
         useFakeLibraries();
         m_pauses = std::make_unique<WalletFixtures::PauseRecorder>();

@@ -3,7 +3,7 @@
 #include "app/startup.h"
 #include "members/MemberFormRules.h"
 #include "members/POS_Dlg_VIP_Recharge.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/closewaiting.h"
 #include "support/dialogdriver.h"
 #include "support/fakemembers.h"
@@ -54,8 +54,8 @@ private slots:
     {
         m_env = std::make_unique<MemberCloud>();
         QVERIFY(m_env->started());
-        RECHARGE_RULE_CACHE = RechargeRule();
-        NETWORK_UP = true;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().setNetworkUp(true);
     }
 
     void cleanup()

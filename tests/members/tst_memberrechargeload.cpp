@@ -1,6 +1,6 @@
 #include "members/MemberFormLoad.h"
 #include "members/MemberRecharge.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "support/scriptedmemberscreen.h"
 #include "support/tempappdir.h"
 #include "support/testsetup.h"
@@ -35,7 +35,7 @@ class TestMemberRechargeLoad : public QObject
 
 private slots:
     void initTestCase() { TestSetup::logToDailyFile(); }
-    void init() { RECHARGE_RULE_CACHE = RechargeRule(); }
+    void init() { PosSession::current().rechargeRuleCache = RechargeRule(); }
 
     void failuresStopTheLoad_data()
     {
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(screen.titles, QStringList { QStringLiteral("提示") });
         QCOMPARE(screen.messages, QStringList { message });
         QVERIFY(QString::fromUtf8(dir.logBytes()).contains(logged));
-        QVERIFY(!RECHARGE_RULE_CACHE.hasId());
+        QVERIFY(!PosSession::current().rechargeRuleCache.hasId());
     }
 
     void loadsBalancePointsAndTheSharedRule()

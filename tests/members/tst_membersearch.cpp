@@ -8,7 +8,6 @@
 #include "members/POS_Dlg_VIP_New_Create.h"
 #include "members/POS_Dlg_VIP_Search.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakememberaccounts.h"
 #include "support/membercloud.h"
@@ -587,7 +586,7 @@ private slots:
     void theMemberDialogsOpenTheMemberForm()
     {
         MemberDialogs::setFactory({});
-        RECHARGE_RULE_CACHE = RechargeRule();
+        PosSession::current().rechargeRuleCache = RechargeRule();
         m_env->cloud.failWithErrors(FakeMembers::RECHARGE_RULE_METHOD, QStringLiteral("服务忙"), 1);
         auto told = DialogDriver::answerMessage();
         QVERIFY(!MemberDialogs::create()->editMember(m_env->members().memberById("503"), true));

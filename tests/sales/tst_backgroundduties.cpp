@@ -6,7 +6,6 @@
 #include "sales/BackgroundDuties.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/PosSettingTable.h"
 #include "storage/SqlTable.h"
 #include "support/dialogdriver.h"
@@ -116,7 +115,7 @@ private slots:
         m_cloud->useAsRouter();
         POS_App::instance()->setPassport(
             Passport(QJsonObject { { "userName", "张三" }, { "userId", "77" } }));
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         m_exits.clear();
         Platform::setExitProcessFunction([this](int code) { m_exits << code; });
     }
@@ -128,7 +127,7 @@ private slots:
         m_cloud.reset();
         m_db.reset();
         m_dir.reset();
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
     }
 
     // The schedule: the badge and the network test every minute, the clock every second, the
@@ -286,11 +285,11 @@ private slots:
         QFETCH(int, milliseconds);
         QFETCH(QString, icon);
         QFETCH(bool, up);
-        NETWORK_UP = !up;
+        PosSession::current().setNetworkUp(!up);
         QVERIFY(
             QMetaObject::invokeMethod(window(), "slot_api_test_result", Q_ARG(int, milliseconds)));
         QVERIFY(samePicture(get<QLabel>("lbl_network"), icon));
-        QCOMPARE(NETWORK_UP, up);
+        QCOMPARE(PosSession::current().isNetworkUp(), up);
     }
 
     // A failing quick test shows the icon of no connection at once and clears the flag.
@@ -299,7 +298,7 @@ private slots:
         window();
         API_ROUTER_URL = FakeCloud::refusedRouterUrl();
         runTick(60);
-        QTRY_VERIFY(!NETWORK_UP);
+        QTRY_VERIFY(!PosSession::current().isNetworkUp());
         QVERIFY(samePicture(get<QLabel>("lbl_network"), ":/POS/Resource/network3.png"));
     }
 
@@ -333,7 +332,7 @@ private slots:
         API_ROUTER_URL = FakeCloud::refusedRouterUrl();
         QMetaObject::invokeMethod(window(), "slot_menu_sync_order");
         QVERIFY(waitForIdleQueue());
-        QVERIFY(!NETWORK_UP);
+        QVERIFY(!PosSession::current().isNetworkUp());
         QCOMPARE(statusText(), QStringLiteral("笔订单未同步"));
         QCOMPARE(counterText(), QStringLiteral("2"));
         QVERIFY(!window()->isUploadAnimating());
@@ -348,7 +347,7 @@ private slots:
         QVERIFY(m_db->addOrder(32, false));
         cloud().delayReply(uploadMethod, 400, 1);
         window()->orderUploads().loadPending();
-        window()->syncNextOrder();
+        window()->orderUploads().syncNextOrder();
         QTRY_VERIFY(window()->isUploadAnimating());
         const QStringList steps { "同步中", "同步中。", "同步中。。", "同步中。。。", "同步中" };
         for (const QString &step : steps) {

@@ -14,7 +14,6 @@
 #include "sales/CartReturnHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
@@ -103,9 +102,9 @@ class TestCartReturn : public QObject
     // The cart as it was rung up, nothing stored, nothing printed.
     void checkCartKept()
     {
-        QCOMPARE(window->cart().count(), 2);
-        QCOMPARE(window->cart().line(0).getQuantity(), 2.0);
-        QCOMPARE(window->cart().line(1).getQuantity(), 1.0);
+        QCOMPARE(window->sale().cart().count(), 2);
+        QCOMPARE(window->sale().cart().line(0).getQuantity(), 2.0);
+        QCOMPARE(window->sale().cart().line(1).getQuantity(), 1.0);
         QCOMPARE(screen->get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("13.50"));
         QCOMPARE(orderRows().size(), 0);
         if (slips)
@@ -146,7 +145,7 @@ private slots:
         slips.reset();
         window = nullptr;
         screen.reset();
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         QCOMPARE(pending, 0);
     }
 
@@ -189,7 +188,7 @@ private slots:
             Clerk clerk;
             clerk.setUserId(clerkId);
             clerk.setUserName(QStringLiteral("导购甲"));
-            window->setClerk(clerk);
+            window->sale().setClerk(clerk);
         }
         const CartReturnHandOver::Draft draft = CartReturnHandOver::build(window->sale(), part);
         QVERIFY(draft.refusal.isEmpty());
@@ -220,9 +219,9 @@ private slots:
     {
         QFETCH(int, couponRow);
         ringUp();
-        OrderLineCreateRequest line = window->cart().line(couponRow);
+        OrderLineCreateRequest line = window->sale().cart().line(couponRow);
         line.setPromotionObjectId(QStringLiteral("4401"));
-        window->cart().refreshOrderLine(couponRow, line);
+        window->sale().cart().refreshOrderLine(couponRow, line);
         QCOMPARE(CartReturnHandOver::build(window->sale(), true).refusal,
             CartReturnHandOver::COUPON_REFUSAL);
 
@@ -233,7 +232,8 @@ private slots:
         QCOMPARE(
             message->text, QStringLiteral("当前订单有使用优惠券，请取消使用优惠券再进行退货！"));
         checkCartKept();
-        QCOMPARE(window->cart().line(couponRow).getPromotionObjectId(), QStringLiteral("4401"));
+        QCOMPARE(
+            window->sale().cart().line(couponRow).getPromotionObjectId(), QStringLiteral("4401"));
     }
 
     // An empty cart opens nothing and stores nothing.
@@ -316,7 +316,7 @@ private slots:
             QCOMPARE(box->text, message);
         if (stored) {
             QCOMPARE(orderRows().size(), 1);
-            QVERIFY(window->cart().isEmpty());
+            QVERIFY(window->sale().cart().isEmpty());
         } else {
             checkCartKept();
         }
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(head.value("returnType"), QJsonValue("PART"));
         QCOMPARE(head.value("revenueAmount"), QJsonValue("-13.50"));
         QCOMPARE(slips->slips(), QStringList { "printOrderReceipt" });
-        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
     }
 
     // The refund checkout left with "是否返回？" answered yes: no return dialog, nothing changes.
@@ -481,19 +481,19 @@ private slots:
             1));
         QVERIFY(cloud.start());
         cloud.useAsRouter();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         CheckoutFixtures::answerUploadNetworkTestsAtOnce();
         FakeDeviceCatalog catalog({ "Receipt80" });
         PdfPrintTarget pdf;
         CheckoutFixtures::useDeviceConfig(QJsonObject { { "ticket_main_print", "Receipt80" } });
-        window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        window->sale().setMember(CheckoutFixtures::member(QStringLiteral("7001")));
         QCOMPARE(screen->get<QStackedWidget>("stackedWidget")->currentWidget(),
             screen->get<QWidget>("page_member"));
         for (const QString code : { "6901001", "6901001", "6901002" }) {
             QTest::keyClicks(window, code);
             QTest::keyClick(window, Qt::Key_Return);
         }
-        QCOMPARE(window->cart().count(), 2);
+        QCOMPARE(window->sale().cart().count(), 2);
         QCOMPARE(screen->get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("13.50"));
 
         auto dialog = DialogDriver::onModal<POS_Dlg_Return_Order>(
@@ -520,8 +520,8 @@ private slots:
             QJsonValue(QDate::currentDate().addDays(-3).toString("yyyy-MM-dd")));
 
         // Ready for the next customer.
-        QVERIFY(window->cart().isEmpty());
-        QVERIFY(window->member().getId().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
+        QVERIFY(window->sale().member().getId().isEmpty());
         QCOMPARE(screen->get<QStackedWidget>("stackedWidget")->currentWidget(),
             screen->get<QWidget>("page"));
         QCOMPARE(screen->get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("0.00"));

@@ -8,7 +8,6 @@
 #include "core/helpers.h"
 #include "sales/CheckoutHandOver.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -149,7 +148,7 @@ private slots:
         cashier.setUserId(QStringLiteral("9001"));
         cashier.setUserName(QStringLiteral("张三"));
         POS_App::instance()->setPassport(cashier);
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
     }
     void cleanup()
     {
@@ -297,7 +296,7 @@ private slots:
         QFETCH(bool, networkUp);
         QFETCH(int, requests);
         usePromotions(enabled);
-        NETWORK_UP = networkUp;
+        PosSession::current().setNetworkUp(networkUp);
         m_cart.refreshOrderTree(goodsLine("101", 10, 1), true);
         handOver().run();
         QCOMPARE(m_cloud.requests(TRY_METHOD).size(), requests);

@@ -13,7 +13,6 @@
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/PictureRequest.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/fakedemoshop.h"
@@ -105,11 +104,11 @@ private slots:
         QVERIFY(m_cloud->start());
         QVERIFY(m_cloud->port() != 8480);
         m_cloud->useAsRouter();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         POS_Http::setSession(QStringLiteral("880000000000000001"));
-        MEMBER_LEVELS.clear();
-        POINT_RULE_CACHE = PointRule(QJsonObject());
-        RECHARGE_RULE_CACHE = RechargeRule();
+        PosSession::current().memberLevels.clear();
+        PosSession::current().pointRuleCache = PointRule(QJsonObject());
+        PosSession::current().rechargeRuleCache = RechargeRule();
     }
 
     void cleanup()
@@ -119,7 +118,7 @@ private slots:
         PictureQueue::instance().clear();
         POS_App::instance()->setPosDetail(PosDetail());
         POS_Http::setSession(QString());
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         m_demo.reset();
         m_cloud.reset();
         m_clock.reset();
@@ -220,7 +219,7 @@ private slots:
         QVERIFY2(pad->ok(), qPrintable(pad->failure));
         if (passwordPad)
             QVERIFY2(passwordPad->ok(), qPrintable(passwordPad->failure));
-        QCOMPARE(screen->window->member().getCardNumber(), card);
+        QCOMPARE(screen->window->sale().member().getCardNumber(), card);
         const auto form = leaveRechargeForm();
         QTest::mouseClick(screen->get<QPushButton>("btn_member_recharge"), Qt::LeftButton);
         QVERIFY2(form->ok(), qPrintable(form->failure));

@@ -10,7 +10,6 @@
 #include "sales/MemberLogin.h"
 #include "session/POS_App.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 #include "support/fakecloud.h"
 #include "support/fakemembers.h"
 #include "support/recordingslipprinting.h"
@@ -178,8 +177,8 @@ private slots:
         m_members->addMember(FakeMembers::member("13", "Abc", "AB770001", "15000000003", LEVEL_ID));
         m_members->addMember(
             FakeMembers::member("14", "张138", "99000004", "17000000004", LEVEL_ID));
-        MEMBER_LEVELS.clear();
-        POINT_RULE_CACHE = PointRule(QJsonObject());
+        PosSession::current().memberLevels.clear();
+        PosSession::current().pointRuleCache = PointRule(QJsonObject());
         POS_App::instance()->setCouponDefinitions({});
         m_sale = std::make_unique<SaleState>();
         m_screen = ScriptedScreen();

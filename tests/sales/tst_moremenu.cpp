@@ -652,7 +652,8 @@ private slots:
         };
         QVERIFY(m_screen->catalogue.addOrder(1, sale("A1"), now, "STANDARD", 20001));
         QVERIFY(m_screen->catalogue.addOrder(2, sale("B1"), now, "STANDARD", 20002));
-        window->setClerk(Clerk(QJsonObject { { "userId", "20002" }, { "userName", "导购" } }));
+        window->sale().setClerk(
+            Clerk(QJsonObject { { "userId", "20002" }, { "userName", "导购" } }));
 
         QJsonArray listed;
         QWidget *parentSeen = window;

@@ -14,8 +14,8 @@
 #include "sales/HeldOrders.h"
 #include "sales/MemberLogin.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "session/PosSession.h"
 #include "session/memberlevels.h"
-#include "session/session.h"
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "support/checkoutfixtures.h"
@@ -99,7 +99,7 @@ class TestOrderOperations : public QObject
     POS_Dlg_Main2 *m_window = nullptr;
 
     QString label(const char *name) const { return m_screen->get<QLabel>(name)->text(); }
-    CartModel &cart() const { return m_window->cart(); }
+    CartModel &cart() const { return m_window->sale().cart(); }
     void scan(const QString &code) { m_window->scanItem(code); }
     void key(Qt::Key pressed) { QTest::keyClick(m_window, pressed); }
     void orderButton()
@@ -148,9 +148,9 @@ private slots:
         member.insert("balance", 120.5);
         member.insert("point", 300);
         m_members->addMember(member);
-        MEMBER_LEVELS.clear();
-        POINT_RULE_CACHE = PointRule(QJsonObject());
-        NETWORK_UP = true;
+        PosSession::current().memberLevels.clear();
+        PosSession::current().pointRuleCache = PointRule(QJsonObject());
+        PosSession::current().setNetworkUp(true);
         POS_Http::setSession(QStringLiteral("880000000000000001"));
         POS_App *app = POS_App::instance();
         app->setPassport(Passport(QJsonObject { { "userId", USER_ID }, { "userName", "张三" } }));
@@ -172,7 +172,7 @@ private slots:
         m_members.reset();
         m_cloud.reset();
         POS_Http::setSession(QString());
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         QCOMPARE(pending, 0);
     }
 
@@ -236,11 +236,11 @@ private slots:
     {
         scan(QStringLiteral("6901001"));
         NativeMember member(QJsonObject { { "id", "11" }, { "name", "王小明" } });
-        m_window->setMember(member);
-        m_window->setClerk(Clerk(QJsonObject { { "userId", "9" }, { "userName", "导购" } }));
+        m_window->sale().setMember(member);
+        m_window->sale().setClerk(Clerk(QJsonObject { { "userId", "9" }, { "userName", "导购" } }));
         OrderHeadCreateRequest head;
         head.setPromotionObjectAmount(Money::fromFen(250));
-        m_window->setOrderHead(head);
+        m_window->sale().setOrderHead(head);
 
         auto popup = choose(QStringLiteral("btn_clear"));
         auto no = DialogDriver::answerMessage(QStringLiteral("btn_no"));
@@ -257,10 +257,10 @@ private slots:
         check(popup);
         check(yes);
         QVERIFY(cart().isEmpty());
-        QVERIFY(!m_window->orderHead().hasPromotionObjectAmount());
+        QVERIFY(!m_window->sale().orderHead().hasPromotionObjectAmount());
         QCOMPARE(label("lbl_revenue_amount_value"), QStringLiteral("0.00"));
-        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
-        QCOMPARE(m_window->clerk().getUserId(), QStringLiteral("9"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("11"));
+        QCOMPARE(m_window->sale().clerk().getUserId(), QStringLiteral("9"));
     }
 
     // 部分退货 and 整单退货 reach the cart return with "PART" and "ALL" (only the whole return
@@ -324,8 +324,8 @@ private slots:
         check(popup);
         check(dialog);
         QCOMPARE(prices(), (QStringList { "8.99", "18.00" }));
-        QCOMPARE(m_window->orderHead().getPromotionObjectId(), QStringLiteral("4"));
-        QCOMPARE(m_window->orderHead().getPromotionObjectAmount(), Money::fromFen(300));
+        QCOMPARE(m_window->sale().orderHead().getPromotionObjectId(), QStringLiteral("4"));
+        QCOMPARE(m_window->sale().orderHead().getPromotionObjectAmount(), Money::fromFen(300));
         QCOMPARE(label("lbl_revenue_amount_value"), QStringLiteral("26.99"));
 
         // The coupon's prices are not discounted again.
@@ -447,7 +447,7 @@ private slots:
         QJsonObject member
             = FakeMembers::member("11", "王小明", "88000001", "13800000001", LEVEL_ID);
         member.insert("isOpenCard", true);
-        m_window->setMember(m_window->getMemberExtendInf(NativeMember(member)));
+        m_window->sale().setMember(m_window->getMemberExtendInf(NativeMember(member)));
         QVERIFY(memberPageShown());
         scan(QStringLiteral("6901002")); // at the member's 95 %
         QCOMPARE(prices(), QStringList { "19.00" });
@@ -456,7 +456,7 @@ private slots:
         key(Qt::Key_F6);
         check(pad);
         QVERIFY(cart().isEmpty());
-        QVERIFY(m_window->member().getId().isEmpty());
+        QVERIFY(m_window->sale().member().getId().isEmpty());
         QVERIFY(!memberPageShown());
         const QJsonArray held = PosGuadanTable().heldOrders("EARLY", USER_ID);
         QCOMPARE(held.size(), 1);
@@ -465,7 +465,7 @@ private slots:
         auto list = answerList(QStringLiteral("btn_enter"));
         key(Qt::Key_F6);
         check(list);
-        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("11"));
         QVERIFY(memberPageShown());
         QCOMPARE(cart().count(), 1);
         QCOMPARE(prices(), QStringList { "19.00" });
@@ -578,7 +578,7 @@ private slots:
             check(wait);
         QCOMPARE(cart().count(), 1);
         if (message.isEmpty()) {
-            QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+            QCOMPARE(m_window->sale().member().getId(), QStringLiteral("11"));
             QVERIFY(memberPageShown());
             QCOMPARE(label("lbl_member_name"), QStringLiteral("王小明"));
             QCOMPARE(label("lbl_member_balance"), QStringLiteral("120.50"));
@@ -587,7 +587,7 @@ private slots:
         }
         check(refused);
         QCOMPARE(refused->text, message);
-        QVERIFY(m_window->member().getId().isEmpty());
+        QVERIFY(m_window->sale().member().getId().isEmpty());
         QVERIFY(!memberPageShown());
         QCOMPARE(prices(), QStringList { "9.99" });
         QVERIFY(!cart().line(0).getEnableDiscount());

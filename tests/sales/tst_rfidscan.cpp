@@ -62,7 +62,7 @@ public:
 
     QPushButton *button() const { return get<QPushButton>("btn_rfid_scan"); }
     void pressF9() const { QTest::keyClick(window.get(), Qt::Key_F9); }
-    CartModel &cart() const { return window->cart(); }
+    CartModel &cart() const { return window->sale().cart(); }
     // The cart as "itemId x quantity [tags]" per line.
     QStringList lines() const
     {
@@ -169,7 +169,7 @@ private slots:
 
         OrderHeadCreateRequest head;
         head.setPromotionObjectId(QStringLiteral("66"));
-        screen.window->setOrderHead(head);
+        screen.window->sale().setOrderHead(head);
         const auto onTag = DialogDriver::answerMessage();
         m_reader.queueTags({ epc(123, 2) });
         QTRY_VERIFY(onTag->answered);
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(onKey->text, COUPON_TEXT);
         QCOMPARE(screen.button()->text(), QStringLiteral("停止扫描[1]"));
 
-        screen.window->setOrderHead(OrderHeadCreateRequest());
+        screen.window->sale().setOrderHead(OrderHeadCreateRequest());
         screen.pressF9();
         QTRY_COMPARE(screen.button()->text(), QStringLiteral("扫描"));
     }

@@ -87,7 +87,7 @@ public:
 
     QTreeWidget *tree() const { return get<QTreeWidget>("treeWidget"); }
     QLineEdit *input() const { return get<QLineEdit>("ldt_input"); }
-    CartModel &cart() const { return window->cart(); }
+    CartModel &cart() const { return window->sale().cart(); }
     QString label(const char *name) const { return get<QLabel>(name)->text(); }
 
     void scan(const QString &code) const
@@ -126,7 +126,7 @@ public:
     {
         OrderHeadCreateRequest head;
         head.setPromotionObjectId(QStringLiteral("66"));
-        window->setOrderHead(head);
+        window->sale().setOrderHead(head);
     }
 };
 
@@ -782,7 +782,7 @@ private slots:
     {
         CartScreen screen;
         screen.open();
-        screen.window->setMember(NativeMember(QJsonObject { { "id", "88" },
+        screen.window->sale().setMember(NativeMember(QJsonObject { { "id", "88" },
             { "level",
                 QJsonObject { { "pricingMethod", "DISCOUNT_RATE" }, { "discountRate", 85 } } } }));
         screen.scan(QStringLiteral("6901003"));
@@ -792,7 +792,7 @@ private slots:
         QVERIFY(screen.get("lbl_total_amount_value")->isVisible());
         QVERIFY(screen.get("lbl_member_amount_flag")->isVisible());
 
-        screen.window->setMember(NativeMember(QJsonObject { { "id", "89" },
+        screen.window->sale().setMember(NativeMember(QJsonObject { { "id", "89" },
             { "level",
                 QJsonObject { { "pricingMethod", "MEMBER_PRICE" }, { "memberPrice", "2" } } } }));
         screen.scan(QStringLiteral("6901004"));
@@ -820,7 +820,7 @@ private slots:
         QVERIFY(holder && holder->property("PROPERTY_COUPON_PRICE").isValid());
         auto *caption = qobject_cast<QLabel *>(screen.tree()->itemWidget(row, 0));
         QVERIFY(caption->styleSheet().contains(QStringLiteral("color: red;")));
-        QCOMPARE(screen.window->usedPointsTotal(), 0.0);
+        QCOMPARE(screen.window->sale().cart().usedPointsTotal(), 0.0);
     }
 };
 

@@ -13,7 +13,7 @@
 #include "payment/POS_Dlg_Payment_Point.h"
 #include "sales/CheckoutHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
@@ -71,7 +71,7 @@ class TestSalesCheckoutKey : public QObject
             QVERIFY(screen.catalogue.addItem(item, 1));
         QVERIFY(cloud.start());
         cloud.useAsRouter();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         CheckoutFixtures::usePosConfig(QJsonObject());
     }
 
@@ -123,10 +123,10 @@ private slots:
         QVERIFY(screen.catalogue.ok());
         RecordingSlipPrinting printer;
         POS_Dlg_Main2 *window = screen.open();
-        window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        window->sale().setMember(CheckoutFixtures::member(QStringLiteral("7001")));
         Clerk clerk;
         clerk.setUserId(QStringLiteral("123"));
-        window->setClerk(clerk);
+        window->sale().setClerk(clerk);
         window->refreshOrderTree(goodsLine("101", 3.5, 2), true, false);
         window->refreshOrderTree(goodsLine("102", 1.25, 1), true, false);
         screen.get<QStackedWidget>("stackedWidget")
@@ -142,24 +142,24 @@ private slots:
         const QString count = screen.get<QLabel>("lbl_total_count_value")->text();
         const QString revenue = screen.get<QLabel>("lbl_revenue_amount_value")->text();
         if (result == 0) {
-            QCOMPARE(window->cart().count(), 2);
+            QCOMPARE(window->sale().cart().count(), 2);
             QCOMPARE(revenue, QStringLiteral("8.25"));
-            QCOMPARE(window->member().getId(), QStringLiteral("7001"));
+            QCOMPARE(window->sale().member().getId(), QStringLiteral("7001"));
             QVERIFY(printer.calls.isEmpty());
             return;
         }
-        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
         QCOMPARE(count, QStringLiteral("0"));
         QCOMPARE(revenue, QStringLiteral("0.00"));
         QCOMPARE(screen.get<QLabel>("lbl_total_amount_value")->text(), QStringLiteral("0.00"));
         if (result == 2) {
-            QCOMPARE(window->member().getId(), QStringLiteral("7001"));
-            QCOMPARE(window->clerk().getUserId(), QStringLiteral("123"));
+            QCOMPARE(window->sale().member().getId(), QStringLiteral("7001"));
+            QCOMPARE(window->sale().clerk().getUserId(), QStringLiteral("123"));
             QVERIFY(printer.calls.isEmpty());
             return;
         }
-        QVERIFY(window->member().getId().isEmpty());
-        QVERIFY(window->clerk().getUserId().isEmpty());
+        QVERIFY(window->sale().member().getId().isEmpty());
+        QVERIFY(window->sale().clerk().getUserId().isEmpty());
         QCOMPARE(
             screen.get<QPushButton>("btn_clerk_login")->text(), QStringLiteral("登录导购员[F10]"));
         QVERIFY(screen.get<QPushButton>("btn_clerk_clear")->isHidden());
@@ -287,7 +287,7 @@ private slots:
             QTest::keyClicks(window, code);
             QTest::keyClick(window, Qt::Key_Return);
         }
-        QCOMPARE(window->cart().count(), 2);
+        QCOMPARE(window->sale().cart().count(), 2);
 
         DialogDriver::AnswerPtr preview;
         if (promotion)
@@ -325,8 +325,8 @@ private slots:
             QCOMPARE(printer->slips(), QStringList({ "printOrderReceipt" }));
             QCOMPARE(printer->calls.first().receipt.orderHead.getOrderNumber(), orderNumber);
         }
-        QVERIFY(window->cart().isEmpty());
-        QVERIFY(window->member().getId().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
+        QVERIFY(window->sale().member().getId().isEmpty());
         QCOMPARE(screen.get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("0.00"));
 
         const QString take = QStringLiteral("api.pos.promotion.take");
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(cloud.requests(QStringLiteral("api.pos.retail.posSyncOrder.create")).isEmpty());
         QVERIFY(cloud.requests(QStringLiteral("api.pos.promotion.take")).isEmpty());
         QVERIFY(printer.calls.isEmpty());
-        QCOMPARE(window->cart().count(), 2);
+        QCOMPARE(window->sale().cart().count(), 2);
     }
 
     // The checkout's print box, without the bill summary, sets the switch for the checkouts that
@@ -431,7 +431,7 @@ private slots:
         QVERIFY2(left->ok(), qPrintable(left->failure));
         QVERIFY2(question->ok(), qPrintable(question->failure));
         QCOMPARE(question->text, QStringLiteral("是否返回？"));
-        QCOMPARE(window->cart().count(), 1);
+        QCOMPARE(window->sale().cart().count(), 1);
         QVERIFY(!window->sale().isPrintReceipt());
 
         // With number slips the box shows the switch it was handed.
@@ -450,7 +450,7 @@ private slots:
         QVERIFY2(cash->ok(), qPrintable(cash->failure));
         QCOMPARE(ticked, std::optional<bool>(false));
         QCOMPARE(SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*")).size(), 1);
-        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
         QVERIFY(printer.calls.isEmpty());
         QVERIFY(!window->sale().isPrintReceipt());
     }
@@ -499,7 +499,7 @@ private slots:
         const QJsonArray orders
             = SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*"));
         QCOMPARE(orders.size(), 1);
-        QVERIFY(window->cart().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
         QVERIFY(!window->sale().numberSlip());
     }
 
@@ -520,10 +520,10 @@ private slots:
         CheckoutFixtures::useTerminal(
             CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
         // 500 points; 100 points pay 1.00, at most half of what is due.
-        window->setMember(CheckoutFixtures::member(QStringLiteral("7001"), 500, "AMOUNT"));
+        window->sale().setMember(CheckoutFixtures::member(QStringLiteral("7001"), 500, "AMOUNT"));
         QTest::keyClicks(window, QStringLiteral("6901003"));
         QTest::keyClick(window, Qt::Key_Return);
-        QCOMPARE(window->cart().count(), 1);
+        QCOMPARE(window->sale().cart().count(), 1);
 
         auto checkout = DialogDriver::onModal<POS_Dlg_Jiesuan>(
             [](POS_Dlg_Jiesuan *dialog, DialogDriver::Answer &answer) {
@@ -575,8 +575,8 @@ private slots:
         QCOMPARE(uploaded.value("paymentHeadCreateRequest").toObject().value("pointUsed"),
             QJsonValue("500.00"));
         QCOMPARE(printer.slips(), QStringList({ "printOrderReceipt" }));
-        QVERIFY(window->cart().isEmpty());
-        QVERIFY(window->member().getId().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
+        QVERIFY(window->sale().member().getId().isEmpty());
     }
 
     // A member sale is paid and stored, but the answer to its upload is lost; the cashier leaves
@@ -598,10 +598,10 @@ private slots:
         POS_Dlg_Main2 *window = screen.open();
         CheckoutFixtures::useTerminal(
             CheckoutFixtures::terminal(CheckoutFixtures::accounts({ "CASH" })));
-        window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        window->sale().setMember(CheckoutFixtures::member(QStringLiteral("7001")));
         QTest::keyClicks(window, QStringLiteral("6901003"));
         QTest::keyClick(window, Qt::Key_Return);
-        QCOMPARE(window->cart().count(), 1);
+        QCOMPARE(window->sale().cart().count(), 1);
         // The cloud takes the upload, then the connection is cut before its answer.
         const QString upload = QStringLiteral("api.pos.retail.posSyncOrder.create");
         cloud.dropConnection(upload, 1);
@@ -631,8 +631,8 @@ private slots:
         QCOMPARE(result, int(POS_Dlg_Jiesuan::StoredUploadUnknown));
 
         // The sale is over, as a finished one is.
-        QVERIFY(window->cart().isEmpty());
-        QVERIFY(window->member().getId().isEmpty());
+        QVERIFY(window->sale().cart().isEmpty());
+        QVERIFY(window->sale().member().getId().isEmpty());
         QCOMPARE(screen.get<QLabel>("lbl_revenue_amount_value")->text(), QStringLiteral("0.00"));
         QCOMPARE(screen.get<QStackedWidget>("stackedWidget")->currentWidget(),
             screen.get<QWidget>("page"));
@@ -647,7 +647,7 @@ private slots:
             row.value("ORDER_NUMBER").toString());
         QCOMPARE(cloud.orderUploadsOf(referenceId), 1);
         // Left to the manual upload: the upload the sale's end started does not take it.
-        QVERIFY(window->uploadQueue().isEmpty());
+        QVERIFY(window->orderUploads().rows().isEmpty());
 
         // The checkout key has nothing left to check out.
         m_calls = 0;

@@ -114,7 +114,7 @@ private slots:
         QTest::keyClick(m_window, Qt::Key_F10);
         QVERIFY2(second->ok(), qPrintable(second->failure));
         QCOMPARE(second->text, QStringLiteral("李强"));
-        QCOMPARE(m_window->clerk().getUserId(), QStringLiteral("20001"));
+        QCOMPARE(m_window->sale().clerk().getUserId(), QStringLiteral("20001"));
         QCOMPARE(button("btn_clerk_login")->text(), QStringLiteral("王芳 [导购员]"));
         QVERIFY(!button("btn_clerk_clear")->isHidden());
     }
@@ -129,8 +129,8 @@ private slots:
         QTest::mouseClick(button("btn_clerk_clear"), Qt::LeftButton);
         QCOMPARE(button("btn_clerk_login")->text(), noClerkCaption);
         QVERIFY(button("btn_clerk_clear")->isHidden());
-        QVERIFY(m_window->clerk().getUserId().isEmpty());
-        QCOMPARE(m_window->clerk().toJsonObject(), QJsonObject());
+        QVERIFY(m_window->sale().clerk().getUserId().isEmpty());
+        QCOMPARE(m_window->sale().clerk().toJsonObject(), QJsonObject());
     }
 
     // The chosen clerk goes into the order as its salesperson; the finished sale lets go of it.
@@ -159,7 +159,7 @@ private slots:
         QTest::mouseClick(button("btn_jiezhang"), Qt::LeftButton);
         QCOMPARE(sent.toJsonObject().value("salesPersonId").toString(), QStringLiteral("20001"));
         QCOMPARE(sent.toJsonObject().value("salesPersonName").toString(), QStringLiteral("王芳"));
-        QVERIFY(m_window->clerk().getUserId().isEmpty());
+        QVERIFY(m_window->sale().clerk().getUserId().isEmpty());
         QCOMPARE(button("btn_clerk_login")->text(), noClerkCaption);
     }
 
@@ -174,16 +174,16 @@ private slots:
         const auto picker = pickClerk(QStringLiteral("wf"), QStringLiteral("btn_ok"));
         QTest::keyClick(m_window, Qt::Key_F10);
         QVERIFY2(picker->ok(), qPrintable(picker->failure));
-        m_window->setMember(CheckoutFixtures::member(QStringLiteral("7001")));
+        m_window->sale().setMember(CheckoutFixtures::member(QStringLiteral("7001")));
         m_window->refreshOrderTree(goodsLine("101", 3.5, 2), true, false);
 
         const auto confirm = DialogDriver::clickInModal<POS_Dlg_Return_Order>({ "btn_ok" });
         m_window->returnOrder(true);
         QVERIFY2(confirm->ok(), qPrintable(confirm->failure));
         QCOMPARE(SqlTable(QStringLiteral("POS_ORDER")).sqlSelect(QStringLiteral("*")).size(), 1);
-        QVERIFY(m_window->cart().isEmpty());
-        QVERIFY(m_window->member().getId().isEmpty());
-        QCOMPARE(m_window->clerk().getUserId(), QStringLiteral("20001"));
+        QVERIFY(m_window->sale().cart().isEmpty());
+        QVERIFY(m_window->sale().member().getId().isEmpty());
+        QCOMPARE(m_window->sale().clerk().getUserId(), QStringLiteral("20001"));
         QCOMPARE(button("btn_clerk_login")->text(), QStringLiteral("王芳 [导购员]"));
         QVERIFY(!button("btn_clerk_clear")->isHidden());
 

@@ -14,7 +14,8 @@
 #include "members/POS_Dlg_VIP_Recharge.h"
 #include "sales/MemberLogin.h"
 #include "sales/POS_Dlg_Main2.h"
-#include "session/session.h"
+#include "session/PosSession.h"
+#include "session/memberlevels.h"
 #include "support/dialogdriver.h"
 #include "support/fakecardreader.h"
 #include "support/fakecloud.h"
@@ -93,7 +94,7 @@ class TestSalesMembers : public QObject
     }
     QString cartPrice(int row) const
     {
-        return Money::fromYuan(m_window->cart().line(row).getUnitPrice()).text();
+        return Money::fromYuan(m_window->sale().cart().line(row).getUnitPrice()).text();
     }
     void loginAs(const QString &keyword)
     {
@@ -134,11 +135,11 @@ private slots:
         m_members->addMember(lost);
         m_members->addMember(
             FakeMembers::member("14", "有密码", "88000004", "15000000004", LEVEL_ID), PASSWORD);
-        MEMBER_LEVELS.clear();
-        POINT_RULE_CACHE = PointRule(QJsonObject());
+        PosSession::current().memberLevels.clear();
+        PosSession::current().pointRuleCache = PointRule(QJsonObject());
         POS_App::instance()->setCouponDefinitions(
             { CouponDefinition(QJsonObject { { "id", "5" } }) });
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         POS_Http::setSession(QStringLiteral("880000000000000001"));
         m_window = m_screen->open();
         m_window->scanItem(QStringLiteral("6901001"));
@@ -152,7 +153,7 @@ private slots:
         m_members.reset();
         m_cloud.reset();
         POS_Http::setSession(QString());
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
     }
 
     void acceptedMemberShowsEverywhere()
@@ -244,8 +245,8 @@ private slots:
             removeTheLine();
             loginAs(QStringLiteral("88000001"));
         }
-        QCOMPARE(m_window->cart().count(), 0);
-        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+        QCOMPARE(m_window->sale().cart().count(), 0);
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("11"));
         QCOMPARE(text("lbl_revenue_amount_value"), QStringLiteral("0.00"));
         QVERIFY2(!struck->isVisibleTo(m_window) || !struck->font().strikeOut(),
             qPrintable(struck->text()));
@@ -280,7 +281,7 @@ private slots:
             QVERIFY2(box->ok(), qPrintable(box->failure));
             QCOMPARE(box->text, message);
         }
-        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("11"));
         QVERIFY(memberPageShown());
         QCOMPARE(panel(), shown);
         QVERIFY(display.members.isEmpty());
@@ -303,7 +304,7 @@ private slots:
         QCOMPARE(wrong->text, QString::number(QLineEdit::Password));
         QVERIFY2(retry->ok(), qPrintable(retry->failure));
         QCOMPARE(retry->text, MemberLogin::WRONG_PASSWORD_TEXT);
-        QCOMPARE(m_window->member().getId(), QStringLiteral("11"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("11"));
         QCOMPARE(panel(), shown);
 
         RecordingDisplay display;
@@ -311,7 +312,7 @@ private slots:
         auto right = typePassword(PASSWORD);
         click("btn_member_login");
         QVERIFY2(right->ok(), qPrintable(right->failure));
-        QCOMPARE(m_window->member().getId(), QStringLiteral("14"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("14"));
         QCOMPARE(text("lbl_member_name"), QStringLiteral("有密码"));
         QCOMPARE(display.members, QStringList { "14" });
         QCOMPARE(m_cloud->lastRequest(FakeMembers::VERIFY_METHOD).param("transactionPassword"),
@@ -330,7 +331,7 @@ private slots:
         click("btn_member_login");
         QVERIFY2(list->ok(), qPrintable(list->failure));
         QCOMPARE(list->text, QStringLiteral("12"));
-        QCOMPARE(m_window->member().getId(), QStringLiteral("12"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("12"));
         QCOMPARE(text("lbl_member_name"), QStringLiteral("李小红"));
     }
 
@@ -359,16 +360,16 @@ private slots:
         QVERIFY2(pad->ok(), qPrintable(pad->failure));
         QCOMPARE(m_cloud->lastRequest(FakeMembers::SEARCH_METHOD).param("keyword"),
             QStringLiteral("88000002"));
-        QCOMPARE(m_window->member().getId(), QStringLiteral("12"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("12"));
     }
 
     void logoutRemovesMemberOnlyGoods()
     {
         loginAs(QStringLiteral("88000001"));
         m_window->scanItem(QStringLiteral("6901002")); // members only, for points
-        QCOMPARE(m_window->cart().count(), 2);
-        m_window->cart().refreshOrderTree(m_window->cart().line(1), true);
-        QCOMPARE(m_window->cart().count(), 3);
+        QCOMPARE(m_window->sale().cart().count(), 2);
+        m_window->sale().cart().refreshOrderTree(m_window->sale().cart().line(1), true);
+        QCOMPARE(m_window->sale().cart().count(), 3);
         RecordingDisplay display;
 
         auto box = DialogDriver::answerMessage();
@@ -377,9 +378,9 @@ private slots:
         QCOMPARE(box->text, MemberLogin::MEMBER_ONLY_TEXT);
         QCOMPARE(DialogDriver::pendingCount(), 0);
         QVERIFY(!memberPageShown());
-        QCOMPARE(m_window->cart().count(), 1);
+        QCOMPARE(m_window->sale().cart().count(), 1);
         QCOMPARE(cartPrice(0), QStringLiteral("10.00"));
-        QCOMPARE(m_window->cart().line(0).getDiscountRate(), 1.0);
+        QCOMPARE(m_window->sale().cart().line(0).getDiscountRate(), 1.0);
         QCOMPARE(text("lbl_revenue_amount_value"), QStringLiteral("10.00"));
         QVERIFY(!m_screen->get<QLabel>("lbl_member_amount_flag")->isVisibleTo(m_window));
         QCOMPARE(display.members, QStringList { QString() });
@@ -393,9 +394,9 @@ private slots:
             { { "id", "9101" }, { "amount", 100 }, { "point", 10 }, { "giftAmount", 10 } });
         m_members->setSourceTypes({ QJsonObject { { "id", "1" }, { "name", "朋友推荐" } } });
         m_members->setNextCardNumber(88000100);
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        nextCardNumberState = -1;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().memberSourceTypes.clear();
+        PosSession::current().nextCardNumberState = -1;
 
         auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
             [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
@@ -418,8 +419,8 @@ private slots:
         QVERIFY2(booked->ok(), qPrintable(booked->failure));
         QCOMPARE(booked->text, QStringLiteral("会员充值成功\n充值金额300,获取积分:30"));
 
-        QCOMPARE(m_window->member().getCardNumber(), QStringLiteral("88000100"));
-        QCOMPARE(m_window->member().getName(), QStringLiteral("新会员"));
+        QCOMPARE(m_window->sale().member().getCardNumber(), QStringLiteral("88000100"));
+        QCOMPARE(m_window->sale().member().getName(), QStringLiteral("新会员"));
         QCOMPARE(text("lbl_member_balance"), QStringLiteral("330.00"));
         QCOMPARE(m_members->recharges().size(), 1);
         QCOMPARE(m_cloud->requests(FakeMembers::NEXT_NUMBER_METHOD).size(), 2); // read, taken
@@ -430,13 +431,13 @@ private slots:
     // A form that cannot load its lists is not shown, and nothing changes.
     void registrationWithoutTheLists()
     {
-        RECHARGE_RULE_CACHE = RechargeRule();
+        PosSession::current().rechargeRuleCache = RechargeRule();
         m_cloud->failWithErrors(FakeMembers::RECHARGE_RULE_METHOD, QStringLiteral("规则不可用"));
         auto box = DialogDriver::answerMessage();
         click("btn_member_create");
         QVERIFY2(box->ok(), qPrintable(box->failure));
         QCOMPARE(box->text, QStringLiteral("规则不可用\n充值信息获取异常,请重新获取"));
-        QVERIFY(m_window->member().toJsonObject().isEmpty());
+        QVERIFY(m_window->sale().member().toJsonObject().isEmpty());
         QVERIFY(m_cloud->requests(FakeMembers::SOURCE_TYPES_METHOD).isEmpty());
     }
 
@@ -447,9 +448,9 @@ private slots:
     {
         m_members->setSourceTypes({ QJsonObject { { "id", "1" }, { "name", "朋友推荐" } } });
         m_members->setNextCardNumber(88000300);
-        RECHARGE_RULE_CACHE = RechargeRule();
-        MEMBER_SOURCE_TYPES.clear();
-        nextCardNumberState = -1;
+        PosSession::current().rechargeRuleCache = RechargeRule();
+        PosSession::current().memberSourceTypes.clear();
+        PosSession::current().nextCardNumberState = -1;
 
         auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
             [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
@@ -471,7 +472,7 @@ private slots:
         QVERIFY2(created->ok(), qPrintable(created->failure));
         QCOMPARE(created->text, QStringLiteral("会员创建成功！"));
         QVERIFY2(cancelled->ok(), qPrintable(cancelled->failure));
-        QVERIFY(m_window->member().toJsonObject().isEmpty());
+        QVERIFY(m_window->sale().member().toJsonObject().isEmpty());
         QCOMPARE(panel(), shown);
         QVERIFY(slips.calls.isEmpty());
         QVERIFY(m_members->recharges().isEmpty());
@@ -483,7 +484,7 @@ private slots:
         click("btn_member_login");
         QVERIFY2(pad->ok(), qPrintable(pad->failure));
         QVERIFY2(password->ok(), qPrintable(password->failure));
-        QCOMPARE(m_window->member().getId(), stored.value("id").toString());
+        QCOMPARE(m_window->sale().member().getId(), stored.value("id").toString());
     }
 
     void registeredMemberLogsIn()
@@ -501,7 +502,7 @@ private slots:
         });
         RecordingSlipPrinting slips;
         click("btn_member_create");
-        QCOMPARE(m_window->member().getId(), QStringLiteral("41"));
+        QCOMPARE(m_window->sale().member().getId(), QStringLiteral("41"));
         QCOMPARE(text("lbl_member_balance"), QStringLiteral("50.00"));
         QCOMPARE(slips.calls.size(), 1);
         QCOMPARE(slips.calls.first().slip, QStringLiteral("printRechargeReceipt"));
@@ -527,7 +528,7 @@ private slots:
     {
         m_members->setRechargeRule(QJsonObject {
             { "id", "3" }, { "amount", 100 }, { "point", 10 }, { "giftAmount", 10 } });
-        RECHARGE_RULE_CACHE = RechargeRule();
+        PosSession::current().rechargeRuleCache = RechargeRule();
         loginAs(QStringLiteral("88000001"));
         RecordingSlipPrinting slips;
         auto toppedUp = DialogDriver::onModal<POS_Dlg_VIP_Recharge>(
@@ -554,13 +555,13 @@ private slots:
         m_members->addMember(member.toJsonObject());
         NativeMember completed = m_window->getMemberExtendInf(member);
         QCOMPARE(completed.getLevel().toJsonObject(), QJsonObject());
-        QVERIFY(!POS_Dlg_Main2::hasMemberLevel(QStringLiteral("99")));
+        QVERIFY(!hasMemberLevel(QStringLiteral("99")));
 
         m_members->setLevels({ FakeMembers::memberPriceLevel("99", "1") });
         completed = m_window->getMemberExtendInf(member);
         QCOMPARE(completed.getLevel().getMemberPrice(), QStringLiteral("1"));
-        QVERIFY(POS_Dlg_Main2::hasMemberLevel(QStringLiteral("99")));
-        QCOMPARE(POS_Dlg_Main2::getMemberLevel(QStringLiteral("99")).getPricingMethod(),
+        QVERIFY(hasMemberLevel(QStringLiteral("99")));
+        QCOMPARE(getMemberLevel(QStringLiteral("99")).getPricingMethod(),
             QStringLiteral("MEMBER_PRICE"));
         QCOMPARE(m_cloud->requests(FakeMembers::LEVELS_METHOD).size(), 2);
     }

@@ -7,7 +7,6 @@
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
-#include "session/session.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/salesscreenfixture.h"

@@ -6,7 +6,7 @@
 #include "core/logging.h"
 #include "orders/OrderUploadInFlight.h"
 #include "sales/OrderUploadQueue.h"
-#include "session/session.h"
+#include "session/PosSession.h"
 #include "storage/SqlTable.h"
 #include "support/fakecloud.h"
 #include "support/seededcatalogue.h"
@@ -109,7 +109,7 @@ private slots:
         m_cloud = std::make_unique<FakeCloud>();
         QVERIFY(m_cloud->start());
         m_cloud->useAsRouter();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
     }
 
     void cleanup()
@@ -118,7 +118,7 @@ private slots:
         m_db.reset();
         m_dir.reset();
         Deploy::reset();
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
     }
 
     // Rows are taken from the end of the queue, each after a network test of its own.
@@ -257,11 +257,11 @@ private slots:
     {
         QVERIFY(addOrder(501));
         OrderUploadQueue queue;
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         queue.scheduledUpload();
         QCOMPARE(cloud().requests().size(), 0);
 
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         cloud().delayReply(uploadMethod, 400, 1);
         queue.scheduledUpload();
         QTRY_COMPARE(queue.inFlightId(), QStringLiteral("501"));
@@ -416,7 +416,7 @@ private slots:
         QCOMPARE(queue.size(), 2);
         queue.syncNextOrder();
         QTRY_COMPARE(tested.size(), 1);
-        QVERIFY(!NETWORK_UP);
+        QVERIFY(!PosSession::current().isNetworkUp());
         QVERIFY(tested.first().at(0).toInt() <= 0);
         QVERIFY(queue.isIdle());
         QCOMPARE(counter.size(), 1);
@@ -436,7 +436,7 @@ private slots:
         queue.loadPending();
         queue.syncNextOrder();
         QVERIFY(QTest::qWaitFor([&queue] { return queue.isIdle() && !queue.isTesting(); }, 20000));
-        QVERIFY(NETWORK_UP); // the cloud answered
+        QVERIFY(PosSession::current().isNetworkUp()); // the cloud answered
         QVERIFY(queue.isIdle());
         QCOMPARE(cloud().requests(uploadMethod).size(), 0);
     }
@@ -526,9 +526,9 @@ private slots:
         QTRY_COMPARE(queue.inFlightId(), QStringLiteral("1202"));
         // The network drops meanwhile: the counter empties the queue; then a new order is stored
         // and the cashier uploads by hand.
-        NETWORK_UP = false;
+        PosSession::current().setNetworkUp(false);
         queue.countUnsyncOrders();
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         QVERIFY(addOrder(1203));
         queue.uploadAllPending();
         QCOMPARE(queue.rows().last().toObject().value("ID").toString(), QStringLiteral("1203"));

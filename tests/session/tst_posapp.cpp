@@ -50,15 +50,15 @@ private slots:
     void sessionSeenWithoutTheApplication()
     {
         POS_App *app = application();
-        QCOMPARE(PosSession::instance(), static_cast<PosSession *>(app));
+        QCOMPARE(&PosSession::current(), static_cast<PosSession *>(app));
         app->setPassport(Passport(QJsonObject { { "userId", "u7" } }));
         QCOMPARE(loggedInUserId(), QStringLiteral("u7"));
         {
             PosSession own;
-            QCOMPARE(PosSession::instance(), &own);
+            QCOMPARE(&PosSession::current(), &own);
             QCOMPARE(loggedInUserId(), QString());
         }
-        QCOMPARE(PosSession::instance(), static_cast<PosSession *>(app));
+        QCOMPARE(&PosSession::current(), static_cast<PosSession *>(app));
         QCOMPARE(loggedInUserId(), QStringLiteral("u7"));
         app->setPassport(Passport());
     }

@@ -1,6 +1,6 @@
 #include "support/membercloud.h"
 
-#include "session/session.h"
+#include "session/PosSession.h"
 
 MemberCloud::MemberCloud()
 {
@@ -14,11 +14,11 @@ MemberCloud::~MemberCloud() = default;
 
 void MemberCloud::forgetMemberForms()
 {
-    RECHARGE_RULE_CACHE = RechargeRule();
-    MEMBER_SOURCE_TYPES.clear();
-    MEMBER_LEVELS.clear();
-    nextCardNumberState = -1;
-    NETWORK_UP = true;
-    LOCATION_REGION_ID.clear();
-    LOCATION_CITY_ID.clear();
+    PosSession::current().rechargeRuleCache = RechargeRule();
+    PosSession::current().memberSourceTypes.clear();
+    PosSession::current().memberLevels.clear();
+    PosSession::current().nextCardNumberState = -1;
+    PosSession::current().setNetworkUp(true);
+    PosSession::current().locationRegionId.clear();
+    PosSession::current().locationCityId.clear();
 }

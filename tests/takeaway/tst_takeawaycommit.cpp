@@ -9,7 +9,6 @@
 #include "orders/ordercontent.h"
 #include "sales/OrderUploadQueue.h"
 #include "session/POS_App.h"
-#include "session/session.h"
 #include "storage/SqlConnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakecloud.h"
@@ -94,7 +93,7 @@ private slots:
         useTerminal(takeawayTerminal());
         POS_App::instance()->setPassport(Passport(QJsonObject { { "userId", "501" } }));
         APP_VERSION = QStringLiteral("3.2.1");
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         TakeawayCommit::setCallTimeoutMs(20000);
         TakeawayCommit::setStoreBusyTimeoutMs(0);
         ReturnWriter::setBusyTimeoutMs(0);

@@ -11,7 +11,6 @@
 #include "dialogs/OperationMessageDlg.h"
 #include "session/POS_App.h"
 #include "session/SalesScreenServices.h"
-#include "session/session.h"
 #include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
@@ -108,7 +107,7 @@ private slots:
         useTerminal(takeawayTerminal());
         POS_App::instance()->setPassport(Passport(QJsonObject { { "userId", "501" } }));
         APP_VERSION = QStringLiteral("3.2.1");
-        NETWORK_UP = true;
+        PosSession::current().setNetworkUp(true);
         listenPort = FakeAggregator::freePort();
         Deploy::setValue(QStringLiteral("takeaway/listenPort"), QString::number(listenPort));
         usePosConfig(QJsonObject { { "fmPort", QString::number(aggregator->port()) },
