@@ -16,6 +16,7 @@
 
 #include "records/GoodsRecords.h"
 #include "storage/SqlResult.h"
+#include "storage/posdbconnection.h"
 
 #include <QJsonArray>
 #include <QString>

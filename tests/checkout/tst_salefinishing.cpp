@@ -15,6 +15,7 @@
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -683,7 +684,7 @@ private slots:
     {
         SaleFinishing::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
@@ -768,7 +769,7 @@ private slots:
             usePosConfig(QJsonObject());
         SaleFinishing::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         if (locked)
             QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));

@@ -11,6 +11,7 @@
 #include "session/POS_App.h"
 #include "session/session.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakecloud.h"
 #include "support/seededcatalogue.h"
@@ -357,7 +358,7 @@ private slots:
         auto committer = commit();
         QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-8"))));
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
