@@ -16,6 +16,7 @@
 #include "session/POS_App.h"
 #include "storage/SqlConnection.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 #include "support/benchcatalogue.h"
 
 #include "benchfigures.h"
@@ -69,7 +70,7 @@ bool plainCopy(const QString &target)
 {
     SqlConnection source;
     SqlConnection copy;
-    if (!source.openPosDb() || !copy.open(target))
+    if (!openPosDb(source) || !copy.open(target))
         return false;
     sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
     const bool ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
@@ -81,7 +82,7 @@ void dropIndexes()
 {
     closeGoodsLookups();
     SqlConnection db;
-    if (!db.openPosDb())
+    if (!openPosDb(db))
         return;
     for (const QString &index : goodsIndexNames()) {
         if (!db.exec(QStringLiteral("DROP INDEX IF EXISTS ") + index))

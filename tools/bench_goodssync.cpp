@@ -34,6 +34,7 @@
 #include "session/POS_App.h"
 #include "storage/SqlConnection.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 #include "storage/storagelinks.h"
 

@@ -13,6 +13,7 @@
 
 #include "benchfigures.h"
 #include "benchmonthorders.h"
+#include "storage/posdbconnection.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>

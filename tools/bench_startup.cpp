@@ -8,6 +8,7 @@
 #include "api/ApiEnvironment.h"
 #include "platform/platform.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 
 #include "benchfigures.h"

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "api/ApiEnvironment.h"
+#include "config/DeviceCatalog.h"
 #include "config/DeviceConfig.h"
 #include "core/deploy.h"
 #include "core/logging.h"
@@ -19,6 +20,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QLockFile>
+#include <QPrinterInfo>
 
 const QString UI_FONT_FAMILY = QStringLiteral("微软雅黑");
 const QString CJK_FONT_FAMILY = QStringLiteral("WenQuanYi Zen Hei");
@@ -110,9 +112,10 @@ StartupState prepareProcess(const QStringList &arguments)
     Platform::setProcessDpiUnaware();
     Platform::installCrashHandler(APP_VERSION);
     // The installation settings hold the database key and the cloud's addresses.
-    Deploy::load();
     // The log exists by now: a pos.ini that could not be read is named there.
-    Deploy::logLoadProblem();
+    const QString settingsProblem = Deploy::load();
+    if (!settingsProblem.isEmpty())
+        POS_LOG(settingsProblem);
 
     StartupState state;
     state.switches = parseStartupSwitches(arguments);
@@ -151,6 +154,7 @@ bool prepareApplication(POS_App &app, const StartupState &state)
         return false;
     }
 
+    DeviceCatalog::setSystemPrinterNames(&QPrinterInfo::availablePrinterNames);
     loadConfig();
     // The member-card pad reads cards through the configured reader.
     installMemberCardReader();

@@ -18,6 +18,7 @@
 #include "orders/ordercontent.h"
 #include "session/PosSession.h"
 #include "storage/PosTables.h"
+#include "storage/posdbconnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -282,7 +283,7 @@ bool SaleFinishing::store(Prepared &order, QString *error)
     SqlConnection connection;
     if (g_storeBusyTimeoutMs > 0)
         connection.setBusyTimeout(g_storeBusyTimeoutMs);
-    SqlResult result = connection.openPosDb();
+    SqlResult result = openPosDb(connection);
     if (!result) {
         *error = result.text();
         return false;

@@ -2,16 +2,12 @@
 
 namespace {
 const DeviceCatalog *currentCatalog = nullptr;
-}
+DeviceCatalog::PrinterNames systemPrinterNames = nullptr;
+} // namespace
 
 QStringList DeviceCatalog::printerNames() const
 {
-    return QPrinterInfo::availablePrinterNames();
-}
-
-QPrinterInfo DeviceCatalog::printerInfo(const QString &name) const
-{
-    return QPrinterInfo::printerInfo(name);
+    return systemPrinterNames ? systemPrinterNames() : QStringList();
 }
 
 QStringList DeviceCatalog::serialPortNames() const
@@ -37,4 +33,9 @@ const DeviceCatalog &DeviceCatalog::current()
 void DeviceCatalog::setCurrent(const DeviceCatalog *catalog)
 {
     currentCatalog = catalog;
+}
+
+void DeviceCatalog::setSystemPrinterNames(PrinterNames list)
+{
+    systemPrinterNames = list;
 }

@@ -186,28 +186,10 @@ QString ledDisplayPortName()
     return DeviceCatalog::current().serialPortNames().contains(name) ? name : QString();
 }
 
-QPrinterInfo mainTicketPrinter()
-{
-    const QString name = mainTicketPrinterName();
-    return name.isEmpty() ? QPrinterInfo() : DeviceCatalog::current().printerInfo(name);
-}
-
 QString mainTicketPrinterName()
 {
     const QString wanted = JsonField::text(settings(Reload::WhenEmpty), MAIN_PRINT);
     return DeviceCatalog::current().printerNames().contains(wanted) ? wanted : QString();
-}
-
-QList<QPrinterInfo> secondTicketPrinter()
-{
-    QList<QPrinterInfo> printers;
-    const QStringList names = secondTicketPrinterNames();
-    for (const QString &name : names) {
-        const QPrinterInfo printer = DeviceCatalog::current().printerInfo(name);
-        if (!printer.isNull())
-            printers.append(printer);
-    }
-    return printers;
 }
 
 QStringList secondTicketPrinterNames()

@@ -13,7 +13,6 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPixmap>
-#include <QPrinterInfo>
 #include <QSerialPortInfo>
 #include <QString>
 #include <QStringList>
@@ -76,15 +75,12 @@ QString bankPayPort();
 QSerialPortInfo ledDisplayPort();
 // The name behind ledDisplayPort(): "led_display_comport" when the PC has that port, else empty.
 QString ledDisplayPortName();
-// The first installed printer whose name equals "ticket_main_print" exactly; a null description
-// when none does ("无", no key, a printer no longer installed). Never the default printer.
-QPrinterInfo mainTicketPrinter();
-// The name behind mainTicketPrinter(); empty when no installed printer matches.
+// The first installed printer whose name equals "ticket_main_print" exactly; empty when none does
+// ("无", no key, a printer no longer installed). Never the default printer.
+// (printing/TicketPrinters.h gives the printer itself, mainTicketPrinter().)
 QString mainTicketPrinterName();
 // The installed kitchen-ticket printers of "ticket_second_print", in its order (a printer listed
 // twice comes twice); printers no longer installed are left out.
-QList<QPrinterInfo> secondTicketPrinter();
-// The names behind secondTicketPrinter().
 QStringList secondTicketPrinterNames();
 
 // The object of "pos.config" as last loaded.

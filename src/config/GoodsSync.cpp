@@ -12,6 +12,7 @@
 #include "storage/PosSettingTable.h"
 #include "storage/SqlTransaction.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 #include "storage/storagelinks.h"
 
 #include <QDir>
@@ -452,7 +453,7 @@ struct GoodsStore::Private
     {
         if (db.isOpen())
             return true;
-        const SqlResult opened = db.openPosDb();
+        const SqlResult opened = openPosDb(db);
         if (!opened)
             return failWith(error, QStringLiteral("打开数据库失败: ") + opened.text());
         // Goods are written by id: the unique index must be there before the first page, also

@@ -1,6 +1,5 @@
 #include "core/deploy.h"
 
-#include "core/logging.h"
 #include "platform/platform.h"
 
 #include <QFile>
@@ -106,7 +105,6 @@ const QHash<QString, QString> &defaults()
 
 QMutex deployMutex;
 QHash<QString, QString> overrides;
-QString problem; // what was wrong with the file at the latest load
 
 // Why the file at path cannot serve as the settings; empty when it can.
 QString fileProblem(const QString &path, const QSettings &ini)
@@ -131,7 +129,7 @@ QString POS_DB_KEY = QStringLiteral("5E1B96F0-2C8A-4F7D-B6E3-9D0C1A8B7E52");
 
 namespace Deploy {
 
-void load()
+QString load()
 {
     const QString path = Platform::exeDirectory() + QStringLiteral("/pos.ini");
     QHash<QString, QString> read;
@@ -153,24 +151,11 @@ void load()
     {
         QMutexLocker lock(&deployMutex);
         overrides = read;
-        problem = found.isEmpty()
-            ? QString()
-            : QStringLiteral("安装设置文件\"%1\"%2,未读到的设置使用内置默认值").arg(path, found);
     }
     POS_DB_KEY = value(QStringLiteral("database/key"));
-}
-
-QString loadProblem()
-{
-    QMutexLocker lock(&deployMutex);
-    return problem;
-}
-
-void logLoadProblem()
-{
-    const QString text = loadProblem();
-    if (!text.isEmpty())
-        POS_LOG(text);
+    return found.isEmpty()
+        ? QString()
+        : QStringLiteral("安装设置文件\"%1\"%2,未读到的设置使用内置默认值").arg(path, found);
 }
 
 QString value(const QString &key)
@@ -221,7 +206,6 @@ void reset()
     {
         QMutexLocker lock(&deployMutex);
         overrides.clear();
-        problem.clear();
     }
     POS_DB_KEY = value(QStringLiteral("database/key"));
 }

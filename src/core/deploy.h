@@ -1,7 +1,7 @@
 // Installation settings: what differs from one deployment to the next (cloud hosts) and the keys
 // that must not be compiled into the program. They are read from "pos.ini" in the application
-// directory (INI format, see README) before the database is prepared; every key has its default
-// in the table in deploy.cpp, the one place where defaults live.
+// directory (INI format, see docs/installation.md) before the database is prepared; every key has
+// its default in the table in deploy.cpp, the one place where defaults live.
 #pragma once
 
 #include <QString>
@@ -10,16 +10,10 @@ namespace Deploy {
 
 // Reads "pos.ini" from the application directory. A missing file leaves every default; a key that
 // is absent from the file keeps its default. A file that cannot be read or is not INI also leaves
-// every default, and loadProblem() says so. Called once at start, before the database is opened
-// and before the daily log is set up.
-void load();
-
-// What was wrong with "pos.ini" at the latest load: one line naming the file and the fault; empty
-// when the file was read or there is none.
-QString loadProblem();
-// Writes loadProblem() to the daily log when there is one. Start-up calls it once the log handler
-// is installed.
-void logLoadProblem();
+// every default. Returns what was wrong with the file: one line naming the file and the fault;
+// empty when the file was read or there is none. Called once at start, before the database is
+// opened; start-up writes the returned line to the daily log.
+QString load();
 
 // The value of a key, e.g. "database/key"; the default when the file does not set it.
 QString value(const QString &key);

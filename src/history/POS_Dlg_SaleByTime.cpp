@@ -7,6 +7,7 @@
 #include "printing/ReceiptPrinter.h"
 #include "session/PosSession.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "ui_POS_Dlg_SaleByTime.h"
 
 #include <QCloseEvent>

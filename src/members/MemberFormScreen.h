@@ -1,6 +1,6 @@
 // What the member form's widget-free classes show and ask: messages and the cloud calls, each
-// through the closable waiting dialog or, for the quiet ones, without it. The form's own class
-// implements it with the real dialogs; the tests script it.
+// through the closable waiting dialog or, for the quiet ones, without it. DialogMemberScreen
+// (DialogMemberScreen.h) implements it with the real dialogs; the tests script it.
 #pragma once
 
 #include <QByteArray>
@@ -35,18 +35,6 @@ public:
         = 0;
     // The call without a waiting dialog (a short one the cashier need not see).
     virtual MemberCall callQuietly(const QString &method, const QJsonObject &params) = 0;
-};
-
-// The till's own: the message dialog and the waiting dialog of the cloud calls.
-class DialogMemberScreen : public MemberFormScreen
-{
-public:
-    void showMessage(const QString &title, const QString &text) override;
-    void showMessageWithPicture(
-        const QString &title, const QString &text, const QString &picture) override;
-    MemberCall callCloud(
-        const QString &method, const QJsonObject &params, const QString &waitText) override;
-    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
 };
 
 // A failed call's log line: what failed, ":", the reply as received (shortened when long).

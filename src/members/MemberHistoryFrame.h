@@ -4,7 +4,7 @@
 // so its waiting dialog and any message come before the list shows.
 #pragma once
 
-#include "members/MemberFormScreen.h"
+#include "members/DialogMemberScreen.h"
 #include "members/MemberHistory.h"
 
 #include <QDialog>

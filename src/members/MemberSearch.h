@@ -3,7 +3,7 @@
 // search dialog shows the rows and opens the other member dialogs; the tests drive this directly.
 #pragma once
 
-#include "members/MemberFormScreen.h"
+#include "members/DialogMemberScreen.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,5 +1,6 @@
 #include "members/POS_Dlg_Card_Change.h"
 
+#include "members/DialogMemberScreen.h"
 #include "members/MemberCardChange.h"
 #include "ui_POS_Dlg_Card_Change.h"
 

@@ -7,7 +7,7 @@
 // screen and moves the focus as it says.
 #pragma once
 
-#include "members/MemberFormScreen.h"
+#include "members/DialogMemberScreen.h"
 #include "members/MemberPasswordChange.h"
 
 #include <QDialog>

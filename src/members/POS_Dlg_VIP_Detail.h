@@ -3,7 +3,7 @@
 // points and spending figures are links into their histories.
 #pragma once
 
-#include "members/MemberFormScreen.h"
+#include "members/DialogMemberScreen.h"
 
 #include <QDialog>
 #include <QJsonObject>

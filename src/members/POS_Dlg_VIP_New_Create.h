@@ -10,7 +10,7 @@
 // MemberSave); the form reads its fields for them and is their screen.
 #pragma once
 
-#include "members/MemberFormScreen.h"
+#include "members/DialogMemberScreen.h"
 #include "members/MemberSave.h"
 #include "records/MemberRecords.h"
 #include "records/TerminalRecords.h"

@@ -8,7 +8,7 @@
 // remains, so that the same money is not booked twice by a second press.
 #pragma once
 
-#include "members/MemberFormScreen.h"
+#include "members/DialogMemberScreen.h"
 #include "members/MemberRecharge.h"
 #include "records/MemberRecords.h"
 

@@ -8,6 +8,7 @@
 #include "orders/ordercontent.h"
 #include "session/PosSession.h"
 #include "storage/PosTables.h"
+#include "storage/posdbconnection.h"
 
 #include <cmath>
 
@@ -58,7 +59,7 @@ QString ReturnWriter::store(ReturnOrder &order)
     SqlConnection connection;
     if (g_busyTimeoutMs > 0)
         connection.setBusyTimeout(g_busyTimeoutMs);
-    SqlResult result = connection.openPosDb();
+    SqlResult result = openPosDb(connection);
     if (!result) {
         POS_LOG(QStringLiteral("退货单保存失败:") + result.text());
         return result.text();

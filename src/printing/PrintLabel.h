@@ -10,43 +10,11 @@
 // are ignored. Device units are pixels at screen resolution.
 #pragma once
 
+#include "printing/ShelfLabel.h"
+
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVector>
-#include <array>
-
-class QPainter;
-
-// One field of the template. x and y include the template's offset; y is the top of the text box
-// when wrapLength is above 0, else the baseline of one unwrapped line.
-struct LabelField
-{
-    QString fontFamily;
-    int fontSize = 0; // points; 0 or less keeps the size the painter has
-    bool underline = false;
-    bool bold = false;
-    int wrapLength = 0;
-    int x = 0;
-    int y = 0;
-
-    void set(int x, int y, int wrapLength, int fontSize, const QString &fontFamily, bool underline,
-        bool bold);
-};
-
-// The family of the Code 39 barcode font templates name for the item number. No such font is
-// installed here: a field in it is drawn as a Code 39 symbol with its text beneath.
-extern const QString CODE39_FONT_FAMILY;
-
-// Draws one text with the settings of one field. The font starts from the painter's current one,
-// so a field without a size takes the size the field before it left.
-void drawLabelField(QPainter &painter, const QString &text, const LabelField &field);
-
-// The bar widths of the Code 39 symbol of the text, start and stop "*" included: bar, space, bar,
-// ... in narrow modules (1 or 3), one narrow space between characters. ASCII small letters are
-// taken as capitals. Empty when the text is empty or holds a character Code 39 cannot carry.
-QVector<int> code39Modules(const QString &text);
 
 class PrintLabel : public QObject
 {
@@ -54,7 +22,7 @@ class PrintLabel : public QObject
 
 public:
     // The field names in the template, in the order of the fields.
-    static const QStringList &fieldNames();
+    static const QStringList &fieldNames() { return ShelfLabelLayout::fieldNames(); }
 
     // Loads the template. The printer name is accepted for the callers' sake and not used: each
     // label names its printer.
@@ -64,11 +32,13 @@ public:
     // False when the template could not be used (missing, unreadable, too large, not well-formed,
     // empty or declaring a DTD); loadError() then names the file and the reason, every field
     // keeps its defaults and no label is printed.
-    bool isLoaded() const { return m_error.isEmpty(); }
-    QString loadError() const { return m_error; }
+    bool isLoaded() const { return m_layout.isLoaded(); }
+    QString loadError() const { return m_layout.error; }
+    // The fields as read.
+    const ShelfLabelLayout &layout() const { return m_layout; }
 
     // The field of that name; a default field for an unknown name.
-    const LabelField &field(const QString &name) const;
+    const LabelField &field(const QString &name) const { return m_layout.field(name); }
 
     // Prints one label for the item (keys "NAME", "NUMBER", "UOM", "SPEC_CODE",
     // "PLACE_OF_ORIGIN", "BRAND_NAME", "UNIT_PRICE", "MEMBER_PRICE1", "MEMBER_PRICE2") as a job of
@@ -80,10 +50,5 @@ private:
     // Reads the fields; the reason when the file cannot be used.
     QString load(const QString &templatePath);
 
-    QString m_error;
-    std::array<LabelField, 25> m_fields;
+    ShelfLabelLayout m_layout;
 };
-
-// The real shelf label: draws the item with the loaded template on the named printer. False when
-// the template is not loaded or the printer cannot be opened or did not take the job (logged).
-bool drawShelfLabel(const PrintLabel &label, const QJsonObject &item, const QString &printerName);

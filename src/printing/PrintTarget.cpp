@@ -1,7 +1,5 @@
 #include "printing/PrintTarget.h"
 
-#include "config/DeviceCatalog.h"
-
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -11,9 +9,8 @@ const PrintTarget *currentTarget = nullptr;
 
 std::unique_ptr<QPrinter> PrintTarget::newPrinter(const QString &printerName) const
 {
-    const QPrinterInfo info = printerName.isEmpty()
-        ? QPrinterInfo::defaultPrinter()
-        : DeviceCatalog::current().printerInfo(printerName);
+    const QPrinterInfo info
+        = printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : printerInfo(printerName);
     if (info.isNull())
         return nullptr;
     return std::make_unique<QPrinter>(info, QPrinter::ScreenResolution);
@@ -22,6 +19,11 @@ std::unique_ptr<QPrinter> PrintTarget::newPrinter(const QString &printerName) co
 QString PrintTarget::defaultPrinterName() const
 {
     return QPrinterInfo::defaultPrinterName();
+}
+
+QPrinterInfo PrintTarget::printerInfo(const QString &printerName) const
+{
+    return QPrinterInfo::printerInfo(printerName);
 }
 
 const PrintTarget &PrintTarget::current()

@@ -71,7 +71,7 @@ bool SlipPrinting::printInventory(
 bool SlipPrinting::printShelfLabel(
     const PrintLabel &label, const QJsonObject &item, const QString &printerName)
 {
-    return drawShelfLabel(label, item, printerName);
+    return drawShelfLabel(label.layout(), item, printerName);
 }
 
 SlipPrinting &SlipPrinting::current()

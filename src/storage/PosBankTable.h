@@ -4,6 +4,7 @@
 #pragma once
 
 #include "storage/SQL_Table2.h"
+#include "storage/posdbconnection.h"
 
 #include <string>
 

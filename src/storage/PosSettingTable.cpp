@@ -5,6 +5,7 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "storage/SqlTransaction.h"
+#include "storage/posdbconnection.h"
 
 namespace {
 

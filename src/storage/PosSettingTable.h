@@ -5,6 +5,7 @@
 
 #include "records/TerminalRecords.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "storage/storagelinks.h"
 
 #include <QJsonArray>

@@ -7,6 +7,7 @@
 
 #include "core/daybounds.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 
 #include <QDate>
 #include <QVector>

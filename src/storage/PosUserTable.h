@@ -5,6 +5,7 @@
 
 #include "core/credentials.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 
 #include <QJsonObject>
 #include <QString>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "storage/SQL_Table2.h"
+#include "storage/posdbconnection.h"
 
 #include <cstdint>
 #include <string>

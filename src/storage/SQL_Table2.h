@@ -5,6 +5,7 @@
 #pragma once
 
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 
 #include <QString>
 

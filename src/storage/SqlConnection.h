@@ -7,7 +7,8 @@
 // calls the table classes (PosOrderTable, PosSettingTable, GoodsWriter, ...), which borrow a
 // connection; the table helper (SqlTable.h) takes at most a condition with "?" placeholders.
 //
-// Connections: every thread has one connection of its own to "pos.db" (posDbConnection()), opened
+// Connections: every thread has one connection of its own to "pos.db" (posDbConnection(), in
+// posdbconnection.h with the rest of what is particular to the till's own file), opened
 // at its first use and kept: on the GUI thread it is the long-lived connection of the look-ups,
 // with their prepared statements. Table objects borrow it unless they are given another. A unit of
 // work that holds a transaction over several steps (storing a finished sale, a goods download,
@@ -73,8 +74,6 @@ public:
     // the first statement that reads fails with 26, "file is encrypted or is not a database".
     SqlResult open(
         const QString &path, const QByteArray &key = QByteArray(), Mode mode = Mode::ReadWrite);
-    // "pos.db" beside the executable, with the database key when the file is encrypted.
-    SqlResult openPosDb(Mode mode = Mode::ReadWrite);
     // Rolls back an open transaction, finalises every statement of the connection (statement
     // objects still alive become invalid and report failures) and closes. Never fails.
     void close();
@@ -240,17 +239,3 @@ private:
     bool m_atEnd = false;
     SqlResult m_result;
 };
-
-// The calling thread's connection to "pos.db": opened at the first call on the thread, and opened
-// again when "pos.db" is another file than the one it holds (replaced, or the application
-// directory changed) or after a failure that spoilt it. The GUI thread looks for a file that
-// another program put in its place once per pass of its event loop; a replacement by the till
-// itself (notePosDbReplaced) and a new application directory are seen at the next call. Kept for
-// the thread's life; the GUI thread's is closed when the application object goes. When the file
-// cannot be opened the connection stays closed and every statement on it fails with the open's
-// result.
-SqlConnection &posDbConnection();
-// Closes the calling thread's connection; the next posDbConnection() opens it again.
-void closePosDbConnection();
-// The calling thread's connection when it is open, else null; nothing is opened.
-SqlConnection *currentPosDbConnection();

@@ -1,6 +1,7 @@
 #include "storage/SqlTable.h"
 
 #include "core/logging.h"
+#include "storage/posdbconnection.h"
 
 #include <QJsonObject>
 

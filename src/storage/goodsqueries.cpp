@@ -5,6 +5,7 @@
 #include "storage/SqlConnection.h"
 #include "storage/SqlTransaction.h"
 #include "storage/posdb.h"
+#include "storage/posdbconnection.h"
 #include "storage/sqlindexes.h"
 #include "storage/storagelinks.h"
 

@@ -17,6 +17,7 @@
 #include "records/GoodsRecords.h"
 #include "storage/SqlResult.h"
 #include "storage/goodsrow.h"
+#include "storage/posdbconnection.h"
 
 #include <QJsonArray>
 #include <QString>

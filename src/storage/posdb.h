@@ -25,8 +25,8 @@ quint64 posDbReplacements();
 // true for every other file, a file of 1 to 14 bytes included. Never fails.
 bool isPosDbEncrypted();
 
-// Connections to "pos.db" are SqlConnections (SqlConnection.h): SqlConnection::openPosDb() opens
-// the file beside the executable with POS_DB_KEY when it is encrypted.
+// Connections to "pos.db" are SqlConnections (SqlConnection.h): openPosDb() (posdbconnection.h)
+// opens the file beside the executable with POS_DB_KEY when it is encrypted.
 
 // Work done on the encrypted copy before it replaces "pos.db" (see encryptPosDb): a failure
 // refuses the copy, its text becomes the reason.

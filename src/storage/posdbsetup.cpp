@@ -7,6 +7,7 @@
 #include "storage/SQL_Table2.h"
 #include "storage/SqlTransaction.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ bool preparePosDatabase(QString *errorText)
     } else {
         // A connection of its own for this unit of work, closed when it is done.
         SqlConnection db;
-        SqlResult result = db.openPosDb().within(TABLES_FAILED);
+        SqlResult result = openPosDb(db).within(TABLES_FAILED);
         if (result)
             result = upgradeSchema(db);
         if (!result) {

@@ -2,14 +2,11 @@
 
 #include "api/POS_Http.h"
 #include "api/ServerLog.h"
-#include "checkout/FinishingScreen.h"
 #include "core/clock.h"
 #include "core/helpers.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "core/version.h"
-#include "dialogs/OperationMessageDlg.h"
-#include "dialogs/POS_Dlg_Message.h"
 #include "orders/OrderUploadInFlight.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "orders/ReturnWriter.h"
@@ -19,6 +16,7 @@
 #include "session/SalesScreenServices.h"
 #include "storage/PosTables.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 #include "takeaway/MissingItemMail.h"
 
 #include <QJsonArray>
@@ -32,24 +30,6 @@ int g_storeBusyTimeoutMs = 0;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-class ProductionScreen : public TakeawayCommit::Screen
-{
-public:
-    void notice(const QString &text) override
-    {
-        OperationMessageDlg(text, OperationMessageDlg::Failure, nullptr).exec();
-    }
-    void message(const QString &text) override
-    {
-        POS_Dlg_Message(QStringLiteral("提示"), text).show(POS_Dlg_Message::Yes, true);
-    }
-    SaleFinishing::CallResult callCloud(const QString &method, const QJsonObject &params,
-        const QString &waitText, int timeoutMs) override
-    {
-        return FinishingScreen(nullptr).callCloud(method, params, waitText, timeoutMs);
-    }
-};
-
 } // namespace
 
 const QString TakeawayCommit::ORDER_FAILED = QStringLiteral("vu订单提交失败! 原因: \n");
@@ -58,12 +38,6 @@ const QString TakeawayCommit::SOURCE_TYPE_ORDER = QStringLiteral("FM");
 const QString TakeawayCommit::SOURCE_TYPE_REFUND = QStringLiteral("FM_REFUND");
 
 TakeawayCommit::Screen::~Screen() = default;
-
-TakeawayCommit::Screen &TakeawayCommit::productionScreen()
-{
-    static ProductionScreen screen;
-    return screen;
-}
 
 void TakeawayCommit::setCallTimeoutMs(int ms)
 {
@@ -319,7 +293,7 @@ bool TakeawayCommit::store(
     SqlConnection connection;
     if (g_storeBusyTimeoutMs > 0)
         connection.setBusyTimeout(g_storeBusyTimeoutMs);
-    SqlResult result = connection.openPosDb();
+    SqlResult result = openPosDb(connection);
     if (!result) {
         *error = result.text();
         return false;

@@ -5,9 +5,9 @@
 #include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
 #include "support/fakecloud.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -7,8 +7,8 @@
 #include "records/Passport.h"
 #include "records/TerminalRecords.h"
 #include "support/fakecloud.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 #include "testpaths.h"
 
 #include <QCryptographicHash>

@@ -5,8 +5,8 @@
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "support/fakecloud.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -4,9 +4,9 @@
 #include "api/POS_Http.h"
 #include "core/deploy.h"
 #include "support/fakecloud.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 // while the client holds little more than the limit, and the log notes it in one line.
 #include "api/POS_Http.h"
 #include "core/deploy.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QFile>
 #include <QTcpServer>

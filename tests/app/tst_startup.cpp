@@ -205,6 +205,8 @@ private slots:
         QVERIFY2(log.contains(QDir::toNativeSeparators(ini.fileName()).toUtf8())
                 || log.contains(ini.fileName().toUtf8()),
             log.constData());
+        QVERIFY2(log.contains(QStringLiteral("格式错误").toUtf8()), log.constData());
+        QCOMPARE(log.count(QStringLiteral("安装设置文件").toUtf8()), 1);
     }
 
     void startsWithEachKindOfDatabase_data()

@@ -1,6 +1,7 @@
 // Start-up in this process, with the application object: the daily log from the first line on,
 // one till per folder, and dates in the till's language.
 #include "app/startup.h"
+#include "config/DeviceCatalog.h"
 #include "session/POS_App.h"
 #include "storage/dbprobe.h"
 #include "storage/posdb.h"
@@ -11,6 +12,7 @@
 
 #include <QDialog>
 #include <QLockFile>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QtTest>
 
@@ -80,6 +82,18 @@ private slots:
         QCOMPARE(QLocale().language(), QLocale::Chinese);
         QCOMPARE(
             QLocale().toString(QDate(2024, 3, 6), QStringLiteral("ddd")), QStringLiteral("周三"));
+    }
+
+    // Start-up hands the printing system's printer list to the device catalog, which lies below the
+    // printing module: the system's catalog then lists what the printing system lists.
+    void deviceCatalogListsTheSystemsPrinters()
+    {
+        TempAppDir dir;
+        DeviceCatalog::setSystemPrinterNames([] { return QStringList { "not a printer" }; });
+        QCOMPARE(DeviceCatalog::current().printerNames(), QStringList { "not a printer" });
+        const StartupState state = prepareProcess({ "pos" });
+        QVERIFY(prepareApplication(*POS_App::instance(), state));
+        QCOMPARE(DeviceCatalog::current().printerNames(), QPrinterInfo::availablePrinterNames());
     }
 
     // A form drawn for a larger screen opens inside this one (the offscreen platform's 800 x 600).

@@ -7,6 +7,7 @@
 #include "orders/HeldOrderContent.h"
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
@@ -303,7 +304,7 @@ private slots:
         CheckoutFixtures::showAndWait(&dialog);
         posDbConnection().setBusyTimeout(100);
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
         auto error = DialogDriver::answerMessage();
         CheckoutFixtures::touch(dialog.findChild<QPushButton *>("btn_enter"));

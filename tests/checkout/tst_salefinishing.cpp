@@ -14,6 +14,7 @@
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -682,7 +683,7 @@ private slots:
     {
         SaleFinishing::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
@@ -767,7 +768,7 @@ private slots:
             usePosConfig(QJsonObject());
         SaleFinishing::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         if (locked)
             QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));

@@ -2,6 +2,8 @@
 #include "config/DeviceConfig.h"
 #include "config/configtestsupport.h"
 #include "core/logging.h"
+#include "printing/PrintTarget.h"
+#include "printing/TicketPrinters.h"
 #include "support/fakedevicecatalog.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
@@ -101,6 +103,25 @@ QJsonObject fullConfig()
     };
 }
 
+// A print target that describes no printer and records which printers were looked up, in place
+// while it lives.
+class PrinterLookups : public PrintTarget
+{
+public:
+    PrinterLookups() { PrintTarget::setCurrent(this); }
+    ~PrinterLookups() override { PrintTarget::setCurrent(nullptr); }
+    PrinterLookups(const PrinterLookups &) = delete;
+    PrinterLookups &operator=(const PrinterLookups &) = delete;
+
+    QPrinterInfo printerInfo(const QString &printerName) const override
+    {
+        askedPrinters.append(printerName);
+        return QPrinterInfo();
+    }
+
+    mutable QStringList askedPrinters;
+};
+
 int occurrences(const QByteArray &haystack, const QString &needle)
 {
     return haystack.count(needle.toUtf8());
@@ -119,6 +140,7 @@ private slots:
         m_dir = std::make_unique<TempAppDir>();
         m_catalog = std::make_unique<FakeDeviceCatalog>(
             QStringList { FRONT, KITCHEN, "Office" }, QStringList { "COM3", "COM4" });
+        m_printers = std::make_unique<PrinterLookups>();
         loadConfig(); // no file yet: empty, and forgets problems reported by earlier tests
         QVERIFY(DEVICE_SETTINGS_OBJECT.isEmpty());
     }
@@ -126,6 +148,7 @@ private slots:
     {
         ConfigFile::setBeforeCommitHook({});
         ConfigFile::setReadHook({});
+        m_printers.reset();
         m_catalog.reset();
         m_dir.reset();
         DEVICE_SETTINGS_OBJECT = QJsonObject();
@@ -157,7 +180,7 @@ private slots:
         };
         compareValues(allValues(), expected);
         QCOMPARE(m_catalog->askedPorts.last(), QStringLiteral("COM3"));
-        QCOMPARE(m_catalog->askedPrinters, (QStringList { FRONT, KITCHEN }));
+        QCOMPARE(m_printers->askedPrinters, (QStringList { FRONT, KITCHEN }));
     }
 
     // Whatever is wrong with the file, every accessor answers its default and nothing is rewritten.
@@ -370,7 +393,7 @@ private slots:
         QCOMPARE(secondTicketPrinterCategories("Office"), QStringList());
         // Only installed printers are looked up, each time it is listed.
         secondTicketPrinter();
-        QCOMPARE(m_catalog->askedPrinters, (QStringList { FRONT, KITCHEN, KITCHEN }));
+        QCOMPARE(m_printers->askedPrinters, (QStringList { FRONT, KITCHEN, KITCHEN }));
     }
 
     void categoriesSkipEntriesWithoutAValue()
@@ -408,7 +431,7 @@ private slots:
         QCOMPARE(mainTicketPrinterName(), expected);
         QVERIFY(mainTicketPrinter().isNull());
         // Nothing is looked up, let alone the default printer, when no installed printer matches.
-        QCOMPARE(m_catalog->askedPrinters,
+        QCOMPARE(m_printers->askedPrinters,
             expected.isEmpty() ? QStringList() : QStringList { expected });
     }
 
@@ -530,6 +553,7 @@ private:
 
     std::unique_ptr<TempAppDir> m_dir;
     std::unique_ptr<FakeDeviceCatalog> m_catalog;
+    std::unique_ptr<PrinterLookups> m_printers;
 };
 
 POS_TEST_MAIN(TestDeviceConfig)

@@ -1,9 +1,9 @@
 #include "config/ConfigFile.h"
 #include "config/PosConfig.h"
 #include "config/configtestsupport.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>

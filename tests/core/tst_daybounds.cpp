@@ -2,7 +2,7 @@
 // way SQLite compares them: the first second of the first day and the last second of the last day
 // are inside, the seconds just beyond are not.
 #include "core/daybounds.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The e-mail address check of the clerk registration form (and of the member details).
 #include "core/emailaddress.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QElapsedTimer>
 #include <QtTest>

@@ -72,8 +72,7 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[menu]\n" + line + "\n");
         ini.close();
-        Deploy::load();
-        QVERIFY(Deploy::loadProblem().isEmpty());
+        QVERIFY(Deploy::load().isEmpty());
         if (!value.isNull())
             QCOMPARE(Deploy::value("menu/ids"), value);
         for (const QString &id : listed)

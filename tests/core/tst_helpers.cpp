@@ -1,5 +1,5 @@
 #include "core/helpers.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 #include <limits>

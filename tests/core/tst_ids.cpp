@@ -1,9 +1,9 @@
 // Record ids and order numbers, with the till's clock pinned and the time zone of a UTC+8 till.
 #include "core/clock.h"
 #include "core/ids.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 #include <thread>

@@ -1,10 +1,10 @@
 #include "core/deploy.h"
 #include "core/logging.h"
 #include "core/version.h"
+#include "support/guilesssetup.h"
 #include "support/stderrcapture.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,8 +113,8 @@ private slots:
         QVERIFY(QDir(dir.logDir()).entryList(QDir::Files).isEmpty());
     }
 
-    // A "pos.ini" that cannot be used is named in one log line with what was wrong with it.
-    void unusableSettingsFileIsLogged_data()
+    // Reading a "pos.ini" that cannot be used says which file it is and what was wrong with it.
+    void unusableSettingsFileIsReported_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: a folder in the file's place
         QTest::addColumn<QString>("problem"); // empty: none
@@ -129,7 +129,7 @@ private slots:
         QTest::newRow("not a file") << QByteArray() << "无法读取"
                                     << "E203F2D9902CD483B1B1F2E9144C841F";
     }
-    void unusableSettingsFileIsLogged()
+    void unusableSettingsFileIsReported()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, problem);
@@ -143,21 +143,17 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
         }
-        Deploy::load();
-        const QString found = Deploy::loadProblem();
+        const QString found = Deploy::load();
         QCOMPARE(Deploy::value(QStringLiteral("api/appKey")), appKey);
-        QVERIFY(dir.logBytes().isEmpty()); // the log is not set up yet when the file is read
-        Deploy::logLoadProblem();
-        const QString log = QString::fromUtf8(dir.logBytes());
+        // Reading the settings writes nothing: the log is not set up yet when start-up reads them,
+        // and start-up logs what load() returned (tst_startup).
+        QVERIFY(dir.logBytes().isEmpty());
         Deploy::reset();
         if (problem.isEmpty()) {
             QVERIFY2(found.isEmpty(), qPrintable(found));
-            QVERIFY2(log.isEmpty(), qPrintable(log));
             return;
         }
         QVERIFY2(found.contains(path) && found.contains(problem), qPrintable(found));
-        QCOMPARE(log.count(QStringLiteral("\n\r\n")), 1);
-        QVERIFY2(log.contains(found), qPrintable(log));
     }
 
     void percentSignsAndChineseAreWrittenVerbatim()

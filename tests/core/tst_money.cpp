@@ -1,7 +1,7 @@
 // Money: amount texts read by the one parse function (fen or refusal), record numbers brought to
 // the fen, the label text, and exact sums and thresholds.
 #include "core/Money.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QJsonValue>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Numbers in the general notation with six significant digits.
 #include "core/numbertext.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 #include <limits>

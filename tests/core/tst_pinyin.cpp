@@ -1,6 +1,6 @@
 #include "core/pinyin.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QBuffer>
 #include <QRegularExpression>

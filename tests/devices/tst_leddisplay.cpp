@@ -1,7 +1,7 @@
 // The LED pole display: the 43 bytes of one refresh (two GBK lines of 20 bytes), written to a
 // pseudo-terminal as to the display's serial port, and the replaceable output tests use.
 #include "devices/LedDisplay.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QTextCodec>
 #include <QtTest>

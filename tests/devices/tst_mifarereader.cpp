@@ -1,8 +1,8 @@
 #include "devices/MifareReader.h"
 #include "devices/POS_CardReader.h"
 #include "support/fakelibraries.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "core/clock.h"
 #include "devices/NewLandApi.h"
 #include "support/fakelibraries.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,8 +3,8 @@
 // by every reader, and closing the port only when one was opened.
 #include "devices/RFID_EPC.h"
 #include "support/fakelibraries.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "devices/TlApi.h"
 #include "support/fakelibraries.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

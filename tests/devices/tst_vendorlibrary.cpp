@@ -1,8 +1,8 @@
 #include "core/deploy.h"
 #include "devices/VendorLibrary.h"
 #include "platform/vendorlibrary.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 #include "testpaths.h"
 
 #include <QtTest>

@@ -10,6 +10,7 @@
 #include "historyfixtures.h"
 #include "reportwindow.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "support/dialogdriver.h"
 #include "support/poolblocker.h"
 #include "support/recordingslipprinting.h"

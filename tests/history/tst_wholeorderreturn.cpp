@@ -15,6 +15,7 @@
 #include "session/SalesScreenServices.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
 #include "support/recordingslipprinting.h"
@@ -415,7 +416,7 @@ private slots:
         const QJsonObject sale = saleContent({ goods("1001", "可乐", 1, 10) }, { "CASH:CASH:10" });
         QVERIFY(db->addOrder(SALE_ID, sale, QDateTime(QDate(2026, 12, 12), QTime(9, 30))));
         SqlConnection other; // another till's connection
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 

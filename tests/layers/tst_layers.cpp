@@ -3,7 +3,8 @@
 // buildable and testable without the screens, and keeps dependency circles from coming back. The
 // till is two libraries (src/CMakeLists.txt): a file of the widget-free one never includes a file
 // of the widgets library, even one of a folder below.
-#include "support/testsetup.h"
+#include "layers/layerorder.h"
+#include "support/guilesssetup.h"
 #include "testpaths.h"
 
 #include <QDir>
@@ -15,36 +16,6 @@
 #include <QtTest>
 
 namespace {
-
-// From the bottom; folders on one step may not include each other.
-const QVector<QStringList> LAYERS = {
-    { "platform" },
-    { "core" },
-    { "records" },
-    { "session" },
-    { "storage" },
-    { "orders" },
-    { "api" },
-    { "config" },
-    { "devices" },
-    { "printing" },
-    { "dialogs" },
-    { "payment" },
-    { "checkout" },
-    { "cart", "members", "history", "takeaway", "settings" },
-    { "sales" },
-    { "login" },
-    { "app" },
-};
-
-int stepOf(const QString &folder)
-{
-    for (int i = 0; i < LAYERS.size(); ++i) {
-        if (LAYERS.at(i).contains(folder))
-            return i;
-    }
-    return -1;
-}
 
 // Which library each source file compiles into, as src/CMakeLists.txt says: the folders of
 // POS_WIDGET_FREE_SUBSYSTEMS but for POS_WIDGET_FILES, and the files of POS_WIDGET_FREE_FILES, are

@@ -6,9 +6,9 @@
 #include "storage/codecvfs.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

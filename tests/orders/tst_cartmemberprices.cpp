@@ -2,7 +2,7 @@
 // price or discount rate, only lines still at their list price, never point lines under a rate),
 // and the log-out's return to the goods' retail price with member-only goods removed.
 #include "orders/CartModel.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QSignalSpy>
 #include <QtTest>

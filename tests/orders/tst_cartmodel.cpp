@@ -4,7 +4,7 @@
 #include "core/helpers.h"
 #include "orders/CartModel.h"
 #include "orders/ordercontent.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The shop's cash rounding of an amount due: the amount to pay, the amount rounded away and the
 // digit pair for the label.
 #include "orders/cashrounding.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

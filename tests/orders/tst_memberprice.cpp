@@ -1,7 +1,7 @@
 // Member prices of order lines by member level.
 #include "core/helpers.h"
 #include "orders/memberprice.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 #include "core/ids.h"
 #include "core/version.h"
 #include "orders/ordercontent.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 #include <time.h>

@@ -2,7 +2,7 @@
 // the coupon, the prices it spreads over the lines, the amount it took, and the refusals of amount
 // coupons the cart cannot carry.
 #include "orders/OrderCoupon.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

@@ -7,6 +7,7 @@
 #include "session/POS_App.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/seededcatalogue.h"
 #include "support/testclock.h"
@@ -275,7 +276,7 @@ private slots:
     {
         ReturnWriter::setBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 

@@ -2,7 +2,7 @@
 // past its limit (the caller goes on, the worker is left to finish and its late result is logged),
 // and the call after a hanging one (waits for it up to its own limit, else refused unstarted).
 #include "platform/vendorcall.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

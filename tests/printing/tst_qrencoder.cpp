@@ -3,7 +3,7 @@
 // independent decoder: every symbol here that should carry data is rendered with a quiet zone and
 // read back with zbar.
 #include "printing/QrEncoder.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QTextCodec>
 #include <QtTest>

@@ -4,8 +4,8 @@
 #include "platform/platform.h"
 #include "printing/RawPrinter.h"
 #include "support/fakedevicecatalog.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "records/ApiObject.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The clerk record as the cloud's search lists it, and the requests that register, enable and
 // disable clerks.
 #include "records/LoginRecords.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

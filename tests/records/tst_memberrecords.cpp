@@ -4,7 +4,7 @@
 #include "records/LoginRecords.h"
 #include "records/MemberRequests.h"
 #include "records/Passport.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

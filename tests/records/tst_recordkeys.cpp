@@ -7,8 +7,8 @@
 #include "records/OrderRecords.h"
 #include "records/Passport.h"
 #include "records/TerminalRecords.h"
+#include "support/guilesssetup.h"
 #include "support/keypins.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 #include "records/MemberRecords.h"
 #include "records/OrderRecords.h"
 #include "records/TerminalRecords.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 #include <functional>

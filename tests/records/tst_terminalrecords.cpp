@@ -1,7 +1,7 @@
 // The terminal detail tree as the cloud sends it at login.
 #include "core/helpers.h"
 #include "records/TerminalRecords.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

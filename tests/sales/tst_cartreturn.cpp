@@ -16,6 +16,7 @@
 #include "session/POS_App.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakecloud.h"
@@ -450,7 +451,7 @@ private slots:
         ringUp();
         ReturnWriter::setBusyTimeoutMs(200);
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
         auto dialog = confirmRefusedThenLeave("btn_return");

@@ -11,6 +11,7 @@
 #include "sales/MemberLogin.h"
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakedevicecatalog.h"
@@ -322,7 +323,7 @@ private slots:
         m_screen->number = QStringLiteral("3");
         posDbConnection().setBusyTimeout(100);
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QCOMPARE(held().holdOrder(), HeldOrders::Outcome::Unchanged);
         QVERIFY(other.exec(QStringLiteral("ROLLBACK")));

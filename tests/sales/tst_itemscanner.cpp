@@ -8,6 +8,7 @@
 #include "sales/ItemScanner.h"
 #include "storage/SqlConnection.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 #include "support/poolblocker.h"
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
@@ -684,7 +685,7 @@ private slots:
         QVERIFY(isGoodsSearchReady());
 
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         {
             const PoolBlocker blocked;
             QVERIFY(c.addOrder(1, false));

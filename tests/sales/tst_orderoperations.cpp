@@ -18,6 +18,7 @@
 #include "session/memberlevels.h"
 #include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/couponfixtures.h"
 #include "support/dialogdriver.h"
@@ -476,7 +477,7 @@ private slots:
     {
         posDbConnection().setBusyTimeout(100);
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         auto refused = DialogDriver::answerMessage();
         key(Qt::Key_F6);

@@ -1,7 +1,7 @@
 #include "storage/PosBankTable.h"
 #include "storage/dbprobe.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 

@@ -4,8 +4,8 @@
 #include "storage/posdb.h"
 #include "storage/posdbsetup.h"
 #include "storagetest.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QProcess>
 #include <QtTest>

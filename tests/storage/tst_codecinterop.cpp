@@ -1,6 +1,6 @@
 #include "storagetest.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 #include "testpaths.h"
 
 #include <QProcess>

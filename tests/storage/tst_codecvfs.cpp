@@ -2,8 +2,8 @@
 #include "storage/codecvfs.h"
 #include "storage/pagecodec.h"
 #include "storagetest.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 #include "storage/CppSQLite3.h"
 #include "storage/writelock.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "storage/posdb.h"
 #include "storage/posdbsetup.h"
 #include "storagetest.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 

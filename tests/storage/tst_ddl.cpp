@@ -5,8 +5,8 @@
 #include "storage/PosBankTable.h"
 #include "storage/PosTables.h"
 #include "storage/dbprobe.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 

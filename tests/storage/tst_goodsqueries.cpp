@@ -5,10 +5,11 @@
 #include "storage/SqlConnection.h"
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 #include "storage/queryplan.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -62,7 +63,7 @@ QStringList selectedNames(const QString &sql)
 QStringList queryPlan(const QString &sql)
 {
     SqlConnection db;
-    if (!db.openPosDb())
+    if (!openPosDb(db))
         return { QStringLiteral("error: no connection") };
     return queryPlan(db, sql);
 }
@@ -349,7 +350,7 @@ private slots:
                 qPrintable(probe.error));
         }
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         SqlStatement statement = db.prepare(itemsByNumberSql());
         statement.bindText(1, QStringLiteral("a1"));
         QVERIFY(statement.next());

@@ -7,13 +7,14 @@
 #include "storage/SQL_Table2.h"
 #include "storage/SqlConnection.h"
 #include "storage/dbprobe.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 #include "storage/queryplan.h"
 #include "storage/salesqueries.h"
 #include "storage/writelock.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -29,7 +30,7 @@ QDateTime shanghai(int year, int month, int day, int hour, int minute, int secon
 void createOrders()
 {
     SqlConnection setup;
-    QVERIFY(setup.openPosDb());
+    QVERIFY(openPosDb(setup));
     QVERIFY(setup.exec(QStringLiteral(
         "CREATE TABLE POS_ORDER (ID BIGINT, ORDER_NUMBER BIGINT, CREATION_TIME TEXT, "
         "IS_SYNC INTEGER DEFAULT 0)")));
@@ -109,7 +110,7 @@ private slots:
         TempAppDir dir;
         createOrders();
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         QVERIFY(db.exec(QStringLiteral("INSERT INTO POS_ORDER (ID) VALUES (0)")));
         TestClock clock(shanghai(2024, 4, 30, 22, 0));
         const QVector<QPair<QDateTime, QString>> orders {
@@ -146,7 +147,7 @@ private slots:
         createOrders();
         TestClock clock(shanghai(2024, 5, 1, 9, 0));
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         QString number = QStringLiteral("stale");
         QVERIFY(storeOrder(db, 1, &number));
         QCOMPARE(number, QStringLiteral("2024050100000"));
@@ -184,8 +185,8 @@ private slots:
         TestClock clock(shanghai(2024, 5, 1, 9, 0));
         SqlConnection first;
         SqlConnection second;
-        QVERIFY(first.openPosDb());
-        QVERIFY(second.openPosDb());
+        QVERIFY(openPosDb(first));
+        QVERIFY(openPosDb(second));
         QString number;
         QVERIFY(first.exec(QStringLiteral("BEGIN IMMEDIATE")));
         second.setBusyTimeout(100);
@@ -233,7 +234,7 @@ private slots:
         TempAppDir dir;
         QVERIFY(preparePosDatabase());
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         const QStringList plan = queryPlan(db, sql);
         const QString text = plan.join('\n');
         QVERIFY2(!plan.isEmpty() && !text.contains("error"), qPrintable(text));
@@ -261,7 +262,7 @@ private slots:
         TempAppDir dir;
         QVERIFY(preparePosDatabase());
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         const QString reads = readsTheWholeHistory(queryPlan(db, sql));
         QVERIFY2(reads.isEmpty(), qPrintable(reads));
         QVERIFY(queryPlan(db, sql).join('\n').contains("IDX_POS_ORDER_ORDER_TIME"));

@@ -1,5 +1,5 @@
 #include "storage/pagecodec.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <openssl/crypto.h>
 

@@ -1,9 +1,10 @@
 #include "core/deploy.h"
 #include "storage/SqlConnection.h"
 #include "storage/posdb.h"
+#include "storage/posdbconnection.h"
 #include "storagetest.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -30,7 +31,7 @@ void createPlainPosDb(int count)
 QStringList rowsThroughOpenPosDb(const QString &sql, int *rc = nullptr)
 {
     SqlConnection db;
-    if (!db.openPosDb())
+    if (!openPosDb(db))
         return { QStringLiteral("no connection") };
     return queryRows(db.handle(), sql, rc);
 }
@@ -79,7 +80,7 @@ private slots:
         QVERIFY(QDir().mkpath(posDbPath()));
         QVERIFY(!::isPosDbEncrypted());
         SqlConnection db;
-        const SqlResult opened = db.openPosDb();
+        const SqlResult opened = openPosDb(db);
         QCOMPARE(opened.code(), SQLITE_CANTOPEN);
         QVERIFY(!db.isOpen());
     }
@@ -89,7 +90,7 @@ private slots:
         TempAppDir dir;
         QCOMPARE(posDbPath(), dir.appPath("pos.db"));
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         QVERIFY(db.exec(QStringLiteral("CREATE TABLE T(X)")));
         db.close();
         QVERIFY(QFileInfo::exists(dir.appPath("pos.db")));

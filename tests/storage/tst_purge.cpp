@@ -1,9 +1,9 @@
 #include "storage/SQL_Table2.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "storage/dbprobe.h"
 #include "storage/goodsqueries.h"
 #include "storage/posdbsetup.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QFile>
 #include <QtTest>

@@ -2,9 +2,9 @@
 #include "storage/PosSettingTable.h"
 #include "storage/dbprobe.h"
 #include "storage/posdbsetup.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 #include "support/testclock.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 

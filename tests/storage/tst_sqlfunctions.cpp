@@ -1,5 +1,5 @@
 #include "storage/CppSQLite3.h"
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include <QtTest>
 

@@ -7,10 +7,11 @@
 #include "storage/SqlTable.h"
 #include "storage/SqlTransaction.h"
 #include "storage/posdb.h"
+#include "storage/posdbconnection.h"
 #include "storage/spyvfs.h"
 #include "storage/writelock.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QtTest>
 
@@ -33,7 +34,7 @@ enum class Failure {
 void createT()
 {
     SqlConnection setup;
-    QVERIFY(setup.openPosDb());
+    QVERIFY(openPosDb(setup));
     QVERIFY(setup.exec("CREATE TABLE T (ID INTEGER PRIMARY KEY, S TEXT);"
                        "INSERT INTO T VALUES (1, 'stored before');"));
 }
@@ -41,7 +42,7 @@ void createT()
 QStringList storedIds()
 {
     SqlConnection reader;
-    if (!reader.openPosDb())
+    if (!openPosDb(reader))
         return { QStringLiteral("no connection") };
     SqlStatement select = reader.prepare(QStringLiteral("SELECT ID FROM T ORDER BY ID"));
     QStringList ids;
@@ -122,8 +123,9 @@ private slots:
         createT();
 
         SqlConnection db;
-        QVERIFY(db.openPosDb(failure == Failure::ReadOnly ? SqlConnection::Mode::ReadOnly
-                                                          : SqlConnection::Mode::ReadWrite));
+        QVERIFY(openPosDb(db,
+            failure == Failure::ReadOnly ? SqlConnection::Mode::ReadOnly
+                                         : SqlConnection::Mode::ReadWrite));
         std::unique_ptr<WriteLockHolder> other;
         if (failure == Failure::Locked) {
             db.setBusyTimeout(100);
@@ -179,7 +181,7 @@ private slots:
         TempAppDir dir;
         createT();
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         QVERIFY(db.exec("CREATE TABLE POS_SETTING (ID TEXT, [KEY] TEXT, VALUE TEXT, CREATED_BY "
                         "BIGINT, CREATION_TIME TEXT)"));
         {
@@ -217,7 +219,7 @@ private slots:
         TempAppDir dir;
         createT();
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         QVERIFY(db.exec("BEGIN"));
         SqlTransaction transaction(db);
         const SqlResult begun = transaction.begin();
@@ -241,7 +243,7 @@ private slots:
         TempAppDir dir;
         createT();
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         QVERIFY(insertRow(db, 2));
         SqlStatement reading = db.prepare(QStringLiteral("SELECT ID FROM T ORDER BY ID"));
         QVERIFY(reading.next());
@@ -257,7 +259,7 @@ private slots:
         QCOMPARE(db.prepare(QStringLiteral("SELECT 1")).result().code(), 21);
 
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec("BEGIN IMMEDIATE; INSERT INTO T VALUES (4, 'other'); COMMIT"));
         QCOMPARE(storedIds(), QStringList({ "1", "2", "4" }));
@@ -270,7 +272,7 @@ private slots:
         TempAppDir dir;
         createT();
         SqlConnection db;
-        QVERIFY(db.openPosDb());
+        QVERIFY(openPosDb(db));
         const QString sql = QStringLiteral("SELECT S FROM T WHERE ID = ?");
         QStringList found;
         for (int round = 0; round < 3; ++round) {
@@ -287,7 +289,7 @@ private slots:
         }
         QCOMPARE(found, QStringList({ "stored before", "stored before", "stored before" }));
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec("BEGIN EXCLUSIVE; COMMIT"));
 

@@ -1,8 +1,8 @@
 #include "storage/CppSQLite3.h"
 #include "storage/SqlTable.h"
 #include "storage/writelock.h"
+#include "support/guilesssetup.h"
 #include "support/tempappdir.h"
-#include "support/testsetup.h"
 
 #include <QDir>
 #include <QFile>

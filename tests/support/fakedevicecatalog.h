@@ -1,7 +1,7 @@
 // A device catalog that offers the printers and serial ports a test names, and puts itself in
-// place for as long as it lives. Printer and port descriptions of such devices cannot be built
-// outside the printing system, so printerInfo() and serialPortInfo() answer null descriptions and
-// record which names were asked for.
+// place for as long as it lives. Port descriptions of such devices cannot be built outside the
+// serial-port enumeration, so serialPortInfo() answers null descriptions and records which names
+// were asked for.
 #pragma once
 
 #include "config/DeviceCatalog.h"
@@ -20,11 +20,6 @@ public:
     FakeDeviceCatalog &operator=(const FakeDeviceCatalog &) = delete;
 
     QStringList printerNames() const override { return printers; }
-    QPrinterInfo printerInfo(const QString &name) const override
-    {
-        askedPrinters.append(name);
-        return QPrinterInfo();
-    }
     QStringList serialPortNames() const override { return ports; }
     QSerialPortInfo serialPortInfo(const QString &name) const override
     {
@@ -34,6 +29,5 @@ public:
 
     QStringList printers;
     QStringList ports;
-    mutable QStringList askedPrinters;
     mutable QStringList askedPorts;
 };

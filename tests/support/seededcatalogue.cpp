@@ -3,6 +3,7 @@
 #include "core/helpers.h"
 #include "sales/PictureRequest.h"
 #include "storage/SqlTable.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 
 #include <QImage>
@@ -209,7 +210,7 @@ QString SeededCatalogue::integrityCheck()
 {
     // A connection of its own, as a till started afresh would open the file.
     SqlConnection db;
-    const SqlResult opened = db.openPosDb();
+    const SqlResult opened = openPosDb(db);
     if (!opened)
         return opened.text();
     SqlStatement check = db.prepare(QStringLiteral("PRAGMA integrity_check"));

@@ -10,6 +10,7 @@
 #include "sales/OrderUploadQueue.h"
 #include "session/POS_App.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
 #include "support/fakecloud.h"
 #include "support/seededcatalogue.h"
@@ -356,7 +357,7 @@ private slots:
         auto committer = commit();
         QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-8"))));
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
 

@@ -1,4 +1,4 @@
-#include "support/testsetup.h"
+#include "support/guilesssetup.h"
 
 #include "core/logging.h"
 #include "core/resources.h"

@@ -1,0 +1,16 @@
+// The member forms' screen with the till's own dialogs: the message dialog, and the waiting dialog
+// of the cloud calls.
+#pragma once
+
+#include "members/MemberFormScreen.h"
+
+class DialogMemberScreen : public MemberFormScreen
+{
+public:
+    void showMessage(const QString &title, const QString &text) override;
+    void showMessageWithPicture(
+        const QString &title, const QString &text, const QString &picture) override;
+    MemberCall callCloud(
+        const QString &method, const QJsonObject &params, const QString &waitText) override;
+    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
+};

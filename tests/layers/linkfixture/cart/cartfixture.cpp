@@ -1,0 +1,7 @@
+// A folder that calls a folder on its own step.
+int membersFixtureValue();
+
+int cartFixtureValue()
+{
+    return membersFixtureValue() - 1;
+}
