@@ -162,7 +162,7 @@ int main(int argc, char *argv[])
     std::sort(ratios.begin(), ratios.end());
     out << "ratio to the plain window, " << sizes[0]
         << " orders: " << QString::number(benchFigures(ms[0]).median / window.median, 'f', 2)
-        << " (medians; run by run " << QString::number(ratios.first(), 'f', 2) << "–"
+        << " (medians; run by run " << QString::number(ratios.first(), 'f', 2) << "-"
         << QString::number(ratios.last(), 'f', 2) << ")\n";
     return 0;
 }

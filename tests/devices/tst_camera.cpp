@@ -5,6 +5,7 @@
 #include "support/testsetup.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVideoSurfaceFormat>
 #include <QtTest>
@@ -85,11 +86,7 @@ class TestCamera : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        qRegisterMetaType<QVideoFrame>();
-        TestSetup::logToDailyFile();
-    }
+    void initTestCase() { qRegisterMetaType<QVideoFrame>(); }
     void cleanup() { CameraCapture::setModuleFile(QString()); }
 
     void decodesPictures_data()
@@ -140,6 +137,11 @@ private slots:
     void missingModuleIsReported()
     {
         TempAppDir dir;
+        // The reports go to the daily log for this test only: the others expect QtTest's handler.
+        const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(testHandler);
+        TestSetup::logToDailyFile();
+        const auto restore = qScopeGuard([testHandler] { qInstallMessageHandler(testHandler); });
         const QString payCode = QStringLiteral("134567890123456789");
         const QImage picture = qrCode(payCode);
         QCOMPARE(decodeBarcodeImage(picture), payCode);
