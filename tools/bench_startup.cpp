@@ -4,6 +4,10 @@
 // not counted (it brings an older file up to date), then `runs` counted starts; the two sizes take
 // turns. Median and worst in milliseconds.
 //
+// The yardstick takes its turn as well: a plain Qt Widgets window (tools/plainwindow) started the
+// same way on the same display, timed until its event loop runs. The till's start with the small
+// file is given as a ratio to it.
+//
 //     bench_startup [runs, 9] [small, 1000] [large, 50000]
 #include "api/ApiEnvironment.h"
 #include "platform/platform.h"
@@ -24,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 
@@ -70,6 +75,27 @@ double startOnce(const QString &folder, FakeCloud &cloud)
     return up ? ms : -1;
 }
 
+// Starts the plain window and returns the milliseconds until it is shown; -1 when it was not
+// within the limit.
+double startPlainWindow()
+{
+    QProcess window;
+    window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    window.start(QStringLiteral(PLAIN_WINDOW_EXECUTABLE), QStringList());
+    bool up = window.waitForStarted(START_LIMIT_MS);
+    QByteArray said;
+    while (up && !said.contains("shown")) {
+        up = window.waitForReadyRead(START_LIMIT_MS);
+        said += window.readAll();
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    window.kill();
+    window.waitForFinished();
+    return up ? ms : -1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -102,7 +128,9 @@ int main(int argc, char *argv[])
         out << "first start with " << sizes[i] << " orders (not counted): " << first << " ms\n";
         out.flush();
     }
+    out << "first start of the plain window (not counted): " << startPlainWindow() << " ms\n";
     QVector<double> ms[2];
+    QVector<double> plain;
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < 2; ++i) {
             const double taken = startOnce(folders[i], cloud);
@@ -112,13 +140,30 @@ int main(int argc, char *argv[])
             }
             ms[i].append(taken);
         }
+        const double taken = startPlainWindow();
+        if (taken < 0) {
+            out << "the plain window was not shown\n";
+            return 1;
+        }
+        plain.append(taken);
     }
     for (int i = 0; i < 2; ++i) {
         const BenchFigures f = benchFigures(ms[i]);
         out << "start to the login window with " << sizes[i] << " orders: median " << f.median
             << " ms, worst " << f.worst << " ms\n";
     }
-    out << "ratio of the medians: "
+    const BenchFigures window = benchFigures(plain);
+    out << "start of a plain Qt window: median " << window.median << " ms, worst " << window.worst
+        << " ms\n";
+    out << "ratio of the medians, " << sizes[1] << " to " << sizes[0] << " orders: "
         << QString::number(benchFigures(ms[1]).median / benchFigures(ms[0]).median, 'f', 2) << '\n';
+    QVector<double> ratios;
+    for (int run = 0; run < runs; ++run)
+        ratios.append(ms[0].at(run) / plain.at(run));
+    std::sort(ratios.begin(), ratios.end());
+    out << "ratio to the plain window, " << sizes[0]
+        << " orders: " << QString::number(benchFigures(ms[0]).median / window.median, 'f', 2)
+        << " (medians; run by run " << QString::number(ratios.first(), 'f', 2) << "-"
+        << QString::number(ratios.last(), 'f', 2) << ")\n";
     return 0;
 }

@@ -3,18 +3,99 @@
 #include "api/ApiEnvironment.h"
 #include "api/POS_Http.h"
 
+#include "core/logging.h"
+
 #include <QEventLoop>
 #include <QJsonObject>
+#include <QLibrary>
 #include <QMutex>
 #include <algorithm>
 #include <climits>
 #include <curl/curl.h>
 #include <memory>
 
+// libcurl is loaded when the first test is made, not linked: with its Kerberos, LDAP, SSH and RTMP
+// libraries it would be loaded at every start for a test the cashier may never run. Only its
+// declarations come from its header.
+struct CurlLibrary
+{
+    CURLcode (*global_init)(long flags) = nullptr;
+    CURL *(*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL *handle, CURLoption option, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL *handle, CURLINFO info, ...) = nullptr;
+    void (*easy_cleanup)(CURL *handle) = nullptr;
+    CURLM *(*multi_init)() = nullptr;
+    CURLMcode (*multi_add_handle)(CURLM *multi, CURL *handle) = nullptr;
+    CURLMcode (*multi_remove_handle)(CURLM *multi, CURL *handle) = nullptr;
+    CURLMcode (*multi_perform)(CURLM *multi, int *running) = nullptr;
+    CURLMcode (*multi_poll)(
+        CURLM *multi, struct curl_waitfd fds[], unsigned int count, int timeoutMs, int *numberOfFds)
+        = nullptr;
+    CURLMsg *(*multi_info_read)(CURLM *multi, int *left) = nullptr;
+    CURLMcode (*multi_cleanup)(CURLM *multi) = nullptr;
+};
+
 namespace {
 
 QMutex tryFunctionMutex;
 APITest::TryFunction injectedTry;
+
+QMutex curlMutex;
+QString curlFileOverride;
+const CurlLibrary *loadedCurl = nullptr;
+QString loadedCurlFile;
+
+template<typename Function> bool resolve(QLibrary &library, const char *name, Function *function)
+{
+    *function = reinterpret_cast<Function>(library.resolve(name));
+    return *function != nullptr;
+}
+
+// The loaded and set-up library; null with the reason in *error when it cannot be loaded. A
+// failure is not kept: the next test tries again. Only on the GUI thread: libcurl's global set-up
+// is not thread-safe.
+const CurlLibrary *curlLibrary(QString *error)
+{
+    QMutexLocker lock(&curlMutex);
+    const QString file = curlFileOverride;
+    if (loadedCurl && loadedCurlFile == file)
+        return loadedCurl;
+    // The library of the version this was built against, by its name on this system.
+    QLibrary library;
+    if (file.isEmpty())
+        library.setFileNameAndVersion(QStringLiteral("curl"), 4);
+    else
+        library.setFileName(file);
+    if (!library.load()) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    auto curl = std::make_unique<CurlLibrary>();
+    const bool resolved = resolve(library, "curl_global_init", &curl->global_init)
+        && resolve(library, "curl_easy_init", &curl->easy_init)
+        && resolve(library, "curl_easy_setopt", &curl->easy_setopt)
+        && resolve(library, "curl_easy_getinfo", &curl->easy_getinfo)
+        && resolve(library, "curl_easy_cleanup", &curl->easy_cleanup)
+        && resolve(library, "curl_multi_init", &curl->multi_init)
+        && resolve(library, "curl_multi_add_handle", &curl->multi_add_handle)
+        && resolve(library, "curl_multi_remove_handle", &curl->multi_remove_handle)
+        && resolve(library, "curl_multi_perform", &curl->multi_perform)
+        && resolve(library, "curl_multi_poll", &curl->multi_poll)
+        && resolve(library, "curl_multi_info_read", &curl->multi_info_read)
+        && resolve(library, "curl_multi_cleanup", &curl->multi_cleanup);
+    if (!resolved) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    if (curl->global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        *error = QStringLiteral("curl_global_init failed");
+        return nullptr;
+    }
+    // Kept for the life of the process, as is the library.
+    loadedCurl = curl.release();
+    loadedCurlFile = file;
+    return loadedCurl;
+}
 
 // How often a transfer in flight looks whether its thread was asked to stop.
 const int STOP_CHECK_MS = 50;
@@ -38,28 +119,30 @@ QByteArray signedTestBody()
 class CurlPoster
 {
 public:
-    CurlPoster(const QByteArray &url, const QByteArray &body, int timeoutMs, QByteArray *reply)
-        : m_handle(curl_easy_init())
-        , m_multi(curl_multi_init())
+    CurlPoster(const CurlLibrary &curl, const QByteArray &url, const QByteArray &body,
+        int timeoutMs, QByteArray *reply)
+        : m_curl(curl)
+        , m_handle(curl.easy_init())
+        , m_multi(curl.multi_init())
         , m_url(url)
         , m_body(body)
     {
         if (!m_handle)
             return;
-        curl_easy_setopt(m_handle, CURLOPT_URL, m_url.constData());
-        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.constData());
-        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, long(m_body.size()));
-        curl_easy_setopt(m_handle, CURLOPT_TIMEOUT_MS, long(timeoutMs));
-        curl_easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, appendReply);
-        curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, reply);
+        m_curl.easy_setopt(m_handle, CURLOPT_URL, m_url.constData());
+        m_curl.easy_setopt(m_handle, CURLOPT_POSTFIELDS, m_body.constData());
+        m_curl.easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE, long(m_body.size()));
+        m_curl.easy_setopt(m_handle, CURLOPT_TIMEOUT_MS, long(timeoutMs));
+        m_curl.easy_setopt(m_handle, CURLOPT_NOSIGNAL, 1L);
+        m_curl.easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, appendReply);
+        m_curl.easy_setopt(m_handle, CURLOPT_WRITEDATA, reply);
     }
     ~CurlPoster()
     {
         if (m_multi)
-            curl_multi_cleanup(m_multi);
+            m_curl.multi_cleanup(m_multi);
         if (m_handle)
-            curl_easy_cleanup(m_handle);
+            m_curl.easy_cleanup(m_handle);
     }
     CurlPoster(const CurlPoster &) = delete;
     CurlPoster &operator=(const CurlPoster &) = delete;
@@ -67,35 +150,36 @@ public:
     APITest::Try perform(const QThread &thread)
     {
         APITest::Try result;
-        if (!m_handle || !m_multi || curl_multi_add_handle(m_multi, m_handle) != CURLM_OK)
+        if (!m_handle || !m_multi || m_curl.multi_add_handle(m_multi, m_handle) != CURLM_OK)
             return result;
         int running = 1;
         bool stopped = false;
-        while (curl_multi_perform(m_multi, &running) == CURLM_OK && running > 0) {
+        while (m_curl.multi_perform(m_multi, &running) == CURLM_OK && running > 0) {
             if (thread.isInterruptionRequested()) {
                 stopped = true;
                 break;
             }
-            curl_multi_poll(m_multi, nullptr, 0, STOP_CHECK_MS, nullptr);
+            m_curl.multi_poll(m_multi, nullptr, 0, STOP_CHECK_MS, nullptr);
         }
         CURLcode code = CURLE_RECV_ERROR;
         int left = 0;
-        while (CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+        while (CURLMsg *message = m_curl.multi_info_read(m_multi, &left)) {
             if (message->msg == CURLMSG_DONE)
                 code = message->data.result;
         }
-        curl_multi_remove_handle(m_multi, m_handle);
+        m_curl.multi_remove_handle(m_multi, m_handle);
 
         long status = 0;
-        curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
+        m_curl.easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
         result.answered = !stopped && code == CURLE_OK && status >= 200 && status < 300;
         curl_off_t microseconds = 0;
-        curl_easy_getinfo(m_handle, CURLINFO_TOTAL_TIME_T, &microseconds);
+        m_curl.easy_getinfo(m_handle, CURLINFO_TOTAL_TIME_T, &microseconds);
         result.microseconds = qint64(microseconds);
         return result;
     }
 
 private:
+    const CurlLibrary &m_curl;
     CURL *m_handle;
     CURLM *m_multi;
     QByteArray m_url;
@@ -128,11 +212,19 @@ int APITest::trimmedMean(QVector<qint64> microseconds)
     return int(qMax<qint64>(1, sum / (divisor * 1000)));
 }
 
+void APITest::setCurlLibraryFile(const QString &file)
+{
+    QMutexLocker lock(&curlMutex);
+    curlFileOverride = file;
+}
+
 APITest::APITest()
 {
     // libcurl's global set-up is not thread-safe: do it here, on the GUI thread.
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    Q_UNUSED(curlReady)
+    QString error;
+    curl = curlLibrary(&error);
+    if (!curl)
+        POS_LOG(QStringLiteral("网络测试不可用:") + error);
 }
 
 void APITest::startTest(
@@ -167,14 +259,15 @@ void APITest::run()
     // The cloud judges a call by its timestamp and session: an old signature is no test.
     const QByteArray body = signedTestBody();
     QByteArray reply;
-    std::unique_ptr<CurlPoster> curl;
-    if (!tryOnce)
-        curl.reset(new CurlPoster(url, body, TimeLimitMs, &reply));
+    std::unique_ptr<CurlPoster> poster;
+    if (!tryOnce && curl)
+        poster.reset(new CurlPoster(*curl, url, body, TimeLimitMs, &reply));
 
     QVector<qint64> times;
-    for (int i = 0; i < count && !isInterruptionRequested(); ++i) {
+    // Without libcurl no try is made: the cloud counts as not reachable.
+    for (int i = 0; i < count && (tryOnce || poster) && !isInterruptionRequested(); ++i) {
         reply.clear();
-        const Try done = tryOnce ? tryOnce(url, body, TimeLimitMs, &reply) : curl->perform(*this);
+        const Try done = tryOnce ? tryOnce(url, body, TimeLimitMs, &reply) : poster->perform(*this);
         if (done.answered) {
             text = QString::fromUtf8(reply);
             times.append(done.microseconds);

@@ -22,6 +22,8 @@
 #include <QVector>
 #include <functional>
 
+struct CurlLibrary;
+
 // The till's network check, in production use despite its name: the sales screen's minute duty
 // and the upload queue run it to decide whether the cloud is reachable (see the file comment).
 class APITest : public QThread
@@ -41,6 +43,10 @@ public:
 
     // Replaces the libcurl transfer for every later run; an empty function restores it. For tests.
     static void setTryFunction(TryFunction tryFunction);
+    // libcurl is loaded by the first test made, from this file instead of the system's library
+    // ("libcurl.so.4"); an empty text restores that. A library that cannot be loaded gives a log
+    // line, and every run of a test made then finds the cloud not reachable. For tests.
+    static void setCurlLibraryFile(const QString &file);
 
     // The trimmed mean of the answered tries' times in whole milliseconds, cut toward zero but at
     // least 1: with three or more the fastest and the slowest are left out. No tries: the
@@ -71,6 +77,7 @@ protected:
     void run() override;
 
 private:
+    const CurlLibrary *curl = nullptr; // null when libcurl could not be loaded
     int count = 10;
     int m_result = 0;
     QString text;

@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QLockFile>
+#include <QNetworkAccessManager>
 #include <QPrinterInfo>
 
 const QString UI_FONT_FAMILY = QStringLiteral("微软雅黑");
@@ -131,8 +132,26 @@ StartupState prepareProcess(const QStringList &arguments)
     return state;
 }
 
+namespace {
+
+// Qt's network access looks up the system's connections through its bearer plugins (the network
+// manager's, connman's and a generic one) when the process's first QNetworkAccessManager is made,
+// and follows them from then on. The till never asks for that state, and a request is sent the same
+// without it. A throw-away manager made while no plugin folder is set makes that look-up find no
+// plugin; the folders are set again at once, for image formats and the rest.
+void leaveOutNetworkBearerPlugins()
+{
+    const QStringList folders = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths(QStringList());
+    delete new QNetworkAccessManager;
+    QCoreApplication::setLibraryPaths(folders);
+}
+
+} // namespace
+
 bool prepareApplication(POS_App &app, const StartupState &state)
 {
+    leaveOutNetworkBearerPlugins();
     // Dates are shown in Chinese (the clock's day name), like every text of the till, whatever
     // the system's locale.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -1,3 +1,4 @@
+// Part of the camera module (devices/CameraModule.h), with devices/CameraPipeline.cpp.
 #include "devices/CCaptureVideoFrame.h"
 
 #include <QCamera>
@@ -29,7 +30,8 @@ bool CCaptureVideoFrame::present(const QVideoFrame &frame)
     return true;
 }
 
-QString decodeBarcodeImage(const QImage &image)
+// What decodeBarcodeImage runs in the module.
+QString decodeWithZbar(const QImage &image)
 {
     using namespace zbar; // its C interface, declared in this namespace for C++
     // Four bytes per pixel, blue first on a little-endian machine: zbar's "BGR4".

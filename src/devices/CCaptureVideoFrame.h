@@ -1,11 +1,15 @@
 // Camera scanning of payment codes. CCaptureVideoFrame is the video surface a camera delivers its
 // frames to; it hands every frame on, unchanged and unmapped, through sign_captureFrame.
-// decodeBarcodeImage looks for a code (any kind the zbar library knows) in one picture.
+// decodeBarcodeImage (devices/CameraCapture.h) looks for a code (any kind the zbar library knows)
+// in one picture. The surface and the decoder are in the camera module (devices/CameraModule.h),
+// which the till loads on first use; a program that builds a surface itself links the module.
 //
 //     auto *surface = new CCaptureVideoFrame(nullptr);
 //     surface->setSource(camera);      // the camera's viewfinder
 //     connect(surface, &CCaptureVideoFrame::sign_captureFrame, this, &Dialog::onFrame);
 #pragma once
+
+#include "devices/CameraCapture.h"
 
 #include <QAbstractVideoSurface>
 #include <QImage>
@@ -37,6 +41,5 @@ public slots:
     bool present(const QVideoFrame &frame) override;
 };
 
-// The text (UTF-8) of the first code zbar finds in the picture; empty when there is none. Any
-// image format; it is converted to 32-bit RGB first. Any thread.
-QString decodeBarcodeImage(const QImage &image);
+// decodeBarcodeImage as the module runs it.
+QString decodeWithZbar(const QImage &image);

@@ -1,16 +1,63 @@
 #include "devices/CameraCapture.h"
 
 #include "core/logging.h"
-#include "devices/CCaptureVideoFrame.h"
+#include "devices/CameraModule.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QLibrary>
 #include <QMutex>
-#include <QVideoFrame>
+#include <QTimer>
 
 namespace {
 
+const QString UNAVAILABLE = QStringLiteral("摄像头不可用:");
+
 QMutex sourceMutex;
 QString cameraSource = QStringLiteral("v4l2src");
+
+QMutex moduleMutex;
+QString moduleFileOverride;
+const CameraModule *loadedModule = nullptr;
+QString loadedFile;
+
+// The module's file name on this system ("libposcamera.so" on Linux, "poscamera.dll" on Windows).
+QString moduleFileName()
+{
+#if defined(Q_OS_WIN)
+    return QStringLiteral("poscamera.dll");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("libposcamera.dylib");
+#else
+    return QStringLiteral("libposcamera.so");
+#endif
+}
+
+// The loaded module; null with the reason in *error when it cannot be loaded. A failure is not
+// kept: the next use tries again. The library stays loaded for the life of the process.
+const CameraModule *cameraModule(QString *error)
+{
+    const QString file = CameraCapture::moduleFile();
+    QMutexLocker lock(&moduleMutex);
+    if (loadedModule && loadedFile == file)
+        return loadedModule;
+    QLibrary library(file);
+    if (!library.load()) {
+        *error = library.errorString();
+        return nullptr;
+    }
+    const auto entry = reinterpret_cast<CameraModuleEntry>(library.resolve(CAMERA_MODULE_ENTRY));
+    const CameraModule *module = entry ? entry() : nullptr;
+    if (!module) {
+        *error = QStringLiteral("%1: no %2").arg(file, QLatin1String(CAMERA_MODULE_ENTRY));
+        return nullptr;
+    }
+    loadedModule = module;
+    loadedFile = file;
+    return module;
+}
 
 } // namespace
 
@@ -26,184 +73,125 @@ QString CameraCapture::sourceDescription()
     return cameraSource;
 }
 
-#if defined(Q_OS_LINUX)
-
-#include <QTimer>
-
-// GLib's headers name members "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gst/gst.h>
-#pragma pop_macro("signals")
-
-// A pipeline "<source> ! videoconvert ! BGRx ! appsink": each sample is copied into a QImage of
-// 32-bit RGB (BGRx in memory) and presented from GStreamer's streaming thread; the surface's signal
-// reaches its receivers queued. Errors on the bus (a camera unplugged) stop the capture.
-struct CameraCapture::Backend
+QString CameraCapture::moduleFile()
 {
-    CCaptureVideoFrame *surface = nullptr;
-    GstElement *pipeline = nullptr;
-    QTimer busWatch;
-
-    static GstFlowReturn newSample(GstElement *sink, gpointer data)
     {
-        GstSample *sample = nullptr;
-        g_signal_emit_by_name(sink, "pull-sample", &sample);
-        if (!sample)
-            return GST_FLOW_EOS;
-        QImage image;
-        int width = 0;
-        int height = 0;
-        const GstStructure *format = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-        GstBuffer *buffer = gst_sample_get_buffer(sample);
-        GstMapInfo map;
-        if (format && buffer && gst_structure_get_int(format, "width", &width)
-            && gst_structure_get_int(format, "height", &height) && width > 0 && height > 0
-            && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const int stride = width * 4;
-            if (map.size >= gsize(stride) * gsize(height))
-                image = QImage(map.data, width, height, stride, QImage::Format_RGB32).copy();
-            gst_buffer_unmap(buffer, &map);
-        }
-        gst_sample_unref(sample);
-        if (!image.isNull())
-            static_cast<Backend *>(data)->surface->present(QVideoFrame(image));
-        return GST_FLOW_OK;
+        QMutexLocker lock(&moduleMutex);
+        if (!moduleFileOverride.isEmpty())
+            return moduleFileOverride;
     }
+    // A till installed in a folder of its own has the module beside it; one run from a copy of the
+    // executable (scripts/run, the benchmarks) finds it where the build put it.
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(moduleFileName());
+#ifdef POS_CAMERA_MODULE_DIR
+    if (!QFileInfo::exists(beside))
+        return QDir(QStringLiteral(POS_CAMERA_MODULE_DIR)).filePath(moduleFileName());
+#endif
+    return beside;
+}
 
-    bool start()
-    {
-        if (pipeline)
-            return true;
-        GError *error = nullptr;
-        if (!gst_init_check(nullptr, nullptr, &error)) {
-            POS_LOG(QStringLiteral("摄像头不可用:") + QString::fromUtf8(error->message));
-            g_error_free(error);
-            return false;
-        }
-        const QByteArray description = (CameraCapture::sourceDescription()
-            + QStringLiteral(" ! videoconvert ! video/x-raw,format=BGRx"
-                             " ! appsink name=frames max-buffers=1 drop=true emit-signals=true"))
-                                           .toUtf8();
-        GstElement *made = gst_parse_launch(description.constData(), &error);
-        if (error) {
-            POS_LOG(QStringLiteral("摄像头不可用:") + QString::fromUtf8(error->message));
-            g_error_free(error);
-            if (made)
-                gst_object_unref(made);
-            return false;
-        }
-        GstElement *sink = gst_bin_get_by_name(GST_BIN(made), "frames");
-        g_signal_connect(sink, "new-sample", G_CALLBACK(&Backend::newSample), this);
-        gst_object_unref(sink);
-        if (gst_element_set_state(made, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-            POS_LOG(QStringLiteral("摄像头不可用:无法打开摄像头"));
-            gst_element_set_state(made, GST_STATE_NULL);
-            gst_object_unref(made);
-            return false;
-        }
-        pipeline = made;
-        busWatch.start(500);
-        return true;
-    }
+void CameraCapture::setModuleFile(const QString &file)
+{
+    QMutexLocker lock(&moduleMutex);
+    moduleFileOverride = file;
+}
 
-    void stop()
-    {
-        busWatch.stop();
-        if (!pipeline)
-            return;
-        // Returns once the streaming thread has left the sample callback.
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_object_unref(pipeline);
-        pipeline = nullptr;
-    }
-
-    void checkBus()
-    {
-        if (!pipeline)
-            return;
-        GstBus *bus = gst_element_get_bus(pipeline);
-        GstMessage *message
-            = gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS));
-        gst_object_unref(bus);
-        if (!message)
-            return;
-        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
-            GError *error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
-            POS_LOG(QStringLiteral("摄像头已停止:")
-                + QString::fromUtf8(error ? error->message : "unknown error"));
-            if (error)
-                g_error_free(error);
-        }
-        gst_message_unref(message);
-        stop();
-    }
-};
-
-CameraCapture::CameraCapture(CCaptureVideoFrame *surface, QObject *parent)
+CameraCapture::CameraCapture(QObject *parent)
     : QObject(parent)
-    , d(std::make_unique<Backend>())
+    , busWatch(new QTimer(this))
 {
-    qRegisterMetaType<QVideoFrame>();
-    d->surface = surface;
-    connect(&d->busWatch, &QTimer::timeout, this, [this] { d->checkBus(); });
+    connect(busWatch, &QTimer::timeout, this, &CameraCapture::checkPipeline);
 }
 
 CameraCapture::~CameraCapture()
 {
-    d->stop();
+    stop();
+    pipeline.reset();
+    // A frame presented just before the stop may still be queued for the receiver.
+    if (surface)
+        surface->deleteLater();
+}
+
+void CameraCapture::connectFrames(QObject *frameReceiver, const char *frameSlot)
+{
+    receiver = frameReceiver;
+    slot = frameSlot;
+    if (surface)
+        connect(surface, SIGNAL(sign_captureFrame(QVideoFrame)), receiver, slot.constData());
+}
+
+bool CameraCapture::load()
+{
+    if (pipeline)
+        return true;
+    QString error;
+    const CameraModule *module = cameraModule(&error);
+    if (!module) {
+        POS_LOG(UNAVAILABLE + error);
+        return false;
+    }
+    surface = module->createSurface();
+    pipeline.reset(module->createPipeline(surface));
+    if (receiver)
+        connect(surface, SIGNAL(sign_captureFrame(QVideoFrame)), receiver, slot.constData());
+    return true;
 }
 
 bool CameraCapture::start()
 {
-    return d->start();
+    if (!load())
+        return false;
+    QString error;
+    if (!pipeline->start(sourceDescription(), &error)) {
+        POS_LOG(UNAVAILABLE + error);
+        return false;
+    }
+    busWatch->start(500);
+    return true;
 }
 
 void CameraCapture::stop()
 {
-    d->stop();
+    busWatch->stop();
+    if (pipeline)
+        pipeline->stop();
 }
 
 bool CameraCapture::isRunning() const
 {
-    return d->pipeline != nullptr;
+    return pipeline && pipeline->isRunning();
 }
 
-#else
-
-#include <QCamera>
-
-// Qt's default camera, with the surface as its viewfinder.
-struct CameraCapture::Backend
+// Errors on the camera's bus (a camera unplugged) stop the capture.
+void CameraCapture::checkPipeline()
 {
-    QCamera camera;
-};
-
-CameraCapture::CameraCapture(CCaptureVideoFrame *surface, QObject *parent)
-    : QObject(parent)
-    , d(std::make_unique<Backend>())
-{
-    d->camera.setCaptureMode(QCamera::CaptureViewfinder);
-    surface->setSource(&d->camera);
+    QString error;
+    if (!pipeline || !pipeline->checkStopped(&error))
+        return;
+    busWatch->stop();
+    if (!error.isEmpty())
+        POS_LOG(QStringLiteral("摄像头已停止:") + error);
 }
 
-CameraCapture::~CameraCapture() = default;
-
-bool CameraCapture::start()
+bool CameraCapture::readFrame(
+    const QVideoFrame &frame, const std::function<void(const QImage &)> &use)
 {
-    d->camera.start();
-    return d->camera.error() == QCamera::NoError;
+    QString error;
+    const CameraModule *module = cameraModule(&error);
+    if (!module) {
+        POS_LOG(UNAVAILABLE + error);
+        return false;
+    }
+    return module->readFrame(frame, use);
 }
 
-void CameraCapture::stop()
+QString decodeBarcodeImage(const QImage &image)
 {
-    d->camera.stop();
+    QString error;
+    const CameraModule *module = cameraModule(&error);
+    if (!module) {
+        POS_LOG(UNAVAILABLE + error);
+        return QString();
+    }
+    return module->decode(image);
 }
-
-bool CameraCapture::isRunning() const
-{
-    return d->camera.state() == QCamera::ActiveState;
-}
-
-#endif

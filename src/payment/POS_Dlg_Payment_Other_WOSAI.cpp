@@ -4,7 +4,6 @@
 #include "config/PosConfig.h"
 #include "core/ids.h"
 #include "core/logging.h"
-#include "devices/CCaptureVideoFrame.h"
 #include "devices/CameraCapture.h"
 #include "devices/CustomerDisplay.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
@@ -70,10 +69,8 @@ POS_Dlg_Payment_Other_WOSAI::POS_Dlg_Payment_Other_WOSAI(
     }
 
     if (getPosConfig().isEnableCameraPay()) {
-        captureSurface = new CCaptureVideoFrame(nullptr);
-        camera = new CameraCapture(captureSurface);
-        connect(captureSurface, &CCaptureVideoFrame::sign_captureFrame, this,
-            &POS_Dlg_Payment_Other_WOSAI::slot_CaptureVideoFrame);
+        camera = new CameraCapture;
+        camera->connectFrames(this, SLOT(slot_CaptureVideoFrame(QVideoFrame)));
         // Without a camera the code is scanned or typed as usual.
         camera->start();
     }
@@ -90,11 +87,8 @@ POS_Dlg_Payment_Other_WOSAI::~POS_Dlg_Payment_Other_WOSAI()
 {
     if (openDialog == this)
         openDialog = nullptr;
-    if (camera) {
-        // No frame is presented once the capture is gone, so the surface may follow it.
-        delete camera;
-        captureSurface->deleteLater();
-    }
+    // No frame is presented once the capture is gone; its surface follows it.
+    delete camera;
     if (CustomerDisplay *display = customerDisplay()) {
         // The code belongs to this payment only; the adverts come back in its place.
         QFile::remove(qrPicturePath());
@@ -288,19 +282,13 @@ void POS_Dlg_Payment_Other_WOSAI::slot_CaptureVideoFrame(const QVideoFrame &fram
 {
     if (busy)
         return;
-    QVideoFrame copy(frame);
-    if (!copy.map(QAbstractVideoBuffer::ReadOnly))
-        return;
-    const QImage::Format format = QVideoFrame::imageFormatFromPixelFormat(copy.pixelFormat());
     QString code;
-    if (format != QImage::Format_Invalid) {
-        const QImage image(copy.bits(), copy.width(), copy.height(), copy.bytesPerLine(), format);
+    // The frame's memory is released before a payment runs in a nested event loop.
+    CameraCapture::readFrame(frame, [&](const QImage &image) {
         code = decodeBarcodeImage(image);
         ui->lbl_pay_code_pixmap->setScaledContents(true);
         ui->lbl_pay_code_pixmap->setPixmap(QPixmap::fromImage(image));
-    }
-    // The frame's memory is released before a payment runs in a nested event loop.
-    copy.unmap();
+    });
     if (code.isEmpty())
         return;
     ui->ledt_pay_code->setText(code);

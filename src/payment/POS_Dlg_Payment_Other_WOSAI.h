@@ -14,11 +14,10 @@
 
 #include <QDialog>
 #include <QJsonObject>
-#include <QVideoFrame>
 #include <memory>
 
-class CCaptureVideoFrame;
 class CameraCapture;
+class QVideoFrame;
 
 namespace Ui {
 class POS_Dlg_Payment_Other_WOSAI_Class;
@@ -96,6 +95,5 @@ private:
     int qrRequest = 0; // the latest QR code request; earlier answers are ignored
     bool qrCodeShown = false; // the customer display shows this dialog's QR codes
     QString orderSn;
-    CCaptureVideoFrame *captureSurface = nullptr;
-    CameraCapture *camera = nullptr;
+    CameraCapture *camera = nullptr; // with its capture surface; only when camera payment is on
 };

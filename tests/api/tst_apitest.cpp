@@ -62,6 +62,7 @@ class TestApiTest : public QObject
     }
 
 private slots:
+    void initTestCase() { TestSetup::logToDailyFile(); }
     void cleanup() { APITest::setTryFunction(nullptr); }
 
     void trimmedMean_data()
@@ -216,6 +217,34 @@ private slots:
         QCOMPARE(tries.size(), 2);
         QVERIFY(tries.at(0).signatureValid);
         QCOMPARE(tries.at(0).body, tries.at(1).body);
+    }
+
+    // libcurl is loaded when a test is made: a library that cannot be loaded is logged, and the
+    // test posts nothing and finds the cloud down; the system's library is loaded again after.
+    void missingCurlIsReported()
+    {
+        FakeCloud cloud;
+        QVERIFY(cloud.start());
+        cloud.useAsRouter();
+        const QString missing = m_appDir.appPath(QStringLiteral("no-such-libcurl.so.4"));
+        APITest::setCurlLibraryFile(missing);
+        {
+            APITest test;
+            test.setCount(2);
+            runAndWait(&test);
+            QCOMPARE(test.result(), INT_MIN);
+        }
+        APITest::setCurlLibraryFile(QString());
+        QCOMPARE(cloud.requests(QStringLiteral("api.pos.test")).size(), 0);
+        const QByteArray log = m_appDir.logBytes();
+        QVERIFY2(log.contains("网络测试不可用"), log.constData());
+        QVERIFY2(log.contains("no-such-libcurl.so.4"), log.constData());
+
+        APITest test;
+        test.setCount(1);
+        runAndWait(&test);
+        QVERIFY2(test.result() >= 1, qPrintable(QString::number(test.result())));
+        QCOMPARE(cloud.requests(QStringLiteral("api.pos.test")).size(), 1);
     }
 
     void unreachableCloudIsDown()

@@ -292,6 +292,35 @@ private slots:
                 QStringLiteral("kept@1001"));
     }
 
+    // What only a device or a rarely used tool needs is loaded when it is first used, not at the
+    // start, and Qt's network bearer plugins not at all: at the login window none of those
+    // libraries is mapped into the till.
+    void loginWindowMapsOnlyWhatTheStartUses()
+    {
+        InstalledTill till;
+        QVERIFY(till.install());
+        QProcess process;
+        QVERIFY2(startUntilLoginWindow(process, till.exe, till.dir, till.cloud),
+            till.dir.logBytes().constData());
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        const bool opened = maps.open(QIODevice::ReadOnly);
+        const QByteArray mapped = opened ? maps.readAll() : QByteArray();
+        process.kill();
+        process.waitForFinished();
+        if (!opened)
+            QSKIP("this system shows no process's mapped files");
+        QVERIFY2(mapped.contains("libQt5Widgets.so"), mapped.constData());
+        // The camera module and what it brings, the network test's HTTP library, the plugins.
+        const QList<QByteArray> lazy = { "libposcamera", "libQt5Multimedia", "libgstreamer",
+            "libzbar", "libv4l2", "libpulse", "libcurl", "/bearer/" };
+        QStringList found;
+        for (const QByteArray &library : lazy) {
+            if (mapped.contains(library))
+                found << QString::fromLatin1(library);
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral(", "))));
+    }
+
     // The lock of a till that was killed does not keep the next one out; one of a till that runs
     // does, however old the lock file is.
     void oneTillPerFolder()

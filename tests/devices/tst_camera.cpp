@@ -1,9 +1,11 @@
 #include "devices/CCaptureVideoFrame.h"
 #include "printing/QrEncoder.h"
 #include "support/qrpicture.h"
+#include "support/tempappdir.h"
 #include "support/testsetup.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QVideoSurfaceFormat>
 #include <QtTest>
@@ -61,6 +63,22 @@ QImage noCode()
     return image;
 }
 
+// Decodes every frame it is given.
+class FrameReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList codes;
+
+public slots:
+    void take(const QVideoFrame &frame)
+    {
+        CameraCapture::readFrame(
+            frame, [this](const QImage &image) { codes << decodeBarcodeImage(image); });
+    }
+};
+
 } // namespace
 
 class TestCamera : public QObject
@@ -69,6 +87,7 @@ class TestCamera : public QObject
 
 private slots:
     void initTestCase() { qRegisterMetaType<QVideoFrame>(); }
+    void cleanup() { CameraCapture::setModuleFile(QString()); }
 
     void decodesPictures_data()
     {
@@ -111,6 +130,65 @@ private slots:
         const QString payCode = QStringLiteral("134567890123456789");
         const QString found = decodeBarcodeImage(sideBySide(qrCode(payCode), ean13Picture(ean)));
         QVERIFY2(found == ean || found == payCode, qPrintable(found));
+    }
+
+    // The camera module is loaded on first use; one that cannot be loaded is reported as a camera
+    // that is not there, and the next use tries again.
+    void missingModuleIsReported()
+    {
+        TempAppDir dir;
+        // The reports go to the daily log for this test only: the others expect QtTest's handler.
+        const QtMessageHandler testHandler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(testHandler);
+        TestSetup::logToDailyFile();
+        const auto restore = qScopeGuard([testHandler] { qInstallMessageHandler(testHandler); });
+        const QString payCode = QStringLiteral("134567890123456789");
+        const QImage picture = qrCode(payCode);
+        QCOMPARE(decodeBarcodeImage(picture), payCode);
+        const QString missing = dir.appPath(QStringLiteral("no-such-camera-module.so"));
+        CameraCapture::setModuleFile(missing);
+
+        CameraCapture camera;
+        QVERIFY(!camera.start());
+        QVERIFY(!camera.isRunning());
+        QVERIFY(decodeBarcodeImage(picture).isEmpty());
+        bool used = false;
+        const QVideoFrame frame(picture);
+        QVERIFY(!CameraCapture::readFrame(frame, [&](const QImage &) { used = true; }));
+        QVERIFY(!used);
+        const QByteArray log = dir.logBytes();
+        QCOMPARE(log.count("摄像头不可用"), 3);
+        QVERIFY2(log.contains("no-such-camera-module.so"), log.constData());
+
+        CameraCapture::setModuleFile(QString());
+        QCOMPARE(decodeBarcodeImage(picture), payCode);
+        QVERIFY(CameraCapture::readFrame(frame, [&](const QImage &image) {
+            used = true;
+            QCOMPARE(image.size(), picture.size());
+        }));
+        QVERIFY(used);
+    }
+
+    // Through the module as the till loads it: the picture source's frames reach the receiver.
+    void captureDeliversFrames()
+    {
+        TempAppDir dir;
+        const QString path = dir.appPath(QStringLiteral("camera.png"));
+        QVERIFY(qrCode(QStringLiteral("134567890123456789")).save(path));
+        CameraCapture::setSourceDescription(
+            QStringLiteral("filesrc location=\"%1\" ! pngdec ! imagefreeze").arg(path));
+        FrameReceiver receiver;
+        {
+            CameraCapture camera;
+            camera.connectFrames(&receiver, SLOT(take(QVideoFrame)));
+            QVERIFY(camera.start());
+            QVERIFY(camera.isRunning());
+            QTRY_VERIFY_WITH_TIMEOUT(!receiver.codes.isEmpty(), 30000);
+            camera.stop();
+            QVERIFY(!camera.isRunning());
+        }
+        CameraCapture::setSourceDescription(QStringLiteral("v4l2src"));
+        QCOMPARE(receiver.codes.first(), QStringLiteral("134567890123456789"));
     }
 
     void presentHandsTheFrameOnUnchanged()
