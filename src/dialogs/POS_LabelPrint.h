@@ -4,6 +4,8 @@
 // arithmetic are ShelfLabelSearch's; the labels are PrintLabel's.
 #pragma once
 
+#include "dialogs/PagingFooter.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -34,10 +36,8 @@ private slots:
     void slot_item_cb_clicked();
 
 private:
-    int currentPage() const;
-    // The page count of the shown total with the page size now typed.
-    int typedPageCount() const;
-    void goTo(int page);
+    void goTo(std::optional<int> page);
 
     std::unique_ptr<Ui::POS_LabelPrint_Class> ui;
+    std::unique_ptr<PagingFooter> footer;
 };

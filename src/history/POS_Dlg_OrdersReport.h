@@ -4,6 +4,7 @@
 // and the row texts come from OrdersReport (widget-free); the window only shows them.
 #pragma once
 
+#include "dialogs/PagingFooter.h"
 #include "records/ReportRecords.h"
 
 #include <QDialog>
@@ -44,10 +45,8 @@ private:
     // ends here.
     bool resolveMember(QString *memberId);
     void showPage(const QJsonObject &reply);
-    // The paging fields as integers (0 for text that is none).
-    int pageField() const;
-    int totalField() const;
-    int sizeField() const;
+    void findByPageIf(std::optional<int> page);
 
     std::unique_ptr<Ui::POS_Dlg_OrdersReport> ui;
+    std::unique_ptr<PagingFooter> footer;
 };

@@ -9,7 +9,6 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "history/StockQuery.h"
 #include "printing/ReceiptPrinter.h"
-#include "printing/ShelfLabelSearch.h"
 #include "session/PosSession.h"
 #include "ui_POS_Dlg_Query_Inventory.h"
 
@@ -39,6 +38,7 @@ POS_Dlg_Query_Inventory::POS_Dlg_Query_Inventory(QWidget *parent)
     , ui(std::make_unique<Ui::POS_Dlg_Query_Inventory>())
 {
     ui->setupUi(this);
+    footer = std::make_unique<PagingFooter>(this, ReportPaging::Presses::OnlyWhenTheyMove);
     setWindowFlags(windowFlags() | Qt::Popup); // with the dialog bits: a tool window
     ui->comboBox_storeroom->addItem(ALL);
     ui->comboBox_operatingUnit->addItem(ALL);
@@ -48,10 +48,7 @@ POS_Dlg_Query_Inventory::POS_Dlg_Query_Inventory(QWidget *parent)
     if (loadFailed)
         return;
     ui->treeWidget->clear();
-    ui->lineEdit_pageCount->setText(QStringLiteral("10"));
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->lineEdit_pageNumber->setText(QStringLiteral("1"));
-    ui->label_pageTotalNumber->setText(QStringLiteral("1"));
+    footer->reset();
 }
 
 POS_Dlg_Query_Inventory::~POS_Dlg_Query_Inventory() = default;
@@ -110,7 +107,7 @@ int POS_Dlg_Query_Inventory::exec()
 int POS_Dlg_Query_Inventory::checkedPageSize()
 {
     int size = 0;
-    const QString refused = ReportPaging::checkPageSize(ui->lineEdit_pageCount->text(), &size);
+    const QString refused = ReportPaging::checkPageSize(footer->sizeText(), &size);
     if (refused.isEmpty())
         return size;
     // Shown without the box's logging: a typing slip, not a failure.
@@ -145,38 +142,23 @@ void POS_Dlg_Query_Inventory::findByPage(int page)
         return;
     }
     const QJsonObject reply = wait.getHttp()->response();
-    const int total = reply.value(QStringLiteral("totalCount")).toInt(0);
-    ui->lineEdit_pageNumber->setText(QString::number(page));
-    ui->label_totalCount->setText(QString::number(total));
-    ui->label_pageTotalNumber->setText(QString::number(pageCount(total, size)));
+    footer->showPage(page, reply.value(QStringLiteral("totalCount")).toInt(0), size);
 
     const QVector<ItemBalanceReport> rows
         = ItemBalanceReport::fromJsonArray(reply.value(QStringLiteral("result")).toArray());
-    const int shownPage = pageField();
-    const int shownSize = ui->lineEdit_pageCount->text().toInt();
     for (int i = 0; i < rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
-        item->setText(0, QString::number(ReportPaging::serialNumber(shownPage, shownSize, i)));
+        item->setText(0, QString::number(ReportPaging::serialNumber(page, size, i)));
         const QStringList texts = StockQuery::rowTexts(rows.at(i));
         for (int column = 0; column < texts.size(); ++column)
             item->setText(column + 1, texts.at(column));
     }
 }
 
-int POS_Dlg_Query_Inventory::pageField() const
+void POS_Dlg_Query_Inventory::turnTo(std::optional<int> page)
 {
-    return ui->lineEdit_pageNumber->text().toInt();
-}
-
-int POS_Dlg_Query_Inventory::pageCountNow() const
-{
-    return pageCount(ui->label_totalCount->text().toInt(), ui->lineEdit_pageCount->text().toInt());
-}
-
-void POS_Dlg_Query_Inventory::turnTo(int page)
-{
-    if (page > 0)
-        findByPage(page);
+    if (page)
+        findByPage(*page);
 }
 
 void POS_Dlg_Query_Inventory::on_btn_search_clicked()
@@ -186,22 +168,22 @@ void POS_Dlg_Query_Inventory::on_btn_search_clicked()
 
 void POS_Dlg_Query_Inventory::on_btn_first_clicked()
 {
-    turnTo(firstPage(pageField()));
+    turnTo(footer->firstTarget());
 }
 
 void POS_Dlg_Query_Inventory::on_btn_previous_clicked()
 {
-    turnTo(previousPage(pageField(), pageCountNow()));
+    turnTo(footer->previousTarget());
 }
 
 void POS_Dlg_Query_Inventory::on_btn_next_clicked()
 {
-    turnTo(nextPage(pageField(), ui->label_pageTotalNumber->text().toInt(), pageCountNow()));
+    turnTo(footer->nextTarget());
 }
 
 void POS_Dlg_Query_Inventory::on_btn_end_clicked()
 {
-    turnTo(lastPage(pageField(), pageCountNow()));
+    turnTo(footer->lastTarget());
 }
 
 void POS_Dlg_Query_Inventory::on_comboBox_operatingUnit_currentTextChanged(const QString &)

@@ -5,6 +5,8 @@
 // from StockQuery (widget-free); the window only shows it.
 #pragma once
 
+#include "dialogs/PagingFooter.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QStringList>
@@ -56,13 +58,12 @@ private:
     // The page size, or 0 after telling the cashier why it is refused.
     int checkedPageSize();
     StockQuery::Filter filter() const;
-    void turnTo(int page); // 0: the button does nothing
-    int pageField() const;
-    int pageCountNow() const;
+    void turnTo(std::optional<int> page); // nothing: the button does nothing
 
     bool loadFailed = false;
     QString legalEntityId;
     QStringList operatingUnitIds;
     QVector<QJsonObject> storerooms;
     std::unique_ptr<Ui::POS_Dlg_Query_Inventory> ui;
+    std::unique_ptr<PagingFooter> footer;
 };

@@ -4,6 +4,7 @@
 // so its waiting dialog and any message come before the list shows.
 #pragma once
 
+#include "dialogs/PagingFooter.h"
 #include "members/MemberFormScreen.h"
 #include "members/MemberHistory.h"
 
@@ -39,13 +40,13 @@ protected slots:
     void on_lineEdit_pageNumber_returnPressed();
 
 private:
-    MemberHistory::Paging paging() const;
     void search(int pageNumber);
     void searchIf(std::optional<int> pageNumber);
 
     MemberHistory::Kind m_kind;
     QString m_memberId;
     std::unique_ptr<Ui::MemberHistoryFrame> ui;
+    std::unique_ptr<PagingFooter> footer;
     QVector<QLabel *> m_headLabels;
 };
 
