@@ -29,15 +29,15 @@ QString priceCell(const QJsonObject &item, const char *key)
 } // namespace
 
 POS_LabelPrint::POS_LabelPrint(QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::OnlyWhenTheyMove, parent)
     , ui(new Ui::POS_LabelPrint_Class)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     ui->treeWidget->clear();
     ui->treeWidget->setColumnWidth(0, 60);
-    footer = std::make_unique<PagingFooter>(this, ReportPaging::Presses::OnlyWhenTheyMove);
-    footer->reset();
+    setUpFooter();
+    footer().reset();
     ui->lineEdit_pageNumber->setValidator(new QIntValidator(1, 1000, this));
     ui->lineEdit_pageCount->setValidator(new QIntValidator(0, 1000, this));
 }
@@ -47,10 +47,10 @@ POS_LabelPrint::~POS_LabelPrint() = default;
 void POS_LabelPrint::findByPage(int page)
 {
     ui->treeWidget->clear();
-    const int pageSize = footer->typedSize();
+    const int pageSize = footer().typedSize();
     const ShelfLabelPage found
         = findShelfLabelPage(ui->ledt_number->text(), ui->ledt_name->text(), page, pageSize);
-    footer->showPage(page, int(qMin<qint64>(found.total, INT_MAX)), pageSize);
+    footer().showPage(page, int(qMin<qint64>(found.total, INT_MAX)), pageSize);
     if (!found.result) {
         POS_LOG(QStringLiteral("标签商品查询失败: ") + found.result.text());
         tell(QStringLiteral("查询商品失败: %1").arg(found.result.text()));
@@ -80,35 +80,9 @@ void POS_LabelPrint::findByPage(int page)
     }
 }
 
-void POS_LabelPrint::goTo(std::optional<int> page)
-{
-    if (page)
-        findByPage(*page);
-}
-
 void POS_LabelPrint::on_btn_search_clicked()
 {
     findByPage(1);
-}
-
-void POS_LabelPrint::on_btn_first_clicked()
-{
-    goTo(footer->firstTarget());
-}
-
-void POS_LabelPrint::on_btn_previous_clicked()
-{
-    goTo(footer->previousTarget());
-}
-
-void POS_LabelPrint::on_btn_next_clicked()
-{
-    goTo(footer->nextTarget());
-}
-
-void POS_LabelPrint::on_btn_end_clicked()
-{
-    goTo(footer->lastTarget());
 }
 
 void POS_LabelPrint::on_btn_print_clicked()

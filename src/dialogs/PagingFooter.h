@@ -2,7 +2,7 @@
 // report, member histories). Each form lays its footer out itself, with the same object names:
 // lineEdit_pageCount (the page size typed), label_totalCount, lineEdit_pageNumber (the page
 // typed), label_pageTotalNumber, and the buttons btn_first, btn_previous, btn_next, btn_end, whose
-// clicked() slots stay on the dialog. The footer holds the list's page state (the total and page
+// clicked() slots are PagedDialog's. The footer holds the list's page state (the total and page
 // count of the last page shown) and shows it; the labels are never read back. The buttons' targets
 // come from the page state with the page and page size as typed now. GUI thread.
 #pragma once

@@ -34,15 +34,14 @@ void tell(const QString &title, const QString &text)
 } // namespace
 
 POS_Dlg_OrdersReport::POS_Dlg_OrdersReport(QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::Always, parent) // every press asks for a page
     , ui(std::make_unique<Ui::POS_Dlg_OrdersReport>())
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Popup); // with the dialog bits: a tool window
     ui->comboBox_shiftType->addItems(RecentOrders::shiftFilterNames());
-    // Every paging button asks for a page, the one shown included.
-    footer = std::make_unique<PagingFooter>(this, ReportPaging::Presses::Always);
-    footer->reset();
+    setUpFooter();
+    footer().reset();
     const QDateTime now = PosClock::now();
     ui->dateEdit_startDate->setDateTime(now);
     ui->dateEdit_stopDate->setDateTime(now);
@@ -61,12 +60,12 @@ POS_Dlg_OrdersReport::~POS_Dlg_OrdersReport() = default;
 
 void POS_Dlg_OrdersReport::findByPage(int page)
 {
-    footer->setPage(page);
+    footer().setPage(page);
     ui->treeWidget->clear();
-    footer->clear();
+    footer().clear();
 
     OrdersReport::Query query;
-    const QString refused = ReportPaging::checkPageSize(footer->sizeText(), &query.pageSize);
+    const QString refused = ReportPaging::checkPageSize(footer().sizeText(), &query.pageSize);
     if (!refused.isEmpty()) {
         // Shown without the box's logging: a typing slip, not a failure.
         POS_Dlg_Message(QStringLiteral("提示"), refused, QPixmap(), nullptr).exec();
@@ -104,9 +103,9 @@ void POS_Dlg_OrdersReport::findByPage(int page)
 
 void POS_Dlg_OrdersReport::showPage(const QJsonObject &reply)
 {
-    const int size = footer->typedSize();
-    const OrdersReport::Page page = OrdersReport::readPage(reply, size, footer->typedPage());
-    footer->showPage(page.pageNumber, page.total, size);
+    const int size = footer().typedSize();
+    const OrdersReport::Page page = OrdersReport::readPage(reply, size, footer().typedPage());
+    footer().showPage(page.pageNumber, page.total, size);
     if (page.rows.isEmpty()) {
         ui->stackedWidget->setCurrentWidget(ui->page_empty);
         return;
@@ -163,35 +162,9 @@ bool POS_Dlg_OrdersReport::resolveMember(QString *memberId)
     return true;
 }
 
-void POS_Dlg_OrdersReport::findByPageIf(std::optional<int> page)
-{
-    if (page)
-        findByPage(*page);
-}
-
 void POS_Dlg_OrdersReport::on_btn_search_clicked()
 {
-    findByPage(footer->typedPage());
-}
-
-void POS_Dlg_OrdersReport::on_btn_first_clicked()
-{
-    findByPageIf(footer->firstTarget());
-}
-
-void POS_Dlg_OrdersReport::on_btn_previous_clicked()
-{
-    findByPageIf(footer->previousTarget());
-}
-
-void POS_Dlg_OrdersReport::on_btn_next_clicked()
-{
-    findByPageIf(footer->nextTarget());
-}
-
-void POS_Dlg_OrdersReport::on_btn_end_clicked()
-{
-    findByPageIf(footer->lastTarget());
+    findByPage(footer().typedPage());
 }
 
 void POS_Dlg_OrdersReport::on_lineEdit_member_textChanged(const QString &)

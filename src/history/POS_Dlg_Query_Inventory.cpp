@@ -34,11 +34,11 @@ QString idOfEntry(const QComboBox *box)
 } // namespace
 
 POS_Dlg_Query_Inventory::POS_Dlg_Query_Inventory(QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::OnlyWhenTheyMove, parent)
     , ui(std::make_unique<Ui::POS_Dlg_Query_Inventory>())
 {
     ui->setupUi(this);
-    footer = std::make_unique<PagingFooter>(this, ReportPaging::Presses::OnlyWhenTheyMove);
+    setUpFooter();
     setWindowFlags(windowFlags() | Qt::Popup); // with the dialog bits: a tool window
     ui->comboBox_storeroom->addItem(ALL);
     ui->comboBox_operatingUnit->addItem(ALL);
@@ -48,7 +48,7 @@ POS_Dlg_Query_Inventory::POS_Dlg_Query_Inventory(QWidget *parent)
     if (loadFailed)
         return;
     ui->treeWidget->clear();
-    footer->reset();
+    footer().reset();
 }
 
 POS_Dlg_Query_Inventory::~POS_Dlg_Query_Inventory() = default;
@@ -107,7 +107,7 @@ int POS_Dlg_Query_Inventory::exec()
 int POS_Dlg_Query_Inventory::checkedPageSize()
 {
     int size = 0;
-    const QString refused = ReportPaging::checkPageSize(footer->sizeText(), &size);
+    const QString refused = ReportPaging::checkPageSize(footer().sizeText(), &size);
     if (refused.isEmpty())
         return size;
     // Shown without the box's logging: a typing slip, not a failure.
@@ -142,7 +142,7 @@ void POS_Dlg_Query_Inventory::findByPage(int page)
         return;
     }
     const QJsonObject reply = wait.getHttp()->response();
-    footer->showPage(page, reply.value(QStringLiteral("totalCount")).toInt(0), size);
+    footer().showPage(page, reply.value(QStringLiteral("totalCount")).toInt(0), size);
 
     const QVector<ItemBalanceReport> rows
         = ItemBalanceReport::fromJsonArray(reply.value(QStringLiteral("result")).toArray());
@@ -155,35 +155,9 @@ void POS_Dlg_Query_Inventory::findByPage(int page)
     }
 }
 
-void POS_Dlg_Query_Inventory::turnTo(std::optional<int> page)
-{
-    if (page)
-        findByPage(*page);
-}
-
 void POS_Dlg_Query_Inventory::on_btn_search_clicked()
 {
     findByPage(1);
-}
-
-void POS_Dlg_Query_Inventory::on_btn_first_clicked()
-{
-    turnTo(footer->firstTarget());
-}
-
-void POS_Dlg_Query_Inventory::on_btn_previous_clicked()
-{
-    turnTo(footer->previousTarget());
-}
-
-void POS_Dlg_Query_Inventory::on_btn_next_clicked()
-{
-    turnTo(footer->nextTarget());
-}
-
-void POS_Dlg_Query_Inventory::on_btn_end_clicked()
-{
-    turnTo(footer->lastTarget());
 }
 
 void POS_Dlg_Query_Inventory::on_comboBox_operatingUnit_currentTextChanged(const QString &)

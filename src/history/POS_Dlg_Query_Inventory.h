@@ -5,9 +5,8 @@
 // from StockQuery (widget-free); the window only shows it.
 #pragma once
 
-#include "dialogs/PagingFooter.h"
+#include "dialogs/PagedDialog.h"
 
-#include <QDialog>
 #include <QJsonObject>
 #include <QStringList>
 #include <QVector>
@@ -23,7 +22,7 @@ namespace Ui {
 class POS_Dlg_Query_Inventory;
 }
 
-class POS_Dlg_Query_Inventory : public QDialog
+class POS_Dlg_Query_Inventory : public PagedDialog
 {
     Q_OBJECT
 
@@ -34,16 +33,12 @@ public:
     // 0 at once, without showing, when a list could not be loaded.
     int exec() override;
     // Loads page `page` of the filtered stock into the list.
-    void findByPage(int page);
+    void findByPage(int page) override;
 
     bool hasLoadFailed() const { return loadFailed; }
 
 protected slots:
     void on_btn_search_clicked();
-    void on_btn_first_clicked();
-    void on_btn_previous_clicked();
-    void on_btn_next_clicked();
-    void on_btn_end_clicked();
     void on_comboBox_operatingUnit_currentTextChanged(const QString &text);
     void on_comboBox_storeroom_currentIndexChanged(int index);
     void on_btn_print_clicked();
@@ -58,12 +53,10 @@ private:
     // The page size, or 0 after telling the cashier why it is refused.
     int checkedPageSize();
     StockQuery::Filter filter() const;
-    void turnTo(std::optional<int> page); // nothing: the button does nothing
 
     bool loadFailed = false;
     QString legalEntityId;
     QStringList operatingUnitIds;
     QVector<QJsonObject> storerooms;
     std::unique_ptr<Ui::POS_Dlg_Query_Inventory> ui;
-    std::unique_ptr<PagingFooter> footer;
 };

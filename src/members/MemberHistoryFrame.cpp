@@ -33,7 +33,7 @@ const int ROW_ROLE = Qt::UserRole + 1;
 
 MemberHistoryFrame::MemberHistoryFrame(Kind kind, const QString &memberId, const QString &formName,
     const QString &title, QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::OnlyWhenTheyMove, parent)
     , m_kind(kind)
     , m_memberId(memberId)
     , ui(std::make_unique<Ui::MemberHistoryFrame>())
@@ -58,10 +58,10 @@ MemberHistoryFrame::MemberHistoryFrame(Kind kind, const QString &memberId, const
         m_headLabels.append(label);
     }
 
-    footer = std::make_unique<PagingFooter>(this, ReportPaging::Presses::OnlyWhenTheyMove);
-    footer->reset();
+    setUpFooter();
+    footer().reset();
     ui->treeWidget->clear();
-    search(1);
+    findByPage(1);
 }
 
 MemberHistoryFrame::~MemberHistoryFrame() = default;
@@ -73,15 +73,15 @@ void MemberHistoryFrame::resizeEvent(QResizeEvent *event)
         ui->treeWidget->header()->resizeSection(column, m_headLabels.at(column)->width());
 }
 
-void MemberHistoryFrame::search(int pageNumber)
+void MemberHistoryFrame::findByPage(int pageNumber)
 {
     ui->treeWidget->clear();
     const std::optional<MemberHistory::Page> page
-        = MemberHistory::fetchPage(*this, m_kind, m_memberId, footer->sizeText(), pageNumber);
+        = MemberHistory::fetchPage(*this, m_kind, m_memberId, footer().sizeText(), pageNumber);
     activateWindow();
     if (!page)
         return; // the paging bar keeps the last page's figures
-    footer->showPage(page->pageNumber, page->total, page->pageSize);
+    footer().showPage(page->pageNumber, page->total, page->pageSize);
     for (int i = 0; i < page->rows.size(); ++i) {
         QStringList texts = MemberHistory::rowTexts(m_kind, page->rows.at(i));
         texts[0] = QString::number(page->serialOf(i));
@@ -90,40 +90,14 @@ void MemberHistoryFrame::search(int pageNumber)
     }
 }
 
-void MemberHistoryFrame::searchIf(std::optional<int> pageNumber)
-{
-    if (pageNumber)
-        search(*pageNumber);
-}
-
-void MemberHistoryFrame::on_btn_first_clicked()
-{
-    searchIf(footer->firstTarget());
-}
-
-void MemberHistoryFrame::on_btn_previous_clicked()
-{
-    searchIf(footer->previousTarget());
-}
-
-void MemberHistoryFrame::on_btn_next_clicked()
-{
-    searchIf(footer->nextTarget());
-}
-
-void MemberHistoryFrame::on_btn_end_clicked()
-{
-    searchIf(footer->lastTarget());
-}
-
 void MemberHistoryFrame::on_lineEdit_pageCount_returnPressed()
 {
-    search(footer->typedTarget());
+    findByPage(footer().typedTarget());
 }
 
 void MemberHistoryFrame::on_lineEdit_pageNumber_returnPressed()
 {
-    search(footer->typedTarget());
+    findByPage(footer().typedTarget());
 }
 
 POS_Dlg_Detail::POS_Dlg_Detail(const QString &memberId, QWidget *parent)
