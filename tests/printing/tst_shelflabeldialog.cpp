@@ -194,6 +194,26 @@ private slots:
         QCOMPARE(labelText("label_totalCount"), QStringLiteral("25"));
     }
 
+    // The buttons follow the footer's page state: figures written over its labels change nothing.
+    void pagingFollowsTheStateNotTheLabels()
+    {
+        for (int i = 1; i <= 25; ++i) {
+            const QString number = QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(m_catalogue->addItem(goods(QString::number(i), number, "商品" + number), 1));
+        }
+        click("btn_search");
+        m_dialog->findChild<QLabel *>("label_pageTotalNumber")->setText("1");
+        m_dialog->findChild<QLabel *>("label_totalCount")->setText("0");
+        click("btn_next");
+        QCOMPARE(text("lineEdit_pageNumber"), QStringLiteral("2"));
+        QCOMPARE(shownNumbers().first(), QStringLiteral("G11"));
+        m_dialog->findChild<QLabel *>("label_totalCount")->setText("0");
+        click("btn_end");
+        QCOMPARE(text("lineEdit_pageNumber"), QStringLiteral("3"));
+        QCOMPARE(labelText("label_pageTotalNumber"), QStringLiteral("3"));
+        QCOMPARE(labelText("label_totalCount"), QStringLiteral("25"));
+    }
+
     void pagingArithmetic()
     {
         // 25 goods shown 10 a page: three pages; a page size typed since then bounds the targets.
