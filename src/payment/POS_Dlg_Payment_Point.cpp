@@ -25,8 +25,6 @@ POS_Dlg_Payment_Point::POS_Dlg_Payment_Point(const QString &balance, Money due, 
 
     const PointsCap cap = pointsCap(rule, due, readPoints(balance));
     maxAmount = cap.maxAmount;
-    balancePoints = readPoints(balance);
-    maxPoints = cap.maxPoints;
     ui->ledt_point->setText(QString::number(cap.maxPoints));
     ui->lbl_max_point->setText(QString::number(cap.maxPoints));
     showPointAmount(cap.amount);
@@ -117,10 +115,10 @@ void POS_Dlg_Payment_Point::on_btn_enter_clicked()
 void POS_Dlg_Payment_Point::on_btn_finish_clicked()
 {
     const qint64 used = readPoints(ui->ledt_point->text());
-    const qint64 balance = balancePoints;
+    const qint64 balance = readPoints(ui->lbl_point_value->text());
     QString refusal;
     if (used > 0) {
-        if (used > maxPoints)
+        if (used > readPoints(ui->lbl_max_point->text()))
             refusal = QStringLiteral("超过积分限额,请重新输入");
         else if (used > balance)
             refusal = QStringLiteral("使用积分超过积分余额,请重新输入");

@@ -55,8 +55,6 @@ private:
     PointsRule rule;
     Money maxAmount;
     Money pointAmount;
-    qint64 balancePoints = 0;
-    qint64 maxPoints = 0;
     bool replaceOnNextKey = true;
     bool ruleRefusalQueued = false;
     std::unique_ptr<Ui::POS_Dlg_Payment_Point_Class> ui;

@@ -254,7 +254,9 @@ private slots:
         QTest::addColumn<QString>("sold"); // the amount the terminal was asked for
         QTest::newRow("approved") << "" << QByteArray("00") << 1 << "50.00";
         QTest::newRow("refused") << "" << QByteArray("51") << 0 << "50.00";
-        QTest::newRow("part of the amount") << "2 0 . 5" << QByteArray("00") << 1 << "20.5";
+        // The terminal is asked for the amount to book as Money's text, two decimals, as the
+        // checkout's own terminal sale asks.
+        QTest::newRow("part of the amount") << "2 0 . 5" << QByteArray("00") << 1 << "20.50";
         // An entry above the amount due is booked as the amount due: the card is charged that.
         QTest::newRow("above the amount due") << "6 0" << QByteArray("00") << 1 << "50.00";
     }

@@ -1,6 +1,7 @@
 // Every payment dialog built with Money and driven as a cashier would: what its getters hand back
 // is what the amounts it was given and the keys pressed imply, in whole fen, with no text in
 // between.
+#include "core/resources.h"
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "payment/POS_Dlg_Payment_Bank.h"
 #include "payment/POS_Dlg_Payment_Card.h"
@@ -35,6 +36,15 @@ struct Outcome
     Money change;
     Money received;
 };
+
+Outcome booked(Money pay, Money change = Money(), Money received = Money())
+{
+    Outcome outcome;
+    outcome.pay = pay;
+    outcome.change = change;
+    outcome.received = received;
+    return outcome;
+}
 
 Money fen(qint64 value)
 {
@@ -192,8 +202,7 @@ private slots:
                     }
                 },
                 [](const POS_Dlg_Payment_Cash &d) {
-                    return Outcome { 0, d.getPayAmount(), d.getChangeAmount(),
-                        d.getReceivedAmount() };
+                    return booked(d.getPayAmount(), d.getChangeAmount(), d.getReceivedAmount());
                 });
         } else if (kind == QLatin1String("bank") || kind == QLatin1String("mall")) {
             std::unique_ptr<AmountCardDialog> card;
@@ -206,16 +215,12 @@ private slots:
             QCOMPARE(card->amountDue(), due);
             outcome = drive<AmountCardDialog>(
                 *card, [&] { pressKeys(card.get(), (input + QStringLiteral(" E")).trimmed()); },
-                [](const AmountCardDialog &d) {
-                    return Outcome { 0, d.getPayAmount() };
-                });
+                [](const AmountCardDialog &d) { return booked(d.getPayAmount()); });
         } else if (kind == QLatin1String("card")) {
             POS_Dlg_Payment_Card card(other, due, "张三", "C0001", "", "");
             outcome = drive<POS_Dlg_Payment_Card>(
                 card, [&] { pressKeys(&card, (input + QStringLiteral(" E")).trimmed()); },
-                [](const POS_Dlg_Payment_Card &d) {
-                    return Outcome { 0, d.getPayAmount() };
-                });
+                [](const POS_Dlg_Payment_Card &d) { return booked(d.getPayAmount()); });
         } else if (kind == QLatin1String("points")) {
             POS_Dlg_Payment_Point points("100000", due, other, "100", "50");
             outcome = drive<POS_Dlg_Payment_Point>(
@@ -227,9 +232,7 @@ private slots:
                     }
                     clickChild(&points, "btn_finish");
                 },
-                [](const POS_Dlg_Payment_Point &d) {
-                    return Outcome { 0, d.getPointAmount() };
-                });
+                [](const POS_Dlg_Payment_Point &d) { return booked(d.getPointAmount()); });
         } else if (kind == QLatin1String("vouchers")) {
             POS_Dlg_Payment_Group vouchers(due);
             outcome = drive<POS_Dlg_Payment_Group>(
@@ -242,9 +245,7 @@ private slots:
                         list.append({ QStringLiteral("V%1").arg(i), values.at(i) });
                     addVouchers(&vouchers, QString(), list);
                 },
-                [](const POS_Dlg_Payment_Group &d) {
-                    return Outcome { 0, d.getGroupAmount() };
-                });
+                [](const POS_Dlg_Payment_Group &d) { return booked(d.getGroupAmount()); });
         } else if (kind == QLatin1String("wallet")) {
             POS_Dlg_Payment_Other_WOSAI wallet(5001, due, 1, false);
             outcome = drive<POS_Dlg_Payment_Other_WOSAI>(
@@ -261,9 +262,7 @@ private slots:
                     clickChild(&wallet, "btn_edit_amount");
                     QVERIFY2(pad->ok(), qPrintable(pad->failure));
                 },
-                [](const POS_Dlg_Payment_Other_WOSAI &d) {
-                    return Outcome { 0, d.getPayAmount() };
-                });
+                [](const POS_Dlg_Payment_Other_WOSAI &d) { return booked(d.getPayAmount()); });
         } else {
             std::unique_ptr<AccountPaymentDialog> account;
             if (kind == QLatin1String("other"))
@@ -279,7 +278,7 @@ private slots:
                     clickChild(account.get(), "btn_enter");
                 },
                 [](const AccountPaymentDialog &d) {
-                    return Outcome { 0, d.createPaymentLine().getAmount() };
+                    return booked(d.createPaymentLine().getAmount());
                 });
         }
         if (QTest::currentTestFailed())
