@@ -25,66 +25,56 @@ PaymentDialogs::Factory &installedFactory()
 
 PaymentDialogs::~PaymentDialogs() = default;
 
-namespace {
-
-// A dialog's amount text as Money; a text that is no amount books nothing.
-Money amountOf(const QString &text)
-{
-    return Money::parseOrZero(text);
-}
-
-} // namespace
-
 std::optional<PaymentDialogs::Vouchers> PaymentDialogs::payGroup(Money amountDue)
 {
-    POS_Dlg_Payment_Group dialog(amountDue.text(), nullptr);
+    POS_Dlg_Payment_Group dialog(amountDue, nullptr);
     if (dialog.exec() != 1)
         return std::nullopt;
-    return Vouchers { amountOf(dialog.getGroupAmount()), dialog.getGroupCodes() };
+    return Vouchers { dialog.getGroupAmount(), dialog.getGroupCodes() };
 }
 
 std::optional<PaymentDialogs::Points> PaymentDialogs::payPoint(const QString &freePoints,
     Money amountDue, Money ruleAmount, const QString &rulePoints, const QString &maxPercent)
 {
     POS_Dlg_Payment_Point dialog(
-        freePoints, amountDue.text(), ruleAmount.text(), rulePoints, maxPercent, nullptr);
+        freePoints, amountDue, ruleAmount, rulePoints, maxPercent, nullptr);
     if (dialog.exec() != 1)
         return std::nullopt;
-    return Points { dialog.getUsedPoints(), amountOf(dialog.getPointAmount()) };
+    return Points { dialog.getUsedPoints(), dialog.getPointAmount() };
 }
 
 namespace {
 
 std::optional<PaymentDialogs::Cash> runCash(Money amountDue, bool refund)
 {
-    POS_Dlg_Payment_Cash dialog(amountDue.text(), nullptr);
+    POS_Dlg_Payment_Cash dialog(amountDue, nullptr);
     if (refund)
         dialog.setRefundMode();
     if (dialog.exec() != 1)
         return std::nullopt;
-    return PaymentDialogs::Cash { amountOf(dialog.getPayAmount()),
-        amountOf(dialog.getChangeAmount()), amountOf(dialog.getReceivedAmount()) };
+    return PaymentDialogs::Cash { dialog.getPayAmount(), dialog.getChangeAmount(),
+        dialog.getReceivedAmount() };
 }
 
 std::optional<PaymentDialogs::Bank> runBank(const QString &orderId, Money amountDue, bool refund)
 {
-    POS_Dlg_Payment_Bank dialog(orderId, amountDue.text(), nullptr);
+    POS_Dlg_Payment_Bank dialog(orderId, amountDue, nullptr);
     if (refund)
         dialog.setRefundMode();
     if (dialog.exec() != 1)
         return std::nullopt;
-    return PaymentDialogs::Bank { amountOf(dialog.getPayAmount()), dialog.getReferenceNumber(),
+    return PaymentDialogs::Bank { dialog.getPayAmount(), dialog.getReferenceNumber(),
         dialog.getBankPayType(), dialog.getBankCardText() };
 }
 
 std::optional<PaymentDialogs::Mall> runMall(Money amountDue, bool refund)
 {
-    POS_Dlg_Payment_Mall dialog(amountDue.text(), nullptr);
+    POS_Dlg_Payment_Mall dialog(amountDue, nullptr);
     if (refund)
         dialog.setRefundMode();
     if (dialog.exec() != 1)
         return std::nullopt;
-    return PaymentDialogs::Mall { amountOf(dialog.getPayAmount()), dialog.getCapitalAccountId() };
+    return PaymentDialogs::Mall { dialog.getPayAmount(), dialog.getCapitalAccountId() };
 }
 
 } // namespace
@@ -138,10 +128,10 @@ std::optional<Money> PaymentDialogs::payCard(Money balance, Money amountDue, con
     const QString &cardNumber, const QString &mobilePhone, const QString &birthday)
 {
     POS_Dlg_Payment_Card dialog(
-        balance.text(), amountDue.text(), name, cardNumber, mobilePhone, birthday, nullptr);
+        balance, amountDue, name, cardNumber, mobilePhone, birthday, nullptr);
     if (dialog.exec() != 1)
         return std::nullopt;
-    return amountOf(dialog.getPayAmount());
+    return dialog.getPayAmount();
 }
 
 std::optional<PaymentDialogs::Mall> PaymentDialogs::payMall(Money amountDue)
@@ -170,10 +160,10 @@ std::optional<PaymentLineCreateRequest> PaymentDialogs::payTakeout(
 std::optional<PaymentDialogs::Wallet> PaymentDialogs::payWallet(
     quint64 orderId, Money amountDue, int payWay, bool switchAllowed)
 {
-    POS_Dlg_Payment_Other_WOSAI dialog(orderId, amountDue.text(), payWay, switchAllowed, nullptr);
+    POS_Dlg_Payment_Other_WOSAI dialog(orderId, amountDue, payWay, switchAllowed, nullptr);
     if (dialog.exec() != 1)
         return std::nullopt;
-    return Wallet { dialog.getPayWay(), amountOf(dialog.getPayAmount()), dialog.getOrderSn() };
+    return Wallet { dialog.getPayWay(), dialog.getPayAmount(), dialog.getOrderSn() };
 }
 
 void PaymentDialogs::loadWalletCredentials(

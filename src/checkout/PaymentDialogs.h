@@ -2,11 +2,10 @@
 // and see what each was offered.
 //
 // The base class is the production form: each function builds its dialog on the stack without a
-// parent, with exactly the arguments named (amounts as the dialogs show them, two decimals), runs
-// it with exec() and reads the dialog's getters only after result 1; any other result gives no
-// value. Amounts cross the seam as Money both ways: the dialogs' texts are read by Money::parse
-// here (a text that is no amount reads as 0). Tests install a factory that makes a subclass
-// answering from a script. The checkout makes one object when it is built (create()).
+// parent, with exactly the arguments named, runs it with exec() and reads the dialog's getters only
+// after result 1; any other result gives no value. Amounts cross the seam and the dialogs as Money
+// both ways. Tests install a factory that makes a subclass answering from a script. The checkout
+// makes one object when it is built (create()).
 #pragma once
 
 #include "core/Money.h"

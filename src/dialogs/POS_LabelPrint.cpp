@@ -29,17 +29,15 @@ QString priceCell(const QJsonObject &item, const char *key)
 } // namespace
 
 POS_LabelPrint::POS_LabelPrint(QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::OnlyWhenTheyMove, parent)
     , ui(new Ui::POS_LabelPrint_Class)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     ui->treeWidget->clear();
     ui->treeWidget->setColumnWidth(0, 60);
-    ui->lineEdit_pageCount->setText(QStringLiteral("10"));
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->lineEdit_pageNumber->setText(QStringLiteral("1"));
-    ui->label_pageTotalNumber->setText(QStringLiteral("1"));
+    setUpFooter();
+    footer().reset();
     ui->lineEdit_pageNumber->setValidator(new QIntValidator(1, 1000, this));
     ui->lineEdit_pageCount->setValidator(new QIntValidator(0, 1000, this));
 }
@@ -49,12 +47,10 @@ POS_LabelPrint::~POS_LabelPrint() = default;
 void POS_LabelPrint::findByPage(int page)
 {
     ui->treeWidget->clear();
-    const int pageSize = ui->lineEdit_pageCount->text().toInt();
+    const int pageSize = footer().typedSize();
     const ShelfLabelPage found
         = findShelfLabelPage(ui->ledt_number->text(), ui->ledt_name->text(), page, pageSize);
-    ui->lineEdit_pageNumber->setText(QString::number(page));
-    ui->label_totalCount->setText(QString::number(found.total));
-    ui->label_pageTotalNumber->setText(QString::number(found.pageCount));
+    footer().showPage(page, int(qMin<qint64>(found.total, INT_MAX)), pageSize);
     if (!found.result) {
         POS_LOG(QStringLiteral("标签商品查询失败: ") + found.result.text());
         tell(QStringLiteral("查询商品失败: %1").arg(found.result.text()));
@@ -84,45 +80,9 @@ void POS_LabelPrint::findByPage(int page)
     }
 }
 
-int POS_LabelPrint::currentPage() const
-{
-    return ui->lineEdit_pageNumber->text().toInt();
-}
-
-int POS_LabelPrint::typedPageCount() const
-{
-    return pageCount(ui->label_totalCount->text().toInt(), ui->lineEdit_pageCount->text().toInt());
-}
-
-void POS_LabelPrint::goTo(int page)
-{
-    if (page > 0)
-        findByPage(page);
-}
-
 void POS_LabelPrint::on_btn_search_clicked()
 {
     findByPage(1);
-}
-
-void POS_LabelPrint::on_btn_first_clicked()
-{
-    goTo(firstPage(currentPage()));
-}
-
-void POS_LabelPrint::on_btn_previous_clicked()
-{
-    goTo(previousPage(currentPage(), typedPageCount()));
-}
-
-void POS_LabelPrint::on_btn_next_clicked()
-{
-    goTo(nextPage(currentPage(), ui->label_pageTotalNumber->text().toInt(), typedPageCount()));
-}
-
-void POS_LabelPrint::on_btn_end_clicked()
-{
-    goTo(lastPage(currentPage(), typedPageCount()));
 }
 
 void POS_LabelPrint::on_btn_print_clicked()

@@ -47,22 +47,6 @@ bool isUsableChoice(const NativeMember &member)
     return member.getId().toULongLong() != 0;
 }
 
-int previousPage(int p, int total, int size)
-{
-    return p <= 1 ? 1 : qMin(p - 1, pageCount(total, size));
-}
-
-int nextPage(int p, int total, int size)
-{
-    const int page = p < pageCount(total, size) ? p + 1 : p;
-    return qMax(page, 1);
-}
-
-int lastPage(int total, int size)
-{
-    return pageCount(total, size);
-}
-
 QStringList rowTexts(const OrderReport &row)
 {
     return { row.getOrderTimeDisplay(), RecentOrders::shiftNameOfCode(row.getShiftType()),

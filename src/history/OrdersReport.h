@@ -1,6 +1,6 @@
 // The cloud's orders report without widgets: the request one page query sends, which members a
-// typed member text finds, the page each paging button asks for, what a page reply shows and the
-// texts of a row. The dialog only reads its fields, calls these and shows what they give.
+// typed member text finds, what a page reply shows and the texts of a row. The dialog only reads
+// its fields, calls these and shows what they give; its paging is the footer's.
 #pragma once
 
 #include "records/MemberRecords.h"
@@ -33,12 +33,6 @@ OrderReportFindRequest buildRequest(const Query &query);
 
 // Whether a member picked from the choice list may filter the query: its id is a non-zero number.
 bool isUsableChoice(const NativeMember &member);
-
-// The page each paging button asks for from page p, with the report's total and the page size as
-// the fields read now (pageCount of total and size bounds them). Every press asks for a page.
-int previousPage(int p, int total, int size);
-int nextPage(int p, int total, int size);
-int lastPage(int total, int size);
 
 // The texts of columns 1 to 9 of a row: time, shift name, order number, type, sales person,
 // member name and number (two lines), total amount and points (two lines), amount paid, summary.

@@ -28,16 +28,14 @@ void tell(const QString &title, const QString &text)
 } // namespace
 
 POS_Dlg_OrdersReport::POS_Dlg_OrdersReport(QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::Always, parent) // every press asks for a page
     , ui(std::make_unique<Ui::POS_Dlg_OrdersReport>())
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::Popup); // with the dialog bits: a tool window
     ui->comboBox_shiftType->addItems(RecentOrders::shiftFilterNames());
-    ui->lineEdit_pageCount->setText(QStringLiteral("10"));
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->lineEdit_pageNumber->setText(QStringLiteral("1"));
-    ui->label_pageTotalNumber->setText(QStringLiteral("1"));
+    setUpFooter();
+    footer().reset();
     const QDateTime now = PosClock::now();
     ui->dateEdit_startDate->setDateTime(now);
     ui->dateEdit_stopDate->setDateTime(now);
@@ -56,14 +54,12 @@ POS_Dlg_OrdersReport::~POS_Dlg_OrdersReport() = default;
 
 void POS_Dlg_OrdersReport::findByPage(int page)
 {
-    ui->lineEdit_pageNumber->setText(QString::number(page));
+    footer().setPage(page);
     ui->treeWidget->clear();
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->label_pageTotalNumber->setText(QStringLiteral("1"));
+    footer().clear();
 
     OrdersReport::Query query;
-    const QString refused
-        = ReportPaging::checkPageSize(ui->lineEdit_pageCount->text(), &query.pageSize);
+    const QString refused = ReportPaging::checkPageSize(footer().sizeText(), &query.pageSize);
     if (!refused.isEmpty()) {
         // Shown without the box's logging: a typing slip, not a failure.
         POS_Dlg_Message(QStringLiteral("提示"), refused, QPixmap(), nullptr).exec();
@@ -101,10 +97,9 @@ void POS_Dlg_OrdersReport::findByPage(int page)
 
 void POS_Dlg_OrdersReport::showPage(const QJsonObject &reply)
 {
-    const OrdersReport::Page page = OrdersReport::readPage(reply, sizeField(), pageField());
-    ui->label_totalCount->setText(QString::number(page.total));
-    ui->label_pageTotalNumber->setText(QString::number(page.pageCount));
-    ui->lineEdit_pageNumber->setText(QString::number(page.pageNumber));
+    const int size = footer().typedSize();
+    const OrdersReport::Page page = OrdersReport::readPage(reply, size, footer().typedPage());
+    footer().showPage(page.pageNumber, page.total, size);
     if (page.rows.isEmpty()) {
         ui->stackedWidget->setCurrentWidget(ui->page_empty);
         return;
@@ -113,7 +108,7 @@ void POS_Dlg_OrdersReport::showPage(const QJsonObject &reply)
     for (int i = 0; i < page.rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
         fillItem(item, page.rows.at(i));
-        item->setText(0, QString::number(ReportPaging::serialNumber(pageField(), sizeField(), i)));
+        item->setText(0, QString::number(ReportPaging::serialNumber(page.pageNumber, size, i)));
     }
 }
 
@@ -161,44 +156,9 @@ bool POS_Dlg_OrdersReport::resolveMember(QString *memberId)
     return true;
 }
 
-int POS_Dlg_OrdersReport::pageField() const
-{
-    return ui->lineEdit_pageNumber->text().toInt();
-}
-
-int POS_Dlg_OrdersReport::totalField() const
-{
-    return ui->label_totalCount->text().toInt();
-}
-
-int POS_Dlg_OrdersReport::sizeField() const
-{
-    return ui->lineEdit_pageCount->text().toInt();
-}
-
 void POS_Dlg_OrdersReport::on_btn_search_clicked()
 {
-    findByPage(pageField());
-}
-
-void POS_Dlg_OrdersReport::on_btn_first_clicked()
-{
-    findByPage(1);
-}
-
-void POS_Dlg_OrdersReport::on_btn_previous_clicked()
-{
-    findByPage(OrdersReport::previousPage(pageField(), totalField(), sizeField()));
-}
-
-void POS_Dlg_OrdersReport::on_btn_next_clicked()
-{
-    findByPage(OrdersReport::nextPage(pageField(), totalField(), sizeField()));
-}
-
-void POS_Dlg_OrdersReport::on_btn_end_clicked()
-{
-    findByPage(OrdersReport::lastPage(totalField(), sizeField()));
+    findByPage(footer().typedPage());
 }
 
 void POS_Dlg_OrdersReport::on_lineEdit_member_textChanged(const QString &)

@@ -4,6 +4,7 @@
 // and the row texts come from OrdersReport (widget-free); the window only shows them.
 #pragma once
 
+#include "dialogs/PagedDialog.h"
 #include "records/ReportRecords.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ namespace Ui {
 class POS_Dlg_OrdersReport;
 }
 
-class POS_Dlg_OrdersReport : public QDialog
+class POS_Dlg_OrdersReport : public PagedDialog
 {
     Q_OBJECT
 
@@ -25,15 +26,11 @@ public:
     ~POS_Dlg_OrdersReport() override;
 
     // Checks the filters, resolves the member, asks the cloud for page `page` and fills the list.
-    void findByPage(int page);
+    void findByPage(int page) override;
     void fillItem(QTreeWidgetItem *item, OrderReport row);
 
 protected slots:
     void on_btn_search_clicked();
-    void on_btn_first_clicked();
-    void on_btn_previous_clicked();
-    void on_btn_next_clicked();
-    void on_btn_end_clicked();
     void on_lineEdit_member_textChanged(const QString &text);
 
 protected:
@@ -44,10 +41,6 @@ private:
     // ends here.
     bool resolveMember(QString *memberId);
     void showPage(const QJsonObject &reply);
-    // The paging fields as integers (0 for text that is none).
-    int pageField() const;
-    int totalField() const;
-    int sizeField() const;
 
     std::unique_ptr<Ui::POS_Dlg_OrdersReport> ui;
 };

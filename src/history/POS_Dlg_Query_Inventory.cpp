@@ -9,7 +9,6 @@
 #include "dialogs/POS_Dlg_Message.h"
 #include "history/StockQuery.h"
 #include "printing/ReceiptPrinter.h"
-#include "printing/ShelfLabelSearch.h"
 #include "session/PosSession.h"
 #include "ui_POS_Dlg_Query_Inventory.h"
 
@@ -35,10 +34,11 @@ QString idOfEntry(const QComboBox *box)
 } // namespace
 
 POS_Dlg_Query_Inventory::POS_Dlg_Query_Inventory(QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::OnlyWhenTheyMove, parent)
     , ui(std::make_unique<Ui::POS_Dlg_Query_Inventory>())
 {
     ui->setupUi(this);
+    setUpFooter();
     setWindowFlags(windowFlags() | Qt::Popup); // with the dialog bits: a tool window
     ui->comboBox_storeroom->addItem(ALL);
     ui->comboBox_operatingUnit->addItem(ALL);
@@ -48,10 +48,7 @@ POS_Dlg_Query_Inventory::POS_Dlg_Query_Inventory(QWidget *parent)
     if (loadFailed)
         return;
     ui->treeWidget->clear();
-    ui->lineEdit_pageCount->setText(QStringLiteral("10"));
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->lineEdit_pageNumber->setText(QStringLiteral("1"));
-    ui->label_pageTotalNumber->setText(QStringLiteral("1"));
+    footer().reset();
 }
 
 POS_Dlg_Query_Inventory::~POS_Dlg_Query_Inventory() = default;
@@ -109,7 +106,7 @@ int POS_Dlg_Query_Inventory::exec()
 int POS_Dlg_Query_Inventory::checkedPageSize()
 {
     int size = 0;
-    const QString refused = ReportPaging::checkPageSize(ui->lineEdit_pageCount->text(), &size);
+    const QString refused = ReportPaging::checkPageSize(footer().sizeText(), &size);
     if (refused.isEmpty())
         return size;
     // Shown without the box's logging: a typing slip, not a failure.
@@ -144,63 +141,22 @@ void POS_Dlg_Query_Inventory::findByPage(int page)
         return;
     }
     const QJsonObject reply = wait.getHttp()->response();
-    const int total = reply.value(QStringLiteral("totalCount")).toInt(0);
-    ui->lineEdit_pageNumber->setText(QString::number(page));
-    ui->label_totalCount->setText(QString::number(total));
-    ui->label_pageTotalNumber->setText(QString::number(pageCount(total, size)));
+    footer().showPage(page, reply.value(QStringLiteral("totalCount")).toInt(0), size);
 
     const QVector<ItemBalanceReport> rows
         = ItemBalanceReport::fromJsonArray(reply.value(QStringLiteral("result")).toArray());
-    const int shownPage = pageField();
-    const int shownSize = ui->lineEdit_pageCount->text().toInt();
     for (int i = 0; i < rows.size(); ++i) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
-        item->setText(0, QString::number(ReportPaging::serialNumber(shownPage, shownSize, i)));
+        item->setText(0, QString::number(ReportPaging::serialNumber(page, size, i)));
         const QStringList texts = StockQuery::rowTexts(rows.at(i));
         for (int column = 0; column < texts.size(); ++column)
             item->setText(column + 1, texts.at(column));
     }
 }
 
-int POS_Dlg_Query_Inventory::pageField() const
-{
-    return ui->lineEdit_pageNumber->text().toInt();
-}
-
-int POS_Dlg_Query_Inventory::pageCountNow() const
-{
-    return pageCount(ui->label_totalCount->text().toInt(), ui->lineEdit_pageCount->text().toInt());
-}
-
-void POS_Dlg_Query_Inventory::turnTo(int page)
-{
-    if (page > 0)
-        findByPage(page);
-}
-
 void POS_Dlg_Query_Inventory::on_btn_search_clicked()
 {
     findByPage(1);
-}
-
-void POS_Dlg_Query_Inventory::on_btn_first_clicked()
-{
-    turnTo(firstPage(pageField()));
-}
-
-void POS_Dlg_Query_Inventory::on_btn_previous_clicked()
-{
-    turnTo(previousPage(pageField(), pageCountNow()));
-}
-
-void POS_Dlg_Query_Inventory::on_btn_next_clicked()
-{
-    turnTo(nextPage(pageField(), ui->label_pageTotalNumber->text().toInt(), pageCountNow()));
-}
-
-void POS_Dlg_Query_Inventory::on_btn_end_clicked()
-{
-    turnTo(lastPage(pageField(), pageCountNow()));
 }
 
 void POS_Dlg_Query_Inventory::on_comboBox_operatingUnit_currentTextChanged(const QString &)

@@ -5,7 +5,8 @@
 // from StockQuery (widget-free); the window only shows it.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/PagedDialog.h"
+
 #include <QJsonObject>
 #include <QStringList>
 #include <QVector>
@@ -21,7 +22,7 @@ namespace Ui {
 class POS_Dlg_Query_Inventory;
 }
 
-class POS_Dlg_Query_Inventory : public QDialog
+class POS_Dlg_Query_Inventory : public PagedDialog
 {
     Q_OBJECT
 
@@ -32,16 +33,12 @@ public:
     // 0 at once, without showing, when a list could not be loaded.
     int exec() override;
     // Loads page `page` of the filtered stock into the list.
-    void findByPage(int page);
+    void findByPage(int page) override;
 
     bool hasLoadFailed() const { return loadFailed; }
 
 protected slots:
     void on_btn_search_clicked();
-    void on_btn_first_clicked();
-    void on_btn_previous_clicked();
-    void on_btn_next_clicked();
-    void on_btn_end_clicked();
     void on_comboBox_operatingUnit_currentTextChanged(const QString &text);
     void on_comboBox_storeroom_currentIndexChanged(int index);
     void on_btn_print_clicked();
@@ -56,9 +53,6 @@ private:
     // The page size, or 0 after telling the cashier why it is refused.
     int checkedPageSize();
     StockQuery::Filter filter() const;
-    void turnTo(int page); // 0: the button does nothing
-    int pageField() const;
-    int pageCountNow() const;
 
     bool loadFailed = false;
     QString legalEntityId;

@@ -13,6 +13,14 @@ namespace {
 // Amounts of the balance list at or below this show no change.
 const double CHANGE_THRESHOLD = 0.0001;
 
+// A total given as text: a base-10 integer, anything else 0.
+int readInt(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
 QString balanceTypeText(const QString &sourceType)
 {
     if (sourceType == QLatin1String("ORDER"))
@@ -130,63 +138,6 @@ QVector<int> columnStretches(Kind kind)
         break;
     }
     return { 1, 3, 2, 2, 2, 2, 4 };
-}
-
-int readInt(const QString &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-Paging Paging::read(const QString &pageSizeText, const QString &pageText, const QString &totalText,
-    const QString &pageCountText)
-{
-    Paging paging;
-    paging.pageSize = readInt(pageSizeText);
-    paging.page = readInt(pageText);
-    paging.total = readInt(totalText);
-    paging.shownPageCount = readInt(pageCountText);
-    return paging;
-}
-
-int Paging::pages() const
-{
-    return pageCount(total, pageSize);
-}
-
-std::optional<int> firstTarget(const Paging &paging)
-{
-    if (paging.page == 1)
-        return std::nullopt;
-    return 1;
-}
-
-std::optional<int> previousTarget(const Paging &paging)
-{
-    if (paging.page < 2)
-        return std::nullopt;
-    return qMin(paging.page - 1, paging.pages());
-}
-
-std::optional<int> nextTarget(const Paging &paging)
-{
-    // Acts on the page count shown; the target is capped by the page size typed now.
-    if (paging.shownPageCount <= paging.page)
-        return std::nullopt;
-    return qMax(qMin(paging.page + 1, paging.pages()), 1);
-}
-
-std::optional<int> endTarget(const Paging &paging)
-{
-    if (paging.pages() == paging.page)
-        return std::nullopt;
-    return paging.pages();
-}
-
-int enterTarget(const Paging &paging)
-{
-    return qMax(qMin(paging.page, paging.pages()), 1);
 }
 
 int totalOf(Kind kind, const QJsonObject &reply)

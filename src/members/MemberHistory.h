@@ -1,6 +1,6 @@
 // The paged history lists of a member (balance, points, spending), without widgets: what one page
-// request sends and shows, the paging targets of the list's controls, and the texts of a row. The
-// three lists share all of it but their call, their row texts and how they read the total.
+// request sends and shows and the texts of a row. The three lists share all of it but their call,
+// their row texts and how they read the total; their paging is the footer's.
 #pragma once
 
 #include "members/MemberFormScreen.h"
@@ -28,32 +28,6 @@ Calls callsOf(Kind kind);
 QStringList columnTitles(Kind kind);
 // The head bar's share of the width per column.
 QVector<int> columnStretches(Kind kind);
-
-// A text as the paging bar reads it: a base-10 integer, anything else 0.
-int readInt(const QString &text);
-
-// The paging bar as it stands: the typed page size and page, the total and page count of the last
-// page shown.
-struct Paging
-{
-    int pageSize = 0;
-    int page = 0;
-    int total = 0;
-    int shownPageCount = 0;
-
-    static Paging read(const QString &pageSizeText, const QString &pageText,
-        const QString &totalText, const QString &pageCountText);
-    // The pages the last total makes with the page size as typed now.
-    int pages() const;
-};
-
-// The page each control asks for; nothing when it does not act.
-std::optional<int> firstTarget(const Paging &paging);
-std::optional<int> previousTarget(const Paging &paging);
-std::optional<int> nextTarget(const Paging &paging);
-std::optional<int> endTarget(const Paging &paging);
-// Enter in the page size or the page field: always searches.
-int enterTarget(const Paging &paging);
 
 // The total rows of a reply: the balance and points lists get it as text, the spending list as a
 // JSON number; any other form reads 0.

@@ -33,7 +33,7 @@ const int ROW_ROLE = Qt::UserRole + 1;
 
 MemberHistoryFrame::MemberHistoryFrame(Kind kind, const QString &memberId, const QString &formName,
     const QString &title, QWidget *parent)
-    : QDialog(parent)
+    : PagedDialog(ReportPaging::Presses::OnlyWhenTheyMove, parent)
     , m_kind(kind)
     , m_memberId(memberId)
     , ui(std::make_unique<Ui::MemberHistoryFrame>())
@@ -58,12 +58,10 @@ MemberHistoryFrame::MemberHistoryFrame(Kind kind, const QString &memberId, const
         m_headLabels.append(label);
     }
 
-    ui->lineEdit_pageCount->setText(QStringLiteral("10"));
-    ui->label_totalCount->setText(QStringLiteral("0"));
-    ui->lineEdit_pageNumber->setText(QStringLiteral("1"));
-    ui->label_pageTotalNumber->setText(QStringLiteral("1"));
+    setUpFooter();
+    footer().reset();
     ui->treeWidget->clear();
-    search(1);
+    findByPage(1);
 }
 
 MemberHistoryFrame::~MemberHistoryFrame() = default;
@@ -75,24 +73,15 @@ void MemberHistoryFrame::resizeEvent(QResizeEvent *event)
         ui->treeWidget->header()->resizeSection(column, m_headLabels.at(column)->width());
 }
 
-MemberHistory::Paging MemberHistoryFrame::paging() const
-{
-    return MemberHistory::Paging::read(ui->lineEdit_pageCount->text(),
-        ui->lineEdit_pageNumber->text(), ui->label_totalCount->text(),
-        ui->label_pageTotalNumber->text());
-}
-
-void MemberHistoryFrame::search(int pageNumber)
+void MemberHistoryFrame::findByPage(int pageNumber)
 {
     ui->treeWidget->clear();
-    const std::optional<MemberHistory::Page> page = MemberHistory::fetchPage(
-        *this, m_kind, m_memberId, ui->lineEdit_pageCount->text(), pageNumber);
+    const std::optional<MemberHistory::Page> page
+        = MemberHistory::fetchPage(*this, m_kind, m_memberId, footer().sizeText(), pageNumber);
     activateWindow();
     if (!page)
         return; // the paging bar keeps the last page's figures
-    ui->lineEdit_pageNumber->setText(QString::number(page->pageNumber));
-    ui->label_totalCount->setText(QString::number(page->total));
-    ui->label_pageTotalNumber->setText(QString::number(page->pageCount));
+    footer().showPage(page->pageNumber, page->total, page->pageSize);
     for (int i = 0; i < page->rows.size(); ++i) {
         QStringList texts = MemberHistory::rowTexts(m_kind, page->rows.at(i));
         texts[0] = QString::number(page->serialOf(i));
@@ -101,40 +90,14 @@ void MemberHistoryFrame::search(int pageNumber)
     }
 }
 
-void MemberHistoryFrame::searchIf(std::optional<int> pageNumber)
-{
-    if (pageNumber)
-        search(*pageNumber);
-}
-
-void MemberHistoryFrame::on_btn_first_clicked()
-{
-    searchIf(MemberHistory::firstTarget(paging()));
-}
-
-void MemberHistoryFrame::on_btn_previous_clicked()
-{
-    searchIf(MemberHistory::previousTarget(paging()));
-}
-
-void MemberHistoryFrame::on_btn_next_clicked()
-{
-    searchIf(MemberHistory::nextTarget(paging()));
-}
-
-void MemberHistoryFrame::on_btn_end_clicked()
-{
-    searchIf(MemberHistory::endTarget(paging()));
-}
-
 void MemberHistoryFrame::on_lineEdit_pageCount_returnPressed()
 {
-    search(MemberHistory::enterTarget(paging()));
+    findByPage(footer().typedTarget());
 }
 
 void MemberHistoryFrame::on_lineEdit_pageNumber_returnPressed()
 {
-    search(MemberHistory::enterTarget(paging()));
+    findByPage(footer().typedTarget());
 }
 
 POS_Dlg_Detail::POS_Dlg_Detail(const QString &memberId, QWidget *parent)

@@ -4,6 +4,7 @@
 // so its waiting dialog and any message come before the list shows.
 #pragma once
 
+#include "dialogs/PagedDialog.h"
 #include "members/DialogMemberScreen.h"
 #include "members/MemberHistory.h"
 
@@ -17,7 +18,7 @@ namespace Ui {
 class MemberHistoryFrame;
 }
 
-class MemberHistoryFrame : public QDialog, private DialogMemberScreen
+class MemberHistoryFrame : public PagedDialog, private DialogMemberScreen
 {
     Q_OBJECT
 
@@ -31,17 +32,12 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
-    void on_btn_first_clicked();
-    void on_btn_previous_clicked();
-    void on_btn_next_clicked();
-    void on_btn_end_clicked();
     void on_lineEdit_pageCount_returnPressed();
     void on_lineEdit_pageNumber_returnPressed();
 
 private:
-    MemberHistory::Paging paging() const;
-    void search(int pageNumber);
-    void searchIf(std::optional<int> pageNumber);
+    // Asks for the page; a page that could not be had leaves the footer as it was.
+    void findByPage(int pageNumber) override;
 
     MemberHistory::Kind m_kind;
     QString m_memberId;

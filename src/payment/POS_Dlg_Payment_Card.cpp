@@ -13,20 +13,20 @@ namespace {
 // What the dialog prefills: the amount due when the balance covers it with more than a fen to
 // spare, else the balance, but never a negative balance: an amount below zero would raise the
 // amount due instead of paying it.
-QString prefillAmount(const QString &balance, const QString &due)
+Money prefillAmount(Money balance, Money due)
 {
-    const Money balanceAmount = Money::parseOrZero(balance);
-    if (balanceAmount.isNegative())
-        return Money().text();
-    return balanceAmount - Money::parseOrZero(due) > Money::oneFen() ? due : balance;
+    if (balance.isNegative())
+        return Money();
+    return balance - due > Money::oneFen() ? due : balance;
 }
 
 } // namespace
 
-POS_Dlg_Payment_Card::POS_Dlg_Payment_Card(const QString &balance, const QString &dueText,
-    const QString &name, const QString &cardNumber, const QString &mobilePhone,
-    const QString &birthday, QWidget *parent)
+POS_Dlg_Payment_Card::POS_Dlg_Payment_Card(Money balance, Money due, const QString &name,
+    const QString &cardNumber, const QString &mobilePhone, const QString &birthday, QWidget *parent)
     : QDialog(parent)
+    , balance(balance)
+    , due(due)
     , ui(new Ui::POS_Dlg_Payment_Card_Class)
 {
     ui->setupUi(this);
@@ -35,10 +35,10 @@ POS_Dlg_Payment_Card::POS_Dlg_Payment_Card(const QString &balance, const QString
     ui->label->setPixmap(QPixmap(QStringLiteral(":/POS/Resource/card_prompt.png")));
     setFocus();
 
-    ui->lbl_pay->setText(dueText);
-    ui->lbl_card_value->setText(balance);
+    ui->lbl_pay->setText(due.text());
+    ui->lbl_card_value->setText(balance.text());
     placeBalance();
-    ui->ledt_amount->setText(prefillAmount(balance, dueText));
+    ui->ledt_amount->setText(prefillAmount(balance, due).text());
 
     ui->lbl_member_name->setText(QStringLiteral("%1 [%2]").arg(name, cardNumber));
     ui->lbl_member_phone->setText(QStringLiteral("手机：") + mobilePhone);
@@ -47,9 +47,10 @@ POS_Dlg_Payment_Card::POS_Dlg_Payment_Card(const QString &balance, const QString
 
 POS_Dlg_Payment_Card::~POS_Dlg_Payment_Card() = default;
 
-QString POS_Dlg_Payment_Card::getPayAmount() const
+Money POS_Dlg_Payment_Card::getPayAmount() const
 {
-    return ui->ledt_amount->text();
+    // The amount field is the keypad's entry.
+    return Money::parseOrZero(ui->ledt_amount->text());
 }
 
 void POS_Dlg_Payment_Card::placeBalance()
@@ -91,9 +92,7 @@ void POS_Dlg_Payment_Card::on_btn_cancel_clicked()
 
 void POS_Dlg_Payment_Card::on_btn_enter_clicked()
 {
-    const Money balance = Money::parseOrZero(ui->lbl_card_value->text());
-    const Money amount = Money::parseOrZero(ui->ledt_amount->text());
-    const Money due = Money::parseOrZero(ui->lbl_pay->text());
+    const Money amount = getPayAmount();
     if (balance < amount) {
         showNotice(QStringLiteral("储值金额不够,请重新输入!"));
         return;

@@ -4,6 +4,8 @@
 // balance. exec() gives 1 for an accepted amount, -1 for 取消 or Escape.
 #pragma once
 
+#include "core/Money.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -16,14 +18,13 @@ class POS_Dlg_Payment_Card : public QDialog
     Q_OBJECT
 
 public:
-    // balance and dueText with two decimals; birthday as the checkout writes it ("1990 / 5 / 12").
-    POS_Dlg_Payment_Card(const QString &balance, const QString &dueText, const QString &name,
-        const QString &cardNumber, const QString &mobilePhone, const QString &birthday,
-        QWidget *parent = nullptr);
+    // birthday as the checkout writes it ("1990 / 5 / 12").
+    POS_Dlg_Payment_Card(Money balance, Money due, const QString &name, const QString &cardNumber,
+        const QString &mobilePhone, const QString &birthday, QWidget *parent = nullptr);
     ~POS_Dlg_Payment_Card() override;
 
-    // The amount to take from the balance, as shown.
-    QString getPayAmount() const;
+    // The amount to take from the balance, as typed (0 when the entry is no amount).
+    Money getPayAmount() const;
 
 private slots:
     void on_btn_Backspace_clicked();
@@ -38,6 +39,8 @@ private:
     void inputKey(const QString &key);
     void placeBalance();
 
+    Money balance;
+    Money due;
     bool replaceOnNextKey = true;
     std::unique_ptr<Ui::POS_Dlg_Payment_Card_Class> ui;
 };

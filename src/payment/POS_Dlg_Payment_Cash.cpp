@@ -8,17 +8,17 @@
 
 using namespace PaymentFrame;
 
-POS_Dlg_Payment_Cash::POS_Dlg_Payment_Cash(const QString &dueText, QWidget *parent)
+POS_Dlg_Payment_Cash::POS_Dlg_Payment_Cash(Money due, QWidget *parent)
     : QDialog(parent)
-    , m_due(dueText)
+    , due(due)
     , ui(new Ui::POS_Dlg_Payment_Cash_Class)
 {
     ui->setupUi(this);
     setUpKeypadDialog(this, { ui->ldt_pay, ui->ldt_odd });
     connectKeypadKeys(this, [this](const QString &key) { inputKey(key); });
 
-    ui->lbl_pay->setText(dueText);
-    ui->ldt_pay->setText(dueText);
+    ui->lbl_pay->setText(due.text());
+    ui->ldt_pay->setText(due.text());
     fillQuickAmounts();
 }
 
@@ -33,20 +33,10 @@ void POS_Dlg_Payment_Cash::setRefundMode()
     ui->ldt_odd->hide();
 }
 
-QString POS_Dlg_Payment_Cash::getReceivedAmount() const
+void POS_Dlg_Payment_Cash::showChange(Money amount)
 {
-    return Money::parseOrZero(ui->ldt_pay->text()).text();
-}
-
-QString POS_Dlg_Payment_Cash::getChangeAmount() const
-{
-    return ui->ldt_odd->text();
-}
-
-QString POS_Dlg_Payment_Cash::getPayAmount() const
-{
-    return (Money::parseOrZero(ui->ldt_pay->text()) - Money::parseOrZero(ui->ldt_odd->text()))
-        .text();
+    change = amount;
+    ui->ldt_odd->setText(amount.text());
 }
 
 void POS_Dlg_Payment_Cash::fillQuickAmounts()
@@ -54,7 +44,7 @@ void POS_Dlg_Payment_Cash::fillQuickAmounts()
     const QList<QPushButton *> buttons { ui->btn_intelligent_1, ui->btn_intelligent_2,
         ui->btn_intelligent_3, ui->btn_intelligent_4, ui->btn_intelligent_5, ui->btn_intelligent_6,
         ui->btn_intelligent_7, ui->btn_intelligent_8 };
-    const QStringList amounts = suggestCashAmounts(m_due);
+    const QStringList amounts = suggestCashAmounts(due.text());
     for (int i = 0; i < buttons.size(); ++i) {
         QPushButton *button = buttons.at(i);
         const bool used = i < amounts.size();
@@ -68,17 +58,20 @@ void POS_Dlg_Payment_Cash::fillQuickAmounts()
 void POS_Dlg_Payment_Cash::on_btn_intelligent_clicked(QPushButton *button)
 {
     ui->ldt_pay->setText(button->text());
-    // Right after a quick amount the change shows with two decimals, 0.00 included.
-    const Money change = Money::parseOrZero(button->text()) - Money::parseOrZero(m_due);
-    ui->ldt_odd->setText(qMax(change, Money()).text());
+    // Right after a quick amount the change shows with two decimals, 0.00 included, and counts
+    // from the first fen over the amount due.
+    showChange(qMax(received - due, Money()));
 }
 
 void POS_Dlg_Payment_Cash::on_ldt_pay_textChanged(const QString &text)
 {
-    // The change always follows the received field, also when a first "." or "00" emptied it, so
-    // the amount booked is never below zero.
-    const Money change = excess(text, m_due);
-    ui->ldt_odd->setText(change.isPositive() ? change.text() : resetText());
+    // The received field is the keypad's entry: read once here, where it changes. The change
+    // always follows it, also when a first "." or "00" emptied it, so the amount booked is never
+    // below zero.
+    received = Money::parseOrZero(text);
+    const Money over = excess(received, due);
+    change = over;
+    ui->ldt_odd->setText(over.isPositive() ? over.text() : resetText());
 }
 
 void POS_Dlg_Payment_Cash::inputKey(const QString &key)
@@ -96,6 +89,7 @@ void POS_Dlg_Payment_Cash::on_btn_Backspace_clicked()
 
 void POS_Dlg_Payment_Cash::on_btn_reset_clicked()
 {
+    change = Money();
     ui->ldt_odd->setText(resetText());
     ui->ldt_pay->setText(resetText());
 }

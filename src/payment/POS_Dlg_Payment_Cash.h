@@ -1,7 +1,11 @@
 // Cash payment (and cash refund): the cashier types or picks the amount received and sees the
 // change. Built on the caller's stack with the amount due; exec() gives 1 for 确定, -1 for 取消 or
 // Escape. After 1, getPayAmount is the amount to book (received minus change), never negative.
+// The dialog keeps the amounts it computed whenever the received field changed; none is read back
+// from a label.
 #pragma once
+
+#include "core/Money.h"
 
 #include <QDialog>
 #include <memory>
@@ -17,19 +21,19 @@ class POS_Dlg_Payment_Cash : public QDialog
     Q_OBJECT
 
 public:
-    // dueText: the amount due with two decimals, positive also for a refund.
-    explicit POS_Dlg_Payment_Cash(const QString &dueText, QWidget *parent = nullptr);
+    // due: the amount due, positive also for a refund.
+    explicit POS_Dlg_Payment_Cash(Money due, QWidget *parent = nullptr);
     ~POS_Dlg_Payment_Cash() override;
 
     // Refund captions; the change row is hidden. Call before exec().
     void setRefundMode();
 
-    // The amount received with two decimals; 0.00 for an empty field.
-    QString getReceivedAmount() const;
-    // The change as shown: "0", or the change with two decimals.
-    QString getChangeAmount() const;
-    // Received minus change with two decimals: the amount to book.
-    QString getPayAmount() const;
+    // The amount received; 0 for an empty field.
+    Money getReceivedAmount() const { return received; }
+    // The change shown; 0 when there is none.
+    Money getChangeAmount() const { return change; }
+    // Received minus change: the amount to book.
+    Money getPayAmount() const { return received - change; }
 
 private slots:
     void on_btn_Backspace_clicked();
@@ -45,8 +49,11 @@ private:
     void inputKey(const QString &key);
     void fillQuickAmounts();
     void on_btn_intelligent_clicked(QPushButton *button);
+    void showChange(Money amount);
 
-    QString m_due;
+    Money due;
+    Money received;
+    Money change;
     bool replaceOnNextKey = true;
     std::unique_ptr<Ui::POS_Dlg_Payment_Cash_Class> ui;
 };

@@ -22,15 +22,16 @@ const QSize ROW_SIZE(340, 40);
 
 } // namespace
 
-POS_Dlg_Payment_Group::POS_Dlg_Payment_Group(const QString &dueText, QWidget *parent)
+POS_Dlg_Payment_Group::POS_Dlg_Payment_Group(Money due, QWidget *parent)
     : QDialog(parent)
+    , due(due)
     , ui(new Ui::POS_Dlg_Payment_Group_Class)
 {
     ui->setupUi(this);
     setUpKeypadWindow(this);
     connectKeypadKeys(this, [this](const QString &key) { inputKey(key); });
 
-    ui->lbl_pay->setText(dueText);
+    ui->lbl_pay->setText(due.text());
     activateWindow();
     ui->listWidget->clear();
     // No field has the focus until the cashier clicks one (or a scanner types into the code
@@ -49,11 +50,9 @@ QJsonArray POS_Dlg_Payment_Group::getGroupCodes() const
     return vouchers;
 }
 
-QString POS_Dlg_Payment_Group::getGroupAmount() const
+Money POS_Dlg_Payment_Group::getGroupAmount() const
 {
-    const Money total = totalAmount();
-    const QString due = ui->lbl_pay->text();
-    return Money::parseOrZero(due) < total ? due : total.text();
+    return qMin(totalAmount(), due);
 }
 
 Money POS_Dlg_Payment_Group::totalAmount() const

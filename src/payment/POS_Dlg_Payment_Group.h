@@ -26,16 +26,15 @@ class POS_Dlg_Payment_Group : public QDialog
     Q_OBJECT
 
 public:
-    // dueText: the amount still due with two decimals.
-    explicit POS_Dlg_Payment_Group(const QString &dueText, QWidget *parent = nullptr);
+    // due: the amount still due.
+    explicit POS_Dlg_Payment_Group(Money due, QWidget *parent = nullptr);
     ~POS_Dlg_Payment_Group() override;
 
     // The vouchers in list order, each {"code": as typed (not trimmed), "amount": the face value
     // as it stood in the amount field, "summary": the remark, "id": "0"}, all texts.
     QJsonArray getGroupCodes() const;
-    // The vouchers' total with two decimals, or the due text itself, unchanged, when the total
-    // lies above the amount due.
-    QString getGroupAmount() const;
+    // The vouchers' total, or the amount due when the total lies above it.
+    Money getGroupAmount() const;
 
 private slots:
     void on_btn_add_clicked();
@@ -56,6 +55,7 @@ private:
     bool codeFieldHasFocus() const;
     Money totalAmount() const;
 
+    Money due;
     std::unique_ptr<Ui::POS_Dlg_Payment_Group_Class> ui;
 };
 

@@ -42,10 +42,12 @@ void showNotice(const QString &title, const QString &text, const QPixmap &icon =
 } // namespace
 
 POS_Dlg_Payment_Other_WOSAI::POS_Dlg_Payment_Other_WOSAI(
-    quint64 paymentId, const QString &dueText, int payWay, bool switchAllowed, QWidget *parent)
+    quint64 paymentId, Money due, int payWay, bool switchAllowed, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::POS_Dlg_Payment_Other_WOSAI_Class)
     , paymentId(paymentId != 0 ? paymentId : idValue(newId()))
+    , due(due)
+    , payAmount(due)
     , payWay(payWay)
     , switchAllowed(switchAllowed)
 {
@@ -54,8 +56,8 @@ POS_Dlg_Payment_Other_WOSAI::POS_Dlg_Payment_Other_WOSAI(
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowState(Qt::WindowFullScreen);
 
-    ui->lbl_surplus_pay->setText(dueText);
-    ui->lbl_pay->setText(dueText);
+    ui->lbl_surplus_pay->setText(due.text());
+    ui->lbl_pay->setText(due.text());
 
     ui->rdb_alipay->setChecked(true);
     if (!switchAllowed && payWay == 1) {
@@ -109,11 +111,6 @@ QString POS_Dlg_Payment_Other_WOSAI::getPayWay() const
     return payMethod();
 }
 
-QString POS_Dlg_Payment_Other_WOSAI::getPayAmount() const
-{
-    return ui->lbl_pay->text();
-}
-
 QString POS_Dlg_Payment_Other_WOSAI::getOrderSn() const
 {
     return orderSn;
@@ -145,7 +142,7 @@ QString POS_Dlg_Payment_Other_WOSAI::subject() const
 
 QString POS_Dlg_Payment_Other_WOSAI::totalFee() const
 {
-    return QString::number(Money::parseOrZero(ui->lbl_pay->text()).fen());
+    return QString::number(payAmount.fen());
 }
 
 bool POS_Dlg_Payment_Other_WOSAI::showsQrCode() const
@@ -329,10 +326,11 @@ void POS_Dlg_Payment_Other_WOSAI::on_btn_edit_amount_clicked()
         showNotice(WALLET_TITLE, QStringLiteral("支付金额必须大于0,请重新输入!"));
         return;
     }
-    if (amount > Money::parseOrZero(ui->lbl_surplus_pay->text())) {
+    if (amount > due) {
         showNotice(WALLET_TITLE, QStringLiteral("支付金额大于剩余应收金额,请重新输入!"));
         return;
     }
+    payAmount = amount;
     ui->lbl_pay->setText(amount.text());
     if (showsQrCode()) {
         clearDisplayedQrCode();

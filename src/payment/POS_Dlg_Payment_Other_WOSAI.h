@@ -12,6 +12,8 @@
 // exec(): 1 paid (then getPayWay, getPayAmount, getOrderSn), 0 取消, -1 Escape or closed.
 #pragma once
 
+#include "core/Money.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <memory>
@@ -28,11 +30,11 @@ class POS_Dlg_Payment_Other_WOSAI : public QDialog
     Q_OBJECT
 
 public:
-    // paymentId: the order number sent as store_own_order_id (0: a new record id); dueText: the
-    // amount due with two decimals; payWay: 1 Alipay, 2 WeChat; switchAllowed: the cashier may
-    // choose the other wallet.
-    POS_Dlg_Payment_Other_WOSAI(quint64 paymentId, const QString &dueText, int payWay,
-        bool switchAllowed, QWidget *parent = nullptr);
+    // paymentId: the order number sent as store_own_order_id (0: a new record id); due: the
+    // amount due; payWay: 1 Alipay, 2 WeChat; switchAllowed: the cashier may choose the other
+    // wallet.
+    POS_Dlg_Payment_Other_WOSAI(
+        quint64 paymentId, Money due, int payWay, bool switchAllowed, QWidget *parent = nullptr);
     ~POS_Dlg_Payment_Other_WOSAI() override;
 
     // The open wallet dialog, or null.
@@ -40,8 +42,8 @@ public:
 
     // "ALIPAY" or "WECHAT": the wallet paid with.
     QString getPayWay() const;
-    // The amount paid, with two decimals.
-    QString getPayAmount() const;
+    // The amount paid: the amount due, or the lower amount the cashier set.
+    Money getPayAmount() const { return payAmount; }
     // The service's order number of the payment.
     QString getOrderSn() const;
 
@@ -87,6 +89,8 @@ private:
 
     std::unique_ptr<Ui::POS_Dlg_Payment_Other_WOSAI_Class> ui;
     quint64 paymentId = 0;
+    Money due;
+    Money payAmount;
     int payWay = 1;
     bool switchAllowed = false;
     bool busy = false;

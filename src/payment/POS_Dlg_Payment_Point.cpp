@@ -7,11 +7,10 @@
 
 using namespace PaymentFrame;
 
-POS_Dlg_Payment_Point::POS_Dlg_Payment_Point(const QString &balance, const QString &due,
-    const QString &ruleAmount, const QString &rulePoints, const QString &maxPercent,
-    QWidget *parent)
+POS_Dlg_Payment_Point::POS_Dlg_Payment_Point(const QString &balance, Money due, Money ruleAmount,
+    const QString &rulePoints, const QString &maxPercent, QWidget *parent)
     : QDialog(parent)
-    , rule(readPointsRule(ruleAmount, rulePoints, maxPercent))
+    , rule(readPointsRule(ruleAmount.text(), rulePoints, maxPercent))
     , ui(new Ui::POS_Dlg_Payment_Point_Class)
 {
     ui->setupUi(this);
@@ -21,14 +20,14 @@ POS_Dlg_Payment_Point::POS_Dlg_Payment_Point(const QString &balance, const QStri
     // hidden) while typed digits still reach the field through the key map.
     setFocus();
 
-    ui->lbl_rule->setText(QStringLiteral("%2积分抵%1元").arg(ruleAmount, rulePoints));
+    ui->lbl_rule->setText(QStringLiteral("%2积分抵%1元").arg(ruleAmount.text(), rulePoints));
     ui->lbl_point_value->setText(balance);
 
-    const PointsCap cap = pointsCap(rule, Money::parseOrZero(due), readPoints(balance));
+    const PointsCap cap = pointsCap(rule, due, readPoints(balance));
     maxAmount = cap.maxAmount;
     ui->ledt_point->setText(QString::number(cap.maxPoints));
     ui->lbl_max_point->setText(QString::number(cap.maxPoints));
-    ui->lbl_point_amount_value->setText(cap.amount.text());
+    showPointAmount(cap.amount);
 
     placeKeypadPanel(this, ui->widget, ui->ledt_point);
 }
@@ -40,9 +39,10 @@ QString POS_Dlg_Payment_Point::getUsedPoints() const
     return ui->ledt_point->text();
 }
 
-QString POS_Dlg_Payment_Point::getPointAmount() const
+void POS_Dlg_Payment_Point::showPointAmount(Money amount)
 {
-    return ui->lbl_point_amount_value->text();
+    pointAmount = amount;
+    ui->lbl_point_amount_value->setText(amount.text());
 }
 
 void POS_Dlg_Payment_Point::showEvent(QShowEvent *event)
@@ -85,7 +85,7 @@ void POS_Dlg_Payment_Point::showValueOfEntry()
     bool isNumber = false;
     const qint64 points = ui->ledt_point->text().toLongLong(&isNumber);
     if (isNumber)
-        ui->lbl_point_amount_value->setText(pointsValue(rule, points, maxAmount).text());
+        showPointAmount(pointsValue(rule, points, maxAmount));
 }
 
 void POS_Dlg_Payment_Point::on_btn_cancel_clicked()
@@ -96,6 +96,8 @@ void POS_Dlg_Payment_Point::on_btn_cancel_clicked()
 void POS_Dlg_Payment_Point::on_btn_reset_clicked()
 {
     ui->ledt_point->setText(resetText());
+    // Cleared, the value reads "0" until the next key.
+    pointAmount = Money();
     ui->lbl_point_amount_value->setText(QStringLiteral("0"));
 }
 

@@ -22,16 +22,16 @@ class POS_Dlg_Payment_Point : public QDialog
 
 public:
     // balance: the member's spendable points, a whole number (shown as given); due: the amount
-    // still due with two decimals; ruleAmount: yuan per rule unit with two decimals; rulePoints:
-    // points per rule unit; maxPercent: the largest share of the amount due, in percent.
-    POS_Dlg_Payment_Point(const QString &balance, const QString &due, const QString &ruleAmount,
+    // still due; ruleAmount: the money of one rule unit; rulePoints: points per rule unit;
+    // maxPercent: the largest share of the amount due, in percent.
+    POS_Dlg_Payment_Point(const QString &balance, Money due, Money ruleAmount,
         const QString &rulePoints, const QString &maxPercent, QWidget *parent = nullptr);
     ~POS_Dlg_Payment_Point() override;
 
     // The points used, as the field shows them (a whole number once accepted).
     QString getUsedPoints() const;
-    // Their money value, as shown (two decimals once accepted).
-    QString getPointAmount() const;
+    // Their money value, as computed for the entry and shown.
+    Money getPointAmount() const { return pointAmount; }
 
 private slots:
     void on_btn_cancel_clicked();
@@ -49,10 +49,12 @@ protected:
 private:
     void inputKey(const QString &key);
     void showValueOfEntry();
+    void showPointAmount(Money amount);
     void refuseRule();
 
     PointsRule rule;
     Money maxAmount;
+    Money pointAmount;
     bool replaceOnNextKey = true;
     bool ruleRefusalQueued = false;
     std::unique_ptr<Ui::POS_Dlg_Payment_Point_Class> ui;

@@ -2,31 +2,21 @@
 
 #include "core/helpers.h"
 #include "orders/PaymentKinds.h"
-#include "payment/PaymentFrame.h"
 #include "payment/paymentaccounts.h"
 #include "session/PosSession.h"
 #include "ui_POS_Dlg_Payment_Takeout.h"
 
-#include <QButtonGroup>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace {
 
-const char *const PROPERTY_JSONOBJECT = "PROPERTY_JSONOBJECT";
 const int COLUMNS = 5;
 const QSize TILE_SIZE(110, 110);
 // Room left beside the caption, which lies over the logo.
 const int CAPTION_MARGIN = 30;
 const QString FALLBACK_ICON = QStringLiteral(":/takeout/Resource/takeout/其他外卖.png");
-
-// The chosen-tile button lying on a tile, or none when the item is no tile.
-QPushButton *tileButton(QLayoutItem *item)
-{
-    auto *tile = qobject_cast<QLabel *>(item->widget());
-    return tile ? tile->findChild<QPushButton *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-}
 
 } // namespace
 
@@ -43,8 +33,7 @@ CapitalAccountListItem findCapitalAccountListItem(
 }
 
 POS_Dlg_Payment_Takeout::POS_Dlg_Payment_Takeout(PaymentLineCreateRequest lineIn, QWidget *parent)
-    : QDialog(parent)
-    , lineIn(std::move(lineIn))
+    : AccountPaymentDialog(std::move(lineIn), parent)
     , platformIcons {
         { QStringLiteral("eleme"), QStringLiteral(":/takeout/Resource/takeout/饿了么.png") },
         { QStringLiteral("baidu"), QStringLiteral(":/takeout/Resource/takeout/百度外卖.png") },
@@ -60,15 +49,11 @@ POS_Dlg_Payment_Takeout::POS_Dlg_Payment_Takeout(PaymentLineCreateRequest lineIn
     , ui(new Ui::POS_Dlg_Payment_Takeout_Class)
 {
     ui->setupUi(this);
-    buttonGroup = new QButtonGroup(this);
-    buttonGroup->setExclusive(true);
-    setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    ui->btn_close->setIcon(QIcon(QStringLiteral(":/POS/Resource/close_normal.png")));
-    ui->gridLayout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setUpWindow(ui->btn_close, ui->gridLayout);
     ui->ldt_pay->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^(([1-9]\\d{0,9})|0)(\\.\\d{1,2})?$")), ui->ldt_pay));
 
-    const PaymentLineCreateRequest &line = this->lineIn;
+    const PaymentLineCreateRequest &line = this->lineIn();
     if (!line.getType().isEmpty()) {
         ui->ldt_pay->setText(line.getAmount().text());
         ui->ldt_summary->setText(line.getSummary());
@@ -101,28 +86,19 @@ void POS_Dlg_Payment_Takeout::addPlatformTile(const CapitalAccount &account)
     const int n = ui->gridLayout->count();
     auto *tile = new QLabel(this);
     tile->setObjectName(QStringLiteral("lbl_platform_%1").arg(n));
-    tile->setProperty(PROPERTY_JSONOBJECT, account.toJsonObject());
+    tile->setProperty(ACCOUNT_PROPERTY, account.toJsonObject());
     tile->setPixmap(QPixmap(iconPath(code)));
     tile->setScaledContents(true);
     tile->setFixedSize(TILE_SIZE);
     // The first row starts in the second column.
     ui->gridLayout->addWidget(tile, (n + 1) / COLUMNS, (n + 1) % COLUMNS);
 
-    auto *button = new QPushButton(tile);
-    button->setObjectName(QStringLiteral("btn_platform_%1").arg(n));
-    button->setFixedSize(TILE_SIZE);
-    button->setCheckable(true);
-    button->setFlat(true);
-    button->setDefault(false);
-    button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setChecked(false);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton\n{\nborder:none;\n\tfont: 12pt '微软雅黑';\n\tcolor:black;\n\tpadding-top:"
-        "60px;\n}\n\nQPushButton:checked\n{\n\tborder:2px solid  rgb(37, 159, 224);\n}"));
-    setElidedCaption(button, account.getCapitalAccountName(), TILE_SIZE.width() - CAPTION_MARGIN);
-    connect(button, &QPushButton::pressed, this, &POS_Dlg_Payment_Takeout::slot_btn_item_pressed);
-    connect(button, &QPushButton::released, this, &POS_Dlg_Payment_Takeout::slot_btn_item_released);
+    QPushButton *button = addChoiceButton(tile, account, QStringLiteral("btn_platform_%1").arg(n),
+        TILE_SIZE,
+        QStringLiteral(
+            "QPushButton\n{\nborder:none;\n\tfont: 12pt '微软雅黑';\n\tcolor:black;\n\tpadding-top:"
+            "60px;\n}\n\nQPushButton:checked\n{\n\tborder:2px solid  rgb(37, 159, 224);\n}"),
+        CAPTION_MARGIN);
 
     auto *mark = new QLabel(tile);
     mark->setObjectName(QStringLiteral("lbl_mark_%1").arg(n));
@@ -131,22 +107,14 @@ void POS_Dlg_Payment_Takeout::addPlatformTile(const CapitalAccount &account)
     mark->hide();
     connect(button, &QPushButton::toggled, mark, &QLabel::setVisible);
 
-    buttonGroup->addButton(button);
-    button->setChecked(isLineAccount(account, lineIn));
+    checkIfLineAccount(button, account);
 }
 
 PaymentLineCreateRequest POS_Dlg_Payment_Takeout::createPaymentLine() const
 {
     PaymentLineCreateRequest line;
-    for (int i = 0; i < ui->gridLayout->count(); ++i) {
-        const QPushButton *button = tileButton(ui->gridLayout->itemAt(i));
-        if (button && button->isChecked()) {
-            const CapitalAccount account(
-                button->parentWidget()->property(PROPERTY_JSONOBJECT).toJsonObject());
-            line.setCapitalAccountId(account.getCapitalAccountId());
-            break;
-        }
-    }
+    if (const std::optional<CapitalAccount> account = chosenAccount())
+        line.setCapitalAccountId(account->getCapitalAccountId());
     const PaymentKind &kind = PaymentKinds::get(PaymentKind::Id::Takeout);
     line.setType(kind.type);
     line.setPaymentMethod(kind.method);
@@ -155,30 +123,4 @@ PaymentLineCreateRequest POS_Dlg_Payment_Takeout::createPaymentLine() const
     if (!summary.isEmpty())
         line.setSummary(summary);
     return line;
-}
-
-void POS_Dlg_Payment_Takeout::on_btn_close_clicked()
-{
-    done(PaymentFrame::Cancelled);
-}
-
-void POS_Dlg_Payment_Takeout::on_btn_cancel_clicked()
-{
-    done(PaymentFrame::Cancelled);
-}
-
-void POS_Dlg_Payment_Takeout::on_btn_enter_clicked()
-{
-    if (acceptAccountLine(lineIn, [this] { return createPaymentLine(); }))
-        done(PaymentFrame::Accepted);
-}
-
-void POS_Dlg_Payment_Takeout::slot_btn_item_pressed()
-{
-    choiceButtonPressed(buttonGroup, qobject_cast<QAbstractButton *>(sender()));
-}
-
-void POS_Dlg_Payment_Takeout::slot_btn_item_released()
-{
-    choiceButtonReleased(buttonGroup);
 }

@@ -1,17 +1,14 @@
 // Payment (or refund) against a capital account of a takeaway platform: one tile per "TAKEOUT"
 // account with the platform's logo behind the account name, an amount and a remark. Hands back a
 // finished "TAKEOUT" payment line through createPaymentLine. exec() gives 1 for 确定, -1 for 返回
-// or the close button, 0 for Escape.
+// or the close button, 0 for Escape. The account choice, the check of 确定 and the closing buttons
+// are AccountPaymentDialog's.
 #pragma once
 
-#include "records/PaymentRecords.h"
-#include "records/TerminalRecords.h"
+#include "payment/AccountPaymentDialog.h"
 
-#include <QDialog>
 #include <QMap>
 #include <memory>
-
-class QButtonGroup;
 
 namespace Ui {
 class POS_Dlg_Payment_Takeout_Class;
@@ -22,7 +19,7 @@ class POS_Dlg_Payment_Takeout_Class;
 CapitalAccountListItem findCapitalAccountListItem(
     const QJsonObject &posDetail, const QString &capitalAccountId);
 
-class POS_Dlg_Payment_Takeout : public QDialog
+class POS_Dlg_Payment_Takeout : public AccountPaymentDialog
 {
     Q_OBJECT
 
@@ -35,23 +32,14 @@ public:
     // A new line from what is shown now: "capitalAccountId" of the chosen tile (absent without
     // one), "type" and "paymentMethod" "TAKEOUT", "amount" (the amount field as a number, 0 when
     // empty) and "summary" (the remark trimmed, only when not empty).
-    PaymentLineCreateRequest createPaymentLine() const;
+    PaymentLineCreateRequest createPaymentLine() const override;
 
     // The icon of a platform code; the fallback icon for an empty or unknown code.
     QString iconPath(const QString &code) const;
 
-private slots:
-    void on_btn_close_clicked();
-    void on_btn_cancel_clicked();
-    void on_btn_enter_clicked();
-    void slot_btn_item_pressed();
-    void slot_btn_item_released();
-
 private:
     void addPlatformTile(const CapitalAccount &account);
 
-    PaymentLineCreateRequest lineIn;
     QMap<QString, QString> platformIcons;
-    QButtonGroup *buttonGroup = nullptr;
     std::unique_ptr<Ui::POS_Dlg_Payment_Takeout_Class> ui;
 };

@@ -87,13 +87,13 @@ QString backspaceText(const QString &text)
     return shorter.isEmpty() ? resetText() : shorter;
 }
 
-Money excess(const QString &entered, const QString &due)
+Money excess(Money entered, Money due)
 {
-    const Money over = Money::parseOrZero(entered) - Money::parseOrZero(due);
+    const Money over = entered - due;
     return over > Money::oneFen() ? over : Money();
 }
 
-QString cappedAmount(const QString &entered, const QString &due)
+Money capped(Money entered, Money due)
 {
     return excess(entered, due).isPositive() ? due : entered;
 }

@@ -2,9 +2,10 @@
 // amount cap, the window set-up and the key map.
 //
 // A keypad payment dialog (cash, bank card, stored value, mall card, points, vouchers) is a
-// frameless QDialog that its caller builds on the stack with the amount due as text with two
-// decimals, runs with exec() and reads through getters once exec() returned Accepted. Amounts
-// travel as text; inside the dialogs every comparison, difference and sum is made on Money.
+// frameless QDialog that its caller builds on the stack with the amount due as Money, runs with
+// exec() and reads through getters once exec() returned Accepted. The dialog keeps the Money it
+// was given and the Money it computed; a typed entry is read by Money::parse where it is typed,
+// and no amount is ever read back from a label.
 //
 // How a dialog uses the frame:
 //
@@ -17,7 +18,7 @@
 //  - Backspace and 清零 use backspaceText() and resetText();
 //  - keyPressEvent: `if (!handleKeypadKey(this, event, ui->btn_enter, ui->btn_cancel))
 //    QDialog::keyPressEvent(event);`
-//  - getters that book an amount against the amount due use cappedAmount() or excess();
+//  - getters that book an amount against the amount due use capped() or excess();
 //  - a refused entry is told with showNotice(), or showNoticeUnderCover() where the dialog covers
 //    itself while the message is open;
 //  - the points and voucher dialogs, whose keypad shows only while its field has the focus, use
@@ -107,12 +108,11 @@ inline QString resetText()
 }
 
 // How far an entry lies above the amount due, when it lies above it by more than one fen (the
-// tolerance of a typed amount); 0 otherwise. Both texts are read by Money::parse (unreadable: 0).
-// The cash change and the amount cap.
-Money excess(const QString &entered, const QString &due);
-// The amount cap: the due text when the entry lies more than one fen above it, else the entry as
-// shown. 50.02 against 50.00 gives "50.00"; 35.01 against 35.00 gives "35.01".
-QString cappedAmount(const QString &entered, const QString &due);
+// tolerance of a typed amount); 0 otherwise. The cash change and the amount cap.
+Money excess(Money entered, Money due);
+// The amount cap: the amount due when the entry lies more than one fen above it, else the entry.
+// 50.02 against 50.00 gives 50.00; 35.01 against 35.00 gives 35.01.
+Money capped(Money entered, Money due);
 
 // Construction steps shared by the keypad dialogs, after setupUi: frameless window flags
 // (Qt::SubWindow | Qt::FramelessWindowHint, a frameless top-level window without parent), the

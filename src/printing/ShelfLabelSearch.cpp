@@ -37,29 +37,3 @@ QJsonObject shelfLabelItem(const QJsonObject &row)
         item.insert(QLatin1String(key), row.value(QLatin1String(key)).toString().toDouble());
     return item;
 }
-
-int firstPage(int current)
-{
-    return current == 1 ? 0 : 1;
-}
-
-int previousPage(int current, int pageCount)
-{
-    if (current < 2)
-        return 0;
-    const int page = qMin(current - 1, pageCount);
-    return page > 0 ? page : 1;
-}
-
-int nextPage(int current, int shownPageTotal, int pageCount)
-{
-    if (current >= shownPageTotal)
-        return 0;
-    const int page = qMin(current + 1, pageCount);
-    return page > 0 ? page : 1;
-}
-
-int lastPage(int current, int pageCount)
-{
-    return current == pageCount ? 0 : pageCount;
-}

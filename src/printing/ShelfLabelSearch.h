@@ -1,6 +1,5 @@
-// The shelf-label dialog's search and paging, without widgets: one page of the goods whose item
-// number and name contain the typed texts, as item records for the label, and the page a paging
-// button goes to.
+// The shelf-label dialog's search without widgets: one page of the goods whose item number and
+// name contain the typed texts, as item records for the label. Its paging is the footer's.
 #pragma once
 
 #include "storage/SqlResult.h"
@@ -25,11 +24,3 @@ ShelfLabelPage findShelfLabelPage(
 // "NUMBER", "UOM", "SPEC_CODE", "PLACE_OF_ORIGIN", "BRAND_NAME" (empty when NULL) and the prices
 // "UNIT_PRICE", "MEMBER_PRICE1", "MEMBER_PRICE2" as numbers (0 when NULL).
 QJsonObject shelfLabelItem(const QJsonObject &row);
-
-// The page the paging buttons go to from the current page, with the page count of the current
-// total and page size; 0 means the button does nothing. `shownPageTotal` is the page count the
-// list shows now (from the last search).
-int firstPage(int current);
-int previousPage(int current, int pageCount);
-int nextPage(int current, int shownPageTotal, int pageCount);
-int lastPage(int current, int pageCount);

@@ -326,8 +326,8 @@ void addRows()
                 answerBankDialog(run, "3 0", QString());
             },
             "Y",
-            { "label_8=银行卡支付", "lbl_pay=80.00", "terminal=sale 30",
-                "journal=<order>,000777,Pay,30,1" },
+            { "label_8=银行卡支付", "lbl_pay=80.00", "terminal=sale 30.00",
+                "journal=<order>,000777,Pay,30.00,1" },
             { "amount=30 capitalAccountId=9002 paymentMethod=BANK paymentOrderId=<order> "
               "paymentTransactionId=000777 summary=通联支付 银行卡支付 type=BANK" } });
 

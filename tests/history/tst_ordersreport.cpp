@@ -141,9 +141,14 @@ private slots:
         QFETCH(int, previous);
         QFETCH(int, next);
         QFETCH(int, last);
-        QCOMPARE(OrdersReport::previousPage(page, total, size), previous);
-        QCOMPARE(OrdersReport::nextPage(page, total, size), next);
-        QCOMPARE(OrdersReport::lastPage(total, size), last);
+        // The report's total as the last page showed it (with any page size); the page and the
+        // page size as typed now. Every press asks for a page.
+        ReportPaging::PageState state(ReportPaging::Presses::Always);
+        state.showPage(total, 10);
+        QCOMPARE(state.first(page), std::optional<int>(1));
+        QCOMPARE(state.previous(page, size), std::optional<int>(previous));
+        QCOMPARE(state.next(page, size), std::optional<int>(next));
+        QCOMPARE(state.last(page, size), std::optional<int>(last));
     }
 
     void serialNumbers()

@@ -278,6 +278,20 @@ private slots:
             QCOMPARE(showsEmptyPage(*dialog), first.isEmpty());
     }
 
+    // The buttons follow the footer's page state: figures written over its labels change nothing.
+    void pagingFollowsTheStateNotTheLabels()
+    {
+        auto dialog = open();
+        QCOMPARE(paging(*dialog), QString("1|25|3"));
+        child<QLabel>(*dialog, "label_totalCount")->setText("0");
+        child<QLabel>(*dialog, "label_pageTotalNumber")->setText("1");
+        m_cloud.clearRequests();
+        click(*dialog, "btn_end");
+        QCOMPARE(orderCalls(), 1);
+        QCOMPARE(lastOrderRequest().param("pageNumber"), QString("3"));
+        QCOMPARE(paging(*dialog), QString("3|25|3"));
+    }
+
     void totalsZeroAndMissing()
     {
         m_reports->setOrders(QJsonArray());

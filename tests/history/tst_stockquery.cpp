@@ -339,6 +339,25 @@ private slots:
         QCOMPARE(firstRow(*dialog), first);
     }
 
+    // The buttons follow the footer's page state: figures written over its labels change nothing.
+    void pagingFollowsTheStateNotTheLabels()
+    {
+        auto dialog = open();
+        child<QLineEdit>(*dialog, "lineEdit_pageCount")->setText("5");
+        click(*dialog, "btn_search");
+        QCOMPARE(paging(*dialog), QString("1|18|4"));
+        child<QLabel>(*dialog, "label_pageTotalNumber")->setText("1");
+        child<QLabel>(*dialog, "label_totalCount")->setText("0");
+        m_cloud.clearRequests();
+        click(*dialog, "btn_next");
+        QCOMPARE(stockCalls(), 1);
+        QCOMPARE(lastStockRequest().param("pageNumber"), QString("2"));
+        QCOMPARE(paging(*dialog), QString("2|18|4"));
+        child<QLabel>(*dialog, "label_totalCount")->setText("0");
+        click(*dialog, "btn_end");
+        QCOMPARE(lastStockRequest().param("pageNumber"), QString("4"));
+    }
+
     void totalZeroShowsOnePage()
     {
         m_reports->setStock(QJsonArray());

@@ -9,32 +9,52 @@
 #include <time.h>
 
 using MemberHistory::Kind;
-using MemberHistory::Paging;
 
 Q_DECLARE_METATYPE(MemberHistory::Kind)
-Q_DECLARE_METATYPE(MemberHistory::Paging)
 
 namespace {
 
-// The paging bar's texts: page size, page, total, page count shown.
+// The paging bar as the history lists leave it: the page size and page typed now (as the footer
+// reads them: text that is no integer is 0), the total and page count of the last page shown.
+struct Paging
+{
+    int pageSize = 0;
+    int page = 0;
+    int total = 0;
+    int shownPageCount = 0;
+};
+
 Paging paging(const QString &size, const QString &page, const QString &total, const QString &pages)
 {
-    return Paging::read(size, page, total, pages);
+    return Paging { size.toInt(), page.toInt(), total.toInt(), pages.toInt() };
+}
+
+// The list's page state after the page counted in the bar was shown.
+ReportPaging::PageState shownState(const Paging &bar)
+{
+    ReportPaging::PageState state(ReportPaging::Presses::OnlyWhenTheyMove);
+    const int shownSize
+        = bar.total > 0 ? (bar.total + bar.shownPageCount - 1) / bar.shownPageCount : 10;
+    state.showPage(bar.total, shownSize);
+    return state;
 }
 
 int target(const QString &control, const Paging &bar)
 {
+    const ReportPaging::PageState state = shownState(bar);
+    if (state.pageCount() != bar.shownPageCount)
+        return -1; // a bar no page can leave
     std::optional<int> page;
     if (control == QLatin1String("first"))
-        page = MemberHistory::firstTarget(bar);
+        page = state.first(bar.page);
     else if (control == QLatin1String("previous"))
-        page = MemberHistory::previousTarget(bar);
+        page = state.previous(bar.page, bar.pageSize);
     else if (control == QLatin1String("next"))
-        page = MemberHistory::nextTarget(bar);
+        page = state.next(bar.page, bar.pageSize);
     else if (control == QLatin1String("end"))
-        page = MemberHistory::endTarget(bar);
+        page = state.last(bar.page, bar.pageSize);
     else
-        page = MemberHistory::enterTarget(bar);
+        page = state.typed(bar.page, bar.pageSize);
     return page.value_or(0); // 0: the control does nothing
 }
 
@@ -47,6 +67,8 @@ QJsonObject row(std::initializer_list<QPair<QString, QJsonValue>> keys)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Paging)
 
 class TestMemberHistory : public QObject
 {

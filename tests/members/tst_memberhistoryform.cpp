@@ -130,6 +130,21 @@ private slots:
             QStringLiteral("5"));
     }
 
+    // The buttons follow the footer's page state: figures written over its labels change nothing.
+    void pagingFollowsTheStateNotTheLabels()
+    {
+        POS_Dlg_Detail list(MEMBER);
+        list.show();
+        namedChild<QLabel>(&list, "label_pageTotalNumber")->setText("1");
+        namedChild<QLabel>(&list, "label_totalCount")->setText("0");
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_next"), Qt::LeftButton);
+        QCOMPARE(bar(&list), (QStringList { "2", "25", "3" }));
+        namedChild<QLabel>(&list, "label_totalCount")->setText("0");
+        QTest::mouseClick(namedChild<QPushButton>(&list, "btn_end"), Qt::LeftButton);
+        QCOMPARE(bar(&list), (QStringList { "3", "25", "3" }));
+        QCOMPARE(pagesAsked(FakeMemberAccounts::BALANCE_ROWS_METHOD), (QVector<int> { 1, 2, 3 }));
+    }
+
     void aRefusedPageSizeSendsNothing()
     {
         POS_Dlg_Detail list(MEMBER);

@@ -106,12 +106,12 @@ private slots:
         QFETCH(QString, due);
         QFETCH(QString, keys);
         QFETCH(QString, amount);
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), due);
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money(due));
         QCOMPARE(field(&dialog, "lbl_pay")->text(), due);
         QCOMPARE(field(&dialog, "ledt_amount")->text(), due);
         QCOMPARE(field(&dialog, "ledt_bank_card")->text(), QString());
         QCOMPARE(run(dialog, keys), 1);
-        QCOMPARE(dialog.getPayAmount(), amount);
+        QCOMPARE(dialog.getPayAmount(), money(amount));
         QCOMPARE(dialog.getReferenceNumber(), QString());
         QCOMPARE(dialog.getBankPayType(), QString());
         QCOMPARE(m_terminal.journal(), QStringList());
@@ -119,7 +119,7 @@ private slots:
 
     void keypadFollowsTheFocus()
     {
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("50.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("50.00"));
         dialog.open();
         QLabel *amount = field(&dialog, "ledt_amount");
         QLabel *card = field(&dialog, "ledt_bank_card");
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QString, onAmount);
         QFETCH(QString, after);
         QFETCH(QString, card);
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("50.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("50.00"));
         dialog.open();
         field(&dialog, "ledt_bank_card")->setFocus();
         pressKeys(&dialog, before);
@@ -225,7 +225,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, result);
         configureTerminal(terminal);
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("50.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("50.00"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         if (key == Qt::Key_unknown)
@@ -239,7 +239,7 @@ private slots:
 
     void refundCaptions()
     {
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("20.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("20.00"));
         dialog.setRefundMode();
         QCOMPARE(field(&dialog, "label_8")->text(), QStringLiteral("银行卡退款"));
         QCOMPARE(field(&dialog, "label_4")->text(), QStringLiteral("剩余退款金额："));
@@ -254,7 +254,9 @@ private slots:
         QTest::addColumn<QString>("sold"); // the amount the terminal was asked for
         QTest::newRow("approved") << "" << QByteArray("00") << 1 << "50.00";
         QTest::newRow("refused") << "" << QByteArray("51") << 0 << "50.00";
-        QTest::newRow("part of the amount") << "2 0 . 5" << QByteArray("00") << 1 << "20.5";
+        // The terminal is asked for the amount to book as Money's text, two decimals, as the
+        // checkout's own terminal sale asks.
+        QTest::newRow("part of the amount") << "2 0 . 5" << QByteArray("00") << 1 << "20.50";
         // An entry above the amount due is booked as the amount due: the card is charged that.
         QTest::newRow("above the amount due") << "6 0" << QByteArray("00") << 1 << "50.00";
     }
@@ -270,7 +272,7 @@ private slots:
         BankCashier cashier(
             [this] { return m_terminal.waiting(); }, [this] { m_terminal.release(); });
 
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("50.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("50.00"));
         QCOMPARE(run(dialog, keys), result);
         QCOMPARE(cashier.runs.last().outcome,
             result == 1 ? QStringLiteral("收款成功~") : QStringLiteral("收款失败~"));
@@ -278,7 +280,7 @@ private slots:
         // Kept whatever the outcome; the checkout reads them only after 1.
         QCOMPARE(dialog.getReferenceNumber(), QStringLiteral("000777"));
         QCOMPARE(dialog.getBankPayType(), TL);
-        QCOMPARE(dialog.getPayAmount(), sold);
+        QCOMPARE(dialog.getPayAmount(), money(sold));
     }
 
     // A terminal driver that fails inside its call ends the sale as one the terminal did not
@@ -292,7 +294,7 @@ private slots:
         BankCashier cashier(
             [this] { return m_terminal.waiting(); }, [this] { m_terminal.release(); });
 
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("50.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("50.00"));
         QCOMPARE(run(dialog, ""), 0);
         QCOMPARE(cashier.runs.last().outcome, QStringLiteral("收款失败~"));
         QVERIFY(cashier.runs.last().okPressed);
@@ -305,10 +307,10 @@ private slots:
     {
         configureTerminal(TL);
         m_terminal.setReply("", tlReply("00", QByteArray(), "000777"));
-        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), QStringLiteral("20.00"));
+        POS_Dlg_Payment_Bank dialog(QStringLiteral("1001"), money("20.00"));
         dialog.setRefundMode();
         QCOMPARE(run(dialog, "1 5"), 1);
-        QCOMPARE(dialog.getPayAmount(), QStringLiteral("15"));
+        QCOMPARE(dialog.getPayAmount(), money("15"));
         QCOMPARE(m_terminal.journal(), QStringList());
         QCOMPARE(dialog.getReferenceNumber(), QString());
     }

@@ -88,18 +88,23 @@ private slots:
         QFETCH(QStringList, amounts);
         QCOMPARE(suggestCashAmounts(due), amounts);
 
-        POS_Dlg_Payment_Cash dialog(due);
+        // The dialog is handed the amount due as Money and offers the amounts of its text; a due
+        // stored a hair below a fen reaches it as that fen.
+        const Money dueAmount = Money::fromYuan(due.toDouble());
+        const QStringList offered = suggestCashAmounts(dueAmount.text());
+        QCOMPARE(offered.mid(1), amounts.mid(1));
+        POS_Dlg_Payment_Cash dialog(dueAmount);
         const QList<QPushButton *> buttons = quickButtons(&dialog);
         QStringList texts;
         for (int i = 0; i < buttons.size(); ++i) {
             QVERIFY(buttons.at(i));
-            QCOMPARE(buttons.at(i)->isEnabled(), i < amounts.size());
-            if (i < amounts.size())
+            QCOMPARE(buttons.at(i)->isEnabled(), i < offered.size());
+            if (i < offered.size())
                 texts << buttons.at(i)->text();
             else
                 QCOMPARE(buttons.at(i)->text(), QString());
         }
-        QCOMPARE(texts, amounts);
+        QCOMPARE(texts, offered);
     }
 
     void payments_data()
@@ -140,7 +145,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, pay);
 
-        POS_Dlg_Payment_Cash dialog(due);
+        POS_Dlg_Payment_Cash dialog(PaymentFixtures::money(due));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QCOMPARE(dialog.findChild<QLabel *>("lbl_pay")->text(), due);
@@ -150,15 +155,15 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), 1);
 
-        QCOMPARE(dialog.getReceivedAmount(), received);
-        QCOMPARE(dialog.getChangeAmount(), change);
-        QCOMPARE(dialog.getPayAmount(), pay);
-        QVERIFY(!dialog.getPayAmount().startsWith(QLatin1Char('-')));
+        QCOMPARE(dialog.getReceivedAmount(), PaymentFixtures::money(received));
+        QCOMPARE(dialog.getChangeAmount(), PaymentFixtures::money(change));
+        QCOMPARE(dialog.getPayAmount(), PaymentFixtures::money(pay));
+        QVERIFY(!dialog.getPayAmount().isNegative());
     }
 
     void refundMode()
     {
-        POS_Dlg_Payment_Cash dialog("30.00");
+        POS_Dlg_Payment_Cash dialog(Money::fromFen(3000));
         dialog.setRefundMode();
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
@@ -173,7 +178,7 @@ private slots:
 
         PaymentFixtures::pressKeys(&dialog, "5 0 E");
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(dialog.getPayAmount(), QStringLiteral("30.00"));
+        QCOMPARE(dialog.getPayAmount(), Money::fromFen(3000));
     }
 
     void endings_data()
@@ -190,7 +195,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, result);
-        POS_Dlg_Payment_Cash dialog("23.45");
+        POS_Dlg_Payment_Cash dialog(Money::fromFen(2345));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         if (how == "Escape")
@@ -209,7 +214,7 @@ private slots:
     // Keys typed on a keyboard act like the keypad; the input method is off so they arrive plain.
     void keyboardKeys()
     {
-        POS_Dlg_Payment_Cash dialog("23.45");
+        POS_Dlg_Payment_Cash dialog(Money::fromFen(2345));
         dialog.open();
         QVERIFY(!dialog.testAttribute(Qt::WA_InputMethodEnabled));
         QVERIFY(
@@ -229,7 +234,7 @@ private slots:
     {
         QWidget parent;
         parent.show();
-        POS_Dlg_Payment_Cash dialog("23.45", &parent);
+        POS_Dlg_Payment_Cash dialog(Money::fromFen(2345), &parent);
         dialog.open();
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!parent.isVisible());

@@ -23,7 +23,7 @@ private slots:
 
     void onlyMallAccountsInListOrder()
     {
-        POS_Dlg_Payment_Mall dialog("35.00");
+        POS_Dlg_Payment_Mall dialog(money("35.00"));
         dialog.open();
         auto *accounts = dialog.findChild<QComboBox *>("comboBox_capitalAccount");
         QCOMPARE(accounts->count(), 2);
@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(finished.at(0).at(0).toInt(), 1);
         QCOMPARE(dialog.getCapitalAccountId(), QStringLiteral("7002"));
         // Confirmed untouched: the whole amount due.
-        QCOMPARE(dialog.getPayAmount(), QStringLiteral("35.00"));
+        QCOMPARE(dialog.getPayAmount(), money("35.00"));
     }
 
     void noMallAccount()
@@ -49,7 +49,7 @@ private slots:
         detail.insert("shopAccountList",
             QJsonArray { account("6001", "CASH", "现金"), account("7101", "OTHER", "挂账") });
         useDetail(detail);
-        POS_Dlg_Payment_Mall dialog("35.00");
+        POS_Dlg_Payment_Mall dialog(money("35.00"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QCOMPARE(dialog.findChild<QComboBox *>("comboBox_capitalAccount")->count(), 0);
@@ -94,7 +94,7 @@ private slots:
         QFETCH(QString, due);
         QFETCH(QString, keys);
         QFETCH(QString, amount);
-        POS_Dlg_Payment_Mall dialog(due);
+        POS_Dlg_Payment_Mall dialog(money(due));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QCOMPARE(labelText(&dialog, "lbl_pay"), due);
@@ -103,13 +103,13 @@ private slots:
         pressKeys(&dialog, keys);
         pressKeys(&dialog, "E");
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(dialog.getPayAmount(), amount);
+        QCOMPARE(dialog.getPayAmount(), money(amount));
     }
 
     // The keypad types into the focused field with its own routine, and nowhere without one.
     void keypadFollowsTheFocus()
     {
-        POS_Dlg_Payment_Mall dialog("35.00");
+        POS_Dlg_Payment_Mall dialog(money("35.00"));
         dialog.open();
         auto *amount = dialog.findChild<QLabel *>("ledt_amount");
         auto *card = dialog.findChild<QLabel *>("ledt_bank_card");
@@ -141,7 +141,7 @@ private slots:
 
     void refundMode()
     {
-        POS_Dlg_Payment_Mall dialog("12.50");
+        POS_Dlg_Payment_Mall dialog(money("12.50"));
         dialog.setRefundMode();
         dialog.open();
         QCOMPARE(labelText(&dialog, "label_8"), QStringLiteral("商城卡退款"));
@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(labelText(&dialog, "lbl_odd_2"), QStringLiteral("退款金额"));
         QCOMPARE(labelText(&dialog, "lbl_pay"), QStringLiteral("12.50"));
         pressKeys(&dialog, "2 0 E");
-        QCOMPARE(dialog.getPayAmount(), QStringLiteral("12.50"));
+        QCOMPARE(dialog.getPayAmount(), money("12.50"));
     }
 
     void endings_data()
@@ -167,7 +167,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, button);
         QFETCH(int, result);
-        POS_Dlg_Payment_Mall dialog("35.00");
+        POS_Dlg_Payment_Mall dialog(money("35.00"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         if (key)

@@ -271,8 +271,11 @@ private slots:
         QFETCH(QString, due);
         QFETCH(QString, booked);
         QFETCH(qint64, excess);
-        QCOMPARE(cappedAmount(entered, due), booked);
-        QCOMPARE(PaymentFrame::excess(entered, due).fen(), excess);
+        // The dialogs read a typed entry where it is typed; an empty one reads 0.
+        const Money enteredAmount = Money::parseOrZero(entered);
+        const Money dueAmount = Money::parseOrZero(due);
+        QCOMPARE(capped(enteredAmount, dueAmount), Money::parseOrZero(booked));
+        QCOMPARE(PaymentFrame::excess(enteredAmount, dueAmount).fen(), excess);
     }
 };
 

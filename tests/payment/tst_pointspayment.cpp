@@ -13,6 +13,7 @@
 
 using PaymentFixtures::clickChild;
 using PaymentFixtures::labelText;
+using PaymentFixtures::money;
 using PaymentFixtures::pressKeys;
 
 namespace {
@@ -102,7 +103,7 @@ private slots:
         QFETCH(QString, proposal);
         QFETCH(QString, amount);
         QFETCH(QString, rule);
-        POS_Dlg_Payment_Point dialog(opening.balance, opening.due, opening.ruleAmount,
+        POS_Dlg_Payment_Point dialog(opening.balance, money(opening.due), money(opening.ruleAmount),
             opening.rulePoints, opening.maxPercent);
         dialog.open();
         QCOMPARE(labelText(&dialog, "ledt_point"), proposal);
@@ -111,12 +112,12 @@ private slots:
         QCOMPARE(labelText(&dialog, "lbl_point_value"), opening.balance);
         QCOMPARE(labelText(&dialog, "lbl_rule"), rule);
         QCOMPARE(dialog.getUsedPoints(), proposal);
-        QCOMPARE(dialog.getPointAmount(), amount);
+        QCOMPARE(dialog.getPointAmount(), money(amount));
     }
 
     void form()
     {
-        POS_Dlg_Payment_Point dialog("3000", "99.50", "1.00", "100", "50");
+        POS_Dlg_Payment_Point dialog("3000", money("99.50"), money("1.00"), "100", "50");
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(labelText(&dialog, "label_8"), QStringLiteral("使用积分"));
@@ -169,7 +170,8 @@ private slots:
     {
         QFETCH(QString, keys);
         Opening o;
-        POS_Dlg_Payment_Point dialog(o.balance, o.due, o.ruleAmount, o.rulePoints, o.maxPercent);
+        POS_Dlg_Payment_Point dialog(
+            o.balance, money(o.due), money(o.ruleAmount), o.rulePoints, o.maxPercent);
         dialog.open();
         pressKeys(&dialog, keys);
         QTEST(labelText(&dialog, "ledt_point"), "points");
@@ -181,7 +183,8 @@ private slots:
     void keyboardRightAfterOpening()
     {
         Opening o;
-        POS_Dlg_Payment_Point dialog(o.balance, o.due, o.ruleAmount, o.rulePoints, o.maxPercent);
+        POS_Dlg_Payment_Point dialog(
+            o.balance, money(o.due), money(o.ruleAmount), o.rulePoints, o.maxPercent);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -199,7 +202,7 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), 1);
         QCOMPARE(dialog.getUsedPoints(), QStringLiteral("300"));
-        QCOMPARE(dialog.getPointAmount(), QStringLiteral("3.00"));
+        QCOMPARE(dialog.getPointAmount(), money("3.00"));
     }
 
     // The keypad panel shows while the points field has the focus; every focus loss makes the
@@ -207,7 +210,8 @@ private slots:
     void panelFollowsTheFocus()
     {
         Opening o;
-        POS_Dlg_Payment_Point dialog(o.balance, o.due, o.ruleAmount, o.rulePoints, o.maxPercent);
+        POS_Dlg_Payment_Point dialog(
+            o.balance, money(o.due), money(o.ruleAmount), o.rulePoints, o.maxPercent);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -308,7 +312,7 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QString, shownBalance);
         QFETCH(QString, message);
-        POS_Dlg_Payment_Point dialog(opening.balance, opening.due, opening.ruleAmount,
+        POS_Dlg_Payment_Point dialog(opening.balance, money(opening.due), money(opening.ruleAmount),
             opening.rulePoints, opening.maxPercent);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
@@ -321,7 +325,8 @@ private slots:
             QCOMPARE(finished.count(), 1);
             QCOMPARE(finished.at(0).at(0).toInt(), 1);
             QTEST(dialog.getUsedPoints(), "points");
-            QTEST(dialog.getPointAmount(), "amount");
+            QFETCH(QString, amount);
+            QCOMPARE(dialog.getPointAmount(), money(amount));
             return;
         }
         const QString entry = labelText(&dialog, "ledt_point");
@@ -360,7 +365,7 @@ private slots:
     {
         QFETCH(QString, ruleAmount);
         QFETCH(QString, rulePoints);
-        POS_Dlg_Payment_Point dialog("100000", "99.50", ruleAmount, rulePoints, "50");
+        POS_Dlg_Payment_Point dialog("100000", money("99.50"), money(ruleAmount), rulePoints, "50");
         QCOMPARE(labelText(&dialog, "ledt_point"), QStringLiteral("0"));
         QCOMPARE(labelText(&dialog, "lbl_point_amount_value"), QStringLiteral("0.00"));
         const auto answer = PaymentFixtures::answerMessageUnderCover(&dialog);
@@ -382,7 +387,8 @@ private slots:
     {
         QFETCH(bool, escape);
         Opening o;
-        POS_Dlg_Payment_Point dialog(o.balance, o.due, o.ruleAmount, o.rulePoints, o.maxPercent);
+        POS_Dlg_Payment_Point dialog(
+            o.balance, money(o.due), money(o.ruleAmount), o.rulePoints, o.maxPercent);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         if (escape)

@@ -76,7 +76,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, amount);
 
-        POS_Dlg_Payment_Card dialog(balance, due, "张三", "C0001", "13800000000", "1990 / 5 / 12");
+        POS_Dlg_Payment_Card dialog(
+            money(balance), money(due), "张三", "C0001", "13800000000", "1990 / 5 / 12");
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QCOMPARE(labelText(&dialog, "ledt_amount"), prefill);
@@ -88,7 +89,7 @@ private slots:
             PaymentFixtures::pressKeys(&dialog, "E");
             QCOMPARE(finished.count(), 1);
             QCOMPARE(finished.at(0).at(0).toInt(), 1);
-            QCOMPARE(dialog.getPayAmount(), amount);
+            QCOMPARE(dialog.getPayAmount(), money(amount));
             return;
         }
         auto answer = DialogDriver::answerMessage();
@@ -108,7 +109,8 @@ private slots:
 
     void memberAndCaptions()
     {
-        POS_Dlg_Payment_Card dialog("1234.50", "50.00", "张三", "C0001", "13800000000", "1990 / 5");
+        POS_Dlg_Payment_Card dialog(
+            money("1234.50"), money("50.00"), "张三", "C0001", "13800000000", "1990 / 5");
         dialog.open();
         QCOMPARE(labelText(&dialog, "label_8"), QStringLiteral("充值支付"));
         QCOMPARE(labelText(&dialog, "lbl_amount_3"), QStringLiteral("请仔细核对会员信息"));
@@ -143,7 +145,7 @@ private slots:
     void endings()
     {
         QFETCH(bool, escape);
-        POS_Dlg_Payment_Card dialog("100.00", "50.00", "张三", "C0001", "", "");
+        POS_Dlg_Payment_Card dialog(money("100.00"), money("50.00"), "张三", "C0001", "", "");
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         if (escape)
@@ -156,13 +158,13 @@ private slots:
 
     void keyboardKeys()
     {
-        POS_Dlg_Payment_Card dialog("100.00", "50.00", "张三", "C0001", "", "");
+        POS_Dlg_Payment_Card dialog(money("100.00"), money("50.00"), "张三", "C0001", "", "");
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QTest::keyClicks(&dialog, QStringLiteral("20.5"));
         QTest::keyClick(&dialog, Qt::Key_Return);
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(dialog.getPayAmount(), QStringLiteral("20.5"));
+        QCOMPARE(dialog.getPayAmount(), money("20.5"));
     }
 };
 

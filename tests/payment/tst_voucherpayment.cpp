@@ -15,6 +15,7 @@
 
 using PaymentFixtures::clickChild;
 using PaymentFixtures::labelText;
+using PaymentFixtures::money;
 using PaymentFixtures::pressKeys;
 
 namespace {
@@ -71,7 +72,7 @@ private slots:
 
     void form()
     {
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("团购"));
@@ -130,7 +131,7 @@ private slots:
     void amountEntry()
     {
         QFETCH(QString, keys);
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         clickChild(&dialog, "ledt_amount");
@@ -144,7 +145,7 @@ private slots:
     // with the focus.
     void keypadOnTheCodeField()
     {
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         clickChild(&dialog, "ledt_amount");
@@ -180,7 +181,7 @@ private slots:
 
     void vouchers()
     {
-        POS_Dlg_Payment_Group dialog("500.00");
+        POS_Dlg_Payment_Group dialog(money("500.00"));
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         clickChild(&dialog, "ledt_summary");
@@ -249,7 +250,7 @@ private slots:
     {
         QFETCH(QString, code);
         QFETCH(QString, amountKeys);
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         // A box would be answered here; none may show.
@@ -264,7 +265,7 @@ private slots:
     // Deleting rows updates the total; without rows "完成" refuses under the dialog's cover.
     void deleting()
     {
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -297,7 +298,7 @@ private slots:
         clickChild(&dialog, "btn_finish");
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toInt(), 1);
-        QCOMPARE(dialog.getGroupAmount(), QStringLiteral("50.00"));
+        QCOMPARE(dialog.getGroupAmount(), money("50.00"));
     }
 
     void groupAmount_data()
@@ -340,14 +341,15 @@ private slots:
     {
         QFETCH(QString, due);
         QFETCH(QStringList, amountKeys);
-        POS_Dlg_Payment_Group dialog(due);
+        POS_Dlg_Payment_Group dialog(money(due));
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         for (int i = 0; i < amountKeys.size(); ++i)
             addVoucher(&dialog, QStringLiteral("V%1").arg(i), amountKeys.at(i));
         QCOMPARE(listOf(&dialog)->count(), amountKeys.size());
         QTEST(labelText(&dialog, "lbl_paid"), "paid");
-        QTEST(dialog.getGroupAmount(), "amount");
+        QFETCH(QString, amount);
+        QCOMPARE(dialog.getGroupAmount(), money(amount));
     }
 
     // A scanner types into the focused code field and ends with Return: the code stays, the focus
@@ -355,7 +357,7 @@ private slots:
     // field. Enter never accepts.
     void scanner()
     {
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -402,7 +404,7 @@ private slots:
     void endings()
     {
         QFETCH(bool, escape);
-        POS_Dlg_Payment_Group dialog("120.00");
+        POS_Dlg_Payment_Group dialog(money("120.00"));
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));

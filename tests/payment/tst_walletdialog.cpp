@@ -221,7 +221,7 @@ private slots:
         QFETCH(bool, alipayShown);
         QFETCH(bool, wechatShown);
         QFETCH(QString, checked);
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", payWay, switchAllowed);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), payWay, switchAllowed);
         dialog.open();
         QCOMPARE(button(&dialog, "rdb_alipay")->isVisible(), alipayShown);
         QCOMPARE(button(&dialog, "rdb_wechat")->isVisible(), wechatShown);
@@ -242,7 +242,7 @@ private slots:
 
     void scannedCodePays()
     {
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, true);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         const auto notice = DialogDriver::answerMessage();
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toInt(), 1);
         QCOMPARE(dialog.getPayWay(), QStringLiteral("ALIPAY"));
-        QCOMPARE(dialog.getPayAmount(), QStringLiteral("35.00"));
+        QCOMPARE(dialog.getPayAmount(), Money::fromFen(3500));
         QCOMPARE(dialog.getOrderSn(), orderSnOf(PAYMENT_ID));
         QVERIFY(!dialog.getOrderSn().isEmpty());
         QCOMPARE(commands("create"),
@@ -295,7 +295,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, status);
         m_service.setScenario("create", plays.toUtf8().constData());
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 2, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 2, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         DialogDriver::AnswerPtr notice;
@@ -340,7 +340,7 @@ private slots:
     void lockedWhileTheServiceWorks()
     {
         m_service.hold("create");
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         bool checked = false;
@@ -374,7 +374,7 @@ private slots:
     {
         POS_Dlg_Payment_Other_WOSAI::setCountdownInterval(5);
         m_service.hold("create");
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         dialog.open();
         // The status line as each tick finds it.
         QStringList seen;
@@ -429,7 +429,7 @@ private slots:
         QFETCH(QString, amount);
         enableQrCodeOnTheDisplay();
         RecordingDisplay display(picturePath());
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "100.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(10000), 1, false);
         dialog.open();
         QTRY_COMPARE(display.calls, QStringList("qrcode(3):ALIPAY:5001:10000"));
 
@@ -483,7 +483,7 @@ private slots:
         if (!paidWith.isEmpty())
             m_service.customerPays(QString::number(PAYMENT_ID), paidWith.toUtf8().constData());
         m_service.hold("query");
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", payWay, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), payWay, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         // The look-up runs off the GUI thread, the dialog locked meanwhile.
@@ -523,7 +523,7 @@ private slots:
 
     void cameraFramePays()
     {
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         // A frame without a code only shows.
@@ -557,7 +557,7 @@ private slots:
         QFETCH(QImage, picture);
         QFETCH(QString, code);
         useCameraPicture(picture);
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         const auto notice = DialogDriver::answerMessage(QStringLiteral("btn_yes"), 30000);
         dialog.open();
@@ -574,7 +574,7 @@ private slots:
         QImage blank(320, 240, QImage::Format_RGB32);
         blank.fill(Qt::white);
         useCameraPicture(blank);
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         dialog.open();
         QTRY_VERIFY_WITH_TIMEOUT(
             !label(&dialog, "lbl_pay_code_pixmap")->pixmap(Qt::ReturnByValue).isNull(), 30000);
@@ -589,7 +589,7 @@ private slots:
     {
         enableCamera();
         CameraCapture::setSourceDescription(QStringLiteral("v4l2src device=/dev/no-such-camera"));
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         QVERIFY(m_appDir->logBytes().contains("摄像头不可用"));
@@ -606,7 +606,7 @@ private slots:
         enableQrCodeOnTheDisplay();
         RecordingDisplay display(picturePath());
         {
-            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, true);
             dialog.open();
             QTRY_COMPARE(display.calls, QStringList("qrcode(3):ALIPAY:5001:3500"));
             QCOMPARE(commands("qrcode"),
@@ -648,7 +648,7 @@ private slots:
         POS_Dlg_Second_Display window(QPixmap(), false, nullptr);
         QLabel *advert = window.adLabel();
         {
-            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, true);
             dialog.open();
             QTRY_COMPARE(advert->pixmap(Qt::ReturnByValue).size(), QSize(400, 400));
             QCOMPARE(decodeBarcodeImage(advert->pixmap(Qt::ReturnByValue).toImage()),
@@ -666,7 +666,7 @@ private slots:
         enableQrCodeOnTheDisplay();
         RecordingDisplay display(picturePath());
         m_service.hold("qrcode");
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, true);
         dialog.open();
         QTRY_COMPARE(m_service.waiting(), 1);
         QTest::mouseClick(button(&dialog, "rdb_wechat"), Qt::LeftButton);
@@ -683,7 +683,7 @@ private slots:
     {
         RecordingDisplay display(picturePath());
         {
-            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, true);
             dialog.open();
             QTest::mouseClick(button(&dialog, "rdb_wechat"), Qt::LeftButton);
         }
@@ -695,7 +695,7 @@ private slots:
     {
         QCOMPARE(POS_Dlg_Payment_Other_WOSAI::instance(), nullptr);
         {
-            POS_Dlg_Payment_Other_WOSAI dialog(0, "35.00", 1, false);
+            POS_Dlg_Payment_Other_WOSAI dialog(0, Money::fromFen(3500), 1, false);
             QCOMPARE(POS_Dlg_Payment_Other_WOSAI::instance(), &dialog);
             // Without a payment id of its own the dialog takes a new one and keeps it.
             dialog.open();
@@ -719,7 +719,7 @@ private slots:
     {
         QFETCH(bool, cancelButton);
         QFETCH(int, result);
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         if (cancelButton)
@@ -734,7 +734,7 @@ private slots:
     void lateSuccessIsOnePayment()
     {
         m_service.setScenario("create", "late");
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 2, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 2, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         const auto notice = DialogDriver::answerMessage();
@@ -753,7 +753,7 @@ private slots:
     {
         POS_Dlg_Payment_Other_WOSAI::setCountdownInterval(1);
         m_service.hold("create");
-        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, false);
+        POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, false);
         QSignalSpy finished(&dialog, &QDialog::finished);
         dialog.open();
         whileTheServiceWorks([&] {
@@ -778,7 +778,7 @@ private slots:
         RecordingDisplay display(picturePath());
         m_service.setScenario("create", "declined");
         {
-            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, "35.00", 1, true);
+            POS_Dlg_Payment_Other_WOSAI dialog(PAYMENT_ID, Money::fromFen(3500), 1, true);
             dialog.open();
             auto notice = DialogDriver::answerMessage();
             scan(&dialog, PAY_CODE);

@@ -2,6 +2,7 @@
 // rows and printing them (recorded through the slip interface, and once for real to PDF), with
 // the messages for nothing ticked, an unusable template, no default printer and an unreadable
 // database.
+#include "core/ReportPaging.h"
 #include "dialogs/POS_LabelPrint.h"
 #include "printing/ShelfLabelSearch.h"
 #include "storage/goodsqueries.h"
@@ -193,15 +194,39 @@ private slots:
         QCOMPARE(labelText("label_totalCount"), QStringLiteral("25"));
     }
 
+    // The buttons follow the footer's page state: figures written over its labels change nothing.
+    void pagingFollowsTheStateNotTheLabels()
+    {
+        for (int i = 1; i <= 25; ++i) {
+            const QString number = QStringLiteral("G%1").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(m_catalogue->addItem(goods(QString::number(i), number, "商品" + number), 1));
+        }
+        click("btn_search");
+        m_dialog->findChild<QLabel *>("label_pageTotalNumber")->setText("1");
+        m_dialog->findChild<QLabel *>("label_totalCount")->setText("0");
+        click("btn_next");
+        QCOMPARE(text("lineEdit_pageNumber"), QStringLiteral("2"));
+        QCOMPARE(shownNumbers().first(), QStringLiteral("G11"));
+        m_dialog->findChild<QLabel *>("label_totalCount")->setText("0");
+        click("btn_end");
+        QCOMPARE(text("lineEdit_pageNumber"), QStringLiteral("3"));
+        QCOMPARE(labelText("label_pageTotalNumber"), QStringLiteral("3"));
+        QCOMPARE(labelText("label_totalCount"), QStringLiteral("25"));
+    }
+
     void pagingArithmetic()
     {
-        QCOMPARE(previousPage(1, 3), 0);
-        QCOMPARE(previousPage(7, 3), 3);
-        QCOMPARE(nextPage(3, 3, 3), 0);
-        QCOMPARE(nextPage(1, 3, 2), 2);
-        QCOMPARE(firstPage(1), 0);
-        QCOMPARE(lastPage(3, 3), 0);
-        QCOMPARE(lastPage(1, 3), 3);
+        // 25 goods shown 10 a page: three pages; a page size typed since then bounds the targets.
+        ReportPaging::PageState state(ReportPaging::Presses::OnlyWhenTheyMove);
+        state.showPage(25, 10);
+        const std::optional<int> none;
+        QCOMPARE(state.previous(1, 10), none);
+        QCOMPARE(state.previous(7, 10), std::optional<int>(3));
+        QCOMPARE(state.next(3, 10), none);
+        QCOMPARE(state.next(1, 20), std::optional<int>(2));
+        QCOMPARE(state.first(1), none);
+        QCOMPARE(state.last(3, 10), none);
+        QCOMPARE(state.last(1, 10), std::optional<int>(3));
     }
 
     void ticksClearedByPaging()

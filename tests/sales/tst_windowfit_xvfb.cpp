@@ -282,17 +282,17 @@ private slots:
             return new POS_Dlg_Jiesuan_Refund(
                 cartLines(), CheckoutFixtures::head(-14.9), NativeMember(), {});
         });
-        row("cash", [] { return new POS_Dlg_Payment_Cash(QStringLiteral("14.90")); });
+        row("cash", [] { return new POS_Dlg_Payment_Cash(Money::fromFen(1490)); });
         row("bank card", [] {
-            return new POS_Dlg_Payment_Bank(QStringLiteral("990001"), QStringLiteral("14.90"));
+            return new POS_Dlg_Payment_Bank(QStringLiteral("990001"), Money::fromFen(1490));
         });
         row("stored value", [] {
-            return new POS_Dlg_Payment_Card(QStringLiteral("100.00"), QStringLiteral("14.90"),
+            return new POS_Dlg_Payment_Card(Money::fromFen(10000), Money::fromFen(1490),
                 QStringLiteral("王小明"), QStringLiteral("88000001"), QStringLiteral("13800000001"),
                 QStringLiteral("1990 / 5 / 12"));
         });
-        row("vouchers", [] { return new POS_Dlg_Payment_Group(QStringLiteral("14.90")); });
-        row("mall card", [] { return new POS_Dlg_Payment_Mall(QStringLiteral("14.90")); });
+        row("vouchers", [] { return new POS_Dlg_Payment_Group(Money::fromFen(1490)); });
+        row("mall card", [] { return new POS_Dlg_Payment_Mall(Money::fromFen(1490)); });
         row("other account", [] {
             return new POS_Dlg_Payment_Other(CheckoutFixtures::accountLine(
                 QStringLiteral("OTHER"), QStringLiteral("6201"), 14.9));
@@ -302,10 +302,10 @@ private slots:
                 CheckoutFixtures::accountLine(QStringLiteral("TAKEOUT"), QString(), 14.9));
         });
         row("wallet",
-            [] { return new POS_Dlg_Payment_Other_WOSAI(0, QStringLiteral("14.90"), 1, true); });
+            [] { return new POS_Dlg_Payment_Other_WOSAI(0, Money::fromFen(1490), 1, true); });
         row("points", [] {
-            return new POS_Dlg_Payment_Point(QStringLiteral("200"), QStringLiteral("14.90"),
-                QStringLiteral("1.00"), QStringLiteral("100"), QStringLiteral("50"));
+            return new POS_Dlg_Payment_Point(QStringLiteral("200"), Money::fromFen(1490),
+                Money::fromFen(100), QStringLiteral("100"), QStringLiteral("50"));
         });
         row("choice", [] { return new POS_Dlg_Select(QStringLiteral("请选择"), false); });
         row("order channel", [] { return new POS_Dlg_Select_OrderChannel(OrderChannel()); });

@@ -2,6 +2,7 @@
 // kind the account dialogs offer, and a cashier's hand on a payment keypad.
 #pragma once
 
+#include "core/Money.h"
 #include "records/TerminalRecords.h"
 #include "support/dialogdriver.h"
 
@@ -13,6 +14,13 @@
 class QWidget;
 
 namespace PaymentFixtures {
+
+// An amount as the tables write it, read by Money::parse; a text that is no amount (an empty
+// field) reads 0.
+inline Money money(const QString &text)
+{
+    return Money::parseOrZero(text);
+}
 
 // One "shopAccountList" entry.
 QJsonObject account(const QString &capitalAccountId, const QString &type, const QString &name);
