@@ -1,12 +1,12 @@
 #include "cart/POS_Dlg_Gua.h"
 
+#include "cart/HeldOrderList.h"
 #include "cart/HeldOrderPrinting.h"
 #include "config/DeviceConfig.h"
 #include "core/placement.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "orders/HeldOrderContent.h"
 #include "session/PosSession.h"
-#include "storage/PosTables.h"
 #include "ui_POS_Dlg_Gua.h"
 
 #include <QApplication>
@@ -18,13 +18,8 @@
 
 namespace {
 
-const int ID_ROLE = Qt::UserRole; // list rows: the row's ID text
+const int ID_ROLE = Qt::UserRole; // list rows: the row's ID
 const int LINE_ROLE = Qt::UserRole + 1; // detail rows: the line's JSON object
-
-QString text(const QJsonObject &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toString();
-}
 
 QString money(double value)
 {
@@ -56,15 +51,11 @@ POS_Dlg_Gua::POS_Dlg_Gua(const QString &shiftType, const QString &userId, QWidge
     for (int column = 0; column < 6; ++column)
         ui->treewg_detailed->setColumnWidth(column, int(r * widths[column]));
 
-    PosGuadanTable table;
-    const QJsonArray rows = table.heldOrders(shiftType, userId);
-    if (!table.lastResult())
-        m_loadError = table.lastResult().text();
-    for (const QJsonValue &value : rows) {
-        const QJsonObject row = value.toObject();
+    for (const HeldOrderList::Entry &entry :
+        HeldOrderList::entries(shiftType, userId, &m_loadError)) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
-        item->setText(0, text(row, "ORDER_NUMBER"));
-        item->setData(0, ID_ROLE, text(row, "ID"));
+        item->setText(0, entry.number);
+        item->setData(0, ID_ROLE, entry.id);
     }
     showFirstRow();
     ui->btn_print->setVisible(isSecondTicketPrintHeldOrders());
@@ -78,9 +69,8 @@ POS_Dlg_Gua::~POS_Dlg_Gua()
 
 int POS_Dlg_Gua::getGuadanCount()
 {
-    return qMax(0,
-        PosGuadanTable().countHeld(
-            PosSession::current().getShiftType(), PosSession::current().getPassport().getUserId()));
+    return HeldOrderList::count(
+        PosSession::current().getShiftType(), PosSession::current().getPassport().getUserId());
 }
 
 void POS_Dlg_Gua::done(int result)
@@ -126,15 +116,13 @@ void POS_Dlg_Gua::on_treeWidget_itemClicked(QTreeWidgetItem *item, int)
     ui->treewg_detailed->clear();
     if (!item)
         return;
-    const QString idText = item->data(0, ID_ROLE).toString();
-    chosenId = idText.toULongLong();
-    const QJsonArray rows = PosGuadanTable().heldOrder(chosenId);
-    if (rows.size() != 1)
+    chosenId = item->data(0, ID_ROLE).toULongLong();
+    const std::optional<HeldOrderList::Order> held = HeldOrderList::order(chosenId);
+    if (!held)
         return;
-    const QJsonObject row = rows.first().toObject();
-    HeldOrderContent::setPickedHeldOrderNumber(text(row, "ORDER_NUMBER").toLongLong());
-    orderLines = HeldOrderContent::lines(text(row, "GUADAN_CONTENT"));
-    member = HeldOrderContent::member(text(row, "MEMBER_CONTENT"));
+    HeldOrderContent::setPickedHeldOrderNumber(held->number);
+    orderLines = held->lines;
+    member = held->member;
 
     int position = 0;
     for (const OrderLineCreateRequest &line : qAsConst(orderLines)) {
@@ -165,9 +153,9 @@ void POS_Dlg_Gua::on_btn_del_clicked()
         return;
     clearChosen();
     QTreeWidgetItem *item = selected.first();
-    PosGuadanTable table;
-    if (table.removeHeld(item->data(0, ID_ROLE).toString().toULongLong()) < 0) {
-        showError(QStringLiteral("挂单删除失败："), table.lastResult().text());
+    QString error;
+    if (!HeldOrderList::remove(item->data(0, ID_ROLE).toULongLong(), &error)) {
+        showError(QStringLiteral("挂单删除失败："), error);
         return;
     }
     delete item;
@@ -176,12 +164,10 @@ void POS_Dlg_Gua::on_btn_del_clicked()
 
 void POS_Dlg_Gua::on_btn_enter_clicked()
 {
-    if (chosenId != 0) {
-        PosGuadanTable table;
-        if (table.removeHeld(chosenId) < 0) {
-            showError(QStringLiteral("挂单取出失败："), table.lastResult().text());
-            return;
-        }
+    QString error;
+    if (chosenId != 0 && !HeldOrderList::remove(chosenId, &error)) {
+        showError(QStringLiteral("挂单取出失败："), error);
+        return;
     }
     done(1);
 }
@@ -199,15 +185,12 @@ void POS_Dlg_Gua::on_btn_print_clicked()
     const QList<QTreeWidgetItem *> selected = ui->treeWidget->selectedItems();
     if (selected.isEmpty())
         return;
-    chosenId = selected.first()->data(0, ID_ROLE).toString().toULongLong();
-    const QJsonArray rows = PosGuadanTable().heldOrder(chosenId);
-    if (rows.size() != 1)
+    chosenId = selected.first()->data(0, ID_ROLE).toULongLong();
+    const std::optional<HeldOrderList::Order> held = HeldOrderList::order(chosenId);
+    if (!held)
         return;
-    const QJsonObject row = rows.first().toObject();
-    const QVector<OrderLineCreateRequest> lines
-        = HeldOrderContent::lines(text(row, "GUADAN_CONTENT"));
-    member = HeldOrderContent::member(text(row, "MEMBER_CONTENT"));
-    HeldOrderPrinting::printReceipt(lines);
+    member = held->member;
+    HeldOrderPrinting::printReceipt(held->lines);
 }
 
 void POS_Dlg_Gua::keyPressEvent(QKeyEvent *event)

@@ -689,14 +689,8 @@ QString receiptQrPicturePath()
     return Platform::exeDirectory() + QStringLiteral("/temp/template_qrcode.bmp");
 }
 
-bool fetchReceiptQrPicture(const QString &url)
+bool storeReceiptQrPicture(const QByteArray &bytes)
 {
-    POS_Http download(url);
-    const int rc = download.download(true);
-    // 0 and -1 both mean the transfer itself succeeded (a picture is simply not JSON).
-    if (rc != 0 && rc != -1)
-        return false;
-    const QByteArray bytes = download.replyBytes();
     QImage picture;
     if (bytes.isEmpty() || !picture.loadFromData(bytes))
         return false;
@@ -705,6 +699,21 @@ bool fetchReceiptQrPicture(const QString &url)
     // Written beside and then renamed, so a failed write keeps the old picture whole.
     QSaveFile file(path);
     return file.open(QIODevice::WriteOnly) && picture.save(&file, "BMP") && file.commit();
+}
+
+void fetchReceiptQrPicture(const QString &url, QObject *context, std::function<void(bool)> done)
+{
+    auto *download = new POS_Http(url, context);
+    QObject::connect(download, QOverload<int, QString>::of(&POS_Http::signal_request_done),
+        download, [download, done](int rc, const QString &) {
+            // 0 and -1 both mean the transfer itself succeeded (a picture is simply not JSON).
+            const bool stored
+                = (rc == 0 || rc == -1) && storeReceiptQrPicture(download->replyBytes());
+            download->deleteLater();
+            if (done)
+                done(stored);
+        });
+    download->download(false);
 }
 
 void setConnectionHook(std::function<void(SqlConnection &)> hook)

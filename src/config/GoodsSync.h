@@ -179,9 +179,14 @@ bool storeCategories(const QJsonArray &categories, const QJsonArray &links, QStr
 
 // "temp/template_qrcode.bmp" under the application directory: the receipt's QR picture.
 QString receiptQrPicturePath();
-// Downloads the picture and replaces the receipt QR picture with it. False, with the old
-// picture left as it was, when the download failed or its bytes are no picture.
-bool fetchReceiptQrPicture(const QString &url);
+// Replaces the receipt QR picture with the picture of these bytes. False, with the old picture
+// left as it was, when they are no picture or it could not be written.
+bool storeReceiptQrPicture(const QByteArray &bytes);
+// Downloads the picture without waiting for it and stores it (storeReceiptQrPicture); done (may be
+// empty) gets whether it was stored, from the event loop. The download is a child of context: a
+// context that goes first ends it, and done is not called then.
+void fetchReceiptQrPicture(
+    const QString &url, QObject *context, std::function<void(bool)> done = {});
 
 // Called with each connection a GoodsStore opens, before it writes. For tests, which may put a
 // commit hook on it to make the commit fail the way a full disk would. Empty: none.

@@ -66,7 +66,7 @@ POS_Dlg_Sync::POS_Dlg_Sync(QWidget *parent)
     // The receipt's QR picture; a failure keeps the old one and is not reported.
     const PrintTemplate receipt = detail.getTemplate();
     if (receipt.hasQrcodeImageUrl() && !receipt.getQrcodeImageUrl().isEmpty())
-        GoodsSync::fetchReceiptQrPicture(receipt.getQrcodeImageUrl());
+        GoodsSync::fetchReceiptQrPicture(receipt.getQrcodeImageUrl(), this);
 
     startNextTask();
     ui->btn_yes->hide();

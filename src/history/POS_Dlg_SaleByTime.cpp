@@ -12,29 +12,10 @@
 
 #include <QCloseEvent>
 #include <QCompleter>
-#include <QEventLoop>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMutex>
-#include <QThreadPool>
 #include <QTimer>
-#include <QWaitCondition>
-
-// Whether the worker has left run(): the dialog waits for it before it starts the next search and
-// before it goes.
-struct POS_Dlg_SaleByTime::Worker
-{
-    QMutex mutex;
-    QWaitCondition finished;
-    bool running = false;
-
-    void waitUntilFinished()
-    {
-        QMutexLocker locker(&mutex);
-        while (running)
-            finished.wait(&mutex);
-    }
-};
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -58,53 +39,73 @@ void fillChoices(QComboBox *box, const QVector<CatalogueChoice> &choices, QObjec
 POS_Dlg_SaleByTime::POS_Dlg_SaleByTime(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::POS_Dlg_SaleByTime_Class>())
-    , worker(std::make_shared<Worker>())
 {
-    setAutoDelete(false);
     ui->setupUi(this);
     ui->treeWidget->setSortingEnabled(false);
     // The form's default column width reaches only the columns made after it was set; the item
     // number column was there before, and a 13-digit barcode needs the width too.
     QHeaderView *header = ui->treeWidget->header();
     header->resizeSection(0, header->defaultSectionSize());
+    connect(&choicesWatcher, &QFutureWatcher<Choices>::finished, this,
+        [this] { showChoices(choicesWatcher.result()); });
+    connect(&searchWatcher, &QFutureWatcher<Search>::finished, this, [this] {
+        const Search search = searchWatcher.result();
+        searching = false;
+        emit sign_thead_end();
+        showRows(search);
+        removeWait();
+    });
     QTimer::singleShot(100, this, &POS_Dlg_SaleByTime::slot_singleShot);
 }
 
 POS_Dlg_SaleByTime::~POS_Dlg_SaleByTime()
 {
-    worker->waitUntilFinished();
+    // A worker still reading holds the pool's database connection of its thread only; it is let
+    // finish, its result unread.
+    choicesWatcher.waitForFinished();
+    searchWatcher.waitForFinished();
 }
 
 void POS_Dlg_SaleByTime::slot_singleShot()
 {
+    if (filling)
+        return;
     showWait(QStringLiteral("查询初始化，请稍后……"));
-    QCoreApplication::processEvents();
     ui->combox_channel->clear();
     ui->combox_channel->addItem(SaleByTime::ALL);
     ui->combox_channel->addItems(SaleByTime::channelNames(PosSession::current().getPosDetail()));
-    QVector<CatalogueChoice> items;
-    QVector<CatalogueChoice> categories;
-    SqlResult read = readItemChoices(posDbConnection(), &items);
-    if (read)
-        read = readCategoryChoices(posDbConnection(), &categories);
-    fillChoices(ui->combox_itemName, items, this);
-    fillChoices(ui->combox_categoryName, categories, this);
+    filling = true;
+    choicesWatcher.setFuture(QtConcurrent::run([] {
+        Choices choices;
+        choices.result = readItemChoices(posDbConnection(), &choices.items);
+        if (choices.result)
+            choices.result = readCategoryChoices(posDbConnection(), &choices.categories);
+        return choices;
+    }));
+}
+
+void POS_Dlg_SaleByTime::showChoices(const Choices &choices)
+{
+    filling = false;
+    fillChoices(ui->combox_itemName, choices.items, this);
+    fillChoices(ui->combox_categoryName, choices.categories, this);
     const QDateTime now = PosClock::now();
     ui->dateTimeEdit_start->setDateTime(QDateTime(now.date(), QTime(0, 0)));
     ui->dateTimeEdit_end->setDateTime(now);
     removeWait();
-    if (!read) {
-        POS_LOG(QStringLiteral("销量查询初始化失败:") + read.text());
+    if (!choices.result) {
+        POS_LOG(QStringLiteral("销量查询初始化失败:") + choices.result.text());
         OperationMessageDlg(QStringLiteral("查询初始化失败"), OperationMessageDlg::Failure).exec();
     }
 }
 
 void POS_Dlg_SaleByTime::on_btn_search_clicked()
 {
-    if (searching)
+    if (searching || filling)
         return;
     ui->treeWidget->clear();
     showWait(QStringLiteral("数据查询中，请稍后……"));
+    SaleByTime::Filter filter;
     const int entry = ui->combox_itemName->currentIndex();
     filter.category = ui->combox_categoryName->currentText();
     filter.itemText = ui->combox_itemName->currentText();
@@ -115,42 +116,25 @@ void POS_Dlg_SaleByTime::on_btn_search_clicked()
     filter.channel = ui->combox_channel->currentText();
 
     searching = true;
-    worker->running = true;
-    QEventLoop loop;
-    connect(
-        this, &POS_Dlg_SaleByTime::sign_thead_end, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    QThreadPool::globalInstance()->start(this, 0);
-    loop.exec();
-    worker->waitUntilFinished();
-    searching = false;
-    showRows();
-    removeWait();
+    searchWatcher.setFuture(QtConcurrent::run([filter] {
+        Search search;
+        search.result = SaleByTime::sumSales(posDbConnection(), filter, &search.rows);
+        return search;
+    }));
 }
 
-void POS_Dlg_SaleByTime::run()
+void POS_Dlg_SaleByTime::showRows(const Search &search)
 {
-    const std::shared_ptr<Worker> state = worker;
-    QVector<SaleByTime::Row> found;
-    searchResult = SaleByTime::sumSales(posDbConnection(), filter, &found);
-    rows = found;
-    emit sign_thead_end();
-    QMutexLocker locker(&state->mutex);
-    state->running = false;
-    state->finished.wakeAll();
-}
-
-void POS_Dlg_SaleByTime::showRows()
-{
-    if (!searchResult) {
-        POS_LOG(QStringLiteral("销量查询失败:") + searchResult.text());
+    if (!search.result) {
+        POS_LOG(QStringLiteral("销量查询失败:") + search.result.text());
         OperationMessageDlg(QStringLiteral("数据查询失败"), OperationMessageDlg::Failure).exec();
         return;
     }
-    if (rows.isEmpty()) {
+    if (search.rows.isEmpty()) {
         OperationMessageDlg(QStringLiteral("查无数据"), OperationMessageDlg::Failure).exec();
         return;
     }
-    for (const SaleByTime::Row &row : qAsConst(rows)) {
+    for (const SaleByTime::Row &row : search.rows) {
         auto *item = new QTreeWidgetItem(ui->treeWidget);
         item->setText(0, row.itemNumber);
         item->setText(1, row.itemName);

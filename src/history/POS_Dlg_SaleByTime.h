@@ -2,16 +2,18 @@
 // item or one retail category, largest quantity first, from the orders stored on this till; the
 // list can be printed on the receipt printer. The recent-orders list opens it.
 //
-// The sums (SaleByTime, widget-free) run on a worker of the global thread pool with the values
-// taken from the form, while the window waits behind a grey label. The dialog cannot be ended
-// while its worker runs: a close or Esc meanwhile is ignored.
+// The filters' choices and the sums (SaleByTime, widget-free) are read on a worker of the global
+// thread pool with the values taken from the form, while the window stays live behind a grey
+// label; it goes on when the worker's result is in. The dialog cannot be ended while a worker
+// runs: a close or Esc meanwhile is ignored.
 #pragma once
 
 #include "history/SaleByTime.h"
+#include "storage/salesqueries.h"
 
 #include <QDialog>
+#include <QFutureWatcher>
 #include <QPointer>
-#include <QRunnable>
 #include <QVector>
 
 #include <memory>
@@ -22,16 +24,13 @@ namespace Ui {
 class POS_Dlg_SaleByTime_Class;
 }
 
-class POS_Dlg_SaleByTime : public QDialog, public QRunnable
+class POS_Dlg_SaleByTime : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit POS_Dlg_SaleByTime(QWidget *parent = nullptr);
     ~POS_Dlg_SaleByTime() override;
-
-    // The worker: the sums of the filter taken by the last search, on a pool thread.
-    void run() override;
 
     // Whether a search is under way (its worker started, its rows not yet shown).
     bool isSearching() const { return searching; }
@@ -41,6 +40,7 @@ public slots:
     void done(int result) override;
 
 signals:
+    // A search's rows are in (GUI thread), before they are shown.
     void sign_thead_end();
 
 protected slots:
@@ -53,19 +53,28 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Worker;
+    // What a worker read: the filters' choices, or a search's rows.
+    struct Choices
+    {
+        SqlResult result;
+        QVector<CatalogueChoice> items;
+        QVector<CatalogueChoice> categories;
+    };
+    struct Search
+    {
+        SqlResult result;
+        QVector<SaleByTime::Row> rows;
+    };
 
+    void showChoices(const Choices &choices);
     void showWait(const QString &text);
     void removeWait();
-    void showRows();
+    void showRows(const Search &search);
 
     std::unique_ptr<Ui::POS_Dlg_SaleByTime_Class> ui;
     QPointer<QLabel> waitLabel;
+    bool filling = false;
     bool searching = false;
-    // What the worker reads and writes; the GUI thread touches it only while no worker runs.
-    SaleByTime::Filter filter;
-    QVector<SaleByTime::Row> rows;
-    SqlResult searchResult;
-    // Shared with a running worker, which may still be leaving run() after its signal.
-    std::shared_ptr<Worker> worker;
+    QFutureWatcher<Choices> choicesWatcher;
+    QFutureWatcher<Search> searchWatcher;
 };

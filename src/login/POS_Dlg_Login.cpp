@@ -1,33 +1,26 @@
 #include "login/POS_Dlg_Login.h"
 
 #include "api/ApiEnvironment.h"
-#include "api/LoginReply.h"
 #include "api/POS_Dlg_Http.h"
 #include "api/POS_Http.h"
-#include "config/GoodsSync.h"
 #include "config/POS_Dlg_Sync.h"
-#include "core/credentials.h"
 #include "core/deploy.h"
-#include "core/helpers.h"
-#include "core/ids.h"
-#include "core/logging.h"
 #include "core/placement.h"
 #include "core/version.h"
 #include "dialogs/POS_Dlg_Keyboard.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "login/CustomCombobox.h"
+#include "login/LoginFlow.h"
 #include "login/POS_Dlg_Shift.h"
 #include "login/TestPageChecks.h"
 #include "platform/platform.h"
-#include "records/LoginRecords.h"
+#include "records/ApiObject.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/PosSession.h"
 #include "settings/POS_Dlg_Setting.h"
-#include "storage/PosSettingTable.h"
 #include "storage/PosUserTable.h"
 #include "ui_POS_Dlg_Login.h"
 
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,46 +31,9 @@ namespace {
 
 const QString TEST_PAGE_TEXT = QStringLiteral("this is a test page");
 const QString ROUTER_ANSWER_TEXT = QStringLiteral("缺少appKey参数");
-const QString MISSING_POS_DATA = QStringLiteral("缺少必要的POS数据,请在线同步相关数据后使用!");
-const QString QUERYING_POS = QStringLiteral("POS信息查询中……");
-const QString INVALID_LOGIN_REPLY = QStringLiteral("登录失败:云端未返回有效的登录信息,请重试!");
 // The picture behind the window's left half is this wide and high.
 const int BACKGROUND_WIDTH = 1610;
 const int BACKGROUND_HEIGHT = 762;
-
-void showMessage(const QString &title, const QString &text)
-{
-    POS_Dlg_Message(title, text, QPixmap(), nullptr).show(POS_Dlg_Message::Yes, true);
-}
-
-// Rights codes and the like: each element as text, in order.
-QStringList textsOf(const QJsonArray &array)
-{
-    QStringList texts;
-    for (const QJsonValue &value : array)
-        texts.append(value.isString() ? value.toString() : value.toVariant().toString());
-    return texts;
-}
-
-// The installation's identifier at the cloud, as an unsigned 64-bit decimal number.
-QString terminalDeviceId()
-{
-    return QString::number(idValue(Deploy::value(QStringLiteral("terminal/deviceId")).trimmed()));
-}
-
-// The token that goes with the identifier: the installation setting, or on a till installed
-// without one, the 'TOKEN' row of the settings table.
-QString terminalToken()
-{
-    const QString configured = Deploy::value(QStringLiteral("terminal/token"));
-    if (!configured.isEmpty())
-        return configured;
-    PosSettingTable settings;
-    const QJsonArray rows
-        = settings.sqlSelect(QStringLiteral("VALUE"), QStringLiteral("KEY = ?"), { "TOKEN" });
-    return rows.isEmpty() ? QString()
-                          : rows.first().toObject().value(QStringLiteral("VALUE")).toString();
-}
 
 } // namespace
 
@@ -207,24 +163,11 @@ void POS_Dlg_Login::slot_http_Response(int iRet, QString response)
 void POS_Dlg_Login::on_btn_log_clicked()
 {
     if (m_loginRunning)
-        return; // a click while a login runs in a nested event loop
-    if (m_account->text().trimmed().isEmpty()) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("用户名为空"));
-        return;
-    }
-    if (ui->ledt_pwd->text().trimmed().isEmpty()) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("密码为空"));
-        return;
-    }
-
+        return; // a click while a login waits behind one of its dialogs
     m_loginRunning = true;
-    if (ui->btn_network->isChecked()) {
-        loginOnline();
-    } else {
-        if (!PosSession::current().isNetworkUp())
-            showMessage(QStringLiteral("提示"), QStringLiteral("网络检测异常,将进行离线登录！"));
-        loginOffline();
-    }
+    LoginFlow flow(*this, PosSession::current());
+    flow.logIn(m_account->text(), ui->ledt_pwd->text(), ui->btn_network->isChecked(),
+        PosSession::current().isNetworkUp());
     m_loginRunning = false;
 }
 
@@ -275,159 +218,26 @@ bool POS_Dlg_Login::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-POS_Dlg_Login::CloudReply POS_Dlg_Login::callCloud(
-    const ApiRequest &request, const QString &waitText)
+void POS_Dlg_Login::showMessage(const QString &title, const QString &text)
+{
+    POS_Dlg_Message(title, text, QPixmap(), nullptr).show(POS_Dlg_Message::Yes, true);
+}
+
+LoginCloudReply POS_Dlg_Login::callCloud(const ApiRequest &request, const QString &waitText)
 {
     POS_Dlg_Http dialog(request.method, request.params, waitText, true, nullptr);
-    CloudReply reply;
     const int code = dialog.execPost(0);
-    reply.ok = code == 0;
-    reply.response = dialog.getHttp()->response();
-    reply.result = dialog.getHttp()->result();
-    reply.error = dialog.getHttp()->errorMessage();
-    reply.unreadable = code == -1 && reply.error.isEmpty()
-        && !QJsonDocument::fromJson(dialog.getHttp()->replyBytes()).isNull();
-    if (!reply.ok && reply.error.isEmpty())
-        reply.error = QStringLiteral("无法连接服务器,请检查网络后重试!");
-    return reply;
+    return LoginCloudReply::fromCall(code, *dialog.getHttp());
 }
 
-void POS_Dlg_Login::loginOnline()
+bool POS_Dlg_Login::synchroniseGoods()
 {
-    PosSession &session = PosSession::current();
-    const QString account = m_account->text();
-    const AccountParts parts = splitAccount(account);
-    const QString digest = passwordDigest(ui->ledt_pwd->text());
-
-    PosLoginRequest loginRequest;
-    loginRequest.setUserAccount(parts.userAccount);
-    loginRequest.setPassword(digest);
-    loginRequest.setTenantNumber(parts.tenantNumber);
-    const CloudReply login = callCloud(loginRequest, QStringLiteral("登录中"));
-    if (!login.ok && !login.unreadable) {
-        showMessage(QStringLiteral("登录错误"), login.error);
-        return;
-    }
-    // Only a reply with the user's passport is a login the cloud accepted; anything else would
-    // go on without a user and keep the typed, unchecked password for offline use.
-    Passport passport;
-    if (!login.ok || !usableLoginPassport(login.response, &passport)) {
-        showMessage(QStringLiteral("登录错误"), INVALID_LOGIN_REPLY);
-        return;
-    }
-
-    // The digest stays in memory only, for the client's silent new login.
-    passport.setPassword(digest);
-    passport.setAccount(parts.userAccount);
-    session.setPassport(passport);
-    const QJsonArray authList = login.response.value(QStringLiteral("authList")).toArray();
-    session.setRights(textsOf(authList));
-    POS_Http::setSession(passport.getId());
-    saveLoginUser(
-        passport.getUserId(), account, passport.getUserName(), digest, jsonArrayToString(authList));
-
-    PosDetailGetByDeviceIdRequest detailRequest;
-    detailRequest.setDeviceId(terminalDeviceId());
-    detailRequest.setToken(terminalToken());
-    const CloudReply detail = callCloud(detailRequest, QUERYING_POS);
-    const PosDetail fresh(detail.response);
-    if (!detail.ok || idValue(fresh.getPos().getId()) == 0) {
-        showMessage(QStringLiteral("错误"),
-            QStringLiteral("请尝试重新登录\n")
-                + (detail.ok ? QStringLiteral("云端未返回本机POS信息") : detail.error));
-        return;
-    }
-    session.setPosDetail(fresh);
-
-    if (GoodsSync::canSkipItemSync(fresh)) {
-        PosSettingTable settings;
-        if (!settings.setValue(
-                QStringLiteral("posDetail"), fresh.toJsonText(), passport.getUserId()))
-            POS_LOG(QStringLiteral("保存POS信息失败:") + settings.lastResult().text());
-    } else {
-        // The synchronisation caches the terminal record itself when it completes.
-        POS_Dlg_Sync dialog(nullptr);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
-    completeLogin(true);
+    POS_Dlg_Sync dialog(nullptr);
+    return dialog.exec() == QDialog::Accepted;
 }
 
-void POS_Dlg_Login::loginOffline()
+bool POS_Dlg_Login::chooseShift(QString *shiftType)
 {
-    PosSession &session = PosSession::current();
-    const QString account = m_account->text();
-    const QJsonObject row = findLocalAccount(account);
-    if (row.isEmpty()) {
-        showMessage(QStringLiteral("登录错误"), QStringLiteral("登录错误!"));
-        return;
-    }
-    const QString digest = passwordDigest(ui->ledt_pwd->text());
-    const OfflineCheck check
-        = checkOfflineLogin(row.value(QStringLiteral("LOGIN_PASSWORD")).toString(),
-            row.value(QStringLiteral("LOGIN_SALT")).toString(), ui->ledt_pwd->text());
-    if (check == OfflineCheck::Mismatch) {
-        showMessage(QStringLiteral("登录错误"), QStringLiteral("密码错误!"));
-        return;
-    }
-    const QString userId = row.value(QStringLiteral("ID")).toString();
-    if (idValue(userId) == 0) {
-        // Without a user id nothing written in this session could be traced to its cashier.
-        showMessage(QStringLiteral("登录错误"),
-            QStringLiteral("本地账号信息不完整,请联网登录一次后再使用离线登录!"));
-        return;
-    }
-    recordOfflineLogin(account,
-        check == OfflineCheck::LegacyMatch ? makeOfflineVerifier(digest) : OfflineVerifier());
-
-    // Nothing of an earlier online attempt carries over: neither its user record nor its session.
-    const AccountParts parts = splitAccount(account);
-    Passport passport;
-    passport.setUserId(userId);
-    passport.setUserName(row.value(QStringLiteral("NAME")).toString());
-    passport.setPassword(digest);
-    passport.setAccount(parts.userAccount);
-    passport.setTenantNumber(parts.tenantNumber);
-    session.setPassport(passport);
-    POS_Http::setSession(QString());
-    session.setRights(textsOf(stringToJsonArray(row.value(QStringLiteral("AUTH")).toString())));
-
-    PosSettingTable settings;
-    const PosDetail cached = settings.getPosDetail();
-    if (cached.toJsonObject().isEmpty()) {
-        showMessage(QStringLiteral("错误"), MISSING_POS_DATA);
-        return;
-    }
-    session.setPosDetail(cached);
-    completeLogin(false);
-}
-
-void POS_Dlg_Login::completeLogin(bool online)
-{
-    PosSession &session = PosSession::current();
-    if (!chooseShift())
-        return;
-    if (online)
-        loadCouponDefinitions();
-    if (!GoodsSync::isPosDetailComplete(session.getPosDetail())) {
-        showMessage(QStringLiteral("错误"), MISSING_POS_DATA);
-        return;
-    }
-    // The window owns itself: whatever closes it frees it.
-    auto *salesScreen = new POS_Dlg_Main2(session.getShiftType());
-    salesScreen->setAttribute(Qt::WA_DeleteOnClose);
-    salesScreen->show();
-    done(-1);
-}
-
-bool POS_Dlg_Login::chooseShift()
-{
-    PosSession &session = PosSession::current();
-    if (!POS_Dlg_Shift::isShiftChoiceNeeded(session.getPosDetail().getSetting())) {
-        session.shiftType = QStringLiteral("NONE");
-        return true;
-    }
-    // The login window stays dimmed while the shift is chosen.
     QLabel dimming(this);
     dimming.setStyleSheet(QStringLiteral("background-color: rgba(50, 50, 50,50);"));
     dimming.setGeometry(rect());
@@ -436,17 +246,15 @@ bool POS_Dlg_Login::chooseShift()
     POS_Dlg_Shift dialog(nullptr);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    session.shiftType = dialog.getShiftType();
+    *shiftType = dialog.getShiftType();
     return true;
 }
 
-void POS_Dlg_Login::loadCouponDefinitions()
+void POS_Dlg_Login::openSalesScreen()
 {
-    CouponDefinitionFindRequest request;
-    request.setPageSize(QStringLiteral("0"));
-    const CloudReply reply = callCloud(request, QUERYING_POS);
-    // Without an answer the definitions held before stay.
-    if (reply.ok)
-        PosSession::current().setCouponDefinitions(
-            JsonField::recordList<CouponDefinition>(reply.result));
+    // The window owns itself: whatever closes it frees it.
+    auto *salesScreen = new POS_Dlg_Main2(PosSession::current().getShiftType());
+    salesScreen->setAttribute(Qt::WA_DeleteOnClose);
+    salesScreen->show();
+    done(-1);
 }

@@ -3,17 +3,17 @@
 // page loads, runs the update check, the PC location query and the clock setting. A cashier logs
 // in online against the cloud or offline against the accounts kept on the till; both end in the
 // same completion (shift, required terminal data, sales screen), after which this window closes.
-// It never closes otherwise: its exit button ends the process.
+// It never closes otherwise: its exit button ends the process. The login's rules are LoginFlow's;
+// this window is its screen (form, messages, waits, synchronisation, shift choice).
 #pragma once
 
+#include "login/LoginScreen.h"
+
 #include <QDialog>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 #include <memory>
 
-class ApiRequest;
 class CustomCombobox;
 class POS_Dlg_Keyboard;
 class POS_Http;
@@ -22,19 +22,13 @@ namespace Ui {
 class POS_Dlg_Login_Class;
 }
 
-class POS_Dlg_Login : public QDialog
+class POS_Dlg_Login : public QDialog, private LoginScreen
 {
     Q_OBJECT
 
 public:
     explicit POS_Dlg_Login(QWidget *parent = nullptr);
     ~POS_Dlg_Login() override;
-
-    // The login with the cloud: user record, session, rights, the account kept for offline use,
-    // the terminal record, the goods synchronisation when needed, then the completion.
-    void loginOnline();
-    // The login against the accounts kept on the till and the cached terminal record.
-    void loginOffline();
 
     CustomCombobox *accountBox() const { return m_account; }
     POS_Dlg_Keyboard *keyboard() const { return m_keyboard; }
@@ -58,27 +52,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The outcome of one cloud call behind the waiting dialog.
-    struct CloudReply
-    {
-        bool ok = false;
-        QJsonObject response;
-        QJsonArray result;
-        QString error; // never empty after a failure
-        // The cloud answered JSON that is no answer to the call: not an object, or a refusal
-        // without its message.
-        bool unreadable = false;
-    };
-    static CloudReply callCloud(const ApiRequest &request, const QString &waitText);
+    // LoginScreen
+    void showMessage(const QString &title, const QString &text) override;
+    // The call behind the waiting dialog.
+    LoginCloudReply callCloud(const ApiRequest &request, const QString &waitText) override;
+    bool synchroniseGoods() override;
+    // The login window stays dimmed while the shift is chosen.
+    bool chooseShift(QString *shiftType) override;
+    void openSalesScreen() override;
 
     void startReachabilityChecks();
     void layoutWidgets(int width, int height);
     void fillAccounts();
-    // The work shift, the coupon definitions (online only), the check of the terminal record and
-    // the sales screen.
-    void completeLogin(bool online);
-    bool chooseShift();
-    void loadCouponDefinitions();
 
     std::unique_ptr<Ui::POS_Dlg_Login_Class> ui;
     CustomCombobox *m_account = nullptr;

@@ -25,13 +25,6 @@ POS_Dlg_Shift::POS_Dlg_Shift(QWidget *parent)
 
 POS_Dlg_Shift::~POS_Dlg_Shift() = default;
 
-bool POS_Dlg_Shift::isShiftChoiceNeeded(const PosSetting &setting)
-{
-    return setting.getIsDivideShift()
-        && (setting.getEnableEarlyShift() || setting.getEnableSwingShift()
-            || setting.getEnableNightShift());
-}
-
 void POS_Dlg_Shift::offerEnabledShifts(const PosSetting &setting)
 {
     const QVector<QPair<QPushButton *, bool>> shifts = {

@@ -24,9 +24,6 @@ public:
 
     QString getShiftType() const { return shiftType; }
 
-    // The shop divides shifts and enables at least one: the login asks for the shift.
-    static bool isShiftChoiceNeeded(const PosSetting &setting);
-
 private slots:
     void on_btn_morning_clicked();
     void on_btn_middle_clicked();

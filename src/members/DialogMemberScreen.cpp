@@ -38,9 +38,16 @@ MemberCall DialogMemberScreen::callCloud(
     return callOf(*wait.getHttp(), code);
 }
 
-MemberCall DialogMemberScreen::callQuietly(const QString &method, const QJsonObject &params)
+void DialogMemberScreen::callQuietly(const QString &method, const QJsonObject &params,
+    std::function<void(const MemberCall &call)> done)
 {
-    POS_Http http(method, params);
-    const int code = http.post(true);
-    return callOf(http, code);
+    // The call frees itself once its reply is in or it gave up (the call's own time limit).
+    auto *http = new POS_Http(method, params);
+    QObject::connect(http, QOverload<int, QString>::of(&POS_Http::signal_request_done), http,
+        [http, done](int code, const QString &) {
+            http->deleteLater();
+            if (done)
+                done(callOf(*http, code));
+        });
+    http->post(false);
 }

@@ -12,5 +12,6 @@ public:
         const QString &title, const QString &text, const QString &picture) override;
     MemberCall callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText) override;
-    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
+    void callQuietly(const QString &method, const QJsonObject &params,
+        std::function<void(const MemberCall &call)> done) override;
 };

@@ -102,30 +102,40 @@ std::optional<Lists> load(MemberFormScreen &screen)
     return lists;
 }
 
-QString peekNextCardNumber(MemberFormScreen &screen)
+void peekNextCardNumber(MemberFormScreen &screen, std::function<void(const QString &number)> shown)
 {
-    if (PosSession::current().nextCardNumberState == 0 || !PosSession::current().isNetworkUp())
-        return QString();
+    if (PosSession::current().nextCardNumberState == 0 || !PosSession::current().isNetworkUp()) {
+        shown(QString());
+        return;
+    }
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(true);
-    const MemberCall call = screen.callQuietly(request.method, request.toJsonObject());
-    if (!call.ok())
-        return QString();
-    const QString number = NextMemberNumber(call.response).getSeqNumber();
-    PosSession::current().nextCardNumberState = number.isEmpty() ? 0 : 1;
-    return number;
+    screen.callQuietly(request.method, request.toJsonObject(), [shown](const MemberCall &call) {
+        if (!call.ok()) {
+            shown(QString());
+            return;
+        }
+        const QString number = NextMemberNumber(call.response).getSeqNumber();
+        PosSession::current().nextCardNumberState = number.isEmpty() ? 0 : 1;
+        shown(number);
+    });
 }
 
-std::optional<QString> takeNextCardNumber(MemberFormScreen &screen)
+void takeNextCardNumber(
+    MemberFormScreen &screen, std::function<void(const std::optional<QString> &number)> taken)
 {
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(false);
-    const MemberCall call = screen.callQuietly(request.method, request.toJsonObject());
-    const QString number = call.ok() ? NextMemberNumber(call.response).getSeqNumber() : QString();
-    if (number.isEmpty())
-        return std::nullopt;
-    PosSession::current().nextCardNumberState = 1;
-    return number;
+    screen.callQuietly(request.method, request.toJsonObject(), [taken](const MemberCall &call) {
+        const QString number
+            = call.ok() ? NextMemberNumber(call.response).getSeqNumber() : QString();
+        if (number.isEmpty()) {
+            taken(std::nullopt);
+            return;
+        }
+        PosSession::current().nextCardNumberState = 1;
+        taken(number);
+    });
 }
 
 } // namespace MemberFormLoad

@@ -7,6 +7,7 @@
 #include "records/MemberRecords.h"
 
 #include <QVector>
+#include <functional>
 #include <optional>
 
 namespace MemberFormLoad {
@@ -31,9 +32,12 @@ std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen);
 void setMemberSourceTypes(const QVector<MemberSourceType> &sourceTypes);
 
 // The next card number for a new member's form, read without taking it; asked only while the
-// network is up and the cloud has not answered without one. The number to show (empty for none).
-QString peekNextCardNumber(MemberFormScreen &screen);
-// Takes a new card number (the refresh button); nothing when the cloud gave none.
-std::optional<QString> takeNextCardNumber(MemberFormScreen &screen);
+// network is up and the cloud has not answered without one. shown gets the number to show (empty
+// for none): at once when nothing is asked, otherwise when the quiet call has ended.
+void peekNextCardNumber(MemberFormScreen &screen, std::function<void(const QString &number)> shown);
+// Takes a new card number (the refresh button); taken gets it when the quiet call has ended,
+// nothing when the cloud gave none.
+void takeNextCardNumber(
+    MemberFormScreen &screen, std::function<void(const std::optional<QString> &number)> taken);
 
 } // namespace MemberFormLoad

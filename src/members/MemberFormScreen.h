@@ -1,11 +1,12 @@
 // What the member form's widget-free classes show and ask: messages and the cloud calls, each
-// through the closable waiting dialog or, for the quiet ones, without it. DialogMemberScreen
+// through the closable waiting dialog or, for the quiet ones, in the background. DialogMemberScreen
 // (DialogMemberScreen.h) implements it with the real dialogs; the tests script it.
 #pragma once
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 // What one cloud call gave.
 struct MemberCall
@@ -33,8 +34,11 @@ public:
     virtual MemberCall callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText)
         = 0;
-    // The call without a waiting dialog (a short one the cashier need not see).
-    virtual MemberCall callQuietly(const QString &method, const QJsonObject &params) = 0;
+    // The call without a waiting dialog (a short one the cashier need not see). Nobody waits for
+    // it: done (may be empty) gets what it gave, later, from the event loop.
+    virtual void callQuietly(const QString &method, const QJsonObject &params,
+        std::function<void(const MemberCall &call)> done)
+        = 0;
 };
 
 // A failed call's log line: what failed, ":", the reply as received (shortened when long).

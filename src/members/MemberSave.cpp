@@ -209,7 +209,7 @@ MemberSave::Result MemberSave::writeMember(
         // Moves the cloud's card-number sequence past the number the form showed.
         NextMemberNumberGetRequest take;
         take.setIsOnlyRead(false);
-        m_screen.callQuietly(take.method, take.toJsonObject());
+        m_screen.callQuietly(take.method, take.toJsonObject(), nullptr);
     }
     m_member = created;
     m_member.setCardNumber(form.cardNumber);

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QRegExpValidator>
 #include <QScreen>
 #include <utility>
@@ -207,11 +208,16 @@ void POS_Dlg_VIP_New_Create::placeFrame()
 
 void POS_Dlg_VIP_New_Create::setNewMemberDefaults()
 {
-    const QString number = MemberFormLoad::peekNextCardNumber(*this);
-    if (!number.isEmpty())
-        ui->ledt_number->setText(number);
-    if (PosSession::current().nextCardNumberState == 0)
-        ui->btn_updateCardNumber->hide();
+    // The number arrives after the form opened: it fills the field only while that is empty.
+    const QPointer<POS_Dlg_VIP_New_Create> form(this);
+    MemberFormLoad::peekNextCardNumber(*this, [form](const QString &number) {
+        if (!form)
+            return;
+        if (!number.isEmpty() && form->ui->ledt_number->text().isEmpty())
+            form->ui->ledt_number->setText(number);
+        if (PosSession::current().nextCardNumberState == 0)
+            form->ui->btn_updateCardNumber->hide();
+    });
     if (!PosSession::current().locationRegionId.isEmpty()) {
         selectRegion(ui->cb_province, PosSession::current().locationRegionId.toLongLong());
         if (!PosSession::current().locationCityId.isEmpty())
@@ -542,7 +548,14 @@ void POS_Dlg_VIP_New_Create::on_btn_card_make_clicked()
 
 void POS_Dlg_VIP_New_Create::on_btn_updateCardNumber_clicked()
 {
-    const QSignalBlocker block(ui->btn_updateCardNumber);
-    if (const std::optional<QString> number = MemberFormLoad::takeNextCardNumber(*this))
-        ui->ledt_number->setText(*number);
+    // One number at a time: the button stays off until the cloud has answered.
+    ui->btn_updateCardNumber->setEnabled(false);
+    const QPointer<POS_Dlg_VIP_New_Create> form(this);
+    MemberFormLoad::takeNextCardNumber(*this, [form](const std::optional<QString> &number) {
+        if (!form)
+            return;
+        form->ui->btn_updateCardNumber->setEnabled(true);
+        if (number)
+            form->ui->ledt_number->setText(*number);
+    });
 }

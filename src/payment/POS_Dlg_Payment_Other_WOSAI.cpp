@@ -9,13 +9,10 @@
 #include "dialogs/POS_Dlg_Keyboard2.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
 #include "dialogs/POS_Dlg_Message.h"
-#include "orders/PaymentKinds.h"
 #include "payment/PaymentFrame.h"
 #include "payment/WOSAIApi.h"
 #include "platform/platform.h"
 #include "session/PosSession.h"
-#include "storage/PosWosaiTable.h"
-#include "storage/SqlTransaction.h"
 #include "ui_POS_Dlg_Payment_Other_WOSAI.h"
 
 #include <QFile>
@@ -45,7 +42,8 @@ POS_Dlg_Payment_Other_WOSAI::POS_Dlg_Payment_Other_WOSAI(
     quint64 paymentId, Money due, int payWay, bool switchAllowed, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::POS_Dlg_Payment_Other_WOSAI_Class)
-    , paymentId(paymentId != 0 ? paymentId : idValue(newId()))
+    , payment(paymentId != 0 ? paymentId : idValue(newId()), PosSession::current().getPosDetail(),
+          PosSession::current().getPassport())
     , due(due)
     , payAmount(due)
     , payWay(payWay)
@@ -123,21 +121,7 @@ void POS_Dlg_Payment_Other_WOSAI::setCountdownInterval(int milliseconds)
 
 QString POS_Dlg_Payment_Other_WOSAI::payMethod() const
 {
-    // Any number but Alipay's is WeChat, as the dialog offers only the two.
-    const PaymentKind *wallet = PaymentKinds::wallet(payWay);
-    return (wallet ? *wallet : PaymentKinds::get(PaymentKind::Id::Wechat)).method;
-}
-
-QString POS_Dlg_Payment_Other_WOSAI::paymentIdText() const
-{
-    return QString::number(paymentId);
-}
-
-QString POS_Dlg_Payment_Other_WOSAI::subject() const
-{
-    return QStringLiteral("%1(%2)-%3")
-        .arg(PosSession::current().getPassport().getTenantName(),
-            PosSession::current().getPosDetail().getShop().getName(), paymentIdText());
+    return WalletPayment::payMethod(payWay);
 }
 
 QString POS_Dlg_Payment_Other_WOSAI::totalFee() const
@@ -169,32 +153,20 @@ void POS_Dlg_Payment_Other_WOSAI::payByCode(const QString &code)
     const QString title = payWay == 1 ? QStringLiteral("支付宝支付") : QStringLiteral("微信支付");
     const QPixmap icon(payWay == 1 ? QStringLiteral(":/POS/Resource/icon_alipay.png")
                                    : QStringLiteral(":/POS/Resource/icon_wechat.png"));
-    bool paid = false;
-    {
-        WOSAIApi api;
-        api.setSubject(subject());
-        api.setCustomerStoreId(PosSession::current().getPosDetail().getPos().getShopId());
-        api.setOperator(PosSession::current().getPassport().getUserId());
-        api.setStoreOwnOrderId(paymentIdText());
-        api.setPayMethod(payMethod());
-        api.setTotalFee(totalFee());
-        api.setCardId(code);
-
-        countdownTimer = startTimer(countdownIntervalMs);
-        api.pay(true);
-
-        ui->ledt_pay_code->setText(code);
-        ui->ledt_pay_code->setReadOnly(false);
-        paid = api.getResultCode() == WOSAIApi::PaySucceeded;
-        if (paid) {
-            orderSn = api.getWosaiOrderId();
-            showNotice(title, QStringLiteral("支付成功"), icon);
-        } else {
-            showNotice(title,
-                QStringLiteral("支付失败\n%1\n您可以通过点击确认[付款确认]再次确认是否付款!")
-                    .arg(api.formatSdkError()),
-                icon);
-        }
+    countdownTimer = startTimer(countdownIntervalMs);
+    const WalletPayment::Outcome outcome
+        = payment.payByCode(code, payWay, payAmount);
+    ui->ledt_pay_code->setText(code);
+    ui->ledt_pay_code->setReadOnly(false);
+    const bool paid = outcome.paid;
+    if (paid) {
+        orderSn = outcome.orderSn;
+        showNotice(title, QStringLiteral("支付成功"), icon);
+    } else {
+        showNotice(title,
+            QStringLiteral("支付失败\n%1\n您可以通过点击确认[付款确认]再次确认是否付款!")
+                .arg(outcome.error),
+            icon);
     }
 
     killTimer(countdownTimer);
@@ -238,7 +210,7 @@ void POS_Dlg_Payment_Other_WOSAI::requestQrCode()
     connect(api, &WOSAIApi::sign_SkdCall, api, &QObject::deleteLater);
     api->setSubject(PosSession::current().getPosDetail().getShop().getName());
     api->setCustomerStoreId(PosSession::current().getPosDetail().getPos().getShopId());
-    api->setStoreOwnOrderId(paymentIdText());
+    api->setStoreOwnOrderId(payment.paymentIdText());
     api->setPayMethod(payMethod());
     api->qrcode(totalFee(), payMethod(), false);
 }
@@ -338,52 +310,20 @@ void POS_Dlg_Payment_Other_WOSAI::on_btn_edit_amount_clicked()
     }
 }
 
-QJsonObject POS_Dlg_Payment_Other_WOSAI::queryPayment()
-{
-    setBusy(true);
-    WOSAIApi api;
-    api.setPayMethod(payMethod());
-    const QString reply = api.queryAndWait(QString(), paymentIdText());
-    setBusy(false);
-    ui->ledt_pay_code->setFocus();
-    return paidPaymentReply(reply, payMethod());
-}
-
-void POS_Dlg_Payment_Other_WOSAI::recordConfirmedPayment(const QString &confirmedOrderSn)
-{
-    // The payment was made: a journal that cannot be written is logged, never in the way.
-    PosWosaiTable table;
-    SqlTransaction transaction(table.db);
-    const quint64 rowId = idValue(newId());
-    SqlResult result = transaction.begin();
-    if (result)
-        result = table.insertOrder(rowId, subject().toStdString(),
-            PosSession::current().getPosDetail().getPos().getId().toStdString(),
-            PosSession::current().getPassport().getUserId().toStdString(),
-            paymentIdText().toStdString(), payMethod().toStdString(), totalFee().toStdString(),
-            std::string());
-    if (result)
-        result = table.setPaid(rowId, true, confirmedOrderSn.toStdString(), "Pay Success");
-    if (result)
-        result = transaction.commit();
-    if (!result)
-        POS_LOG(QStringLiteral("钱包支付记录保存失败:") + result.text());
-}
-
 void POS_Dlg_Payment_Other_WOSAI::on_btn_finish_clicked()
 {
     if (busy)
         return;
-    const QJsonObject found = queryPayment();
-    if (found.isEmpty()) {
+    setBusy(true);
+    const WalletPayment::Outcome found
+        = payment.confirm(payWay, payAmount);
+    setBusy(false);
+    ui->ledt_pay_code->setFocus();
+    if (!found.paid) {
         showNotice(WALLET_TITLE, QStringLiteral("付款确认失败,请重试!"));
         return;
     }
-    orderSn = found.value(QStringLiteral("data"))
-                  .toObject()
-                  .value(QStringLiteral("order_sn"))
-                  .toString();
-    recordConfirmedPayment(orderSn);
+    orderSn = found.orderSn;
     done(PaymentFrame::Accepted);
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/Money.h"
+#include "payment/WalletPayment.h"
 
 #include <QDialog>
 #include <QJsonObject>
@@ -71,8 +72,6 @@ protected:
 
 private:
     QString payMethod() const;
-    QString paymentIdText() const;
-    QString subject() const;
     QString totalFee() const;
     // The pay QR code is shown on the customer display (it is enabled, and so is the setting).
     bool showsQrCode() const;
@@ -82,13 +81,10 @@ private:
     // Takes the shown QR code off the customer display before another is asked for.
     void clearDisplayedQrCode();
     void changePayWay(int newPayWay);
-    // The service's look-up of this order: its JSON object when paid with this wallet, else empty.
-    QJsonObject queryPayment();
-    void recordConfirmedPayment(const QString &orderSn);
     void setBusy(bool on);
 
     std::unique_ptr<Ui::POS_Dlg_Payment_Other_WOSAI_Class> ui;
-    quint64 paymentId = 0;
+    WalletPayment payment;
     Money due;
     Money payAmount;
     int payWay = 1;

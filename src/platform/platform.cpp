@@ -7,7 +7,9 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSettings>
+#include <QTimer>
 #include <cstdlib>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -100,6 +102,9 @@ bool writeRawToSpooler(const QString &printerName, const QByteArray &bytes)
 #else
 namespace {
 
+// How long a raw job may take to be queued, start included, before its program is killed.
+const int QUEUE_TIME_LIMIT_MS = 20000;
+
 // CUPS queue names as lp gets them: nothing a program could take for an option, and no blanks,
 // quotes or shell characters even though no shell ever sees them.
 bool isPlainQueueName(const QString &name)
@@ -130,64 +135,94 @@ bool writeRawToDeviceFile(const QString &printerName, const QByteArray &bytes, c
     return true;
 }
 
-bool writeRawToQueue(const QString &printerName, const QByteArray &bytes, const QString &spooler)
+// The queue program runs without anybody waiting for it; done gets its outcome once it has
+// ended, or once it failed to start or overran its time.
+void writeRawToQueue(const QString &printerName, const QByteArray &bytes, const QString &spooler,
+    std::function<void(bool)> done)
 {
     if (!isPlainQueueName(printerName)) {
         qCritical().noquote() << QStringLiteral("打印机名称无效,未发送原始数据:") + printerName;
-        return false;
+        done(false);
+        return;
     }
     if (spooler.isEmpty()) {
         qCritical().noquote() << QStringLiteral("未设置打印队列程序,未发送原始数据");
-        return false;
+        done(false);
+        return;
     }
-    QProcess process;
-    process.start(spooler,
+    auto *process = new QProcess;
+    // Exactly one outcome per job, whichever of the process's signals comes first.
+    auto finish = std::make_shared<std::function<void(bool)>>(std::move(done));
+    const auto report = [process, finish](bool ok) {
+        if (!*finish)
+            return;
+        const std::function<void(bool)> once = std::move(*finish);
+        *finish = nullptr;
+        process->deleteLater();
+        once(ok);
+    };
+    QObject::connect(process, &QProcess::started, process, [process, bytes] {
+        process->write(bytes);
+        process->closeWriteChannel();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+        [process, spooler, report](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return; // a crash or a kill ends in finished()
+            qCritical().noquote() << QStringLiteral("打印队列程序 %1 无法启动:%2")
+                                         .arg(spooler, process->errorString());
+            report(false);
+        });
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+        process, [process, printerName, report](int exitCode, QProcess::ExitStatus status) {
+            if (status == QProcess::NormalExit && exitCode == 0) {
+                report(true);
+                return;
+            }
+            const QString reason
+                = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+            qCritical().noquote() << QStringLiteral("打印机 %1 未接收原始数据(%2):%3")
+                                         .arg(printerName)
+                                         .arg(exitCode)
+                                         .arg(reason.left(300));
+            report(false);
+        });
+    QTimer::singleShot(QUEUE_TIME_LIMIT_MS, process, [process, spooler, report] {
+        qCritical().noquote() << QStringLiteral("打印队列程序 %1 未在时限内结束").arg(spooler);
+        report(false);
+        process->kill();
+    });
+    process->start(spooler,
         { QStringLiteral("-d"), printerName, QStringLiteral("-o"), QStringLiteral("raw"),
             QStringLiteral("-t"), QStringLiteral("BarCode") });
-    if (!process.waitForStarted(5000)) {
-        qCritical().noquote()
-            << QStringLiteral("打印队列程序 %1 无法启动:%2").arg(spooler, process.errorString());
-        return false;
-    }
-    process.write(bytes);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        process.waitForFinished(1000);
-        qCritical().noquote() << QStringLiteral("打印队列程序 %1 未在时限内结束").arg(spooler);
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString reason = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        qCritical().noquote() << QStringLiteral("打印机 %1 未接收原始数据(%2):%3")
-                                     .arg(printerName)
-                                     .arg(process.exitCode())
-                                     .arg(reason.left(300));
-        return false;
-    }
-    return true;
 }
 
 } // namespace
 #endif
 
-bool writeRawToPrinter(
-    const QString &printerName, const QByteArray &bytes, const RawPrinterRoute &route)
+void writeRawToPrinter(const QString &printerName, const QByteArray &bytes,
+    const RawPrinterRoute &route, std::function<void(bool)> done)
 {
+    if (!done)
+        done = [](bool) {};
     std::function<bool(const QString &, const QByteArray &)> rawFunction;
     {
         QMutexLocker lock(&platformMutex);
         rawFunction = rawPrinterOverride;
     }
-    if (rawFunction)
-        return rawFunction(printerName, bytes);
+    if (rawFunction) {
+        done(rawFunction(printerName, bytes));
+        return;
+    }
 #ifdef Q_OS_WIN
     Q_UNUSED(route)
-    return writeRawToSpooler(printerName, bytes);
+    done(writeRawToSpooler(printerName, bytes));
 #else
-    if (!route.deviceFile.isEmpty())
-        return writeRawToDeviceFile(printerName, bytes, route.deviceFile);
-    return writeRawToQueue(printerName, bytes, route.spooler);
+    if (!route.deviceFile.isEmpty()) {
+        done(writeRawToDeviceFile(printerName, bytes, route.deviceFile));
+        return;
+    }
+    writeRawToQueue(printerName, bytes, route.spooler, std::move(done));
 #endif
 }
 

@@ -33,10 +33,12 @@ struct RawPrinterRoute
 // "RAW" document of the spooler. Linux: written to route.deviceFile when that is set; otherwise
 // `<spooler> -d <printer> -o raw -t BarCode` is started with an argument list (never a shell) and
 // given the bytes on its standard input. A queue name of anything but letters, digits and "_-.@+",
-// or one that starts with "-", is refused without starting anything. True when every byte was
-// handed over; a failure is logged.
-bool writeRawToPrinter(const QString &printerName, const QByteArray &bytes,
-    const RawPrinterRoute &route = RawPrinterRoute());
+// or one that starts with "-", is refused without starting anything. Nothing waits for the queue
+// program: done gets true once every byte was handed over and false on a failure (logged), at once
+// when there is nothing to wait for, otherwise from the calling thread's event loop when the
+// program has ended (or was killed after 20 s). done may be empty.
+void writeRawToPrinter(const QString &printerName, const QByteArray &bytes,
+    const RawPrinterRoute &route = RawPrinterRoute(), std::function<void(bool)> done = {});
 // Replaces what writeRawToPrinter does: it then only calls the function and returns its answer.
 // An empty function restores the platform's own. For tests.
 void setWriteRawToPrinterFunction(

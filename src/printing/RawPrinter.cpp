@@ -19,20 +19,21 @@ QString rawDeviceFile(const QString &printerName)
     return Deploy::value(section + QString::fromLatin1(printerName.toUtf8()));
 }
 
-int printRaw(const QString &printerName, const QByteArray &bytes)
+bool printRaw(const QString &printerName, const QByteArray &bytes, std::function<void(bool)> done)
 {
     if (printerName.isEmpty()) {
         qCritical().noquote() << QStringLiteral("未设置打印机,未发送原始数据");
-        return 0;
+        return false;
     }
     if (!DeviceCatalog::current().printerNames().contains(printerName)) {
         qCritical().noquote() << QStringLiteral("打印机不存在,未发送原始数据:") + printerName;
-        return 0;
+        return false;
     }
     Platform::RawPrinterRoute route;
     route.spooler = Deploy::value(QStringLiteral("print/lpProgram"));
     route.deviceFile = rawDeviceFile(printerName);
-    return Platform::writeRawToPrinter(printerName, bytes, route) ? 1 : 0;
+    Platform::writeRawToPrinter(printerName, bytes, route, std::move(done));
+    return true;
 }
 
 QByteArray cashDrawerKick()
@@ -40,7 +41,13 @@ QByteArray cashDrawerKick()
     return QByteArray("\x1b\x70\x00\x3c\xff", 5);
 }
 
-bool openCashDrawer(const QString &printerName)
+bool openCashDrawer(const QString &printerName, std::function<void(bool)> done)
 {
-    return printRaw(printerName, cashDrawerKick()) == 1;
+    return printRaw(printerName, cashDrawerKick(), [printerName, done](bool sent) {
+        // A failure was logged with its reason where it happened.
+        if (sent)
+            qInfo().noquote() << QStringLiteral("钱箱开启指令已发送至打印机:") + printerName;
+        if (done)
+            done(sent);
+    });
 }

@@ -24,29 +24,11 @@ namespace {
 
 const QString USER = QStringLiteral("u'1"); // a quote in the id must not change the SQL
 
-OrderLineCreateRequest line(const QString &itemId, const QString &name, double price, double qty)
-{
-    OrderLineCreateRequest result;
-    result.setItemId(itemId);
-    result.setItemName(name);
-    result.setListPrice(price);
-    result.setUnitPrice(price);
-    result.setQuantity(qty);
-    result.setAmount(price * qty);
-    result.setPricingMethod(QStringLiteral("QUANTITY"));
-    return result;
-}
-
-// Holds an order of the given number; returns false when it was not stored.
+// Holds a sample order of the given number; returns false when it was not stored.
 bool seed(qint64 number, const QString &userId = USER, const QString &shift = "EARLY",
     const QString &memberId = QString())
 {
-    const NativeMember member(memberId.isEmpty()
-            ? QJsonObject()
-            : QJsonObject { { "id", memberId }, { "name", "会员" + memberId } });
-    return HeldOrderFixtures::hold(number, userId, shift,
-        { line("1", QStringLiteral("可乐%1").arg(number), 3.5, 2), line("2", "薯片", 9.99, 1) },
-        member);
+    return HeldOrderFixtures::holdSample(number, userId, shift, memberId);
 }
 
 QStringList numbersInTable()

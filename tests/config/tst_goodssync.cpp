@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QtTest>
+#include <optional>
 
 #include <climits>
 
@@ -879,6 +880,18 @@ private slots:
         QCOMPARE(GoodsSync::totalCountOf(withKey(QJsonObject(), "totalCount", value)), count);
     }
 
+    // The download returns at once; its outcome comes from the event loop.
+    static int fetched(const QString &url, QObject *owner)
+    {
+        std::optional<bool> stored;
+        GoodsSync::fetchReceiptQrPicture(url, owner, [&stored](bool ok) { stored = ok; });
+        if (stored)
+            return -1; // it waited
+        if (!QTest::qWaitFor([&stored] { return stored.has_value(); }, 30000))
+            return -2; // never told
+        return int(*stored);
+    }
+
     void receiptQrPicture()
     {
         FakeCloud cloud;
@@ -888,7 +901,8 @@ private slots:
         const QString path = GoodsSync::receiptQrPicturePath();
         QCOMPARE(path, m_storage->dir.appPath("temp/template_qrcode.bmp"));
 
-        QVERIFY(GoodsSync::fetchReceiptQrPicture(catalogue.qrPictureUrl()));
+        QObject owner;
+        QCOMPARE(fetched(catalogue.qrPictureUrl(), &owner), 1);
         QImage saved(path);
         QCOMPARE(saved.size(), QSize(42, 42));
         QVERIFY(saved
@@ -899,9 +913,22 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old picture");
         old.close();
+        // An owner that goes first ends the download: nothing is stored, nothing reported.
+        {
+            int reports = 0;
+            auto *shortLived = new QObject;
+            GoodsSync::fetchReceiptQrPicture(
+                catalogue.qrPictureUrl(), shortLived, [&reports](bool) { ++reports; });
+            delete shortLived;
+            QTest::qWait(200);
+            QCOMPARE(reports, 0);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old picture"));
+            old.close();
+        }
         for (const QString &bad : { cloud.baseUrl() + "/pics/text.png",
                  cloud.baseUrl() + "/pics/missing.png", FakeCloud::refusedRouterUrl() }) {
-            QVERIFY2(!GoodsSync::fetchReceiptQrPicture(bad), qPrintable(bad));
+            QVERIFY2(fetched(bad, &owner) == 0, qPrintable(bad));
             QVERIFY(old.open(QIODevice::ReadOnly));
             QCOMPARE(old.readAll(), QByteArray("old picture"));
             old.close();

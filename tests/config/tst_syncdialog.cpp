@@ -757,10 +757,12 @@ private slots:
         const QString path = GoodsSync::receiptQrPicturePath();
         m_catalogue->setGoodsCount(1);
         setRecord(FakeCatalogue::terminalRecord("2", m_catalogue->qrPictureUrl()));
+        QFile::remove(path);
         {
             POS_Dlg_Sync dialog;
-            // Fetched while the window is built, before it shows.
-            QCOMPARE(QImage(path).size(), QSize(42, 42));
+            // Asked for while the window is built; the window does not wait for it.
+            QVERIFY(!QFile::exists(path));
+            QTRY_COMPARE(QImage(path).size(), QSize(42, 42));
         }
         m_cloud->failWithHttpStatus(FakeCatalogue::QR_PICTURE_PATH, 404);
         QFile::remove(path);
@@ -770,7 +772,11 @@ private slots:
         old.close();
         {
             POS_Dlg_Sync dialog;
+            // The refused download has been answered before the window goes.
+            QTRY_COMPARE(m_cloud->requests(FakeCatalogue::QR_PICTURE_PATH).size(), 2);
+            QTest::qWait(200);
         }
+        QCOMPARE(m_cloud->requests(FakeCatalogue::QR_PICTURE_PATH).size(), 2);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old"));
     }

@@ -140,6 +140,16 @@ class TestSaleByTimeReport : public QObject
         QTRY_VERIFY(items->count() > 0 && !dialog.findChild<QLabel *>("lbl_wait"));
     }
 
+    // Starts a search as the cashier does and waits for its rows: the window does not wait for
+    // the worker, it goes on when the rows are in.
+    static void search(POS_Dlg_SaleByTime &dialog)
+    {
+        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        QVERIFY(dialog.isSearching());
+        QVERIFY(dialog.findChild<QLabel *>("lbl_wait"));
+        QTRY_VERIFY(!dialog.isSearching() && !dialog.findChild<QLabel *>("lbl_wait"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -310,20 +320,20 @@ private slots:
         // The time of day plays no part: orders from 09:00 count with a start at 15:00.
         start->setDateTime(at(12, 15));
         end->setDateTime(at(12, 8));
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         QCOMPARE(texts(tree),
             QStringList({ "N1001|可乐|10|饮料|", "N1003|矿泉水|7||", "N1002|薯片|2|零食|" }));
         QVERIFY(!dialog.findChild<QLabel *>("lbl_wait"));
 
         channels->setCurrentText("美团");
         items->setCurrentIndex(1);
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         QCOMPARE(texts(tree), QStringList({ "N1001|可乐|10|饮料|美团" }));
 
         // A name typed over the picked entry filters by that name alone.
         channels->setCurrentIndex(0);
         items->setEditText("薯片");
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         QCOMPARE(texts(tree), QStringList({ "N1002|薯片|2|零食|" }));
     }
 
@@ -336,7 +346,7 @@ private slots:
         dialog.show();
         waitForFilters(dialog);
         QCOMPARE(dialog.size(), QSize(1024, 768));
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         auto *tree = dialog.findChild<QTreeWidget *>("treeWidget");
         const QList<QTreeWidgetItem *> rows
             = tree->findItems(QStringLiteral("6901234567892"), Qt::MatchExactly, 0);
@@ -363,7 +373,7 @@ private slots:
         dialog.findChild<QDateTimeEdit *>("dateTimeEdit_start")->setDate(start);
         dialog.findChild<QDateTimeEdit *>("dateTimeEdit_end")->setDate(end);
         auto notice = answerNotice();
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         QVERIFY2(notice->ok(), qPrintable(notice->failure));
         QCOMPARE(notice->text, QString("查无数据"));
         QCOMPARE(dialog.findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
@@ -377,7 +387,7 @@ private slots:
         waitForFilters(dialog);
         QVERIFY(posDbConnection().exec("DROP TABLE POS_ITEM_CATEGORY").ok());
         auto notice = answerNotice();
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         QVERIFY2(notice->ok(), qPrintable(notice->failure));
         QCOMPARE(notice->text, QString("数据查询失败"));
         const QString log = QString::fromUtf8(env->logBytes());
@@ -407,6 +417,23 @@ private slots:
         QCOMPARE(dialog.findChild<QDateTimeEdit *>("dateTimeEdit_end")->dateTime(), at(12, 18));
     }
 
+    // The filters' choices are read on a worker: the window waits behind its label, live, until
+    // they are in.
+    void fillingRunsOffTheWindow()
+    {
+        auto blocker = std::make_unique<PoolBlocker>();
+        POS_Dlg_SaleByTime dialog;
+        dialog.show();
+        QTRY_VERIFY(dialog.findChild<QLabel *>("lbl_wait"));
+        QTest::qWait(100);
+        auto *items = dialog.findChild<QComboBox *>("combox_itemName");
+        QCOMPARE(items->count(), 0);
+        QVERIFY(dialog.findChild<QLabel *>("lbl_wait"));
+        blocker.reset();
+        waitForFilters(dialog);
+        QCOMPARE(items->count(), 4);
+    }
+
     void windowCannotBeClosedWhileSearching()
     {
         POS_Dlg_SaleByTime dialog;
@@ -421,7 +448,11 @@ private slots:
             stayedOpen = dialog.isVisible() && dialog.isSearching();
             blocker.reset();
         });
+        // No event loop of its own: the click returns at once, the worker still held.
         QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        QVERIFY(dialog.isSearching());
+        QVERIFY(!stayedOpen);
+        QTRY_VERIFY(!dialog.isSearching());
         QVERIFY(stayedOpen);
         QCOMPARE(dialog.findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 3);
         // Once the search is over, Esc ends the dialog again.
@@ -435,7 +466,7 @@ private slots:
         POS_Dlg_SaleByTime dialog;
         dialog.show();
         waitForFilters(dialog);
-        QTest::mouseClick(dialog.findChild<QPushButton *>("btn_search"), Qt::LeftButton);
+        search(dialog);
         QTest::mouseClick(dialog.findChild<QPushButton *>("btn_print"), Qt::LeftButton);
         QCOMPARE(printing.calls.size(), 1);
         const RecordingSlipPrinting::Call &call = printing.calls.first();

@@ -1,5 +1,6 @@
 // The shift dialog offers exactly the shifts the terminal enables, laid out around the dialog's
 // centre line, and gives the code of the pressed shift; closing it gives 0 and "NONE".
+#include "login/LoginFlow.h"
 #include "login/POS_Dlg_Shift.h"
 #include "session/POS_App.h"
 #include "support/testsetup.h"
@@ -46,7 +47,7 @@ private slots:
     {
         QFETCH(QJsonObject, setting);
         QFETCH(bool, needed);
-        QCOMPARE(POS_Dlg_Shift::isShiftChoiceNeeded(PosSetting(setting)), needed);
+        QCOMPARE(LoginFlow::isShiftChoiceNeeded(PosSetting(setting)), needed);
     }
 
     void offersTheEnabledShifts_data()

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -73,7 +74,8 @@ private slots:
         QCOMPARE(get<QPushButton>(&form, "btn_previous")->text(), QStringLiteral("注册新会员"));
         QCOMPARE(get<QLineEdit>(&form, "ledt_name")->text(), QStringLiteral("待补充"));
         QCOMPARE(get<QLineEdit>(&form, "ledt_phone")->text(), QStringLiteral("13300000000"));
-        QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QStringLiteral("88000100"));
+        // The number is asked for in the background and shows once it is in.
+        QTRY_COMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QStringLiteral("88000100"));
         QVERIFY(!get<QPushButton>(&form, "btn_updateCardNumber")->isHidden());
         QVERIFY(get<QCheckBox>(&form, "ckbx_card_vip")->isChecked());
         QVERIFY(get<QPushButton>(&form, "btn_cash")->isChecked());
@@ -116,11 +118,31 @@ private slots:
         QCOMPARE(get<QStackedWidget>(&form, "stackedWidget")->currentIndex(), 1);
     }
 
+    // The card number is asked for without holding the form: it opens while the cloud is slow,
+    // fills the field once the answer is in, and an answer after the form closed reaches nothing.
+    void theCardNumberDoesNotHoldTheForm()
+    {
+        m_cloud->delayReply(FakeMembers::NEXT_NUMBER_METHOD, 1500);
+        QElapsedTimer clock;
+        clock.start();
+        auto form = std::make_unique<POS_Dlg_VIP_New_Create>(QJsonObject(), false);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        auto *number = get<QLineEdit>(form.get(), "ledt_number");
+        QCOMPARE(number->text(), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(number->text(), QStringLiteral("88000100"), 10000);
+
+        form = std::make_unique<POS_Dlg_VIP_New_Create>(QJsonObject(), false);
+        form.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_cloud->requests(FakeMembers::NEXT_NUMBER_METHOD).size(), 2, 5000);
+        QTest::qWait(1700);
+    }
+
     void aShopWithoutSequenceHidesTheRefresh()
     {
         m_members->setNextCardNumber(0);
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
-        QCOMPARE(PosSession::current().nextCardNumberState, 0);
+        QTRY_COMPARE(PosSession::current().nextCardNumberState, 0);
         QVERIFY(get<QPushButton>(&form, "btn_updateCardNumber")->isHidden());
         QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QString());
 
@@ -128,7 +150,11 @@ private slots:
         // has one again.
         m_members->setNextCardNumber(88000200);
         QMetaObject::invokeMethod(&form, "on_btn_updateCardNumber_clicked");
-        QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QStringLiteral("88000200"));
+        // The form goes on while the number is taken; the button waits for the answer.
+        QVERIFY(!get<QPushButton>(&form, "btn_updateCardNumber")->isEnabled());
+        QCOMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QString());
+        QTRY_COMPARE(get<QLineEdit>(&form, "ledt_number")->text(), QStringLiteral("88000200"));
+        QVERIFY(get<QPushButton>(&form, "btn_updateCardNumber")->isEnabled());
         QCOMPARE(PosSession::current().nextCardNumberState, 1);
         QCOMPARE(m_cloud->lastRequest(FakeMembers::NEXT_NUMBER_METHOD).param("isOnlyRead"),
             QStringLiteral("false"));
@@ -258,6 +284,8 @@ private slots:
     void aNewMembersAddressNamesTheCountry()
     {
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        // The cloud's card number comes in the background; the cashier goes on once it shows.
+        QTRY_VERIFY(!get<QLineEdit>(&form, "ledt_number")->text().isEmpty());
         QCOMPARE(get<QComboBox>(&form, "cb_country")->currentText(), QStringLiteral("中国"));
         get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("李娜"));
         get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);
@@ -473,6 +501,8 @@ private slots:
             m_cloud->failWithText(method, "<html>502 Bad Gateway</html>");
 
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        // The cloud's card number comes in the background; the cashier goes on once it shows.
+        QTRY_VERIFY(!get<QLineEdit>(&form, "ledt_number")->text().isEmpty());
         get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("李娜"));
         get<QLineEdit>(&form, "ledt_deposit")->setText(QStringLiteral("300"));
         get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);
@@ -520,6 +550,8 @@ private slots:
         PosSession::current().locationRegionId = QStringLiteral("310000");
         PosSession::current().locationCityId = QStringLiteral("310100");
         POS_Dlg_VIP_New_Create form(QJsonObject(), false);
+        // The cloud's card number comes in the background; the cashier goes on once it shows.
+        QTRY_VERIFY(!get<QLineEdit>(&form, "ledt_number")->text().isEmpty());
         get<QLineEdit>(&form, "ledt_name")->setText(QStringLiteral("周七"));
         get<QComboBox>(&form, "cb_level")->setCurrentIndex(1);
         get<QPushButton>(&form, "btn_female")->click();

@@ -57,6 +57,24 @@ QStringList idsOf(const QVector<MemberLevel> &records)
     return ids;
 }
 
+// The number the form would show, or "<none>" when it was never told; the scripted screen answers
+// at once.
+QString peek(ScriptedMemberScreen &screen)
+{
+    QString shown = QStringLiteral("<none>");
+    MemberFormLoad::peekNextCardNumber(screen, [&shown](const QString &number) { shown = number; });
+    return shown;
+}
+
+// The number taken; "<none>" inside when it was never told.
+std::optional<QString> take(ScriptedMemberScreen &screen)
+{
+    std::optional<QString> taken = QStringLiteral("<none>");
+    MemberFormLoad::takeNextCardNumber(
+        screen, [&taken](const std::optional<QString> &number) { taken = number; });
+    return taken;
+}
+
 } // namespace
 
 class TestMemberFormLoad : public QObject
@@ -170,34 +188,33 @@ private slots:
     {
         ScriptedMemberScreen screen;
         screen.answers = { numberReply(QStringLiteral("880001")) };
-        QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QStringLiteral("880001"));
+        QCOMPARE(peek(screen), QStringLiteral("880001"));
         QCOMPARE(PosSession::current().nextCardNumberState, 1);
         QCOMPARE(screen.paramsOf(NEXT_NUMBER), QJsonObject({ { "isOnlyRead", true } }));
         QVERIFY(screen.sent[0].waitText.isEmpty());
 
         // A failed call changes nothing.
-        QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
+        QCOMPARE(peek(screen), QString());
         QCOMPARE(PosSession::current().nextCardNumberState, 1);
 
         screen.answers = { numberReply(QString()) };
-        QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
+        QCOMPARE(peek(screen), QString());
         QCOMPARE(PosSession::current().nextCardNumberState, 0);
 
         // Once the cloud had none, forms do not ask again.
         const size_t asked = screen.sent.size();
-        QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
+        QCOMPARE(peek(screen), QString());
         QCOMPARE(screen.sent.size(), asked);
 
         // The refresh button takes a number and asks again from then on.
         screen.answers = { numberReply(QStringLiteral("880002")) };
-        QCOMPARE(MemberFormLoad::takeNextCardNumber(screen),
-            std::optional<QString>(QStringLiteral("880002")));
+        QCOMPARE(take(screen), std::optional<QString>(QStringLiteral("880002")));
         QCOMPARE(screen.sent.back().params, QJsonObject({ { "isOnlyRead", false } }));
         QCOMPARE(PosSession::current().nextCardNumberState, 1);
 
         // A refresh without a number leaves the state.
         screen.answers = { numberReply(QString()) };
-        QVERIFY(!MemberFormLoad::takeNextCardNumber(screen));
+        QVERIFY(!take(screen));
         QCOMPARE(PosSession::current().nextCardNumberState, 1);
     }
 
@@ -205,7 +222,7 @@ private slots:
     {
         PosSession::current().setNetworkUp(false);
         ScriptedMemberScreen screen;
-        QCOMPARE(MemberFormLoad::peekNextCardNumber(screen), QString());
+        QCOMPARE(peek(screen), QString());
         QVERIFY(screen.sent.empty());
         QCOMPARE(PosSession::current().nextCardNumberState, -1);
     }

@@ -72,7 +72,7 @@ class TestWalletClient : public QObject
     // The service's order number of a store_own_order_id.
     QString orderSnOf(const QString &ownOrderId)
     {
-        return m_service.payment(ownOrderId).section(QLatin1Char(','), 0, 0);
+        return WalletFixtures::orderSnOf(m_service, ownOrderId);
     }
 
 private slots:

@@ -118,13 +118,10 @@ class TestWalletDialog : public QObject
     QString database() const { return m_appDir->appPath(QStringLiteral("pos.db")); }
     QString picturePath() const { return m_appDir->appPath(QStringLiteral("temp/qrcode.bmp")); }
 
-    QStringList commands(const QString &verb)
-    {
-        return m_service.journal().filter(QRegularExpression(" " + verb + " sign:"));
-    }
+    QStringList commands(const QString &verb) { return commandsOf(m_service, verb); }
     QString orderSnOf(quint64 paymentId)
     {
-        return m_service.payment(QString::number(paymentId)).section(QLatin1Char(','), 0, 0);
+        return WalletFixtures::orderSnOf(m_service, QString::number(paymentId));
     }
     // The rows that say the money was received.
     QStringList paidRows()
@@ -464,17 +461,7 @@ private slots:
         }
     }
 
-    void manualConfirmation_data()
-    {
-        QTest::addColumn<int>("payWay");
-        QTest::addColumn<QString>("paidWith"); // as the service names it; empty: nothing paid
-        QTest::addColumn<bool>("found");
-        QTest::newRow("WeChat, named WEIXIN") << 2 << "WEIXIN" << true;
-        QTest::newRow("WeChat, named WECHAT") << 2 << "WECHAT" << true;
-        QTest::newRow("Alipay") << 1 << "ALIPAY" << true;
-        QTest::newRow("nothing paid") << 2 << "" << false;
-        QTest::newRow("paid with the other wallet") << 2 << "ALIPAY" << false;
-    }
+    void manualConfirmation_data() { addConfirmationRows(); }
     void manualConfirmation()
     {
         QFETCH(int, payWay);
@@ -513,10 +500,7 @@ private slots:
         QCOMPARE(dialog.getOrderSn(), orderSn);
         QCOMPARE(dialog.getPayWay(), payWay == 1 ? "ALIPAY" : "WECHAT");
         QCOMPARE(wosaiRows(database()), QStringList("1,0," + orderSn + ",Pay Success"));
-        DbProbe probe(database());
-        QCOMPARE(probe.text("SELECT SUBJECT || ',' || CUSTOM_STORE_ID || ',' || OPERATOR || ',' "
-                            "|| STORE_OWN_ORDER_ID || ',' || PAY_METHOD || ',' || TOTAL_FEE || "
-                            "',' || CARD_ID FROM POS_WOSAI"),
+        QCOMPARE(journalledFields(database()),
             QStringLiteral("连锁(城西店)-5001,1201,u77,5001,%1,3500,")
                 .arg(payWay == 1 ? "ALIPAY" : "WECHAT"));
     }

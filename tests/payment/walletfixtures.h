@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
+#include <QtTest>
 
 namespace WalletFixtures {
 
@@ -79,6 +81,42 @@ private:
     QMutex m_mutex;
     QList<int> m_pauses;
 };
+
+// The commands of one verb the service was sent, each "<account> <verb> sign:<fields>".
+inline QStringList commandsOf(FakeCashBar &service, const QString &verb)
+{
+    return service.journal().filter(QRegularExpression(" " + verb + " sign:"));
+}
+
+// The service's order number of the payment with that store_own_order_id; empty when none.
+inline QString orderSnOf(FakeCashBar &service, const QString &ownOrderId)
+{
+    return service.payment(ownOrderId).section(QLatin1Char(','), 0, 0);
+}
+
+// The cases of 付款确认: the wallet chosen (1 Alipay, 2 WeChat), the wallet the customer paid with
+// as the service names it (empty: nothing was paid), and whether the payment is found.
+inline void addConfirmationRows()
+{
+    QTest::addColumn<int>("payWay");
+    QTest::addColumn<QString>("paidWith");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("WeChat, named WEIXIN") << 2 << "WEIXIN" << true;
+    QTest::newRow("WeChat, named WECHAT") << 2 << "WECHAT" << true;
+    QTest::newRow("Alipay") << 1 << "ALIPAY" << true;
+    QTest::newRow("nothing paid") << 2 << "" << false;
+    QTest::newRow("paid with the other wallet") << 2 << "ALIPAY" << false;
+}
+
+// What POS_WOSAI's one row holds besides the outcome: "SUBJECT,CUSTOM_STORE_ID,OPERATOR,
+// STORE_OWN_ORDER_ID,PAY_METHOD,TOTAL_FEE,CARD_ID".
+inline QString journalledFields(const QString &database)
+{
+    return DbProbe(database).text(
+        QStringLiteral("SELECT SUBJECT || ',' || CUSTOM_STORE_ID || ',' || OPERATOR || ',' || "
+                       "STORE_OWN_ORDER_ID || ',' || PAY_METHOD || ',' || TOTAL_FEE || ',' || "
+                       "CARD_ID FROM POS_WOSAI"));
+}
 
 // POS_WOSAI's rows in insertion order, each "IS_PAID,IS_REFUNDED,WOSAI_ORDER_ID,RESULT" (NULL as
 // "-").

@@ -7,8 +7,10 @@
 #include "support/guilesssetup.h"
 #include "support/tempappdir.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -55,7 +57,7 @@ private slots:
     {
         FakeDeviceCatalog catalog({ QStringLiteral("Kitchen"), QStringLiteral("Receipt80") });
         capture(true);
-        QVERIFY(openCashDrawer(QStringLiteral("Receipt80")));
+        QVERIFY(kicked(QStringLiteral("Receipt80")));
         QCOMPARE(m_calls.size(), 1);
         QCOMPARE(m_calls.at(0).printer, QStringLiteral("Receipt80"));
         QCOMPARE(m_calls.at(0).bytes, KICK);
@@ -66,8 +68,8 @@ private slots:
     {
         FakeDeviceCatalog catalog({ QStringLiteral("Receipt80") });
         capture(false);
-        QCOMPARE(printRaw(QStringLiteral("Receipt80"), KICK), 0);
-        QVERIFY(!openCashDrawer(QStringLiteral("Receipt80")));
+        QCOMPARE(printed(QStringLiteral("Receipt80"), KICK), 0);
+        QVERIFY(!kicked(QStringLiteral("Receipt80")));
         QCOMPARE(m_calls.size(), 2);
     }
 
@@ -88,7 +90,7 @@ private slots:
         FakeDeviceCatalog catalog({ QStringLiteral("Receipt80") });
         capture(true);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("未发送原始数据")));
-        QCOMPARE(printRaw(printer, KICK), 0);
+        QCOMPARE(printed(printer, KICK), 0);
         QVERIFY(m_calls.isEmpty());
     }
 
@@ -105,7 +107,7 @@ private slots:
         QFETCH(QString, printer);
         FakeDeviceCatalog catalog({ printer });
         useStubSpooler(0);
-        QVERIFY(openCashDrawer(printer));
+        QVERIFY(kicked(printer));
         QCOMPARE(QString::fromUtf8(readBytes(m_dir->appPath("lp.args"))),
             QStringLiteral("-d\n%1\n-o\nraw\n-t\nBarCode\n").arg(printer));
         QCOMPARE(readBytes(m_dir->appPath("lp.input")), KICK);
@@ -117,7 +119,7 @@ private slots:
         useStubSpooler(1);
         QTest::ignoreMessage(
             QtCriticalMsg, QRegularExpression(QStringLiteral("未接收原始数据\\(1\\)")));
-        QCOMPARE(printRaw(QStringLiteral("Receipt80"), KICK), 0);
+        QCOMPARE(printed(QStringLiteral("Receipt80"), KICK), 0);
         QCOMPARE(readBytes(m_dir->appPath("lp.input")), KICK);
     }
 
@@ -126,7 +128,7 @@ private slots:
         FakeDeviceCatalog catalog({ QStringLiteral("Receipt80") });
         Deploy::setValue(QStringLiteral("print/lpProgram"), m_dir->appPath("no-such-lp"));
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("无法启动")));
-        QCOMPARE(printRaw(QStringLiteral("Receipt80"), KICK), 0);
+        QCOMPARE(printed(QStringLiteral("Receipt80"), KICK), 0);
     }
 
     // Even a listed printer is not handed to the queue under a name that could be taken for
@@ -147,7 +149,7 @@ private slots:
         FakeDeviceCatalog catalog({ printer });
         useStubSpooler(0);
         QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("打印机名称无效")));
-        QCOMPARE(printRaw(printer, KICK), 0);
+        QCOMPARE(printed(printer, KICK), 0);
         QVERIFY(!QFile::exists(m_dir->appPath("lp.args")));
         QVERIFY(!QFile::exists(m_dir->appPath("lp.input")));
     }
@@ -173,10 +175,34 @@ private slots:
                 .toUtf8());
         Deploy::load();
         QCOMPARE(rawDeviceFile(printer), device);
-        QVERIFY(openCashDrawer(printer));
-        QVERIFY(openCashDrawer(printer));
+        QVERIFY(kicked(printer));
+        QVERIFY(kicked(printer));
         QCOMPARE(readBytes(device), KICK + KICK);
         QVERIFY(!QFile::exists(m_dir->appPath("lp.input")));
+    }
+
+    // Nobody waits for the queue program: the call returns while it still runs, and the outcome
+    // comes from the event loop once it has ended.
+    void queueJobDoesNotBlockTheCaller()
+    {
+        FakeDeviceCatalog catalog({ QStringLiteral("Receipt80") });
+        useStubSpooler(0, 1);
+        int outcomes = 0;
+        bool sent = false;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(openCashDrawer(QStringLiteral("Receipt80"), [&](bool ok) {
+            ++outcomes;
+            sent = ok;
+        }));
+        QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(outcomes, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(outcomes, 1, 10000);
+        QVERIFY(sent);
+        QVERIFY(clock.elapsed() >= 1000);
+        QCOMPARE(readBytes(m_dir->appPath("lp.input")), KICK);
+        QTest::qWait(50);
+        QCOMPARE(outcomes, 1);
     }
 
     void missingDeviceFileIsNotCreated()
@@ -186,11 +212,30 @@ private slots:
         Deploy::setValue(QStringLiteral("rawDevice/Receipt80"), device);
         QTest::ignoreMessage(
             QtCriticalMsg, QRegularExpression(QStringLiteral("设备文件.*无法打开")));
-        QCOMPARE(printRaw(QStringLiteral("Receipt80"), KICK), 0);
+        QCOMPARE(printed(QStringLiteral("Receipt80"), KICK), 0);
         QVERIFY(!QFile::exists(device));
     }
 
 private:
+    // Runs the job and waits for its outcome: 1 when the printer took every byte, else 0.
+    int printed(const QString &printer, const QByteArray &bytes)
+    {
+        std::optional<bool> outcome;
+        if (!printRaw(printer, bytes, [&outcome](bool ok) { outcome = ok; }))
+            return outcome ? -1 : 0; // a refused job reports nothing
+        if (!QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000))
+            return -2; // never told
+        return *outcome ? 1 : 0;
+    }
+    // The drawer kick, waited for: whether the printer took it.
+    bool kicked(const QString &printer)
+    {
+        std::optional<bool> outcome;
+        if (!openCashDrawer(printer, [&outcome](bool ok) { outcome = ok; }))
+            return false;
+        return QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 30000) && *outcome;
+    }
+
     void capture(bool answer)
     {
         Platform::setWriteRawToPrinterFunction(
@@ -200,25 +245,28 @@ private:
             });
     }
 
-    void writeStubSpooler(int exitCode)
+    // The stub spooler; it takes seconds before it reads its input when asked to.
+    void writeStubSpooler(int exitCode, int seconds = 0)
     {
         const QString path = m_dir->appPath("lp");
         writeText(path,
             QStringLiteral("#!/bin/sh\n"
                            "dir=$(dirname \"$0\")\n"
                            "printf '%s\\n' \"$@\" > \"$dir/lp.args\"\n"
+                           "sleep %2\n"
                            "cat > \"$dir/lp.input\"\n"
                            "exit %1\n")
                 .arg(exitCode)
+                .arg(seconds)
                 .toUtf8());
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     // The stub named as the spooler in pos.ini, read the way start-up reads it.
-    void useStubSpooler(int exitCode)
+    void useStubSpooler(int exitCode, int seconds = 0)
     {
-        writeStubSpooler(exitCode);
+        writeStubSpooler(exitCode, seconds);
         writeText(m_dir->appPath("pos.ini"),
             QStringLiteral("[print]\nlpProgram=%1\n").arg(m_dir->appPath("lp")).toUtf8());
         Deploy::load();

@@ -400,6 +400,12 @@ private slots:
 
         auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
             [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
+                // The cloud's card number comes in the background; the cashier goes on once
+                // it shows.
+                if (!QTest::qWaitFor([dialog] {
+                        return !dialog->findChild<QLineEdit *>("ledt_number")->text().isEmpty();
+                    }))
+                    answer.failure = QStringLiteral("no card number showed");
                 dialog->findChild<QLineEdit *>("ledt_name")->setText("新会员");
                 dialog->findChild<QComboBox *>("cb_level")->setCurrentIndex(1);
                 dialog->findChild<QComboBox *>("cb_source")->setCurrentIndex(1);
@@ -454,6 +460,12 @@ private slots:
 
         auto form = DialogDriver::onModal<POS_Dlg_VIP_New_Create>(
             [](POS_Dlg_VIP_New_Create *dialog, DialogDriver::Answer &answer) {
+                // The cloud's card number comes in the background; the cashier goes on once
+                // it shows.
+                if (!QTest::qWaitFor([dialog] {
+                        return !dialog->findChild<QLineEdit *>("ledt_number")->text().isEmpty();
+                    }))
+                    answer.failure = QStringLiteral("no card number showed");
                 dialog->findChild<QComboBox *>("cb_level")->setCurrentIndex(1);
                 dialog->findChild<QComboBox *>("cb_source")->setCurrentIndex(1);
                 QTest::mouseClick(

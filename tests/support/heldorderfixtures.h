@@ -15,4 +15,9 @@ namespace HeldOrderFixtures {
 bool hold(qint64 number, const QString &userId, const QString &shift,
     const QVector<OrderLineCreateRequest> &lines, const NativeMember &member = NativeMember());
 
+// A sample order held as above: 可乐<number> at 3.50 twice and 薯片 at 9.99 once, with a member of
+// that id ("会员<id>") when one is given.
+bool holdSample(qint64 number, const QString &userId, const QString &shift,
+    const QString &memberId = QString());
+
 } // namespace HeldOrderFixtures

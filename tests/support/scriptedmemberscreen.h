@@ -37,10 +37,14 @@ public:
         sent.push_back({ method, params, waitText });
         return next();
     }
-    MemberCall callQuietly(const QString &method, const QJsonObject &params) override
+    // Answers a quiet call at once, before it returns.
+    void callQuietly(const QString &method, const QJsonObject &params,
+        std::function<void(const MemberCall &call)> done) override
     {
         sent.push_back({ method, params, QString() });
-        return next();
+        const MemberCall answer = next();
+        if (done)
+            done(answer);
     }
 
     QStringList methods() const
