@@ -3,6 +3,7 @@
 // the storage error of a locked table.
 #include "cart/HeldOrderList.h"
 #include "storage/SqlConnection.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 #include "support/heldorderfixtures.h"
 #include "support/tempappdir.h"
@@ -107,7 +108,7 @@ private slots:
         const quint64 id = held().first().id;
         posDbConnection().setBusyTimeout(100);
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         QVERIFY(other.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QString error;
         QVERIFY(!HeldOrderList::remove(id, &error));
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(seed(5));
         posDbConnection().setBusyTimeout(100);
         SqlConnection other;
-        QVERIFY(other.openPosDb());
+        QVERIFY(openPosDb(other));
         QVERIFY(other.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         QString error;
         QVERIFY(HeldOrderList::entries("EARLY", USER, &error).isEmpty());
