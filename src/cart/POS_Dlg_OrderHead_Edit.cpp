@@ -167,10 +167,10 @@ void POS_Dlg_OrderHead_Edit::slot_btnCheck_released()
 
 void POS_Dlg_OrderHead_Edit::on_ledt_input_returnPressed()
 {
-    const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
+    const CloudResult reply = CouponEntry::find(ui->ledt_input);
     const PosSession *session = PosSession::instance();
-    const Coupons::Lookup lookup = session ? Coupons::orderLookup(*session, reply.failed,
-                                       reply.result, CouponEntry::shownCoupons(couponButtons))
+    const Coupons::Lookup lookup = session ? Coupons::orderLookup(*session, !reply.ok(),
+                                       reply.result(), CouponEntry::shownCoupons(couponButtons))
                                            : Coupons::Lookup();
     CouponEntry::apply(lookup, ui->ledt_input,
         [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });

@@ -51,6 +51,13 @@ void showMessage(const QString &title, const QString &text)
     POS_Dlg_Message(title, text, QPixmap(), nullptr).show(POS_Dlg_Message::Yes, true);
 }
 
+// Why a call failed, never empty: the cloud's message, or that the cloud could not be reached.
+QString failureText(const CloudResult &call)
+{
+    return call.errorMessage.isEmpty() ? QStringLiteral("无法连接服务器,请检查网络后重试!")
+                                       : call.errorMessage;
+}
+
 // Rights codes and the like: each element as text, in order.
 QStringList textsOf(const QJsonArray &array)
 {
@@ -276,21 +283,9 @@ bool POS_Dlg_Login::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-POS_Dlg_Login::CloudReply POS_Dlg_Login::callCloud(
-    const ApiRequest &request, const QString &waitText)
+CloudResult POS_Dlg_Login::callCloud(const ApiRequest &request, const QString &waitText)
 {
-    POS_Dlg_Http dialog(request.method, request.params, waitText, true, nullptr);
-    CloudReply reply;
-    const int code = dialog.execPost(0);
-    reply.ok = code == 0;
-    reply.response = dialog.getHttp()->response();
-    reply.result = dialog.getHttp()->result();
-    reply.error = dialog.getHttp()->errorMessage();
-    reply.unreadable = code == -1 && reply.error.isEmpty()
-        && !QJsonDocument::fromJson(dialog.getHttp()->replyBytes()).isNull();
-    if (!reply.ok && reply.error.isEmpty())
-        reply.error = QStringLiteral("无法连接服务器,请检查网络后重试!");
-    return reply;
+    return callWithWaitingDialog(request.method, request.params, waitText);
 }
 
 void POS_Dlg_Login::loginOnline()
@@ -304,15 +299,15 @@ void POS_Dlg_Login::loginOnline()
     loginRequest.setUserAccount(parts.userAccount);
     loginRequest.setPassword(digest);
     loginRequest.setTenantNumber(parts.tenantNumber);
-    const CloudReply login = callCloud(loginRequest, QStringLiteral("登录中"));
-    if (!login.ok && !login.unreadable) {
-        showMessage(QStringLiteral("登录错误"), login.error);
+    const CloudResult login = callCloud(loginRequest, QStringLiteral("登录中"));
+    if (!login.ok() && !login.unreadable()) {
+        showMessage(QStringLiteral("登录错误"), failureText(login));
         return;
     }
     // Only a reply with the user's passport is a login the cloud accepted; anything else would
     // go on without a user and keep the typed, unchecked password for offline use.
     Passport passport;
-    if (!login.ok || !usableLoginPassport(login.response, &passport)) {
+    if (!login.ok() || !usableLoginPassport(login.response, &passport)) {
         showMessage(QStringLiteral("登录错误"), INVALID_LOGIN_REPLY);
         return;
     }
@@ -330,12 +325,12 @@ void POS_Dlg_Login::loginOnline()
     PosDetailGetByDeviceIdRequest detailRequest;
     detailRequest.setDeviceId(terminalDeviceId());
     detailRequest.setToken(terminalToken());
-    const CloudReply detail = callCloud(detailRequest, QUERYING_POS);
+    const CloudResult detail = callCloud(detailRequest, QUERYING_POS);
     const PosDetail fresh(detail.response);
-    if (!detail.ok || idValue(fresh.getPos().getId()) == 0) {
+    if (!detail.ok() || idValue(fresh.getPos().getId()) == 0) {
         showMessage(QStringLiteral("错误"),
             QStringLiteral("请尝试重新登录\n")
-                + (detail.ok ? QStringLiteral("云端未返回本机POS信息") : detail.error));
+                + (detail.ok() ? QStringLiteral("云端未返回本机POS信息") : failureText(detail)));
         return;
     }
     app->setPosDetail(fresh);
@@ -445,9 +440,9 @@ void POS_Dlg_Login::loadCouponDefinitions()
 {
     CouponDefinitionFindRequest request;
     request.setPageSize(QStringLiteral("0"));
-    const CloudReply reply = callCloud(request, QUERYING_POS);
+    const CloudResult reply = callCloud(request, QUERYING_POS);
     // Without an answer the definitions held before stay.
-    if (reply.ok)
+    if (reply.ok())
         POS_App::instance()->setCouponDefinitions(
-            JsonField::recordList<CouponDefinition>(reply.result));
+            JsonField::recordList<CouponDefinition>(reply.result()));
 }

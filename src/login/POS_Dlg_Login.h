@@ -6,6 +6,8 @@
 // It never closes otherwise: its exit button ends the process.
 #pragma once
 
+#include "api/CloudResult.h"
+
 #include <QDialog>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -58,18 +60,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // The outcome of one cloud call behind the waiting dialog.
-    struct CloudReply
-    {
-        bool ok = false;
-        QJsonObject response;
-        QJsonArray result;
-        QString error; // never empty after a failure
-        // The cloud answered JSON that is no answer to the call: not an object, or a refusal
-        // without its message.
-        bool unreadable = false;
-    };
-    static CloudReply callCloud(const ApiRequest &request, const QString &waitText);
+    // One cloud call behind the waiting dialog.
+    static CloudResult callCloud(const ApiRequest &request, const QString &waitText);
 
     void startReachabilityChecks();
     void layoutWidgets(int width, int height);

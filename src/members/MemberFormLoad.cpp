@@ -29,7 +29,7 @@ template<typename Record>
 std::optional<QVector<Record>> fetchList(
     MemberFormScreen &screen, const ApiRequest &request, const QString &key, const QString &failure)
 {
-    const MemberCall call
+    const CloudResult call
         = screen.callCloud(request.method, request.toJsonObject(), LIST_WAIT_TEXT);
     const QVector<Record> records
         = call.ok() ? Record::fromJsonArray(call.response.value(key).toArray()) : QVector<Record>();
@@ -54,7 +54,7 @@ std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen)
     if (RECHARGE_RULE_CACHE.hasId() && MemberFormRules::isNonZeroId(RECHARGE_RULE_CACHE.getId()))
         return RECHARGE_RULE_CACHE;
     const RechargeRuleGetRequest request;
-    const MemberCall call = screen.callCloud(
+    const CloudResult call = screen.callCloud(
         request.method, request.toJsonObject(), QStringLiteral("会员充值信息获取中……"));
     if (!call.ok()) {
         POS_LOG(memberCallFailure(QStringLiteral("会员充值规则获取失败"), call));
@@ -107,7 +107,7 @@ QString peekNextCardNumber(MemberFormScreen &screen)
         return QString();
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(true);
-    const MemberCall call = screen.callQuietly(request.method, request.toJsonObject());
+    const CloudResult call = screen.callQuietly(request.method, request.toJsonObject());
     if (!call.ok())
         return QString();
     const QString number = NextMemberNumber(call.response).getSeqNumber();
@@ -119,7 +119,7 @@ std::optional<QString> takeNextCardNumber(MemberFormScreen &screen)
 {
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(false);
-    const MemberCall call = screen.callQuietly(request.method, request.toJsonObject());
+    const CloudResult call = screen.callQuietly(request.method, request.toJsonObject());
     const QString number = call.ok() ? NextMemberNumber(call.response).getSeqNumber() : QString();
     if (number.isEmpty())
         return std::nullopt;

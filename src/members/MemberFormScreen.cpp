@@ -7,7 +7,7 @@
 
 MemberFormScreen::~MemberFormScreen() = default;
 
-QString memberCallFailure(const QString &what, const MemberCall &call)
+QString memberCallFailure(const QString &what, const CloudResult &call)
 {
     return what + QLatin1Char(':') + logExcerpt(QString::fromUtf8(call.replyBytes));
 }
@@ -23,32 +23,15 @@ void DialogMemberScreen::showMessageWithPicture(
     POS_Dlg_Message(title, text, QPixmap(picture)).show(POS_Dlg_Message::Ok, true);
 }
 
-namespace {
-
-MemberCall callOf(const POS_Http &http, int code)
-{
-    MemberCall call;
-    call.code = code;
-    call.errorMessage = http.errorMessage();
-    call.response = http.response();
-    call.replyBytes = http.replyBytes();
-    call.errorCount = http.errorCount();
-    return call;
-}
-
-} // namespace
-
-MemberCall DialogMemberScreen::callCloud(
+CloudResult DialogMemberScreen::callCloud(
     const QString &method, const QJsonObject &params, const QString &waitText)
 {
-    POS_Dlg_Http wait(method, params, waitText, true);
-    const int code = wait.execPost(0);
-    return callOf(*wait.getHttp(), code);
+    return callWithWaitingDialog(method, params, waitText);
 }
 
-MemberCall DialogMemberScreen::callQuietly(const QString &method, const QJsonObject &params)
+CloudResult DialogMemberScreen::callQuietly(const QString &method, const QJsonObject &params)
 {
     POS_Http http(method, params);
     const int code = http.post(true);
-    return callOf(http, code);
+    return CloudResult::of(http, code);
 }

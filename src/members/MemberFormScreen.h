@@ -3,21 +3,11 @@
 // implements it with the real dialogs; the tests script it.
 #pragma once
 
+#include "api/CloudResult.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
-
-// What one cloud call gave.
-struct MemberCall
-{
-    int code = 0; // POS_Http's result code; -1 also when the waiting dialog was closed
-    QString errorMessage; // the cloud's message of a refusal
-    QJsonObject response; // the reply object of a success
-    QByteArray replyBytes; // the reply as received
-    int errorCount = 0; // entries in the reply's "errors"
-
-    bool ok() const { return code == 0; }
-};
 
 class MemberFormScreen
 {
@@ -30,11 +20,11 @@ public:
         const QString &title, const QString &text, const QString &picture)
         = 0;
     // The call through the closable waiting dialog showing the text.
-    virtual MemberCall callCloud(
+    virtual CloudResult callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText)
         = 0;
     // The call without a waiting dialog (a short one the cashier need not see).
-    virtual MemberCall callQuietly(const QString &method, const QJsonObject &params) = 0;
+    virtual CloudResult callQuietly(const QString &method, const QJsonObject &params) = 0;
 };
 
 // The till's own: the message dialog and the waiting dialog of the cloud calls.
@@ -44,10 +34,10 @@ public:
     void showMessage(const QString &title, const QString &text) override;
     void showMessageWithPicture(
         const QString &title, const QString &text, const QString &picture) override;
-    MemberCall callCloud(
+    CloudResult callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText) override;
-    MemberCall callQuietly(const QString &method, const QJsonObject &params) override;
+    CloudResult callQuietly(const QString &method, const QJsonObject &params) override;
 };
 
 // A failed call's log line: what failed, ":", the reply as received (shortened when long).
-QString memberCallFailure(const QString &what, const MemberCall &call);
+QString memberCallFailure(const QString &what, const CloudResult &call);

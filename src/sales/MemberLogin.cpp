@@ -92,8 +92,7 @@ MemberLogin::Outcome MemberLogin::login(const std::optional<NativeMember> &regis
     MembersSearchRequest search;
     search.setType(QStringLiteral("ALL"));
     search.setKeyword(keyword);
-    const MemberScreen::Call found
-        = m_screen.callCloud(search, QStringLiteral("会员信息获取中……"), true);
+    const CloudResult found = m_screen.callCloud(search, QStringLiteral("会员信息获取中……"), true);
     if (!found.ok())
         return refuse();
 
@@ -154,7 +153,7 @@ MemberLogin::Outcome MemberLogin::refuse()
 bool MemberLogin::passwordAccepted(const NativeMember &member)
 {
     using Verdict = TransactionPasswordVerifyRequest::Verdict;
-    const auto verdictOf = [](const MemberScreen::Call &call) {
+    const auto verdictOf = [](const CloudResult &call) {
         return TransactionPasswordVerifyRequest::judge(call.code, call.errorMessage, call.response);
     };
 
@@ -213,7 +212,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
 {
     MemberDetailGetRequest detailRequest;
     detailRequest.setId(member.getId());
-    const MemberScreen::Call detail
+    const CloudResult detail
         = m_screen.callCloud(detailRequest, QStringLiteral("会员详细信息获取中……"), true);
     if (!detail.ok()) {
         member = NativeMember(QJsonObject());
@@ -227,7 +226,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
                                                 "如果优惠券仍无法使用，请联系管理员"));
             CouponDefinitionFindRequest definitions;
             definitions.setPageSize(QStringLiteral("0"));
-            const MemberScreen::Call found
+            const CloudResult found
                 = m_screen.callCloud(definitions, QStringLiteral("优惠券基础数据更新中……"), false);
             if (found.ok())
                 app->setCouponDefinitions(JsonField::recordList<CouponDefinition>(
@@ -241,10 +240,10 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
     if (hasMemberLevel(levelId)) {
         member.setLevel(getMemberLevel(levelId));
     } else {
-        const MemberScreen::Call levels = m_screen.callCloud(
+        const CloudResult levels = m_screen.callCloud(
             MemberLevelListGetRequest(), QStringLiteral("会员等级获取中……"), false);
         if (!levels.ok()) {
-            POS_LOG_TIGHT(QStringLiteral(":") + levels.replyText);
+            POS_LOG_TIGHT(QStringLiteral(":") + levels.replyText());
             return member;
         }
         setMemberLevels(JsonField::recordList<MemberLevel>(
@@ -255,10 +254,10 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
     if (idValue(POINT_RULE_CACHE.getId()) != 0) {
         member.setPointRule(POINT_RULE_CACHE);
     } else {
-        const MemberScreen::Call rule = m_screen.callCloud(
+        const CloudResult rule = m_screen.callCloud(
             PointRuleGetRequest(), QStringLiteral("会员积分规则获取中……"), false);
         if (!rule.ok()) {
-            POS_LOG_TIGHT(QStringLiteral(":") + rule.replyText);
+            POS_LOG_TIGHT(QStringLiteral(":") + rule.replyText());
             return member;
         }
         POINT_RULE_CACHE = PointRule(rule.response.value(QStringLiteral("pointRule")).toObject());

@@ -49,14 +49,10 @@ bool SalesMemberScreen::askYesNo(const QString &text)
         == POS_Dlg_Message::Yes;
 }
 
-MemberScreen::Call SalesMemberScreen::callCloud(
+CloudResult SalesMemberScreen::callCloud(
     const ApiRequest &request, const QString &waitText, bool showFailure)
 {
-    POS_Dlg_Http wait(request.method, request.toJsonObject(), waitText, true);
-    Call call;
-    call.code = wait.execPost(showFailure ? 1 : 0);
-    call.errorMessage = wait.getHttp()->errorMessage();
-    call.response = wait.getHttp()->response();
-    call.replyText = wait.getHttp()->replyText();
-    return call;
+    WaitingCall how;
+    how.keepFailureShown = showFailure;
+    return callWithWaitingDialog(request.method, request.toJsonObject(), waitText, how);
 }

@@ -205,6 +205,33 @@ SqlResult PosOrderTable::insertNumbered(
     return result;
 }
 
+namespace {
+
+int g_storeBusyTimeoutMs = 0;
+
+} // namespace
+
+void PosOrderTable::setStoreBusyTimeoutMs(int ms)
+{
+    g_storeBusyTimeoutMs = qMax(0, ms);
+}
+
+SqlResult PosOrderTable::storeNumbered(const QDate &day,
+    const std::function<void(PosOrderTable &orders, const QString &number)> &fillRow,
+    QString *number)
+{
+    number->clear();
+    SqlConnection connection;
+    if (g_storeBusyTimeoutMs > 0)
+        connection.setBusyTimeout(g_storeBusyTimeoutMs);
+    const SqlResult opened = connection.openPosDb();
+    if (!opened)
+        return opened;
+    PosOrderTable orders(connection);
+    return orders.insertNumbered(
+        day, [&](const QString &made) { fillRow(orders, made); }, number);
+}
+
 QJsonArray PosOrderTable::ordersBetween(const DayBounds &days, quint64 salesPersonId)
 {
     const QString trailing = QStringLiteral("order by ORDER_TIME desc");

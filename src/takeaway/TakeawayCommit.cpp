@@ -28,7 +28,6 @@
 namespace {
 
 int g_callTimeoutMs = 20000;
-int g_storeBusyTimeoutMs = 0;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -55,8 +54,8 @@ public:
     {
         POS_Dlg_Message(QStringLiteral("提示"), text).show(POS_Dlg_Message::Yes, true);
     }
-    SaleFinishing::CallResult callCloud(const QString &method, const QJsonObject &params,
-        const QString &waitText, int timeoutMs) override
+    CloudResult callCloud(const QString &method, const QJsonObject &params, const QString &waitText,
+        int timeoutMs) override
     {
         return FinishingScreen(nullptr).callCloud(method, params, waitText, timeoutMs);
     }
@@ -80,11 +79,6 @@ TakeawayCommit::Screen &TakeawayCommit::productionScreen()
 void TakeawayCommit::setCallTimeoutMs(int ms)
 {
     g_callTimeoutMs = ms;
-}
-
-void TakeawayCommit::setStoreBusyTimeoutMs(int ms)
-{
-    g_storeBusyTimeoutMs = qMax(0, ms);
 }
 
 TakeawayCommit::TakeawayCommit(Screen &screen, const OrderLineCreateRequest &packingLine)
@@ -327,15 +321,6 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
 bool TakeawayCommit::store(
     const TakeawayOrder &order, const QString &fmId, qint64 id, QString *error)
 {
-    // One unit of work on a connection of its own, with its own busy timeout.
-    SqlConnection connection;
-    if (g_storeBusyTimeoutMs > 0)
-        connection.setBusyTimeout(g_storeBusyTimeoutMs);
-    SqlResult result = connection.openPosDb();
-    if (!result) {
-        *error = result.text();
-        return false;
-    }
     const QString user = userId();
     const QDateTime now = PosClock::now();
     const QString time = now.toString(TIME_FORMAT);
@@ -343,8 +328,7 @@ bool TakeawayCommit::store(
     head.setDateId(now.date().toString(QStringLiteral("yyyyMMdd")));
     head.setOrderTime(time);
 
-    PosOrderTable orders(connection);
-    const auto fillRow = [&](const QString &number) {
+    const auto fillRow = [&](PosOrderTable &orders, const QString &number) {
         head.setOrderNumber(number);
         QJsonObject content = buildOrderPayload(head, order.lines);
         QVector<PaymentLineCreateRequest> paymentLines = order.paymentLines;
@@ -377,7 +361,7 @@ bool TakeawayCommit::store(
         orders.setText(QStringLiteral("SOURCE_TYPE"), SOURCE_TYPE_ORDER);
     };
     QString number;
-    result = orders.insertNumbered(now.date(), fillRow, &number);
+    const SqlResult result = PosOrderTable::storeNumbered(now.date(), fillRow, &number);
     if (!result)
         *error = result.text();
     return result.ok();

@@ -15,6 +15,7 @@
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
 #include "session/session.h"
+#include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
 #include "support/checkoutfixtures.h"
@@ -133,7 +134,7 @@ private slots:
             { "userId", "501" }, { "userName", "李四" }, { "tenantNumber", "1001" } }));
         app->setRights({});
         useShop({ "CASH" });
-        ReturnWriter::setBusyTimeoutMs(0);
+        PosOrderTable::setStoreBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -448,7 +449,7 @@ private slots:
     void databaseLocked()
     {
         ringUp();
-        ReturnWriter::setBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         SqlConnection other;
         QVERIFY(other.openPosDb());
         other.setBusyTimeout(0);
