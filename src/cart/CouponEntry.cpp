@@ -1,7 +1,6 @@
 #include "cart/CouponEntry.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "dialogs/POS_Dlg_Message.h"
 
 #include <QLineEdit>

@@ -1,13 +1,11 @@
 #include "checkout/FinishingScreen.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "checkout/DimmingLayer.h"
 #include "checkout/POS_Dlg_Order_Detail.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "session/SalesScreenServices.h"
 
-#include <QTimer>
 #include <QWidget>
 
 FinishingScreen::FinishingScreen(QWidget *checkout)

@@ -1,7 +1,6 @@
 #include "dialogs/rights.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "core/credentials.h"
 #include "dialogs/POS_Dlg_Input2.h"
 #include "dialogs/POS_Dlg_Message.h"

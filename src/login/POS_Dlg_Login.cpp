@@ -28,7 +28,6 @@
 #include "storage/PosUserTable.h"
 #include "ui_POS_Dlg_Login.h"
 
-#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,6 @@
 #include "sales/SalesMemberScreen.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "dialogs/OnlineCheck.h"
 #include "dialogs/POS_Dlg_Input.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"

@@ -58,8 +58,8 @@ private slots:
         const QString synced = QStringLiteral("数据已经同步完成");
 
         // The cloud took the order: its id of at least six digits, not zero.
-        addReply("order id", SUCCESS, R"({"id":"1234567890123"})", Verdict::Accepted,
-            Verdict::Accepted);
+        addReply(
+            "order id", SUCCESS, R"({"id":"1234567890123"})", Verdict::Accepted, Verdict::Accepted);
         addReply("order id of six digits", SUCCESS, R"({"id":"100000","result":[]})",
             Verdict::Accepted, Verdict::Accepted);
 
@@ -90,8 +90,8 @@ private slots:
         addReply("empty object", SUCCESS, "{}", Verdict::Refused, Verdict::Unknown, true);
         addReply("id of five digits", SUCCESS, R"({"id":"12345"})", Verdict::Refused,
             Verdict::Unknown, true);
-        addReply("id zero", SUCCESS, R"({"id":"000000"})", Verdict::Refused, Verdict::Unknown,
-            true);
+        addReply(
+            "id zero", SUCCESS, R"({"id":"000000"})", Verdict::Refused, Verdict::Unknown, true);
         addReply("id as a JSON number", SUCCESS, R"({"id":1234567})", Verdict::Refused,
             Verdict::Unknown, true);
         addReply("id not a number", SUCCESS, R"({"id":"12345a7"})", Verdict::Refused,
