@@ -43,10 +43,12 @@ public:
     {
         return { true, head, lines, QString() };
     }
-    SaleFinishing::CallResult callCloud(
-        const QString &, const QJsonObject &, const QString &, int) override
+    CloudResult callCloud(const QString &, const QJsonObject &, const QString &, int) override
     {
-        return { -1, QStringLiteral("no cloud"), QByteArray() };
+        CloudResult result;
+        result.code = -1;
+        result.errorMessage = QStringLiteral("no cloud");
+        return result;
     }
     void activateCheckout() override { }
     void activateSalesScreen() override { }

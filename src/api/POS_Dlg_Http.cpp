@@ -4,6 +4,8 @@
 #include "ui_POS_Dlg_Http.h"
 
 #include <QMovie>
+#include <QNetworkReply>
+#include <QTimer>
 
 POS_Dlg_Http::POS_Dlg_Http(const QString &method, const QJsonObject &params, const QString &message,
     bool closable, QWidget *parent)
@@ -82,3 +84,21 @@ void POS_Dlg_Http::finish(int result)
 void POS_Dlg_Http::accept() { }
 
 void POS_Dlg_Http::reject() { }
+
+CloudResult callWithWaitingDialog(const QString &method, const QJsonObject &params,
+    const QString &waitText, const WaitingCall &how)
+{
+    POS_Dlg_Http wait(method, params, waitText, how.closable);
+    // Aborting the reply ends the call with a network code, which ends the waiting dialog.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &wait, [&wait] {
+        if (QNetworkReply *reply = wait.getHttp()->getReply())
+            reply->abort();
+    });
+    if (how.timeoutMs > 0)
+        limit.start(how.timeoutMs);
+    const int code = wait.execPost(how.keepFailureShown ? 1 : 0);
+    limit.stop();
+    return CloudResult::of(*wait.getHttp(), code);
+}

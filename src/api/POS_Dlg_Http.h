@@ -10,6 +10,8 @@
 // dialog goes, a call still running is aborted and freed with it.
 #pragma once
 
+#include "api/CloudResult.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QString>
@@ -56,3 +58,20 @@ private:
     bool waiting = false;
     std::unique_ptr<Ui::POS_Dlg_Http_Class> ui;
 };
+
+// How a screen waits for one cloud call.
+struct WaitingCall
+{
+    // The cashier may close the wait; the call then gives -1 and its late reply is ignored.
+    bool closable = true;
+    // After a failure the dialog stays open with the cloud's message until it is closed (mode 1).
+    bool keepFailureShown = false;
+    // Above 0: the call is given up after this many milliseconds, with a network code, sooner
+    // than the installation's own limit of a call.
+    int timeoutMs = 0;
+};
+
+// The one way a screen makes a cloud call: the waiting dialog with the text, from the post until
+// the reply is judged (or the wait is closed or given up).
+CloudResult callWithWaitingDialog(const QString &method, const QJsonObject &params,
+    const QString &waitText, const WaitingCall &how = WaitingCall());

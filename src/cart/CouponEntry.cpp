@@ -1,7 +1,6 @@
 #include "cart/CouponEntry.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "dialogs/POS_Dlg_Message.h"
 
 #include <QLineEdit>
@@ -11,16 +10,13 @@ namespace CouponEntry {
 
 const char COUPON_PROPERTY[] = "PROPERTY_COUPON_DEFINITION";
 
-Reply find(const QLineEdit *entry)
+CloudResult find(const QLineEdit *entry)
 {
     const CouponEntityFindRequest request = Coupons::findRequest(entry->text());
-    POS_Dlg_Http wait(
-        request.method, request.toJsonObject(), QStringLiteral("优惠券查询中……"), true);
-    Reply reply;
-    reply.failed = wait.execPost(1) != 0;
-    if (!reply.failed)
-        reply.result = wait.getHttp()->result();
-    return reply;
+    WaitingCall how;
+    how.keepFailureShown = true;
+    return callWithWaitingDialog(
+        request.method, request.toJsonObject(), QStringLiteral("优惠券查询中……"), how);
 }
 
 QVector<CouponDefinition> shownCoupons(const QList<QPushButton *> &buttons)

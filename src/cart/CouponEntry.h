@@ -2,6 +2,7 @@
 // and carrying out what the lookup decided. The decisions themselves are Coupons' (no widgets).
 #pragma once
 
+#include "api/CloudResult.h"
 #include "cart/Coupons.h"
 
 #include <QJsonArray>
@@ -17,15 +18,9 @@ namespace CouponEntry {
 // The name of the coupon buttons' property that holds their coupon.
 extern const char COUPON_PROPERTY[];
 
-struct Reply
-{
-    bool failed = true; // the waiting dialog has shown why
-    QJsonArray result;
-};
-
 // Looks the entry's number up in the cloud ("优惠券查询中……"); a failure stays on screen until the
 // cashier closes it.
-Reply find(const QLineEdit *entry);
+CloudResult find(const QLineEdit *entry);
 
 // The coupons the buttons hold, in button order.
 QVector<CouponDefinition> shownCoupons(const QList<QPushButton *> &buttons);

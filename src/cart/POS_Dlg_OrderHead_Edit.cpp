@@ -164,9 +164,9 @@ void POS_Dlg_OrderHead_Edit::slot_btnCheck_released()
 
 void POS_Dlg_OrderHead_Edit::on_ledt_input_returnPressed()
 {
-    const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
-    const Coupons::Lookup lookup = Coupons::orderLookup(PosSession::current(), reply.failed,
-        reply.result, CouponEntry::shownCoupons(couponButtons));
+    const CloudResult reply = CouponEntry::find(ui->ledt_input);
+    const Coupons::Lookup lookup = Coupons::orderLookup(PosSession::current(), !reply.ok(),
+        reply.result(), CouponEntry::shownCoupons(couponButtons));
     CouponEntry::apply(lookup, ui->ledt_input,
         [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });
 }

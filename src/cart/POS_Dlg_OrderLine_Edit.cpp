@@ -184,9 +184,9 @@ void POS_Dlg_OrderLine_Edit::slot_buttonGroup_buttonClicked(QAbstractButton *but
 
 void POS_Dlg_OrderLine_Edit::on_ledt_input_returnPressed()
 {
-    const CouponEntry::Reply reply = CouponEntry::find(ui->ledt_input);
+    const CloudResult reply = CouponEntry::find(ui->ledt_input);
     const Coupons::Lookup lookup
-        = Coupons::lineLookup(PosSession::current(), reply.failed, reply.result,
+        = Coupons::lineLookup(PosSession::current(), !reply.ok(), reply.result(),
             CouponEntry::shownCoupons(couponButtons), editor->cartLines(), editor->originalLine());
     CouponEntry::apply(lookup, ui->ledt_input,
         [this](const CouponDefinition &coupon) { addCouponButton(coupon, true); });

@@ -1,13 +1,11 @@
 #include "checkout/FinishingScreen.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "checkout/DimmingLayer.h"
 #include "checkout/POS_Dlg_Order_Detail.h"
 #include "dialogs/POS_Dlg_Message.h"
 #include "session/SalesScreenServices.h"
 
-#include <QTimer>
 #include <QWidget>
 
 FinishingScreen::FinishingScreen(QWidget *checkout)
@@ -37,25 +35,14 @@ SaleFinishing::SummaryResult FinishingScreen::runSummary(const OrderHeadCreateRe
     return result;
 }
 
-SaleFinishing::CallResult FinishingScreen::callCloud(
+CloudResult FinishingScreen::callCloud(
     const QString &method, const QJsonObject &params, const QString &waitText, int timeoutMs)
 {
-    POS_Dlg_Http wait(method, params, waitText, false);
-    // The call's own limit is the installation's; finishing gives up sooner. Aborting the reply
-    // ends the call with a network code, which ends the waiting dialog.
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &wait, [&wait] {
-        if (QNetworkReply *reply = wait.getHttp()->getReply())
-            reply->abort();
-    });
-    limit.start(timeoutMs);
-    SaleFinishing::CallResult result;
-    result.code = wait.execPost(0);
-    limit.stop();
-    result.errorMessage = wait.getHttp()->errorMessage();
-    result.replyBytes = wait.getHttp()->replyBytes();
-    return result;
+    // The call's own limit is the installation's; finishing gives up sooner.
+    WaitingCall how;
+    how.closable = false;
+    how.timeoutMs = timeoutMs;
+    return callWithWaitingDialog(method, params, waitText, how);
 }
 
 void FinishingScreen::activateCheckout()

@@ -18,8 +18,8 @@ public:
     SaleFinishing::SummaryResult runSummary(const OrderHeadCreateRequest &head,
         const QVector<OrderLineCreateRequest> &lines, const PaymentHeadRecord &paymentHead,
         const QVector<PaymentLineCreateRequest> &paymentLines, const NativeMember &member) override;
-    SaleFinishing::CallResult callCloud(const QString &method, const QJsonObject &params,
-        const QString &waitText, int timeoutMs) override;
+    CloudResult callCloud(const QString &method, const QJsonObject &params, const QString &waitText,
+        int timeoutMs) override;
     void activateCheckout() override;
     void activateSalesScreen() override;
 

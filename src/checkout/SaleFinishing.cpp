@@ -27,13 +27,9 @@ namespace {
 
 const QString ORDER_HEAD = QStringLiteral("orderHeadCreateRequest");
 const QString ORDER_LINES = QStringLiteral("orderLineCreateRequestList");
-const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QString UPLOAD_FAILED = QStringLiteral("订单提交失败，请重新付款或者再次点击结账完成！\n");
-// The upload queue's limit of automatic attempts: a row at it is sent only by a person's choice.
-const int AUTOMATIC_ATTEMPTS = 3;
 
 int g_callTimeoutMs = 20000;
-int g_storeBusyTimeoutMs = 0;
 
 QString compact(const QJsonObject &object)
 {
@@ -96,15 +92,11 @@ void SaleFinishing::setCallTimeoutMs(int ms)
     g_callTimeoutMs = ms > 0 ? ms : 20000;
 }
 
-void SaleFinishing::setStoreBusyTimeoutMs(int ms)
-{
-    g_storeBusyTimeoutMs = qMax(0, ms);
-}
-
 bool SaleFinishing::hasOrdersAwaitingUpload()
 {
     bool pending = false;
-    const SqlResult asked = PosOrderTable().hasAwaitingUpload(AUTOMATIC_ATTEMPTS, &pending);
+    const SqlResult asked
+        = PosOrderTable().hasAwaitingUpload(OrderUploadReply::AUTOMATIC_ATTEMPTS, &pending);
     if (!asked)
         POS_LOG(QStringLiteral("未同步订单查询失败:") + asked.text());
     return pending;
@@ -267,7 +259,7 @@ bool SaleFinishing::useCoupons(const Sale &sale)
     CouponsUseRequest request;
     request.setOrderId(m_referenceId);
     request.setCouponUseList(entries);
-    const CallResult result = m_screen.callCloud(
+    const CloudResult result = m_screen.callCloud(
         request.method, request.toJsonObject(), QStringLiteral("优惠券提交中……"), g_callTimeoutMs);
     if (result.code != 0) {
         notify(QStringLiteral("优惠券使用失败, 请根据提示重新修改订单！\n") + result.errorMessage);
@@ -279,21 +271,11 @@ bool SaleFinishing::useCoupons(const Sale &sale)
 
 bool SaleFinishing::store(Prepared &order, QString *error)
 {
-    // The row is stored on a connection of its own: one unit of work, with its own busy timeout.
-    SqlConnection connection;
-    if (g_storeBusyTimeoutMs > 0)
-        connection.setBusyTimeout(g_storeBusyTimeoutMs);
-    SqlResult result = openPosDb(connection);
-    if (!result) {
-        *error = result.text();
-        return false;
-    }
-    PosOrderTable orders(connection);
     const QDateTime now = PosClock::now();
     const QString userId = PosSession::current().getPassport().getUserId();
     // Count, number and row in one write transaction: no other connection can store an order of
     // the day in between, so no two orders share a number.
-    const auto fillRow = [&](const QString &number) {
+    const auto fillRow = [&](PosOrderTable &orders, const QString &number) {
         if (number != order.head.getOrderNumber()) {
             // The day changed, or another order was stored since the summary: the row's number
             // holds, in the head and the content alike.
@@ -328,7 +310,7 @@ bool SaleFinishing::store(Prepared &order, QString *error)
             QStringLiteral("CREATION_TIME"), now.toString(BillSummary::ORDER_TIME_FORMAT));
     };
     QString number;
-    result = orders.insertNumbered(now.date(), fillRow, &number);
+    const SqlResult result = PosOrderTable::storeNumbered(now.date(), fillRow, &number);
     if (!result)
         *error = result.text();
     return result.ok();
@@ -360,26 +342,19 @@ SaleFinishing::StoredUpload SaleFinishing::uploadStoredRow(
     upload.params = QJsonObject { { QStringLiteral("referenceId"), referenceId },
         { QStringLiteral("data"), compact(orderContentForUpload(content)) } };
 
-    const CallResult result = call(UPLOAD_METHOD, upload.params, waitText, timeoutMs);
+    const CloudResult result = call(OrderUploadReply::METHOD, upload.params, waitText, timeoutMs);
+    // A success of another shape than the cloud's order id says nothing about the order, which
+    // then waits for the next attempt: deleting it could lose a paid order the cloud has.
+    const OrderUploadReply::Judgement judgement = OrderUploadReply::judge(
+        result.code, result.replyBytes, OrderUploadReply::WithoutOrderId::IsUnknown);
+    if (judgement.withoutOrderId)
+        POS_LOG(QStringLiteral("订单%1上传的应答没有订单号, 结果未知: ").arg(referenceId)
+            + logExcerpt(QString::fromUtf8(result.replyBytes)));
     Upload outcome = Upload::Unknown;
-    QJsonParseError parse;
-    const QJsonDocument reply = QJsonDocument::fromJson(result.replyBytes, &parse);
-    if (result.code == 0) {
-        // Taken only with the cloud's order id; a success of another shape says nothing about
-        // the order, which then waits for the next attempt.
-        if (OrderUploadReply::isTaken(reply.object()))
-            outcome = Upload::Accepted;
-        else
-            POS_LOG(QStringLiteral("订单%1上传的应答没有订单号, 结果未知: ").arg(referenceId)
-                + logExcerpt(QString::fromUtf8(result.replyBytes)));
-    } else if (result.code == -1 && result.errorMessage == OrderUploadReply::ALREADY_SYNCED) {
+    if (judgement.uploaded())
         outcome = Upload::Accepted;
-    } else if (result.code == -1) {
-        // Only an error reply of the cloud's refuses the order; a reply that is not a JSON object
-        // (a proxy's page) says nothing about it.
-        outcome = parse.error == QJsonParseError::NoError && reply.isObject() ? Upload::Refused
-                                                                              : Upload::Unknown;
-    }
+    else if (judgement.verdict == OrderUploadReply::Verdict::Refused)
+        outcome = Upload::Refused;
 
     if (outcome == Upload::Accepted) {
         orders.setInt64(QStringLiteral("IS_SYNC"), 1);
@@ -522,8 +497,9 @@ void SaleFinishing::leaveWithUnknownResult()
 {
     if (!m_kept || !m_payment)
         return;
-    const SqlResult marked = PosOrderTable().markUploadResultUnknown(
-        static_cast<qint64>(m_paymentOrderId), UNKNOWN_RESULT, AUTOMATIC_ATTEMPTS);
+    const SqlResult marked
+        = PosOrderTable().markUploadResultUnknown(static_cast<qint64>(m_paymentOrderId),
+            UNKNOWN_RESULT, OrderUploadReply::AUTOMATIC_ATTEMPTS);
     if (!marked)
         POS_LOG(QStringLiteral("订单%1上传结果未知, 标记失败:").arg(m_referenceId) + marked.text());
     else

@@ -10,10 +10,11 @@
 //     with the error: nothing is uploaded for an order that is not stored, the next press stores
 //     it;
 //   - a member sale is uploaded after it was stored, with the row claimed in the upload registry
-//     so that the sales screen's queue does not send it at the same moment. The cloud's
-//     acceptance (a reply with its order id), or its "数据已经同步完成", marks the row uploaded.
-//     An error reply (the cloud refused the order) removes the row again and leaves the dialog
-//     open. No usable reply leaves the outcome unknown: the row is kept and the order fixed; the
+//     so that the sales screen's queue does not send it at the same moment. The reply is judged
+//     by OrderUploadReply: the cloud's acceptance (a reply with its order id), or its "already
+//     synced", marks the row uploaded. An error reply (the cloud refused the order) removes the
+//     row again and leaves the dialog open. No usable reply, and here also an answer without an
+//     order id, leaves the outcome unknown: the row is kept and the order fixed; the
 //     next press sends the kept row again under the same "referenceId" (no new number, no second
 //     row) until the cloud answers. A cashier who leaves meanwhile ends the sale as a finished
 //     one, the row left to the manual upload, so that the goods cannot be checked out a second
@@ -24,6 +25,7 @@
 // interface, so the class holds no widgets. GUI thread only.
 #pragma once
 
+#include "api/CloudResult.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "records/OrderRecords.h"
 
@@ -43,13 +45,6 @@ public:
         Refused, // the cloud refused it (or the row is gone): the row is deleted
         Unknown, // no usable reply: the row stays for the next attempt
     };
-    // What one cloud call through the waiting dialog gave.
-    struct CallResult
-    {
-        int code = 0; // POS_Http's result code; the time-out of the call gives a network code
-        QString errorMessage; // the cloud's message of a refusal
-        QByteArray replyBytes; // the reply as received (after unwrapping)
-    };
     // What the bill summary gave back.
     struct SummaryResult
     {
@@ -59,7 +54,7 @@ public:
         QString numberSlip;
     };
 
-    using CloudCall = std::function<CallResult(
+    using CloudCall = std::function<CloudResult(
         const QString &method, const QJsonObject &params, const QString &waitText, int timeoutMs)>;
     // What sending a stored row gave.
     struct StoredUpload
@@ -71,9 +66,10 @@ public:
     };
     // Sends the stored POS_ORDER row `rowId` ("api.pos.retail.posSyncOrder.create", its content as
     // stored, under its "referenceId", the row's ID) through `call`. The cloud's acceptance (a
-    // reply with its order id, OrderUploadReply) or its "数据已经同步完成" marks the row
-    // uploaded; a refusal (an error reply of the cloud's) deletes the row unless it was uploaded
-    // meanwhile; anything else leaves it waiting. A row the upload queue sent meanwhile is
+    // reply with its order id) or its "already synced" marks the row uploaded; a refusal (an
+    // error reply of the cloud's) deletes the row unless it was uploaded meanwhile; anything else,
+    // an answer without an order id included (OrderUploadReply::WithoutOrderId::IsUnknown), leaves
+    // it waiting. A row the upload queue sent meanwhile is
     // Accepted without a call. The caller holds the row's claim in the upload registry.
     static StoredUpload uploadStoredRow(
         qint64 rowId, const QString &waitText, int timeoutMs, const CloudCall &call);
@@ -90,7 +86,7 @@ public:
             const QVector<PaymentLineCreateRequest> &paymentLines, const NativeMember &member)
             = 0;
         // The call through the waiting dialog with the text, given up after timeoutMs.
-        virtual CallResult callCloud(const QString &method, const QJsonObject &params,
+        virtual CloudResult callCloud(const QString &method, const QJsonObject &params,
             const QString &waitText, int timeoutMs)
             = 0;
         // Back to the checkout's window after the summary; the sales screen's after finishing.
@@ -165,8 +161,6 @@ public:
     // The limit of the coupon and upload calls (20 s); tests shorten it.
     static int callTimeoutMs();
     static void setCallTimeoutMs(int ms);
-    // The busy timeout of the connection that stores the row; 0 keeps the default.
-    static void setStoreBusyTimeoutMs(int ms);
 
 private:
     struct Prepared

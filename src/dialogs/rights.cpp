@@ -1,7 +1,6 @@
 #include "dialogs/rights.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "core/credentials.h"
 #include "dialogs/POS_Dlg_Input2.h"
 #include "dialogs/POS_Dlg_Message.h"
@@ -18,22 +17,10 @@ bool authorizationEnabled()
     return PosSession::current().getPosDetail().getSetting().getEnableAuthorization();
 }
 
-struct CallResult
-{
-    bool ok = false;
-    QJsonObject response;
-    QString error;
-};
-
 // One call behind the closable waiting dialog; a failure or a closed dialog ends it at once.
-CallResult callCloud(const ApiRequest &request, const QString &waitText)
+CloudResult callCloud(const ApiRequest &request, const QString &waitText)
 {
-    POS_Dlg_Http dialog(request.method, request.params, waitText, true, nullptr);
-    CallResult result;
-    result.ok = dialog.execPost(0) == 0;
-    result.response = dialog.getHttp()->response();
-    result.error = dialog.getHttp()->errorMessage();
-    return result;
+    return callWithWaitingDialog(request.method, request.params, waitText);
 }
 
 void showMessage(const QString &text)
@@ -68,8 +55,8 @@ Passport loginForPassport(const QString &account, const QString &password)
     request.setUserAccount(parts.userAccount);
     request.setPassword(passwordDigest(password));
     request.setTenantNumber(parts.tenantNumber);
-    const CallResult result = callCloud(request, QStringLiteral("登录中..."));
-    if (!result.ok)
+    const CloudResult result = callCloud(request, QStringLiteral("登录中..."));
+    if (!result.ok())
         return Passport();
     return Passport(result.response.value(QStringLiteral("passport")).toObject());
 }
@@ -84,8 +71,8 @@ bool isShopClerk(const QString &userId)
     ClerkFindRequest request;
     request.setUserId(userId);
     request.setShopId(shopId);
-    const CallResult result = callCloud(request, QStringLiteral("正在验证身份..."));
-    return result.ok && !result.response.value(QStringLiteral("result")).toArray().isEmpty();
+    const CloudResult result = callCloud(request, QStringLiteral("正在验证身份..."));
+    return result.ok() && !result.result().isEmpty();
 }
 
 Authorization authorizeOperation(const QString &code)
@@ -110,10 +97,11 @@ Authorization authorizeOperation(const QString &code)
     request.setPassword(passwordDigest(password));
     request.setTenantNumber(session.getPassport().getTenantNumber());
     request.setUserAccount(splitAccount(account).userAccount);
-    const CallResult result = callCloud(request, checkingRights);
-    if (!result.ok) {
+    const CloudResult result = callCloud(request, checkingRights);
+    if (!result.ok()) {
         // A network failure or a closed wait leaves no server text to show.
-        showMessage(result.error.isEmpty() ? QStringLiteral("权限验证失败") : result.error);
+        showMessage(
+            result.errorMessage.isEmpty() ? QStringLiteral("权限验证失败") : result.errorMessage);
         return Authorization::Refused;
     }
     if (!AuthListByLoginResponse(result.response).getResult().contains(code)) {
@@ -150,8 +138,8 @@ bool hasAccountRight(const QString &account, const QString &password, const QStr
     request.setPassword(passwordDigest(password));
     request.setTenantNumber(parts.tenantNumber);
     request.setUserAccount(parts.userAccount);
-    const CallResult result = callCloud(request, checkingRights);
-    if (!result.ok)
+    const CloudResult result = callCloud(request, checkingRights);
+    if (!result.ok())
         return false;
     return isRightGranted(AuthListByLoginResponse(result.response).getResult(), code);
 }

@@ -53,18 +53,22 @@ QString terminalToken()
 
 } // namespace
 
-LoginCloudReply LoginCloudReply::fromCall(int code, const POS_Http &call)
+LoginCloudReply LoginCloudReply::from(const CloudResult &call)
 {
     LoginCloudReply reply;
-    reply.ok = code == 0;
-    reply.response = call.response();
+    reply.ok = call.ok();
+    reply.response = call.response;
     reply.result = call.result();
-    reply.error = call.errorMessage();
-    reply.unreadable = code == -1 && reply.error.isEmpty()
-        && !QJsonDocument::fromJson(call.replyBytes()).isNull();
+    reply.error = call.errorMessage;
+    reply.unreadable = call.unreadable();
     if (!reply.ok && reply.error.isEmpty())
         reply.error = QStringLiteral("无法连接服务器,请检查网络后重试!");
     return reply;
+}
+
+LoginCloudReply LoginCloudReply::fromCall(int code, const POS_Http &call)
+{
+    return from(CloudResult::of(call, code));
 }
 
 LoginFlow::LoginFlow(LoginScreen &screen, PosSession &session)

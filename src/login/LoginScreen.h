@@ -4,6 +4,8 @@
 // own. GUI thread.
 #pragma once
 
+#include "api/CloudResult.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -22,6 +24,8 @@ struct LoginCloudReply
     // its message.
     bool unreadable = false;
 
+    // The login's view of a finished call: the one cloud-call result with its failure text.
+    static LoginCloudReply from(const CloudResult &call);
     // The reply of a finished call with its result code (see POS_Http).
     static LoginCloudReply fromCall(int code, const POS_Http &call);
 };

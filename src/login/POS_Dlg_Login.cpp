@@ -225,9 +225,7 @@ void POS_Dlg_Login::showMessage(const QString &title, const QString &text)
 
 LoginCloudReply POS_Dlg_Login::callCloud(const ApiRequest &request, const QString &waitText)
 {
-    POS_Dlg_Http dialog(request.method, request.params, waitText, true, nullptr);
-    const int code = dialog.execPost(0);
-    return LoginCloudReply::fromCall(code, *dialog.getHttp());
+    return LoginCloudReply::from(callWithWaitingDialog(request.method, request.params, waitText));
 }
 
 bool POS_Dlg_Login::synchroniseGoods()

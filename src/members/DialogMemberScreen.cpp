@@ -15,31 +15,15 @@ void DialogMemberScreen::showMessageWithPicture(
     POS_Dlg_Message(title, text, QPixmap(picture)).show(POS_Dlg_Message::Ok, true);
 }
 
-namespace {
 
-MemberCall callOf(const POS_Http &http, int code)
-{
-    MemberCall call;
-    call.code = code;
-    call.errorMessage = http.errorMessage();
-    call.response = http.response();
-    call.replyBytes = http.replyBytes();
-    call.errorCount = http.errorCount();
-    return call;
-}
-
-} // namespace
-
-MemberCall DialogMemberScreen::callCloud(
+CloudResult DialogMemberScreen::callCloud(
     const QString &method, const QJsonObject &params, const QString &waitText)
 {
-    POS_Dlg_Http wait(method, params, waitText, true);
-    const int code = wait.execPost(0);
-    return callOf(*wait.getHttp(), code);
+    return callWithWaitingDialog(method, params, waitText);
 }
 
 void DialogMemberScreen::callQuietly(const QString &method, const QJsonObject &params,
-    std::function<void(const MemberCall &call)> done)
+    std::function<void(const CloudResult &call)> done)
 {
     // The call frees itself once its reply is in or it gave up (the call's own time limit).
     auto *http = new POS_Http(method, params);
@@ -47,7 +31,7 @@ void DialogMemberScreen::callQuietly(const QString &method, const QJsonObject &p
         [http, done](int code, const QString &) {
             http->deleteLater();
             if (done)
-                done(callOf(*http, code));
+                done(CloudResult::of(*http, code));
         });
     http->post(false);
 }

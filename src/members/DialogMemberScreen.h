@@ -10,8 +10,8 @@ public:
     void showMessage(const QString &title, const QString &text) override;
     void showMessageWithPicture(
         const QString &title, const QString &text, const QString &picture) override;
-    MemberCall callCloud(
+    CloudResult callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText) override;
     void callQuietly(const QString &method, const QJsonObject &params,
-        std::function<void(const MemberCall &call)> done) override;
+        std::function<void(const CloudResult &call)> done) override;
 };

@@ -49,7 +49,7 @@ MemberCardReissueRequest request(const NativeMember &member, const Entries &entr
 bool reissue(MemberFormScreen &screen, const NativeMember &member, const Entries &entries)
 {
     const MemberCardReissueRequest sent = request(member, entries);
-    const MemberCall call = screen.callCloud(sent.method, sent.toJsonObject(), WAIT_TEXT);
+    const CloudResult call = screen.callCloud(sent.method, sent.toJsonObject(), WAIT_TEXT);
     if (call.ok()) {
         screen.showMessage(TITLE, DONE_TEXT);
         return true;

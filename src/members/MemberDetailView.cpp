@@ -24,7 +24,7 @@ QJsonValue valueOrNull(const QJsonObject &member, const QString &key)
 std::optional<QJsonObject> lookUp(MemberFormScreen &screen, const QString &method,
     const QJsonObject &params, const QString &waitText, const QString &failureText)
 {
-    const MemberCall call = screen.callCloud(method, params, waitText);
+    const CloudResult call = screen.callCloud(method, params, waitText);
     if (call.ok())
         return call.response;
     POS_LOG(failureText + QLatin1Char(':') + logExcerpt(call.errorMessage));

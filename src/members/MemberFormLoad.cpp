@@ -29,7 +29,7 @@ template<typename Record>
 std::optional<QVector<Record>> fetchList(
     MemberFormScreen &screen, const ApiRequest &request, const QString &key, const QString &failure)
 {
-    const MemberCall call
+    const CloudResult call
         = screen.callCloud(request.method, request.toJsonObject(), LIST_WAIT_TEXT);
     const QVector<Record> records
         = call.ok() ? Record::fromJsonArray(call.response.value(key).toArray()) : QVector<Record>();
@@ -55,7 +55,7 @@ std::optional<RechargeRule> loadRechargeRule(MemberFormScreen &screen)
         && MemberFormRules::isNonZeroId(PosSession::current().rechargeRuleCache.getId()))
         return PosSession::current().rechargeRuleCache;
     const RechargeRuleGetRequest request;
-    const MemberCall call = screen.callCloud(
+    const CloudResult call = screen.callCloud(
         request.method, request.toJsonObject(), QStringLiteral("会员充值信息获取中……"));
     if (!call.ok()) {
         POS_LOG(memberCallFailure(QStringLiteral("会员充值规则获取失败"), call));
@@ -110,7 +110,7 @@ void peekNextCardNumber(MemberFormScreen &screen, std::function<void(const QStri
     }
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(true);
-    screen.callQuietly(request.method, request.toJsonObject(), [shown](const MemberCall &call) {
+    screen.callQuietly(request.method, request.toJsonObject(), [shown](const CloudResult &call) {
         if (!call.ok()) {
             shown(QString());
             return;
@@ -126,7 +126,7 @@ void takeNextCardNumber(
 {
     NextMemberNumberGetRequest request;
     request.setIsOnlyRead(false);
-    screen.callQuietly(request.method, request.toJsonObject(), [taken](const MemberCall &call) {
+    screen.callQuietly(request.method, request.toJsonObject(), [taken](const CloudResult &call) {
         const QString number
             = call.ok() ? NextMemberNumber(call.response).getSeqNumber() : QString();
         if (number.isEmpty()) {

@@ -4,7 +4,7 @@
 
 MemberFormScreen::~MemberFormScreen() = default;
 
-QString memberCallFailure(const QString &what, const MemberCall &call)
+QString memberCallFailure(const QString &what, const CloudResult &call)
 {
     return what + QLatin1Char(':') + logExcerpt(QString::fromUtf8(call.replyBytes));
 }

@@ -183,7 +183,7 @@ std::optional<Page> fetchPage(MemberFormScreen &screen, Kind kind, const QString
         return std::nullopt;
     }
     const Calls calls = callsOf(kind);
-    const MemberCall call = screen.callCloud(
+    const CloudResult call = screen.callCloud(
         calls.method, pageParams(kind, memberId, pageNumber, pageSize), calls.waitText);
     if (!call.ok()) {
         screen.showMessage(QStringLiteral("提示"), calls.failureText);

@@ -22,13 +22,13 @@ namespace {
 
 using Verdict = TransactionPasswordVerifyRequest::Verdict;
 
-Verdict verdictOf(const MemberCall &call)
+Verdict verdictOf(const CloudResult &call)
 {
     return TransactionPasswordVerifyRequest::judge(call.code, call.errorMessage, call.response);
 }
 
 // Only the code and the cloud's message: a reply could echo what was sent.
-QString failureLine(const QString &what, const QString &userId, const MemberCall &call)
+QString failureLine(const QString &what, const QString &userId, const CloudResult &call)
 {
     return what + QStringLiteral(": 会员 ") + userId + QStringLiteral(", ")
         + QString::number(call.code) + QLatin1Char(' ') + call.errorMessage;
@@ -43,7 +43,7 @@ MemberPasswordChange::MemberPasswordChange(
     , m_tenantId(std::move(tenantId))
 { }
 
-MemberCall MemberPasswordChange::verify(const QString &password)
+CloudResult MemberPasswordChange::verify(const QString &password)
 {
     TransactionPasswordVerifyRequest request;
     request.setUserId(m_userId);
@@ -58,7 +58,7 @@ void MemberPasswordChange::tell(const QString &text)
 
 void MemberPasswordChange::probe()
 {
-    const MemberCall call = verify(TransactionPasswordVerifyRequest::probePassword());
+    const CloudResult call = verify(TransactionPasswordVerifyRequest::probePassword());
     const Verdict verdict = verdictOf(call);
     m_hasTransactionPassword = verdict != Verdict::Accepted;
     // A lost probe, another refusal or a reply of another shape proves nothing: the old password
@@ -84,7 +84,7 @@ MemberPasswordChange::Confirmed MemberPasswordChange::confirm(
     }
 
     if (m_hasTransactionPassword) {
-        const MemberCall verified = verify(utf8PasswordDigest(oldPassword));
+        const CloudResult verified = verify(utf8PasswordDigest(oldPassword));
         const Verdict verdict = verdictOf(verified);
         if (verdict == Verdict::Refused) {
             tell(WRONG_OLD_TEXT);
@@ -101,7 +101,7 @@ MemberPasswordChange::Confirmed MemberPasswordChange::confirm(
     update.setTenantId(m_tenantId);
     update.setId(m_userId);
     update.setTransactionPassword(utf8PasswordDigest(newPassword));
-    const MemberCall updated
+    const CloudResult updated
         = m_screen.callCloud(update.method, update.toJsonObject(), UPDATE_WAIT_TEXT);
     if (!updated.ok()) {
         POS_LOG(failureLine(QStringLiteral("交易密码设置失败"), m_userId, updated));

@@ -50,7 +50,7 @@ public:
         const QString &oldPassword, const QString &newPassword, const QString &confirmation);
 
 private:
-    MemberCall verify(const QString &password);
+    CloudResult verify(const QString &password);
     void tell(const QString &text);
 
     MemberFormScreen &m_screen;

@@ -18,7 +18,7 @@ const QString LOAD_WAIT_TEXT = QStringLiteral("会员充值信息获取中……
 std::optional<QJsonObject> loadCall(MemberFormScreen &screen, const ApiRequest &request,
     const QString &waitText, const QString &what)
 {
-    const MemberCall call = screen.callCloud(request.method, request.toJsonObject(), waitText);
+    const CloudResult call = screen.callCloud(request.method, request.toJsonObject(), waitText);
     if (!call.ok()) {
         POS_LOG(memberCallFailure(what, call));
         screen.showMessage(QStringLiteral("提示"),
@@ -106,7 +106,7 @@ Submitted Submission::submit(const Entries &form)
     entries.paymentTransactionId = *transactionId;
 
     const MembershipNewRechargeRequest request = MemberRechargeRules::request(entries);
-    const MemberCall call = m_screen.callCloud(
+    const CloudResult call = m_screen.callCloud(
         request.method, request.toJsonObject(), QStringLiteral("提交充值请求……"));
     switch (judge(call.code, call.replyBytes, call.response)) {
     case Outcome::Booked:
@@ -189,13 +189,13 @@ void Submission::finishBooking(const RechargeEntries &entries)
     QString pointText;
     MemberBalanceGetRequest balance;
     balance.setMemberId(entries.memberId);
-    const MemberCall balanceCall = m_screen.callCloud(
+    const CloudResult balanceCall = m_screen.callCloud(
         balance.method, balance.toJsonObject(), QStringLiteral("会员充值信息获取中……"));
     if (balanceCall.ok())
         balanceText = MemberDetail(balanceCall.response).getBalance().text();
     MemberPointGetRequest point;
     point.setMemberId(entries.memberId);
-    const MemberCall pointCall = m_screen.callCloud(
+    const CloudResult pointCall = m_screen.callCloud(
         point.method, point.toJsonObject(), QStringLiteral("会员积分信息获取中……"));
     if (pointCall.ok())
         pointText = QString::number(MemberDetail(pointCall.response).getPoint(), 'f', 0);

@@ -20,7 +20,7 @@
 class MemberSave
 {
 public:
-    using Call = MemberCall;
+    using Call = CloudResult;
     using Screen = MemberFormScreen;
 
     // The terminal and log-in values a save sends.

@@ -56,7 +56,7 @@ std::optional<QJsonArray> search(MemberSearchScreen &screen, const QString &keyw
     MembersSearchRequest request;
     request.setKeyword(keyword);
     request.setType(QStringLiteral("ALL"));
-    const MemberCall call = screen.callCloud(
+    const CloudResult call = screen.callCloud(
         MembersSearchRequest::methodName(), request.toJsonObject(), QStringLiteral("查询中……"));
     const QString failure = QStringLiteral("会员模糊查询失败:") + logExcerpt(call.errorMessage);
     if (!call.ok()) {
@@ -78,7 +78,7 @@ bool holdCard(MemberSearchScreen &screen, const QJsonObject &member)
         return false;
     MemberCardHoldRequest request;
     request.setMemberId(memberIdOf(member));
-    const MemberCall call = screen.callCloud(MemberCardHoldRequest::methodName(),
+    const CloudResult call = screen.callCloud(MemberCardHoldRequest::methodName(),
         request.toJsonObject(), QStringLiteral("挂失会员中……"));
     if (call.ok()) {
         screen.showMessage(NOTICE_TITLE, QStringLiteral("会员卡挂失成功"));
@@ -95,7 +95,7 @@ bool activateCard(MemberSearchScreen &screen, const QJsonObject &member)
         return false;
     MemberCardActiveRequest request;
     request.setMemberId(memberIdOf(member));
-    const MemberCall call = screen.callCloud(MemberCardActiveRequest::methodName(),
+    const CloudResult call = screen.callCloud(MemberCardActiveRequest::methodName(),
         request.toJsonObject(), QStringLiteral("激活会员中……"));
     if (call.ok()) {
         screen.showMessage(NOTICE_TITLE, QStringLiteral("会员卡激活成功"));
@@ -114,7 +114,7 @@ void showVerificationCode(MemberSearchScreen &screen, const QString &keyword)
     VerificationCodeFindRequest request;
     request.setObject(phone);
     request.setType(QStringLiteral("SHORT_MOBILE"));
-    const MemberCall call = screen.callCloud(VerificationCodeFindRequest::methodName(),
+    const CloudResult call = screen.callCloud(VerificationCodeFindRequest::methodName(),
         request.toJsonObject(), QStringLiteral("验证码查询中……"));
     const QJsonArray codes = JsonField::array(call.response, QStringLiteral("result"));
     if (!call.ok() || codes.isEmpty()) {

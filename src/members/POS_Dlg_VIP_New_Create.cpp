@@ -281,7 +281,7 @@ void POS_Dlg_VIP_New_Create::setUpdateData()
         ui->btn_female->setChecked(true);
 
     if (currentMember.hasLocationId()) {
-        const MemberCall call = callCloud(QStringLiteral("api.pos.foundation.location.get"),
+        const CloudResult call = callCloud(QStringLiteral("api.pos.foundation.location.get"),
             QJsonObject { { QStringLiteral("id"), currentMember.getLocationId() } },
             QStringLiteral("更新信息获取中……"));
         if (!call.ok()) {

@@ -14,16 +14,9 @@
 
 namespace {
 
-int g_busyTimeoutMs = 0;
-
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 } // namespace
-
-void ReturnWriter::setBusyTimeoutMs(int ms)
-{
-    g_busyTimeoutMs = qMax(0, ms);
-}
 
 QString ReturnWriter::store(ReturnOrder &order)
 {
@@ -55,19 +48,8 @@ QString ReturnWriter::store(ReturnOrder &order)
             { head, order.lines, paymentHead, paymentLines }, referenceId))
         return breach->text();
 
-    // One unit of work on a connection of its own, with its own busy timeout.
-    SqlConnection connection;
-    if (g_busyTimeoutMs > 0)
-        connection.setBusyTimeout(g_busyTimeoutMs);
-    SqlResult result = openPosDb(connection);
-    if (!result) {
-        POS_LOG(QStringLiteral("退货单保存失败:") + result.text());
-        return result.text();
-    }
-
     const qint64 id = static_cast<qint64>(idValue(referenceId));
-    PosOrderTable orders(connection);
-    const auto fillRow = [&](const QString &number) {
+    const auto fillRow = [&](PosOrderTable &orders, const QString &number) {
         head.setOrderNumber(number);
         QJsonObject content = buildOrderPayload(head, order.lines);
         const QJsonObject payment = order.payment
@@ -96,7 +78,7 @@ QString ReturnWriter::store(ReturnOrder &order)
             orders.setText(QStringLiteral("SOURCE_TYPE"), order.sourceType);
     };
     QString number;
-    result = orders.insertNumbered(now.date(), fillRow, &number);
+    const SqlResult result = PosOrderTable::storeNumbered(now.date(), fillRow, &number);
     if (!result) {
         POS_LOG(QStringLiteral("退货单保存失败:") + result.text());
         return result.text();

@@ -43,7 +43,4 @@ public:
     // otherwise what went wrong (figures that do not add up, SQLite's text, e.g. a lock held past
     // the busy timeout), logged, and nothing is stored.
     static QString store(ReturnOrder &order);
-
-    // The busy timeout of the connection that stores the row; 0 keeps the default. For tests.
-    static void setBusyTimeoutMs(int ms);
 };

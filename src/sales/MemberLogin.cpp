@@ -91,8 +91,7 @@ MemberLogin::Outcome MemberLogin::login(const std::optional<NativeMember> &regis
     MembersSearchRequest search;
     search.setType(QStringLiteral("ALL"));
     search.setKeyword(keyword);
-    const MemberScreen::Call found
-        = m_screen.callCloud(search, QStringLiteral("会员信息获取中……"), true);
+    const CloudResult found = m_screen.callCloud(search, QStringLiteral("会员信息获取中……"), true);
     if (!found.ok())
         return refuse();
 
@@ -153,7 +152,7 @@ MemberLogin::Outcome MemberLogin::refuse()
 bool MemberLogin::passwordAccepted(const NativeMember &member)
 {
     using Verdict = TransactionPasswordVerifyRequest::Verdict;
-    const auto verdictOf = [](const MemberScreen::Call &call) {
+    const auto verdictOf = [](const CloudResult &call) {
         return TransactionPasswordVerifyRequest::judge(call.code, call.errorMessage, call.response);
     };
 
@@ -212,7 +211,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
 {
     MemberDetailGetRequest detailRequest;
     detailRequest.setId(member.getId());
-    const MemberScreen::Call detail
+    const CloudResult detail
         = m_screen.callCloud(detailRequest, QStringLiteral("会员详细信息获取中……"), true);
     if (!detail.ok()) {
         member = NativeMember(QJsonObject());
@@ -226,7 +225,7 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
                                                 "如果优惠券仍无法使用，请联系管理员"));
             CouponDefinitionFindRequest definitions;
             definitions.setPageSize(QStringLiteral("0"));
-            const MemberScreen::Call found
+            const CloudResult found
                 = m_screen.callCloud(definitions, QStringLiteral("优惠券基础数据更新中……"), false);
             if (found.ok())
                 session.setCouponDefinitions(JsonField::recordList<CouponDefinition>(
@@ -240,10 +239,10 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
     if (hasMemberLevel(levelId)) {
         member.setLevel(getMemberLevel(levelId));
     } else {
-        const MemberScreen::Call levels = m_screen.callCloud(
+        const CloudResult levels = m_screen.callCloud(
             MemberLevelListGetRequest(), QStringLiteral("会员等级获取中……"), false);
         if (!levels.ok()) {
-            POS_LOG_TIGHT(QStringLiteral(":") + levels.replyText);
+            POS_LOG_TIGHT(QStringLiteral(":") + levels.replyText());
             return member;
         }
         setMemberLevels(JsonField::recordList<MemberLevel>(
@@ -254,10 +253,10 @@ NativeMember MemberLogin::getMemberExtendInf(NativeMember member)
     if (idValue(PosSession::current().pointRuleCache.getId()) != 0) {
         member.setPointRule(PosSession::current().pointRuleCache);
     } else {
-        const MemberScreen::Call rule = m_screen.callCloud(
+        const CloudResult rule = m_screen.callCloud(
             PointRuleGetRequest(), QStringLiteral("会员积分规则获取中……"), false);
         if (!rule.ok()) {
-            POS_LOG_TIGHT(QStringLiteral(":") + rule.replyText);
+            POS_LOG_TIGHT(QStringLiteral(":") + rule.replyText());
             return member;
         }
         PosSession::current().pointRuleCache

@@ -14,6 +14,7 @@
 // through MemberScreen. GUI thread.
 #pragma once
 
+#include "api/CloudResult.h"
 #include "orders/SaleState.h"
 #include "records/ApiObject.h"
 #include "records/MemberRecords.h"
@@ -29,17 +30,6 @@ class MemberDialogs;
 class MemberScreen
 {
 public:
-    // One cloud call through the waiting dialog.
-    struct Call
-    {
-        int code = 0; // POS_Http's result code: 0 success; -1 also when the dialog was closed
-        QString errorMessage; // the cloud's message of a refusal
-        QJsonObject response; // the reply object of a success
-        QString replyText; // the reply as received, for the log
-
-        bool ok() const { return code == 0; }
-    };
-
     virtual ~MemberScreen();
 
     // Cloud functions may be used now; otherwise it has shown why.
@@ -58,7 +48,8 @@ public:
     virtual bool askYesNo(const QString &text) = 0;
     // The request through a closable waiting dialog with the text; showFailure keeps the dialog
     // open with the cloud's message after a failure until the cashier closes it.
-    virtual Call callCloud(const ApiRequest &request, const QString &waitText, bool showFailure)
+    virtual CloudResult callCloud(
+        const ApiRequest &request, const QString &waitText, bool showFailure)
         = 0;
 };
 

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString UPLOAD_METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
 const QString FAILED = QStringLiteral("订单同步失败:");
 const char *const ORDER_PROPERTY = "property_order";
 
@@ -134,8 +133,8 @@ OrderUploadQueue::~OrderUploadQueue()
 
 int OrderUploadQueue::loadPending()
 {
-    return merge(
-        selectOrders(QStringLiteral("IS_SYNC = 0 and SYNC_COUNT < %1").arg(MaxAutomaticAttempts)));
+    return merge(selectOrders(QStringLiteral("IS_SYNC = 0 and SYNC_COUNT < %1")
+                                  .arg(OrderUploadReply::AUTOMATIC_ATTEMPTS)));
 }
 
 int OrderUploadQueue::loadAllPending()
@@ -242,7 +241,7 @@ void OrderUploadQueue::post(const QJsonObject &row)
 {
     const QString id = idOf(row);
     OrderUploadInFlight::claim(id);
-    auto *request = new POS_Http(UPLOAD_METHOD, uploadParams(row));
+    auto *request = new POS_Http(OrderUploadReply::METHOD, uploadParams(row));
     request->setProperty(ORDER_PROPERTY, uploadedRow(row));
     m_request = request;
     m_inFlightId = id;
@@ -277,37 +276,29 @@ void OrderUploadQueue::handleReply(POS_Http *request, int iRet, const QString &r
     const QString id = idOf(row);
     finishRequest(request);
 
-    // A failed transfer, an HTTP error status or text that is not JSON is no answer of the
-    // cloud's: the order may or may not have been taken, and nothing is counted against it.
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &parseError);
-    const bool transferFailed = iRet > 0; // POS_Http: a QNetworkReply error of the transfer
-    if (transferFailed || parseError.error != QJsonParseError::NoError || document.isNull()) {
+    const OrderUploadReply::Judgement judgement = OrderUploadReply::judge(
+        iRet, reply.toUtf8(), OrderUploadReply::WithoutOrderId::IsRefusal);
+    switch (judgement.verdict) {
+    case OrderUploadReply::Verdict::Unknown:
+        // A failed transfer, an HTTP error status or text that is not JSON is no answer of the
+        // cloud's: the order may or may not have been taken, and nothing is counted against it.
         POS_LOG(FAILED
             + (reply.isEmpty() ? QStringLiteral("无应答(%1)").arg(iRet) : logExcerpt(reply)));
         recordNoAnswer(
             id, reply.isEmpty() ? QStringLiteral("网络错误:%1").arg(iRet) : logExcerpt(reply));
         endRound();
         return;
-    }
-
-    const QJsonObject answer = document.object();
-    const QJsonArray errors = answer.value(QStringLiteral("errors")).toArray();
-    if (!errors.isEmpty()) {
-        if (errors.first().toObject().value(QStringLiteral("message")).toString()
-            == OrderUploadReply::ALREADY_SYNCED) {
-            markUploaded(id);
-        } else {
-            POS_LOG(FAILED + logExcerpt(reply));
-            recordRefusal(id, logExcerpt(reply));
-        }
-    } else if (OrderUploadReply::isTaken(answer)) {
+    case OrderUploadReply::Verdict::Accepted:
+    case OrderUploadReply::Verdict::AlreadySynced:
         markUploaded(id);
-    } else {
+        break;
+    case OrderUploadReply::Verdict::Refused:
         POS_LOG(FAILED + logExcerpt(reply));
-        postServerLog(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)),
-            QStringLiteral("ORDER"));
+        if (judgement.withoutOrderId)
+            postServerLog(QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact)),
+                QStringLiteral("ORDER"));
         recordRefusal(id, logExcerpt(reply));
+        break;
     }
     removeRow(id);
     countUnsyncOrders();

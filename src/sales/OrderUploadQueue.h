@@ -19,14 +19,14 @@
 //   - the row in flight is claimed in OrderUploadInFlight (src/orders) until its reply is handled,
 //     and a row claimed by another uploader (checkout finishing a member sale) is never sent: it
 //     leaves the round, and the next load brings it back if it is still pending;
-//   - a reply: the cloud's own answers decide. An id of at least 6 characters that reads as a
-//     non-zero number, or the error "数据已经同步完成" (the cloud has the order already), marks the
-//     row uploaded (IS_SYNC = 1). Any other error, or JSON without a usable id, is a refusal:
-//     SYNC_ERROR holds the reply, SYNC_COUNT grows by one (rows at 3 are left to a person: only the
-//     manual upload and the close question load them), and for a reply without id the row is sent
-//     to the cloud log. No usable reply (the network failed, an HTTP error, a time-out, text that
-//     is not JSON) says nothing about the order: SYNC_ERROR notes it, SYNC_COUNT stays, the round
-//     ends and the next load sends the row again; the cloud answers "数据已经同步完成" when it had
+//   - a reply: the cloud's own answers decide, judged by OrderUploadReply. Its acceptance (an
+//     order id) or "already synced" marks the row uploaded (IS_SYNC = 1). Any other error, and
+//     here also JSON without a usable id, is a refusal: SYNC_ERROR holds the reply, SYNC_COUNT
+//     grows by one (rows at the automatic attempt limit are left to a person: only the manual
+//     upload and the close question load them), and for a reply without id the row is sent to
+//     the cloud log. No usable reply (the network failed, an HTTP error, a time-out, text that is
+//     not JSON) says nothing about the order: SYNC_ERROR notes it, SYNC_COUNT stays, the round
+//     ends and the next load sends the row again; the cloud answers "already synced" when it had
 //     taken the first one.
 // Every value goes into SQL as a bound parameter.
 #pragma once
@@ -64,9 +64,6 @@ public:
     // The test reply that lets an upload go: the word success in double quotation marks.
     static bool testAllowsUpload(const NetworkTest &test);
 
-    // Failed attempts after which the timer and checkout no longer load a row.
-    static const int MaxAutomaticAttempts = 3;
-
     // The parameters of the upload of one row: "referenceId" (the row's "ID") and "data" (its
     // ORDER_CONTENT without the member's card number, points and balance, as compact JSON text;
     // content that is not a JSON object goes as {"orderHeadCreateRequest":{}}).
@@ -81,7 +78,8 @@ public:
     ~OrderUploadQueue() override;
 
     // Loads, each merged into the queue; the number of rows that joined.
-    // The timer's and checkout's rows: IS_SYNC = 0 and SYNC_COUNT < 3, in stored order.
+    // The timer's and checkout's rows: IS_SYNC = 0 and SYNC_COUNT below the automatic attempt
+    // limit (OrderUploadReply::AUTOMATIC_ATTEMPTS), in stored order.
     int loadPending();
     // The manual upload's rows: every row with IS_SYNC = 0.
     int loadAllPending();

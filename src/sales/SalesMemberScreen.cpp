@@ -1,7 +1,6 @@
 #include "sales/SalesMemberScreen.h"
 
 #include "api/POS_Dlg_Http.h"
-#include "api/POS_Http.h"
 #include "dialogs/OnlineCheck.h"
 #include "dialogs/POS_Dlg_Input.h"
 #include "dialogs/POS_Dlg_Keyboard3.h"
@@ -49,14 +48,10 @@ bool SalesMemberScreen::askYesNo(const QString &text)
         == POS_Dlg_Message::Yes;
 }
 
-MemberScreen::Call SalesMemberScreen::callCloud(
+CloudResult SalesMemberScreen::callCloud(
     const ApiRequest &request, const QString &waitText, bool showFailure)
 {
-    POS_Dlg_Http wait(request.method, request.toJsonObject(), waitText, true);
-    Call call;
-    call.code = wait.execPost(showFailure ? 1 : 0);
-    call.errorMessage = wait.getHttp()->errorMessage();
-    call.response = wait.getHttp()->response();
-    call.replyText = wait.getHttp()->replyText();
-    return call;
+    WaitingCall how;
+    how.keepFailureShown = showFailure;
+    return callWithWaitingDialog(request.method, request.toJsonObject(), waitText, how);
 }

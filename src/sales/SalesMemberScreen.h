@@ -14,5 +14,6 @@ public:
     std::optional<QString> askPassword() override;
     void showMessage(const QString &text) override;
     bool askYesNo(const QString &text) override;
-    Call callCloud(const ApiRequest &request, const QString &waitText, bool showFailure) override;
+    CloudResult callCloud(
+        const ApiRequest &request, const QString &waitText, bool showFailure) override;
 };

@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "records/goodscolumns.h"
 #include "storage/SqlTransaction.h"
+#include "storage/posdbconnection.h"
 #include "storage/sqlindexes.h"
 
 #include <QJsonObject>
@@ -215,6 +216,33 @@ const QString PosOrderTable::ORDERS_BETWEEN_SQL = QStringLiteral(
 const QString PosOrderTable::ORDERS_OF_SALES_PERSON_BETWEEN_SQL
     = QStringLiteral("SELECT * FROM POS_ORDER WHERE ORDER_TIME >= ? and ORDER_TIME < ? and "
                      "SALES_PERSON_ID = ? order by ORDER_TIME desc");
+
+namespace {
+
+int g_storeBusyTimeoutMs = 0;
+
+} // namespace
+
+void PosOrderTable::setStoreBusyTimeoutMs(int ms)
+{
+    g_storeBusyTimeoutMs = qMax(0, ms);
+}
+
+SqlResult PosOrderTable::storeNumbered(const QDate &day,
+    const std::function<void(PosOrderTable &orders, const QString &number)> &fillRow,
+    QString *number)
+{
+    number->clear();
+    SqlConnection connection;
+    if (g_storeBusyTimeoutMs > 0)
+        connection.setBusyTimeout(g_storeBusyTimeoutMs);
+    const SqlResult opened = openPosDb(connection);
+    if (!opened)
+        return opened;
+    PosOrderTable orders(connection);
+    return orders.insertNumbered(
+        day, [&](const QString &made) { fillRow(orders, made); }, number);
+}
 
 QJsonArray PosOrderTable::ordersBetween(const DayBounds &days, quint64 salesPersonId)
 {

@@ -63,6 +63,16 @@ public:
     // failure nothing is stored.
     SqlResult insertNumbered(const QDate &day,
         const std::function<void(const QString &number)> &fillRow, QString *number);
+    // The same on a connection of its own: finishing a sale, storing a return and storing a
+    // takeaway order each store their row as one unit of work apart from the thread's shared
+    // connection, so that a lock held elsewhere ends in a failure after the busy timeout below
+    // rather than in a wait on a connection other work is using. A failure to open "pos.db" is the
+    // result as well; `fillRow` gets the table object bound to that connection.
+    static SqlResult storeNumbered(const QDate &day,
+        const std::function<void(PosOrderTable &orders, const QString &number)> &fillRow,
+        QString *number);
+    // The busy timeout of storeNumbered's connections; 0 keeps the connection's default.
+    static void setStoreBusyTimeoutMs(int ms);
 
     // The orders whose ORDER_TIME lies on the days, every column, newest first; only those of one
     // sales person when salesPersonId is not 0. Empty when none or on failure (lastResult()).

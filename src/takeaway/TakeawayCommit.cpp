@@ -26,7 +26,6 @@
 namespace {
 
 int g_callTimeoutMs = 20000;
-int g_storeBusyTimeoutMs = 0;
 
 const QString TIME_FORMAT = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -42,11 +41,6 @@ TakeawayCommit::Screen::~Screen() = default;
 void TakeawayCommit::setCallTimeoutMs(int ms)
 {
     g_callTimeoutMs = ms;
-}
-
-void TakeawayCommit::setStoreBusyTimeoutMs(int ms)
-{
-    g_storeBusyTimeoutMs = qMax(0, ms);
 }
 
 TakeawayCommit::TakeawayCommit(Screen &screen, const OrderLineCreateRequest &packingLine)
@@ -289,15 +283,6 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
 bool TakeawayCommit::store(
     const TakeawayOrder &order, const QString &fmId, qint64 id, QString *error)
 {
-    // One unit of work on a connection of its own, with its own busy timeout.
-    SqlConnection connection;
-    if (g_storeBusyTimeoutMs > 0)
-        connection.setBusyTimeout(g_storeBusyTimeoutMs);
-    SqlResult result = openPosDb(connection);
-    if (!result) {
-        *error = result.text();
-        return false;
-    }
     const QString user = PosSession::current().getPassport().getUserId();
     const QDateTime now = PosClock::now();
     const QString time = now.toString(TIME_FORMAT);
@@ -305,8 +290,7 @@ bool TakeawayCommit::store(
     head.setDateId(now.date().toString(QStringLiteral("yyyyMMdd")));
     head.setOrderTime(time);
 
-    PosOrderTable orders(connection);
-    const auto fillRow = [&](const QString &number) {
+    const auto fillRow = [&](PosOrderTable &orders, const QString &number) {
         head.setOrderNumber(number);
         QJsonObject content = buildOrderPayload(head, order.lines);
         QVector<PaymentLineCreateRequest> paymentLines = order.paymentLines;
@@ -339,7 +323,7 @@ bool TakeawayCommit::store(
         orders.setText(QStringLiteral("SOURCE_TYPE"), SOURCE_TYPE_ORDER);
     };
     QString number;
-    result = orders.insertNumbered(now.date(), fillRow, &number);
+    const SqlResult result = PosOrderTable::storeNumbered(now.date(), fillRow, &number);
     if (!result)
         *error = result.text();
     return result.ok();

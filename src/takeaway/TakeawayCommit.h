@@ -8,7 +8,7 @@
 //   - the row is numbered by the local day and stored first (SOURCE_ID the aggregator's id,
 //     SOURCE_TYPE "FM", IS_SYNC 0), claimed in the upload registry, then uploaded at once behind
 //     the waiting dialog under its "referenceId";
-//   - the cloud's acceptance (or "数据已经同步完成") marks it uploaded; a refusal deletes it again
+//   - the cloud's acceptance (or "already synced") marks it uploaded; a refusal deletes it again
 //     and fails; no usable reply leaves it to the upload queue and counts as done, so the
 //     aggregator does not push it again;
 //   - an id already stored is answered as done without a second row; an empty id is never looked
@@ -67,8 +67,8 @@ public:
         // A message box ("提示") the cashier closes.
         virtual void message(const QString &text) = 0;
         // The cloud call through the waiting dialog, given up after timeoutMs.
-        virtual SaleFinishing::CallResult callCloud(const QString &method,
-            const QJsonObject &params, const QString &waitText, int timeoutMs)
+        virtual CloudResult callCloud(const QString &method, const QJsonObject &params,
+            const QString &waitText, int timeoutMs)
             = 0;
     };
     // The notices, the message box, the waiting dialog (POS_Dlg_Http) of the real till.
@@ -100,8 +100,6 @@ public:
 
     // The limit of the upload call (20 s); tests shorten it.
     static void setCallTimeoutMs(int ms);
-    // The busy timeout of the connection that stores an order; 0 keeps the default. For tests.
-    static void setStoreBusyTimeoutMs(int ms);
 
 private:
     bool commitNewOrder(const FM_Put_order &message);

@@ -19,8 +19,8 @@ public:
     {
         POS_Dlg_Message(QStringLiteral("提示"), text).show(POS_Dlg_Message::Yes, true);
     }
-    SaleFinishing::CallResult callCloud(const QString &method, const QJsonObject &params,
-        const QString &waitText, int timeoutMs) override
+    CloudResult callCloud(const QString &method, const QJsonObject &params, const QString &waitText,
+        int timeoutMs) override
     {
         return FinishingScreen(nullptr).callCloud(method, params, waitText, timeoutMs);
     }

@@ -44,12 +44,12 @@ public:
     {
         return { true, head, lines, QString() };
     }
-    SaleFinishing::CallResult callCloud(
+    CloudResult callCloud(
         const QString &method, const QJsonObject &params, const QString &, int) override
     {
         POS_Http http(method, params);
         const int code = http.post(true);
-        return { code, http.errorMessage(), http.replyBytes() };
+        return CloudResult::of(http, code);
     }
     void activateCheckout() override { }
     void activateSalesScreen() override { }

@@ -204,7 +204,7 @@ private slots:
         PosSession::current().setNetworkUp(true);
         usePosConfig(QJsonObject { { "isDisableOrderPriviewPage", true } });
         SaleFinishing::setCallTimeoutMs(20000);
-        SaleFinishing::setStoreBusyTimeoutMs(0);
+        PosOrderTable::setStoreBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -681,7 +681,7 @@ private slots:
     // release the next press stores one row.
     void databaseLocked()
     {
-        SaleFinishing::setStoreBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
         QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);
@@ -766,7 +766,7 @@ private slots:
         QFETCH(bool, printed);
         if (summary)
             usePosConfig(QJsonObject());
-        SaleFinishing::setStoreBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
         QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);

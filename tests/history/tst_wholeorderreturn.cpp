@@ -13,6 +13,7 @@
 #include "historyfixtures.h"
 #include "orders/ReturnWriter.h"
 #include "session/SalesScreenServices.h"
+#include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
 #include "storage/posdbconnection.h"
@@ -131,7 +132,7 @@ private slots:
         app->shiftType = QStringLiteral("SWING");
         app->setRights({});
         useShop({ "CASH", "BANK" });
-        ReturnWriter::setBusyTimeoutMs(0);
+        PosOrderTable::setStoreBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -412,7 +413,7 @@ private slots:
     // uploaded, the detail stays open; pressed again after the release, the return is stored once.
     void databaseLocked()
     {
-        ReturnWriter::setBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         const QJsonObject sale = saleContent({ goods("1001", "可乐", 1, 10) }, { "CASH:CASH:10" });
         QVERIFY(db->addOrder(SALE_ID, sale, QDateTime(QDate(2026, 12, 12), QTime(9, 30))));
         SqlConnection other; // another till's connection

@@ -142,7 +142,7 @@ private slots:
     // every failure that holds the cloud's reply.
     void outcome_data()
     {
-        QTest::addColumn<MemberCall>("answer");
+        QTest::addColumn<CloudResult>("answer");
         QTest::addColumn<bool>("changed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logged");
@@ -156,7 +156,7 @@ private slots:
         QTest::newRow("waiting dialog closed")
             << ScriptedMemberScreen::unanswered(-1) << false << MemberCardChange::NO_ANSWER_TEXT
             << "会员换卡失败:";
-        MemberCall page = ScriptedMemberScreen::unanswered(-1);
+        CloudResult page = ScriptedMemberScreen::unanswered(-1);
         page.replyBytes = "<html>502 Bad Gateway</html>";
         QTest::newRow("not JSON") << page << false << MemberCardChange::NO_ANSWER_TEXT
                                   << "会员换卡失败:<html>502 Bad Gateway</html>";
@@ -164,7 +164,7 @@ private slots:
 
     void outcome()
     {
-        QFETCH(MemberCall, answer);
+        QFETCH(CloudResult, answer);
         QFETCH(bool, changed);
         QFETCH(QString, message);
         QFETCH(QString, logged);

@@ -23,7 +23,7 @@ QJsonArray namedIds(const QStringList &ids)
     return array;
 }
 
-MemberCall ruleReply(const QString &id)
+CloudResult ruleReply(const QString &id)
 {
     QJsonObject rule { { QStringLiteral("amount"), 100 }, { QStringLiteral("point"), 10 } };
     if (!id.isEmpty())
@@ -31,12 +31,12 @@ MemberCall ruleReply(const QString &id)
     return ScriptedMemberScreen::success({ { QStringLiteral("rechargeRule"), rule } });
 }
 
-MemberCall listReply(const QString &key, const QStringList &ids)
+CloudResult listReply(const QString &key, const QStringList &ids)
 {
     return ScriptedMemberScreen::success({ { key, namedIds(ids) } });
 }
 
-MemberCall numberReply(const QString &number)
+CloudResult numberReply(const QString &number)
 {
     return ScriptedMemberScreen::success({ { QStringLiteral("seqNumber"), number } });
 }
@@ -95,36 +95,36 @@ private slots:
 
     void failuresStopTheLoad_data()
     {
-        QTest::addColumn<QList<MemberCall>>("answers");
+        QTest::addColumn<QList<CloudResult>>("answers");
         QTest::addColumn<QStringList>("methods");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logged");
 
-        const MemberCall rule = ruleReply(QStringLiteral("3"));
-        const MemberCall sources = listReply(QStringLiteral("sourceTypes"), { "1" });
+        const CloudResult rule = ruleReply(QStringLiteral("3"));
+        const CloudResult sources = listReply(QStringLiteral("sourceTypes"), { "1" });
         QTest::newRow("rule fails")
-            << QList<MemberCall> { ScriptedMemberScreen::refusal(QStringLiteral("无规则")) }
+            << QList<CloudResult> { ScriptedMemberScreen::refusal(QStringLiteral("无规则")) }
             << QStringList { RULE } << "提示"
             << "无规则\n充值信息获取异常,请重新获取"
             << "会员充值规则获取失败:";
         QTest::newRow("source types fail")
-            << QList<MemberCall> { rule, ScriptedMemberScreen::refusal(QStringLiteral("忙")) }
+            << QList<CloudResult> { rule, ScriptedMemberScreen::refusal(QStringLiteral("忙")) }
             << QStringList { RULE, SOURCES } << "表单获取失败"
             << "忙"
             << "会员来源类型列表获取失败:";
         QTest::newRow("no source types")
-            << QList<MemberCall> { rule, listReply(QStringLiteral("sourceTypes"), {}) }
+            << QList<CloudResult> { rule, listReply(QStringLiteral("sourceTypes"), {}) }
             << QStringList { RULE, SOURCES } << "表单获取失败"
             << ""
             << "会员来源类型列表获取失败:";
         QTest::newRow("levels fail")
-            << QList<MemberCall> { rule, sources, ScriptedMemberScreen::unanswered(5) }
+            << QList<CloudResult> { rule, sources, ScriptedMemberScreen::unanswered(5) }
             << QStringList { RULE, SOURCES, LEVELS } << "表单获取失败"
             << ""
             << "会员等级列表获取失败:";
         QTest::newRow("no levels")
-            << QList<MemberCall> { rule, sources, listReply(QStringLiteral("levels"), {}) }
+            << QList<CloudResult> { rule, sources, listReply(QStringLiteral("levels"), {}) }
             << QStringList { RULE, SOURCES, LEVELS } << "表单获取失败"
             << ""
             << "会员等级列表获取失败:";
@@ -132,7 +132,7 @@ private slots:
 
     void failuresStopTheLoad()
     {
-        QFETCH(QList<MemberCall>, answers);
+        QFETCH(QList<CloudResult>, answers);
         QFETCH(QStringList, methods);
         QFETCH(QString, title);
         QFETCH(QString, message);

@@ -21,13 +21,13 @@ const QString VERIFY = QStringLiteral("api.pos.security.transactionPassword.veri
 const QString UPDATE = QStringLiteral("api.pos.security.userTransactionPassword.update");
 const QString USER_ID = QStringLiteral("u7");
 
-MemberCall verified(const QJsonValue &result)
+CloudResult verified(const QJsonValue &result)
 {
     return ScriptedMemberScreen::success({ { QStringLiteral("verifyResult"), result } });
 }
 
-const MemberCall WRONG = ScriptedMemberScreen::refusal(QStringLiteral("密码不正确"));
-const MemberCall CLOSED = ScriptedMemberScreen::unanswered(-1);
+const CloudResult WRONG = ScriptedMemberScreen::refusal(QStringLiteral("密码不正确"));
+const CloudResult CLOSED = ScriptedMemberScreen::unanswered(-1);
 
 // A change for a member with or without a transaction password, its probe answered.
 struct Change
@@ -61,7 +61,7 @@ private slots:
     // a success of another shape proves nothing and is logged as a failed probe.
     void probe_data()
     {
-        QTest::addColumn<MemberCall>("answer");
+        QTest::addColumn<CloudResult>("answer");
         QTest::addColumn<bool>("hasPassword");
         QTest::addColumn<bool>("logged");
         QTest::newRow("accepted") << verified(true) << false << false;
@@ -82,7 +82,7 @@ private slots:
 
     void probe()
     {
-        QFETCH(MemberCall, answer);
+        QFETCH(CloudResult, answer);
         QFETCH(bool, hasPassword);
         QFETCH(bool, logged);
         ScriptedMemberScreen screen;
@@ -194,7 +194,7 @@ private slots:
     void outcomes_data()
     {
         QTest::addColumn<bool>("hasPassword");
-        QTest::addColumn<QList<MemberCall>>("answers");
+        QTest::addColumn<QList<CloudResult>>("answers");
         QTest::addColumn<Confirmed>("confirmed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("methods");
@@ -202,48 +202,48 @@ private slots:
         const QString wrongOld = QStringLiteral("旧密码不正确, 请重新输入!");
         const QString verifyFailed = QStringLiteral("原密码验证失败, 交易密码未修改\n");
         const QString updateFailed = QStringLiteral("交易密码设置失败\n");
-        const MemberCall stored = ScriptedMemberScreen::success();
-        const MemberCall refusedUpdate = ScriptedMemberScreen::refusal(QStringLiteral("租户无效"));
+        const CloudResult stored = ScriptedMemberScreen::success();
+        const CloudResult refusedUpdate = ScriptedMemberScreen::refusal(QStringLiteral("租户无效"));
         const QStringList both { VERIFY, UPDATE };
         const QStringList verifyOnly { VERIFY };
         const QStringList updateOnly { UPDATE };
 
-        QTest::newRow("no password: stored")
-            << false << QList<MemberCall> { stored } << Confirmed::Changed << changed << updateOnly;
+        QTest::newRow("no password: stored") << false << QList<CloudResult> { stored }
+                                             << Confirmed::Changed << changed << updateOnly;
         QTest::newRow("no password: update refused")
-            << false << QList<MemberCall> { refusedUpdate } << Confirmed::UpdateFailed
+            << false << QList<CloudResult> { refusedUpdate } << Confirmed::UpdateFailed
             << updateFailed + "租户无效" << updateOnly;
         QTest::newRow("old accepted: stored")
-            << true << QList<MemberCall> { verified(true), stored } << Confirmed::Changed << changed
-            << both;
+            << true << QList<CloudResult> { verified(true), stored } << Confirmed::Changed
+            << changed << both;
         QTest::newRow("old answered without verifyResult")
-            << true << QList<MemberCall> { stored } << Confirmed::VerifyFailed << verifyFailed
+            << true << QList<CloudResult> { stored } << Confirmed::VerifyFailed << verifyFailed
             << verifyOnly;
         QTest::newRow("old answered with verifyResult as text")
-            << true << QList<MemberCall> { verified("true") } << Confirmed::VerifyFailed
+            << true << QList<CloudResult> { verified("true") } << Confirmed::VerifyFailed
             << verifyFailed << verifyOnly;
         QTest::newRow("old accepted: update dialog closed")
-            << true << QList<MemberCall> { verified(true), CLOSED } << Confirmed::UpdateFailed
+            << true << QList<CloudResult> { verified(true), CLOSED } << Confirmed::UpdateFailed
             << updateFailed << both;
-        QTest::newRow("old wrong")
-            << true << QList<MemberCall> { WRONG } << Confirmed::WrongOld << wrongOld << verifyOnly;
-        QTest::newRow("old verifyResult false") << true << QList<MemberCall> { verified(false) }
+        QTest::newRow("old wrong") << true << QList<CloudResult> { WRONG } << Confirmed::WrongOld
+                                   << wrongOld << verifyOnly;
+        QTest::newRow("old verifyResult false") << true << QList<CloudResult> { verified(false) }
                                                 << Confirmed::WrongOld << wrongOld << verifyOnly;
         QTest::newRow("verification refused otherwise")
-            << true << QList<MemberCall> { ScriptedMemberScreen::refusal("会员不存在") }
+            << true << QList<CloudResult> { ScriptedMemberScreen::refusal("会员不存在") }
             << Confirmed::VerifyFailed << verifyFailed + "会员不存在" << verifyOnly;
         QTest::newRow("verification unanswered")
-            << true << QList<MemberCall> { ScriptedMemberScreen::unanswered(99) }
+            << true << QList<CloudResult> { ScriptedMemberScreen::unanswered(99) }
             << Confirmed::VerifyFailed << verifyFailed << verifyOnly;
         QTest::newRow("verification dialog closed")
-            << true << QList<MemberCall> { CLOSED } << Confirmed::VerifyFailed << verifyFailed
+            << true << QList<CloudResult> { CLOSED } << Confirmed::VerifyFailed << verifyFailed
             << verifyOnly;
     }
 
     void outcomes()
     {
         QFETCH(bool, hasPassword);
-        QFETCH(QList<MemberCall>, answers);
+        QFETCH(QList<CloudResult>, answers);
         QFETCH(Confirmed, confirmed);
         QFETCH(QString, message);
         QFETCH(QStringList, methods);

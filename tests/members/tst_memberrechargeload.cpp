@@ -13,7 +13,7 @@ const QString BALANCE = QStringLiteral("api.pos.membership.memberBalance.get");
 const QString POINT = QStringLiteral("api.pos.membership.memberPoint.get");
 const QString RULE = QStringLiteral("api.pos.membership.rechargeRule.get");
 
-MemberCall ruleReply(const QString &id)
+CloudResult ruleReply(const QString &id)
 {
     return ScriptedMemberScreen::success({ { QStringLiteral("rechargeRule"),
         QJsonObject { { QStringLiteral("id"), id }, { QStringLiteral("amount"), 100 },
@@ -39,28 +39,28 @@ private slots:
 
     void failuresStopTheLoad_data()
     {
-        QTest::addColumn<QList<MemberCall>>("answers");
+        QTest::addColumn<QList<CloudResult>>("answers");
         QTest::addColumn<QStringList>("methods");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logged");
 
-        const MemberCall balance
+        const CloudResult balance
             = ScriptedMemberScreen::success({ { QStringLiteral("balance"), 12.5 } });
-        const MemberCall point = ScriptedMemberScreen::success({ { QStringLiteral("point"), 7 } });
+        const CloudResult point = ScriptedMemberScreen::success({ { QStringLiteral("point"), 7 } });
         QTest::newRow("balance refused")
-            << QList<MemberCall> { ScriptedMemberScreen::refusal(QStringLiteral("会员不存在")) }
+            << QList<CloudResult> { ScriptedMemberScreen::refusal(QStringLiteral("会员不存在")) }
             << QStringList { BALANCE } << "会员不存在\n充值信息获取异常,请重新获取"
             << "会员充值余额获取失败:";
         QTest::newRow("balance unanswered")
-            << QList<MemberCall> { ScriptedMemberScreen::unanswered(5) } << QStringList { BALANCE }
+            << QList<CloudResult> { ScriptedMemberScreen::unanswered(5) } << QStringList { BALANCE }
             << "\n充值信息获取异常,请重新获取"
             << "会员充值余额获取失败:";
         QTest::newRow("points refused")
-            << QList<MemberCall> { balance, ScriptedMemberScreen::refusal(QStringLiteral("忙")) }
+            << QList<CloudResult> { balance, ScriptedMemberScreen::refusal(QStringLiteral("忙")) }
             << QStringList { BALANCE, POINT } << "忙\n充值信息获取异常,请重新获取"
             << "会员积分获取失败:";
         QTest::newRow("rule refused")
-            << QList<MemberCall> { balance, point,
+            << QList<CloudResult> { balance, point,
                    ScriptedMemberScreen::refusal(QStringLiteral("无规则")) }
             << QStringList { BALANCE, POINT, RULE } << "无规则\n充值信息获取异常,请重新获取"
             << "会员充值规则获取失败:";
@@ -68,7 +68,7 @@ private slots:
 
     void failuresStopTheLoad()
     {
-        QFETCH(QList<MemberCall>, answers);
+        QFETCH(QList<CloudResult>, answers);
         QFETCH(QStringList, methods);
         QFETCH(QString, message);
         QFETCH(QString, logged);

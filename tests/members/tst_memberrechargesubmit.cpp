@@ -54,14 +54,14 @@ MemberRecharge::Till till(bool terminalConfigured, bool withAccounts = true)
     return till;
 }
 
-MemberCall booked(const QJsonValue &id = QStringLiteral("8812"))
+CloudResult booked(const QJsonValue &id = QStringLiteral("8812"))
 {
     return ScriptedMemberScreen::success({ { QStringLiteral("rechargeId"), id } });
 }
 
-const MemberCall REFUSED = ScriptedMemberScreen::refusal(QStringLiteral("会员已冻结"));
+const CloudResult REFUSED = ScriptedMemberScreen::refusal(QStringLiteral("会员已冻结"));
 
-QList<MemberCall> refreshed()
+QList<CloudResult> refreshed()
 {
     return { ScriptedMemberScreen::success({ { QStringLiteral("balance"), 331 } }),
         ScriptedMemberScreen::success({ { QStringLiteral("point"), 130 } }) };
@@ -113,7 +113,7 @@ private slots:
     {
         QTest::addColumn<Tender>("tender");
         QTest::addColumn<bool>("terminal");
-        QTest::addColumn<QList<MemberCall>>("answers");
+        QTest::addColumn<QList<CloudResult>>("answers");
         QTest::addColumn<bool>("refundSucceeds");
         QTest::addColumn<Submitted>("result");
         QTest::addColumn<QString>("transactionId"); // sent as "paymentTransactionId"; empty: none
@@ -123,58 +123,59 @@ private slots:
         const QString sale = QStringLiteral("terminal 9001 300.00");
         const QString wechat = QStringLiteral("wallet 0 300.00 2 0");
         const QString alipay = QStringLiteral("wallet 0 300.00 1 0");
-        const QList<MemberCall> ok = QList<MemberCall> { booked() } + refreshed();
+        const QList<CloudResult> ok = QList<CloudResult> { booked() } + refreshed();
 
         QTest::newRow("cash booked") << Tender::Cash << false << ok << false << Submitted::Booked
                                      << "" << QStringList() << QStringList { RICH };
         QTest::newRow("cash refused: nothing to give back")
-            << Tender::Cash << false << QList<MemberCall> { REFUSED } << false << Submitted::Stay
+            << Tender::Cash << false << QList<CloudResult> { REFUSED } << false << Submitted::Stay
             << "" << QStringList() << QStringList { REFUSED_TEXT };
         QTest::newRow("card typed in, refused: nothing to give back")
-            << Tender::Bank << false << QList<MemberCall> { REFUSED } << false << Submitted::Stay
+            << Tender::Bank << false << QList<CloudResult> { REFUSED } << false << Submitted::Stay
             << "" << QStringList() << QStringList { REFUSED_TEXT };
         QTest::newRow("terminal booked")
             << Tender::Bank << true << ok << false << Submitted::Booked << "000123"
             << QStringList { sale } << QStringList { RICH };
         QTest::newRow("terminal refused, given back")
-            << Tender::Bank << true << QList<MemberCall> { REFUSED } << true << Submitted::Stay
+            << Tender::Bank << true << QList<CloudResult> { REFUSED } << true << Submitted::Stay
             << "000123"
             << QStringList { sale, QStringLiteral("terminal refund 9001 300.00 000123") }
             << QStringList { REFUSED_TEXT, QStringLiteral("退款成功！") };
         QTest::newRow("terminal refused, refund fails")
-            << Tender::Bank << true << QList<MemberCall> { REFUSED } << false << Submitted::Stay
+            << Tender::Bank << true << QList<CloudResult> { REFUSED } << false << Submitted::Stay
             << "000123"
             << QStringList { sale, QStringLiteral("terminal refund 9001 300.00 000123") }
             << QStringList { REFUSED_TEXT, QStringLiteral("退款失败\n") };
         QTest::newRow("terminal, no answer: kept")
-            << Tender::Bank << true << QList<MemberCall> { ScriptedMemberScreen::unanswered(99) }
+            << Tender::Bank << true << QList<CloudResult> { ScriptedMemberScreen::unanswered(99) }
             << true << Submitted::Unknown << "000123" << QStringList { sale }
             << QStringList { UNKNOWN_TEXT };
         QTest::newRow("wechat booked")
             << Tender::WeChat << false << ok << false << Submitted::Booked << "SN1"
             << QStringList { wechat } << QStringList { RICH };
         QTest::newRow("wechat refused, given back")
-            << Tender::WeChat << false << QList<MemberCall> { REFUSED } << true << Submitted::Stay
+            << Tender::WeChat << false << QList<CloudResult> { REFUSED } << true << Submitted::Stay
             << "SN1" << QStringList { wechat, QStringLiteral("wallet refund SN1 30000 WECHAT") }
             << QStringList { REFUSED_TEXT, QStringLiteral("微信支付退款成功！") };
         QTest::newRow("alipay refused, refund fails")
-            << Tender::Alipay << false << QList<MemberCall> { REFUSED } << false << Submitted::Stay
+            << Tender::Alipay << false << QList<CloudResult> { REFUSED } << false << Submitted::Stay
             << "SN1" << QStringList { alipay, QStringLiteral("wallet refund SN1 30000 ALIPAY") }
             << QStringList { REFUSED_TEXT, QStringLiteral("支付宝支付退款失败\n余额不足") };
         QTest::newRow("wechat, closed waiting dialog: kept")
-            << Tender::WeChat << false << QList<MemberCall> { ScriptedMemberScreen::unanswered(-1) }
-            << true << Submitted::Unknown << "SN1" << QStringList { wechat }
+            << Tender::WeChat << false
+            << QList<CloudResult> { ScriptedMemberScreen::unanswered(-1) } << true
+            << Submitted::Unknown << "SN1" << QStringList { wechat }
             << QStringList { UNKNOWN_TEXT };
         QTest::newRow("alipay, rechargeId 0: kept")
-            << Tender::Alipay << false << QList<MemberCall> { booked(QStringLiteral("0")) } << true
+            << Tender::Alipay << false << QList<CloudResult> { booked(QStringLiteral("0")) } << true
             << Submitted::Unknown << "SN1" << QStringList { alipay }
             << QStringList { UNKNOWN_TEXT };
         QTest::newRow("wechat, rechargeId a number: kept")
-            << Tender::WeChat << false << QList<MemberCall> { booked(8812) } << true
+            << Tender::WeChat << false << QList<CloudResult> { booked(8812) } << true
             << Submitted::Unknown << "SN1" << QStringList { wechat }
             << QStringList { UNKNOWN_TEXT };
         QTest::newRow("wechat, no rechargeId: kept")
-            << Tender::WeChat << false << QList<MemberCall> { ScriptedMemberScreen::success() }
+            << Tender::WeChat << false << QList<CloudResult> { ScriptedMemberScreen::success() }
             << true << Submitted::Unknown << "SN1" << QStringList { wechat }
             << QStringList { UNKNOWN_TEXT };
     }
@@ -183,7 +184,7 @@ private slots:
     {
         QFETCH(Tender, tender);
         QFETCH(bool, terminal);
-        QFETCH(QList<MemberCall>, answers);
+        QFETCH(QList<CloudResult>, answers);
         QFETCH(bool, refundSucceeds);
         QFETCH(Submitted, result);
         QFETCH(QString, transactionId);
@@ -317,7 +318,7 @@ private slots:
     {
         Run run;
         run.screen.answers = { booked() };
-        for (const MemberCall &call : refreshed())
+        for (const CloudResult &call : refreshed())
             run.screen.answers.push_back(call);
         QCOMPARE(run.submit(Tender::Cash, false), Submitted::Booked);
         QCOMPARE(run.screen.methods(), QStringList({ RECHARGE, BALANCE, POINT }));

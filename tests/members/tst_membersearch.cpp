@@ -77,7 +77,8 @@ public:
     bool confirm(const QString &, const QString &) override { return true; }
     void showMessage(const QString &, const QString &text) override { messages << text; }
     void showUnlogged(const QString &, const QString &text) override { messages << text; }
-    MemberCall callCloud(const QString &method, const QJsonObject &params, const QString &) override
+    CloudResult callCloud(
+        const QString &method, const QJsonObject &params, const QString &) override
     {
         methods << method;
         params_ << params;

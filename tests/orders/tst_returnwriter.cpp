@@ -5,6 +5,7 @@
 #include "orders/ReturnWriter.h"
 #include "orders/ordercontent.h"
 #include "session/POS_App.h"
+#include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
 #include "storage/posdbconnection.h"
@@ -96,7 +97,7 @@ private slots:
         POS_App *app = POS_App::instance();
         app->setPassport(Passport(QJsonObject { { "userId", "501" }, { "userName", "李四" } }));
         app->shiftType = QStringLiteral("SWING");
-        ReturnWriter::setBusyTimeoutMs(0);
+        PosOrderTable::setStoreBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -274,7 +275,7 @@ private slots:
     // release the next attempt stores one row.
     void databaseLocked()
     {
-        ReturnWriter::setBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         SqlConnection other; // another till's connection
         QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);

@@ -14,6 +14,7 @@
 #include "sales/CartReturnHandOver.h"
 #include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
+#include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/SqlTable.h"
 #include "storage/posdbconnection.h"
@@ -133,7 +134,7 @@ private slots:
             { "userId", "501" }, { "userName", "李四" }, { "tenantNumber", "1001" } }));
         app->setRights({});
         useShop({ "CASH" });
-        ReturnWriter::setBusyTimeoutMs(0);
+        PosOrderTable::setStoreBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -449,7 +450,7 @@ private slots:
     void databaseLocked()
     {
         ringUp();
-        ReturnWriter::setBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         SqlConnection other;
         QVERIFY(openPosDb(other));
         other.setBusyTimeout(0);

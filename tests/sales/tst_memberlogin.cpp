@@ -72,21 +72,18 @@ public:
         questions << text;
         return !retryAnswers.isEmpty() && retryAnswers.takeFirst();
     }
-    Call callCloud(const ApiRequest &request, const QString &waitText, bool) override
+    CloudResult callCloud(const ApiRequest &request, const QString &waitText, bool) override
     {
         waitTexts << waitText;
-        Call call;
         if (closedWaits.contains(request.method)) {
             closedWaits.removeOne(request.method);
-            call.code = -1;
-            return call;
+            CloudResult closed;
+            closed.code = -1;
+            return closed;
         }
         POS_Http http(request.method, request.toJsonObject());
-        call.code = http.post(true);
-        call.errorMessage = http.errorMessage();
-        call.response = http.response();
-        call.replyText = http.replyText();
-        return call;
+        const int code = http.post(true);
+        return CloudResult::of(http, code);
     }
 };
 

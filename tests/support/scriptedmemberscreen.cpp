@@ -3,17 +3,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-MemberCall ScriptedMemberScreen::success(const QJsonObject &response)
+CloudResult ScriptedMemberScreen::success(const QJsonObject &response)
 {
-    MemberCall call;
+    CloudResult call;
+    call.code = 0;
     call.response = response;
     call.replyBytes = QJsonDocument(response).toJson(QJsonDocument::Compact);
     return call;
 }
 
-MemberCall ScriptedMemberScreen::refusal(const QString &message)
+CloudResult ScriptedMemberScreen::refusal(const QString &message)
 {
-    MemberCall call;
+    CloudResult call;
     call.code = -1;
     call.errorMessage = message;
     call.errorCount = 1;
@@ -24,9 +25,9 @@ MemberCall ScriptedMemberScreen::refusal(const QString &message)
     return call;
 }
 
-MemberCall ScriptedMemberScreen::unanswered(int code)
+CloudResult ScriptedMemberScreen::unanswered(int code)
 {
-    MemberCall call;
+    CloudResult call;
     call.code = code;
     return call;
 }

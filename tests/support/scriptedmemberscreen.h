@@ -31,7 +31,7 @@ public:
         messages << text;
         pictures << picture;
     }
-    MemberCall callCloud(
+    CloudResult callCloud(
         const QString &method, const QJsonObject &params, const QString &waitText) override
     {
         sent.push_back({ method, params, waitText });
@@ -39,10 +39,10 @@ public:
     }
     // Answers a quiet call at once, before it returns.
     void callQuietly(const QString &method, const QJsonObject &params,
-        std::function<void(const MemberCall &call)> done) override
+        std::function<void(const CloudResult &call)> done) override
     {
         sent.push_back({ method, params, QString() });
-        const MemberCall answer = next();
+        const CloudResult answer = next();
         if (done)
             done(answer);
     }
@@ -64,25 +64,25 @@ public:
     int count(const QString &method) const { return methods().count(method); }
 
     // Answers: a success with the reply object, a refusal with its message, no answer.
-    static MemberCall success(const QJsonObject &response = {});
-    static MemberCall refusal(const QString &message);
-    static MemberCall unanswered(int code);
+    static CloudResult success(const QJsonObject &response = {});
+    static CloudResult refusal(const QString &message);
+    static CloudResult unanswered(int code);
 
-    std::deque<MemberCall> answers;
+    std::deque<CloudResult> answers;
     std::vector<Sent> sent;
     QStringList titles;
     QStringList messages;
     QStringList pictures; // beside each message; empty for none
 
 private:
-    MemberCall next()
+    CloudResult next()
     {
         if (answers.empty())
             return unanswered(99); // QNetworkReply::UnknownNetworkError
-        const MemberCall answer = answers.front();
+        const CloudResult answer = answers.front();
         answers.pop_front();
         return answer;
     }
 };
 
-Q_DECLARE_METATYPE(MemberCall)
+Q_DECLARE_METATYPE(CloudResult)

@@ -70,8 +70,8 @@ class RecordingScreen : public TakeawayCommit::Screen
 public:
     void notice(const QString &text) override { notices.append(text); }
     void message(const QString &text) override { messages.append(text); }
-    SaleFinishing::CallResult callCloud(const QString &method, const QJsonObject &params,
-        const QString &waitText, int timeoutMs) override
+    CloudResult callCloud(const QString &method, const QJsonObject &params, const QString &waitText,
+        int timeoutMs) override
     {
         waitTexts.append(waitText);
         return FinishingScreen(nullptr).callCloud(method, params, waitText, timeoutMs);

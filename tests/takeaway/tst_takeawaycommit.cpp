@@ -9,6 +9,7 @@
 #include "orders/ordercontent.h"
 #include "sales/OrderUploadQueue.h"
 #include "session/POS_App.h"
+#include "storage/PosTables.h"
 #include "storage/SqlConnection.h"
 #include "storage/posdbconnection.h"
 #include "support/checkoutfixtures.h"
@@ -96,8 +97,7 @@ private slots:
         APP_VERSION = QStringLiteral("3.2.1");
         PosSession::current().setNetworkUp(true);
         TakeawayCommit::setCallTimeoutMs(20000);
-        TakeawayCommit::setStoreBusyTimeoutMs(0);
-        ReturnWriter::setBusyTimeoutMs(0);
+        PosOrderTable::setStoreBusyTimeoutMs(0);
     }
 
     void cleanup()
@@ -352,8 +352,7 @@ private slots:
     // order and its refund go through.
     void databaseLocked()
     {
-        TakeawayCommit::setStoreBusyTimeoutMs(200);
-        ReturnWriter::setBusyTimeoutMs(200);
+        PosOrderTable::setStoreBusyTimeoutMs(200);
         auto committer = commit();
         QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-8"))));
         SqlConnection other;
