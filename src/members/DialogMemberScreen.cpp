@@ -15,7 +15,6 @@ void DialogMemberScreen::showMessageWithPicture(
     POS_Dlg_Message(title, text, QPixmap(picture)).show(POS_Dlg_Message::Ok, true);
 }
 
-
 CloudResult DialogMemberScreen::callCloud(
     const QString &method, const QJsonObject &params, const QString &waitText)
 {

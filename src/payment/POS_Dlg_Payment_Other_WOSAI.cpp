@@ -154,8 +154,7 @@ void POS_Dlg_Payment_Other_WOSAI::payByCode(const QString &code)
     const QPixmap icon(payWay == 1 ? QStringLiteral(":/POS/Resource/icon_alipay.png")
                                    : QStringLiteral(":/POS/Resource/icon_wechat.png"));
     countdownTimer = startTimer(countdownIntervalMs);
-    const WalletPayment::Outcome outcome
-        = payment.payByCode(code, payWay, payAmount);
+    const WalletPayment::Outcome outcome = payment.payByCode(code, payWay, payAmount);
     ui->ledt_pay_code->setText(code);
     ui->ledt_pay_code->setReadOnly(false);
     const bool paid = outcome.paid;
@@ -315,8 +314,7 @@ void POS_Dlg_Payment_Other_WOSAI::on_btn_finish_clicked()
     if (busy)
         return;
     setBusy(true);
-    const WalletPayment::Outcome found
-        = payment.confirm(payWay, payAmount);
+    const WalletPayment::Outcome found = payment.confirm(payWay, payAmount);
     setBusy(false);
     ui->ledt_pay_code->setFocus();
     if (!found.paid) {

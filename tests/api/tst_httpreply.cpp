@@ -240,6 +240,9 @@ private slots:
             return QJsonObject { { "result", QJsonArray { request.param("pageNumber") } } };
         });
         m_cloud.dropConnection(method, 1);
+        // The network layer sends a request again only while its connection to the host has
+        // attempts left; the cuts of the tests before used them up, so this one starts afresh.
+        POS_Http::threadManager()->clearConnectionCache();
 
         POS_Http http(method, QJsonObject { { "pageNumber", "3" } });
         http.setQuery(true);
