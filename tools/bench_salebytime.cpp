@@ -62,8 +62,11 @@ int main(int argc, char *argv[])
     auto *search = report.findChild<QPushButton *>(QStringLiteral("btn_search"));
     auto *tree = report.findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
     int listed = 0;
+    // The sums are read off the GUI thread: the search ends when the window has shown its rows.
     const BenchFigures window = benchFigures(benchTimed(10, [&] {
         search->click();
+        while (report.isSearching())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         listed = tree->topLevelItemCount();
     }));
 
