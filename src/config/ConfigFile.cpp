@@ -170,8 +170,14 @@ Contents inspect(const QString &fileName, Decoding decoding)
         return Contents { State::Broken, {} };
     };
     brokenFiles().remove(path);
-    file.seek(0);
-    QByteArray bytes = file.readAll();
+    // A settings file is nearly always smaller than the fingerprint's sample, which then holds it.
+    QByteArray bytes;
+    if (print.size <= SAMPLE_BYTES && file.atEnd()) {
+        bytes = print.head;
+    } else {
+        file.seek(0);
+        bytes = file.readAll();
+    }
     file.close();
     if (const auto &hook = readHook())
         hook(fileName);

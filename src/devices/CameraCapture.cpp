@@ -20,8 +20,7 @@ QString cameraSource = QStringLiteral("v4l2src");
 
 QMutex moduleMutex;
 QString moduleFileOverride;
-const CameraModule *loadedModule = nullptr;
-QString loadedFile;
+const CameraModule *loadedModule = nullptr; // until another module file is set
 
 // The module's file name on this system ("libposcamera.so" on Linux, "poscamera.dll" on Windows).
 QString moduleFileName()
@@ -39,9 +38,15 @@ QString moduleFileName()
 // kept: the next use tries again. The library stays loaded for the life of the process.
 const CameraModule *cameraModule(QString *error)
 {
+    {
+        // Every frame comes here: a loaded module is handed out without looking for its file.
+        QMutexLocker lock(&moduleMutex);
+        if (loadedModule)
+            return loadedModule;
+    }
     const QString file = CameraCapture::moduleFile();
     QMutexLocker lock(&moduleMutex);
-    if (loadedModule && loadedFile == file)
+    if (loadedModule)
         return loadedModule;
     QLibrary library(file);
     if (!library.load()) {
@@ -55,7 +60,6 @@ const CameraModule *cameraModule(QString *error)
         return nullptr;
     }
     loadedModule = module;
-    loadedFile = file;
     return module;
 }
 
@@ -94,6 +98,7 @@ void CameraCapture::setModuleFile(const QString &file)
 {
     QMutexLocker lock(&moduleMutex);
     moduleFileOverride = file;
+    loadedModule = nullptr; // the next use loads the module from that file
 }
 
 CameraCapture::CameraCapture(QObject *parent)

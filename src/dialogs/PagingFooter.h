@@ -37,8 +37,6 @@ public:
     int typedSize() const;
     int typedPage() const;
 
-    const ReportPaging::PageState &state() const { return m_state; }
-
     // Where each button goes; nothing when it does nothing.
     std::optional<int> firstTarget() const;
     std::optional<int> previousTarget() const;

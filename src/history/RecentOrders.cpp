@@ -158,14 +158,6 @@ QVector<Row> searchRows(
     return rows;
 }
 
-QJsonArray listedOrders(const QVector<Row> &rows)
-{
-    QJsonArray orders;
-    for (const Row &row : rows)
-        orders.append(row.order);
-    return orders;
-}
-
 QJsonArray listedOrders(const ListedOrders &listed)
 {
     QJsonArray orders;

@@ -78,7 +78,6 @@ QVector<Row> searchRows(
     const QDate &start, const QDate &stop, const Clerk &salesPerson, const QString &shiftCode);
 
 // The stored contents of the rows, in order: what the day turnover sums up.
-QJsonArray listedOrders(const QVector<Row> &rows);
 QJsonArray listedOrders(const ListedOrders &orders);
 
 } // namespace RecentOrders

@@ -8,7 +8,6 @@
 #include "orders/ordercontent.h"
 #include "session/PosSession.h"
 #include "storage/PosTables.h"
-#include "storage/posdbconnection.h"
 
 #include <cmath>
 

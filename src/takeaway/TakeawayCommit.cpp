@@ -16,7 +16,6 @@
 #include "session/SalesScreenServices.h"
 #include "storage/PosTables.h"
 #include "storage/goodsqueries.h"
-#include "storage/posdbconnection.h"
 #include "takeaway/MissingItemMail.h"
 
 #include <QJsonArray>
