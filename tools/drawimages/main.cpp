@@ -11,13 +11,17 @@
 //   QT_QPA_PLATFORM=offscreen build/tools/drawimages/drawimages src/resources/images
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QSet>
+#include <QStringList>
 #include <QtMath>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -27,6 +31,79 @@ namespace {
 // The folder pictures are written to; draw() prefixes every name with it.
 QString outputFolder;
 
+// The picture with a colour table, as an 8-bit PNG stores it: the till reads and shows such a file
+// several times faster than a 32-bit one (the login window's background: about 1 ms instead of
+// 10), which its start feels. Its rarer colours beyond the 256 most frequent are replaced by the
+// nearest of those; a caller keeps pictures of more colours in 32 bits unless a few changed edge
+// pixels are worth the speed (see draw()).
+QImage withColourTable(const QImage &picture)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            ++counts[line[x]];
+    }
+    QVector<QRgb> table = counts.keys().toVector();
+    std::sort(table.begin(), table.end(), [&counts](QRgb a, QRgb b) {
+        return counts.value(a) != counts.value(b) ? counts.value(a) > counts.value(b) : a < b;
+    });
+    if (table.size() > 256)
+        table.resize(256);
+    QHash<QRgb, int> index;
+    for (int i = 0; i < table.size(); ++i)
+        index.insert(table.at(i), i);
+    const auto distance = [](QRgb a, QRgb b) {
+        // Compared as shown: colours weighed by their opacity.
+        const int alphaA = qAlpha(a);
+        const int alphaB = qAlpha(b);
+        const int dr = qRed(a) * alphaA / 255 - qRed(b) * alphaB / 255;
+        const int dg = qGreen(a) * alphaA / 255 - qGreen(b) * alphaB / 255;
+        const int db = qBlue(a) * alphaA / 255 - qBlue(b) * alphaB / 255;
+        const int da = alphaA - alphaB;
+        return dr * dr + dg * dg + db * db + da * da;
+    };
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (index.contains(it.key()))
+            continue;
+        int nearest = 0;
+        for (int i = 1; i < table.size(); ++i) {
+            if (distance(it.key(), table.at(i)) < distance(it.key(), table.at(nearest)))
+                nearest = i;
+        }
+        index.insert(it.key(), nearest);
+    }
+    QImage indexed(argb.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *out = indexed.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x)
+            out[x] = uchar(index.value(line[x]));
+    }
+    return indexed;
+}
+
+// The number of colours of the picture, counted up to `limit` + 1.
+int colourCount(const QImage &picture, int limit)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < argb.height() && colours.size() <= limit; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            colours.insert(line[x]);
+    }
+    return colours.size();
+}
+
+// The pictures whose rarer colours may be replaced to store them with a colour table: the login
+// window's large background, which the till shows at start.
+const QStringList REDUCED_COLOUR_PICTURES = { QStringLiteral("bg-02.png") };
+
+// Draws the picture and saves it as a PNG: with a colour table when it has at most 256 colours
+// (every pixel kept) or is one of REDUCED_COLOUR_PICTURES; otherwise in 32 bits.
 bool draw(const char *name, int width, int height, const std::function<void(QPainter &)> &paint)
 {
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -38,7 +115,10 @@ bool draw(const char *name, int width, int height, const std::function<void(QPai
         paint(painter);
     }
     const QString path = outputFolder + QLatin1Char('/') + QString::fromLatin1(name);
-    const bool ok = image.save(path, "PNG");
+    const bool ok = REDUCED_COLOUR_PICTURES.contains(QString::fromLatin1(name))
+            || colourCount(image, 256) <= 256
+        ? withColourTable(image).save(path, "PNG")
+        : image.save(path, "PNG");
     std::printf("%s %dx%d %s\n", qPrintable(path), width, height, ok ? "ok" : "FAILED");
     return ok;
 }
