@@ -13,6 +13,7 @@
 #include "login/POS_Dlg_Login.h"
 #include "platform/platform.h"
 #include "session/POS_App.h"
+#include "storage/posdbconnection.h"
 #include "storage/posdbsetup.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QPrinterInfo>
+#include <QThread>
 
 const QString UI_FONT_FAMILY = QStringLiteral("微软雅黑");
 const QString CJK_FONT_FAMILY = QStringLiteral("WenQuanYi Zen Hei");
@@ -103,7 +105,7 @@ std::shared_ptr<QLockFile> lockApplicationDirectory()
     return nullptr;
 }
 
-StartupState prepareProcess(const QStringList &arguments)
+StartupState prepareProcessBeforeDatabase(const QStringList &arguments)
 {
     // Every log line carries the version, the first ones included.
     APP_VERSION = appFileVersion();
@@ -117,6 +119,9 @@ StartupState prepareProcess(const QStringList &arguments)
     const QString settingsProblem = Deploy::load();
     if (!settingsProblem.isEmpty())
         POS_LOG(settingsProblem);
+    // Dates are shown in Chinese (the clock's day name), like every text of the till, whatever
+    // the system's locale. Set before any other thread starts: the default locale is not guarded.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     StartupState state;
     state.switches = parseStartupSwitches(arguments);
@@ -124,11 +129,39 @@ StartupState prepareProcess(const QStringList &arguments)
     // Two tills on one folder would both download the goods and write one file at once: the second
     // one touches nothing.
     state.instanceLock = lockApplicationDirectory();
-    if (!state.instanceLock) {
-        state.anotherTillRunning = true;
-        return state;
-    }
-    state.databaseReady = preparePosDatabase(&state.databaseError);
+    state.anotherTillRunning = !state.instanceLock;
+    return state;
+}
+
+std::future<DatabasePreparation> startDatabasePreparation(const StartupState &state)
+{
+    if (!state.instanceLock)
+        return {};
+    // Qt takes the first thread that asks for its thread data for the main thread: this one must
+    // have asked before the worker's files do, or the application object would be refused here.
+    QThread::currentThread();
+    return std::async(std::launch::async, [] {
+        DatabasePreparation prepared;
+        prepared.ready = preparePosDatabase(&prepared.error);
+        closePosDbConnection();
+        return prepared;
+    });
+}
+
+void finishDatabasePreparation(std::future<DatabasePreparation> &work, StartupState &state)
+{
+    if (!work.valid())
+        return;
+    const DatabasePreparation prepared = work.get();
+    state.databaseReady = prepared.ready;
+    state.databaseError = prepared.error;
+}
+
+StartupState prepareProcess(const QStringList &arguments)
+{
+    StartupState state = prepareProcessBeforeDatabase(arguments);
+    std::future<DatabasePreparation> database = startDatabasePreparation(state);
+    finishDatabasePreparation(database, state);
     return state;
 }
 
@@ -149,18 +182,18 @@ void leaveOutNetworkBearerPlugins()
 
 } // namespace
 
-bool prepareApplication(POS_App &app, const StartupState &state)
+void setUpApplication(POS_App &app, const StartupSwitches &switches)
 {
     leaveOutNetworkBearerPlugins();
-    // Dates are shown in Chinese (the clock's day name), like every text of the till, whatever
-    // the system's locale.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     posInitResources();
     installDailyLog();
-    app.setDebug(state.switches.debug);
+    app.setDebug(switches.debug);
     installApplicationFont(app);
     fitWindowsWhenShown(&app);
+}
 
+bool startWithStorage(const StartupState &state)
+{
     if (state.anotherTillRunning || !state.databaseReady) {
         // A till that cannot store its sales must not sell. The message box also writes the
         // reason to the daily log.
@@ -180,15 +213,26 @@ bool prepareApplication(POS_App &app, const StartupState &state)
     return true;
 }
 
+bool prepareApplication(POS_App &app, const StartupState &state)
+{
+    setUpApplication(app, state.switches);
+    return startWithStorage(state);
+}
+
 int runTill(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    const StartupState state = prepareProcess(arguments);
+    StartupState state = prepareProcessBeforeDatabase(arguments);
+    // The database is brought up to date while the application object, its resources and fonts
+    // are made; the first window waits for it.
+    std::future<DatabasePreparation> database = startDatabasePreparation(state);
 
     POS_App app(argc, argv);
-    if (!prepareApplication(app, state))
+    setUpApplication(app, state.switches);
+    finishDatabasePreparation(database, state);
+    if (!startWithStorage(state))
         return 1;
 
     POS_Dlg_Login login(nullptr);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 class QApplication;
@@ -65,17 +66,40 @@ struct StartupState
 };
 
 // Start-up before the application object: the daily log, DPI mode, crash handler, installation
-// settings, the switches of the argument list (the program path first), the folder's lock and,
-// when this till holds it, the database ("pos.db" encrypted, tables created and extended, old
-// orders purged). Every connection is closed on return.
+// settings, the Chinese locale for dates, the switches of the argument list (the program path
+// first), the folder's lock and, when this till holds it, the database ("pos.db" encrypted, tables
+// created and extended, old orders purged; see startDatabasePreparation). Every connection is
+// closed on return.
 StartupState prepareProcess(const QStringList &arguments);
 
+// prepareProcess without the database, which startDatabasePreparation brings up to date.
+StartupState prepareProcessBeforeDatabase(const QStringList &arguments);
+
+// What the database step of start-up found.
+struct DatabasePreparation
+{
+    bool ready = false;
+    QString error;
+};
+// The database step of start-up (preparePosDatabase) on a thread of its own, which leaves no
+// connection open, so that the application object, its fonts and resources are made meanwhile;
+// nothing is started (an invalid future) when another till holds the folder. Called after
+// prepareProcessBeforeDatabase, on the thread that goes on to make the application object.
+std::future<DatabasePreparation> startDatabasePreparation(const StartupState &state);
+// Waits for that step, when one was started, and puts what it found into the state.
+void finishDatabasePreparation(std::future<DatabasePreparation> &work, StartupState &state);
+
 class POS_App;
-// Start-up on the application object: the Chinese locale for dates, resources, the "log" and
-// "temp" folders, the debug flag, the daily log, the application font and the device settings.
-// When another till runs on the folder, or the database could not be prepared, the cashier is
-// told why (the file is left as it is, for whoever looks after the till) and the result is false:
-// the till must not run without its storage.
+// Start-up on the application object, before its storage is needed: resources, the "log" and
+// "temp" folders, the debug flag, the daily log, the application font and the fitting of windows
+// to the screen.
+void setUpApplication(POS_App &app, const StartupSwitches &switches);
+// Start-up once the database step is done: when another till runs on the folder, or the database
+// could not be prepared, the cashier is told why (the file is left as it is, for whoever looks
+// after the till) and the result is false: the till must not run without its storage. Otherwise
+// the device settings are read.
+bool startWithStorage(const StartupState &state);
+// setUpApplication, then startWithStorage.
 bool prepareApplication(POS_App &app, const StartupState &state);
 
 // The whole start-up and event loop; main() returns what this returns: 0, or 1 when another till
