@@ -8,7 +8,11 @@
 // same way on the same display, timed until its event loop runs. The till's start with the small
 // file is given as a ratio to it.
 //
+// Without QT_QPA_PLATFORM both draw off screen, where a plain window costs next to nothing; on a
+// desktop's display both also pay for the connection and the window system's own start:
+//
 //     bench_startup [runs, 9] [small, 1000] [large, 50000]
+//     xvfb-run -a -s "-screen 0 1366x768x24" env QT_QPA_PLATFORM=xcb bench_startup 9 1000 10000
 #include "api/ApiEnvironment.h"
 #include "platform/platform.h"
 #include "storage/SqlConnection.h"
@@ -110,6 +114,7 @@ int main(int argc, char *argv[])
     const int sizes[2] = { argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1000,
         argc > 3 ? QString::fromLocal8Bit(argv[3]).toInt() : 50000 };
 
+    out << "display: " << qgetenv("QT_QPA_PLATFORM") << '\n';
     FakeCloud cloud;
     if (!cloud.start()) {
         out << "cannot start the fake cloud\n";
