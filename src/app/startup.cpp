@@ -25,6 +25,8 @@
 #include <QPrinterInfo>
 #include <QThread>
 
+#include <system_error>
+
 const QString UI_FONT_FAMILY = QStringLiteral("微软雅黑");
 const QString CJK_FONT_FAMILY = QStringLiteral("WenQuanYi Zen Hei");
 
@@ -140,12 +142,20 @@ std::future<DatabasePreparation> startDatabasePreparation(const StartupState &st
     // Qt takes the first thread that asks for its thread data for the main thread: this one must
     // have asked before the worker's files do, or the application object would be refused here.
     QThread::currentThread();
-    return std::async(std::launch::async, [] {
+    const auto prepare = [] {
         DatabasePreparation prepared;
         prepared.ready = preparePosDatabase(&prepared.error);
         closePosDbConnection();
         return prepared;
-    });
+    };
+    try {
+        return std::async(std::launch::async, prepare);
+    } catch (const std::system_error &) {
+        // No thread to be had: the work is done here, as it was before the application object.
+        std::promise<DatabasePreparation> done;
+        done.set_value(prepare());
+        return done.get_future();
+    }
 }
 
 void finishDatabasePreparation(std::future<DatabasePreparation> &work, StartupState &state)
