@@ -16,7 +16,7 @@
 
 namespace {
 
-QJsonObject goods(const QString &name, const QString &pictureId = QString(),
+QJsonObject goodsObject(const QString &name, const QString &pictureId = QString(),
     const QString &pictureUrl = QString())
 {
     QJsonObject row { { "ITEM_ID", "101" }, { "NAME", name }, { "UNIT_PRICE", "3.50000" } };
@@ -25,6 +25,12 @@ QJsonObject goods(const QString &name, const QString &pictureId = QString(),
     if (!pictureUrl.isEmpty())
         row.insert(QStringLiteral("PICTURE_URL"), pictureUrl);
     return row;
+}
+
+GoodsRow goods(const QString &name, const QString &pictureId = QString(),
+    const QString &pictureUrl = QString())
+{
+    return GoodsRow(goodsObject(name, pictureId, pictureUrl));
 }
 
 // A tile on a cell of a small table, as the grid makes them.
@@ -224,7 +230,7 @@ private slots:
         tiles.table.resize(400, 200);
         tiles.table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tiles.table));
-        tiles.tiles.at(1)->setItemInfo(GoodsRow(goods(QStringLiteral("可乐"))));
+        tiles.tiles.at(1)->setItemInfo(goods(QStringLiteral("可乐")));
         // A press on the caption lands on the tile's button.
         QLabel *name = tiles.label(1, "lbl_name");
         QTest::mouseClick(name, Qt::LeftButton, {}, name->rect().center());
@@ -240,12 +246,10 @@ private slots:
         FakePictureNetwork network;
         Tiles tiles(3);
         const QString url = QStringLiteral("http://pictures.test/7.jpg");
-        tiles.tiles.at(0)->setItemInfo(
-            GoodsRow(goods(QStringLiteral("可乐"), QStringLiteral("7"), url)));
-        tiles.tiles.at(1)->setItemInfo(
-            GoodsRow(goods(QStringLiteral("可乐"), QStringLiteral("7"), url)));
-        tiles.tiles.at(2)->setItemInfo(GoodsRow(goods(QStringLiteral("雪碧"), QStringLiteral("8"),
-            QStringLiteral("http://pictures.test/8.jpg"))));
+        tiles.tiles.at(0)->setItemInfo(goods(QStringLiteral("可乐"), QStringLiteral("7"), url));
+        tiles.tiles.at(1)->setItemInfo(goods(QStringLiteral("可乐"), QStringLiteral("7"), url));
+        tiles.tiles.at(2)->setItemInfo(goods(QStringLiteral("雪碧"), QStringLiteral("8"),
+            QStringLiteral("http://pictures.test/8.jpg")));
         QCOMPARE(
             network.urls(), QStringList({ url, QStringLiteral("http://pictures.test/8.jpg") }));
         // One transfer at a time, in the order asked.
@@ -261,8 +265,7 @@ private slots:
         QVERIFY(network.requests.at(1)->isStarted());
 
         tiles.tiles.at(1)->clearItemInfo();
-        tiles.tiles.at(1)->setItemInfo(
-            GoodsRow(goods(QStringLiteral("可乐"), QStringLiteral("7"), url)));
+        tiles.tiles.at(1)->setItemInfo(goods(QStringLiteral("可乐"), QStringLiteral("7"), url));
         QVERIFY(tiles.showsPicture(1));
         QCOMPARE(network.requests.size(), 2);
 
@@ -298,10 +301,9 @@ private slots:
         TempAppDir dir;
         FakePictureNetwork network;
         Tiles tiles(2);
-        tiles.tiles.at(0)->setItemInfo(
-            GoodsRow(goods(QStringLiteral("a"), QStringLiteral("7"), url)));
-        tiles.tiles.at(1)->setItemInfo(GoodsRow(
-            goods(QStringLiteral("b"), QStringLiteral("8"), QStringLiteral("http://p.test/8"))));
+        tiles.tiles.at(0)->setItemInfo(goods(QStringLiteral("a"), QStringLiteral("7"), url));
+        tiles.tiles.at(1)->setItemInfo(
+            goods(QStringLiteral("b"), QStringLiteral("8"), QStringLiteral("http://p.test/8")));
         network.requests.at(0)->answer(code, body);
         QVERIFY(!tiles.showsPicture(0));
         QVERIFY(!QFileInfo::exists(cacheFile(dir, "7")));
@@ -313,8 +315,7 @@ private slots:
 
         // Shown again, the tile asks again.
         tiles.tiles.at(0)->clearItemInfo();
-        tiles.tiles.at(0)->setItemInfo(
-            GoodsRow(goods(QStringLiteral("a"), QStringLiteral("7"), url)));
+        tiles.tiles.at(0)->setItemInfo(goods(QStringLiteral("a"), QStringLiteral("7"), url));
         QCOMPARE(network.requests.size(), 3);
     }
 
@@ -326,11 +327,10 @@ private slots:
         FakePictureNetwork network;
         Tiles tiles(1);
         CustomTableItemWidget2 *tile = tiles.tiles.at(0);
-        tile->setItemInfo(GoodsRow(
-            goods(QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("http://p.test/7"))));
-        tile->clearItemInfo();
         tile->setItemInfo(
-            GoodsRow(goods(QStringLiteral("b"), QStringLiteral("9"), QStringLiteral("x"))));
+            goods(QStringLiteral("a"), QStringLiteral("7"), QStringLiteral("http://p.test/7")));
+        tile->clearItemInfo();
+        tile->setItemInfo(goods(QStringLiteral("b"), QStringLiteral("9"), QStringLiteral("x")));
         network.requests.at(0)->answer(-1, jpegPicture(Qt::blue));
         QVERIFY(QFileInfo::exists(cacheFile(dir, "7")));
         QVERIFY(!QFileInfo::exists(cacheFile(dir, "9")));
@@ -347,8 +347,8 @@ private slots:
         picture.fill(Qt::green);
         QVERIFY(picture.save(cacheFile(dir, "42"), "JPG"));
         Tiles tiles(1);
-        tiles.tiles.at(0)->setItemInfo(GoodsRow(
-            goods(QStringLiteral("a"), QStringLiteral("42"), QStringLiteral("http://p.test/42"))));
+        tiles.tiles.at(0)->setItemInfo(
+            goods(QStringLiteral("a"), QStringLiteral("42"), QStringLiteral("http://p.test/42")));
         QVERIFY(tiles.showsPicture(0));
         QVERIFY(network.requests.isEmpty());
     }
@@ -378,7 +378,8 @@ private slots:
         QCOMPARE(!pictureCachePath(pictureId).isEmpty(), accepted);
 
         Tiles tiles(1);
-        QJsonObject row = goods(QStringLiteral("a"), QString(), QStringLiteral("http://p.test/1"));
+        QJsonObject row
+            = goodsObject(QStringLiteral("a"), QString(), QStringLiteral("http://p.test/1"));
         row.insert(QStringLiteral("PICTURE_ID"), pictureId);
         tiles.tiles.at(0)->setItemInfo(GoodsRow(row));
         QCOMPARE(network.requests.size(), accepted ? 1 : 0);
@@ -446,9 +447,8 @@ private slots:
         TempAppDir dir;
         FakePictureNetwork network;
         Tiles tiles(2);
-        tiles.tiles.at(0)->setItemInfo(
-            GoodsRow(goods(QStringLiteral("a"), QStringLiteral("1"), "x")));
-        tiles.tiles.at(1)->setItemInfo(GoodsRow(goods(QStringLiteral("b"), QStringLiteral("2"))));
+        tiles.tiles.at(0)->setItemInfo(goods(QStringLiteral("a"), QStringLiteral("1"), "x"));
+        tiles.tiles.at(1)->setItemInfo(goods(QStringLiteral("b"), QStringLiteral("2")));
         QVERIFY(network.requests.isEmpty());
     }
 };
