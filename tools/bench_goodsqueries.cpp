@@ -1,14 +1,16 @@
 // Times the goods look-ups of the sales screen on a catalogue of 100,000 goods (stored by the goods
 // synchronisation's own writer, 200 categories of 500 goods under 20 top categories):
-//   - a category page (queryItemRows, 24 goods at a random page of a random category);
-//   - a barcode look-up (findItemsByNumber of a random stored item number);
+//   - a category page as the goods grid reads it (readItemPage, 24 goods at a random page of a
+//     random category, and of each row the texts its tile shows);
+//   - a barcode look-up as the scan reads it (readItemsByNumber of a random stored item number);
 // each on the encrypted "pos.db" and on a plain copy, with the goods indexes and without them,
 // both through the GUI thread's long-lived connection and from another thread, which opens a
 // connection of its own at its first look-up and keeps it. p50 and p99 per case, in milliseconds.
-// First, the ratio it is judged by: the till's look-up on its encrypted file (the rows as the
-// sales screen's scan reads them, and as JSON objects of text, as the goods grid takes them)
-// against the same statement run bare on the plain copy (prepared once, each column read as
-// text), in alternating rounds so that the load of the machine falls on both alike.
+// First, the ratios it is judged by: those two look-ups on the till's encrypted file against the
+// same statement run bare on the plain copy (prepared once, each column read as text), in
+// alternating rounds so that the load of the machine falls on both alike. For comparison the
+// same follows for the rows as JSON objects of text (queryItemRows, findItemsByNumber), which the
+// grid and the scan no longer use, and for objects built a value at a time, as before.
 //
 //     bench_goodsqueries [goods]
 #include "core/logging.h"
@@ -142,6 +144,22 @@ QString randomNumber(std::mt19937 &random, int goods)
     return QStringLiteral("69%1").arg(1 + int(random() % quint32(goods)), 11, 10, QLatin1Char('0'));
 }
 
+// A category page as the goods grid reads it: the rows, and of each the texts its tile shows
+// (caption, corner tag, colour dot, picture); the number of rows.
+int readTilePage(qint64 categoryId, int offset)
+{
+    const GoodsRows rows = readItemPage(categoryId, offset, PAGE);
+    int length = 0;
+    for (const GoodsRow &row : rows) {
+        for (const char *column : { "NAME", "SPEC_CODE", "UNIT_PRICE", "TAGWORDBACKCOLOR",
+                 "TAGWORD", "TAGCOLOR", "PICTURE_URL", "PICTURE_ID" })
+            length += row.text(column).size();
+    }
+    if (!rows.isEmpty() && length == 0)
+        qFatal("the tiles' texts are empty");
+    return rows.size();
+}
+
 // One kind of look-up: the till's function and the same statement bare.
 struct LookUp
 {
@@ -206,10 +224,10 @@ int main(int argc, char *argv[])
 
     const auto page = [categories](std::mt19937 &random) {
         const QPair<qint64, int> at = randomPage(random, categories);
-        return queryItemRows(at.first, at.second, PAGE).size();
+        return readTilePage(at.first, at.second);
     };
     const auto scan = [goods](std::mt19937 &random) {
-        return findItemsByNumber(randomNumber(random, goods)).size();
+        return readItemsByNumber(randomNumber(random, goods)).size();
     };
 
     {
@@ -240,8 +258,12 @@ int main(int argc, char *argv[])
             const QPair<qint64, int> at = randomPage(random, categories);
             return readItemPage(at.first, at.second, PAGE).size();
         };
-        const auto scanRows = [goods](std::mt19937 &random) {
-            return readItemsByNumber(randomNumber(random, goods)).size();
+        const auto pageObjects = [categories](std::mt19937 &random) {
+            const QPair<qint64, int> at = randomPage(random, categories);
+            return queryItemRows(at.first, at.second, PAGE).size();
+        };
+        const auto scanObjects = [goods](std::mt19937 &random) {
+            return findItemsByNumber(randomNumber(random, goods)).size();
         };
         // How the look-ups made their rows before: one JSON object a row, a value inserted at a
         // time (SqlStatement::rowObject), on the same kept connection.
@@ -261,12 +283,13 @@ int main(int argc, char *argv[])
             return rowObjects(itemsByNumberSql(), { randomNumber(random, goods) });
         };
         printBareRatios(out,
-            { { "category page, rows by inserted values", pageInserted, barePage },
-                { "barcode look-up, rows by inserted values", scanInserted, bareScan },
-                { "category page (rows as read)", pageRows, barePage },
-                { "barcode look-up (rows as read)", scanRows, bareScan },
-                { "category page as JSON objects", page, barePage },
-                { "barcode look-up as JSON objects", scan, bareScan } });
+            { { "category page as the grid reads it", page, barePage },
+                { "barcode look-up as the scan reads it", scan, bareScan },
+                { "category page, rows as read, no texts", pageRows, barePage },
+                { "category page as JSON objects (unused)", pageObjects, barePage },
+                { "barcode look-up as JSON objects", scanObjects, bareScan },
+                { "category page, values inserted (before)", pageInserted, barePage },
+                { "barcode look-up, values inserted (before)", scanInserted, bareScan } });
         sqlite3_close(bareDb);
     }
 

@@ -50,15 +50,14 @@ void clearPicture(QLabel *label)
     }
 }
 
-QString caption(const QJsonObject &row)
+QString caption(const GoodsRow &row)
 {
-    QString text = row.value(QStringLiteral("NAME")).toString();
-    const QString spec = row.value(QStringLiteral("SPEC_CODE")).toString();
+    QString text = row.text("NAME");
+    const QString spec = row.text("SPEC_CODE");
     if (!spec.isEmpty())
         text += QLatin1Char('[') + spec + QLatin1Char(']');
-    if (row.contains(QStringLiteral("UNIT_PRICE")))
-        text += QLatin1Char('\n')
-            + formatMoney(row.value(QStringLiteral("UNIT_PRICE")).toString().toDouble());
+    if (row.has("UNIT_PRICE"))
+        text += QLatin1Char('\n') + formatMoney(row.text("UNIT_PRICE").toDouble());
     return text;
 }
 
@@ -129,7 +128,7 @@ void CustomTableItemWidget2::slot_btn_clicked()
     emit signal_clicked(m_item);
 }
 
-void CustomTableItemWidget2::setItemInfo(const QJsonObject &row)
+void CustomTableItemWidget2::setItemInfo(const GoodsRow &row)
 {
     m_row = row;
     const QString text = caption(row);
@@ -137,24 +136,24 @@ void CustomTableItemWidget2::setItemInfo(const QJsonObject &row)
     m_captionBand->setText(text);
     m_nameLabel->show();
 
-    const QString tagBackground = row.value(QStringLiteral("TAGWORDBACKCOLOR")).toString();
+    const QString tagBackground = row.text("TAGWORDBACKCOLOR");
     if (!tagBackground.isEmpty()) {
-        m_cornerTag->setPixmap(QPixmap::fromImage(
-            drawCornerTag(QColor(tagBackground), row.value(QStringLiteral("TAGWORD")).toString())));
+        m_cornerTag->setPixmap(
+            QPixmap::fromImage(drawCornerTag(QColor(tagBackground), row.text("TAGWORD"))));
         m_cornerTag->show();
     }
 
-    const QString dotColor = row.value(QStringLiteral("TAGCOLOR")).toString();
+    const QString dotColor = row.text("TAGCOLOR");
     if (!dotColor.isEmpty()) {
         m_colorDot->setGeometry(m_button->width() - 30, 10, 20, 20);
         m_colorDot->setPixmap(QPixmap::fromImage(drawColorDot(QColor(dotColor))));
         m_colorDot->show();
     }
 
-    const QString url = row.value(QStringLiteral("PICTURE_URL")).toString();
+    const QString url = row.text("PICTURE_URL");
     if (url.length() <= 1)
         return;
-    const QString pictureId = row.value(QStringLiteral("PICTURE_ID")).toString();
+    const QString pictureId = row.text("PICTURE_ID");
     const QString path = pictureCachePath(pictureId);
     if (path.isEmpty())
         return; // an id that cannot name a cache file: no picture rather than a stray file
@@ -177,7 +176,7 @@ void CustomTableItemWidget2::requestPicture(const QString &url, const QString &p
 
 void CustomTableItemWidget2::clearItemInfo()
 {
-    m_row = QJsonObject();
+    m_row = GoodsRow();
     m_button->setText(QString());
     m_nameLabel->setText(QString());
     m_captionBand->setText(QString());
@@ -214,8 +213,7 @@ void CustomTableItemWidget2::slot_updateImage(int iRet, QByteArray image)
     }
     storeCachedPicture(request->property(PICTURE_ID_PROPERTY).toString(), picture);
     // A late answer belongs to the row that asked; the tile may show another row by now.
-    if (m_row.value(QStringLiteral("PICTURE_URL")).toString() == request->url()
-        && !m_captionBand->text().isEmpty())
+    if (m_row.text("PICTURE_URL") == request->url() && !m_captionBand->text().isEmpty())
         showPicture(QPixmap::fromImage(picture));
 }
 

@@ -3,7 +3,8 @@
 // missing). A press anywhere on the tile emits signal_clicked with the table item of its cell.
 #pragma once
 
-#include <QJsonObject>
+#include "storage/goodsrow.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -21,12 +22,14 @@ public:
     explicit CustomTableItemWidget2(QTableWidgetItem *item);
     ~CustomTableItemWidget2() override;
 
-    // Shows a goods row (a JSON object of texts keyed by POS_ITEM column names).
-    void setItemInfo(const QJsonObject &row);
+    // Shows a goods row as the grid's page look-up read it; the tile reads only the texts it shows
+    // (NAME, SPEC_CODE, UNIT_PRICE, the tag and dot colours, TAGWORD, PICTURE_URL, PICTURE_ID).
+    void setItemInfo(const GoodsRow &row);
     // Empties the tile.
     void clearItemInfo();
 
-    QJsonObject itemInfo() const { return m_row; }
+    // The row shown; an empty row on an empty tile.
+    const GoodsRow &itemInfo() const { return m_row; }
     QTableWidgetItem *tableItem() const { return m_item; }
 
     // Side of a tile: 140 px beside a sales screen larger than 1024 x 768, else 110 px.
@@ -46,7 +49,7 @@ private:
     void requestPicture(const QString &url, const QString &pictureId);
 
     QTableWidgetItem *m_item;
-    QJsonObject m_row;
+    GoodsRow m_row;
     int m_side;
     QPushButton *m_button;
     QLabel *m_nameLabel;

@@ -52,7 +52,9 @@ namespace {
 
 // Item data roles of the strips and the grid cells.
 const int CATEGORY_ID_ROLE = Qt::UserRole; // sub-category entries: the category id as text
-const int ROW_ROLE = Qt::UserRole + 1; // top-category entries and grid cells: the row object
+// Top-category entries: the row object; grid cells: the GoodsRow, made into the cart's object
+// only when its tile is pressed.
+const int ROW_ROLE = Qt::UserRole + 1;
 
 const char *const PAGE_INDEX_PROPERTY = "property_page_index";
 const char *const TIMER_TIME_PROPERTY = "property_timer_time";
@@ -761,12 +763,12 @@ int POS_Dlg_Main2::goodsPerPage() const
     return ui->tableWidget->rowCount() * ui->tableWidget->columnCount() - 1;
 }
 
-QJsonArray POS_Dlg_Main2::queryGoodsPage(qint64 categoryId, int page) const
+GoodsRows POS_Dlg_Main2::queryGoodsPage(qint64 categoryId, int page) const
 {
     const int perPage = goodsPerPage();
     if (perPage < 1)
-        return QJsonArray(); // a grid too small for any tile
-    return queryItemRows(categoryId, page * perPage, perPage);
+        return GoodsRows(); // a grid too small for any tile
+    return readItemPage(categoryId, page * perPage, perPage);
 }
 
 void POS_Dlg_Main2::turnGoodsPage(int direction)
@@ -776,7 +778,7 @@ void POS_Dlg_Main2::turnGoodsPage(int direction)
     if (selected.isEmpty() || (direction < 0 && page <= 0))
         return;
     const qint64 categoryId = selected.first()->data(CATEGORY_ID_ROLE).toString().toLongLong();
-    const QJsonArray rows = queryGoodsPage(categoryId, page + direction);
+    const GoodsRows rows = queryGoodsPage(categoryId, page + direction);
     if (rows.isEmpty())
         return;
     showItemPage(rows);
@@ -793,7 +795,7 @@ void POS_Dlg_Main2::slot_tableWidget_pre()
     turnGoodsPage(-1);
 }
 
-void POS_Dlg_Main2::showItemPage(const QJsonArray &rows)
+void POS_Dlg_Main2::showItemPage(const GoodsRows &rows)
 {
     QTableWidget *table = ui->tableWidget;
     const int columns = table->columnCount();
@@ -838,8 +840,8 @@ void POS_Dlg_Main2::showItemPage(const QJsonArray &rows)
 
     const int shown = qMin(rows.size(), cells - 1);
     for (int k = 0; k < shown; ++k) {
-        const QJsonObject goods = rows.at(k).toObject();
-        table->item(k / columns, k % columns)->setData(ROW_ROLE, QVariant(goods));
+        const GoodsRow &goods = rows.at(k);
+        table->item(k / columns, k % columns)->setData(ROW_ROLE, QVariant::fromValue(goods));
         if (auto *tile
             = qobject_cast<CustomTableItemWidget2 *>(table->cellWidget(k / columns, k % columns)))
             tile->setItemInfo(goods);
@@ -855,12 +857,12 @@ void POS_Dlg_Main2::slot_tablewg_item_Clicked(QTableWidgetItem *item)
 {
     if (!item)
         return;
-    const QJsonObject row = item->data(ROW_ROLE).toJsonObject();
+    const GoodsRow row = item->data(ROW_ROLE).value<GoodsRow>();
     if (row.isEmpty())
         return; // an empty tile
     if (refuseCartEdit())
         return;
-    addGoodsRow(row);
+    addGoodsRow(row.object());
 }
 
 // A change of the cart's current row needs nothing: keys act on the selected row.

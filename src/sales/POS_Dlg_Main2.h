@@ -13,6 +13,7 @@
 #include "records/OrderRecords.h"
 #include "sales/BackgroundDuties.h"
 #include "sales/OrderUploadQueue.h"
+#include "storage/goodsrow.h"
 
 #include <QDialog>
 #include <QJsonArray>
@@ -48,8 +49,8 @@ public:
     // The held-order badge over btn_edit_order, made on first use; hidden for 0.
     void showHeldOrderCount(int count);
 
-    // Shows the rows (goods rows as the goods queries return them) as one page of the goods grid.
-    void showItemPage(const QJsonArray &rows);
+    // Shows the rows as one page of the goods grid.
+    void showItemPage(const GoodsRows &rows);
 
     // Size of the goods grid in cells and the number of category cells that fit in a strip, as
     // the last resize set them.
@@ -186,7 +187,7 @@ private:
     void turnGoodsPage(int direction);
     // Goods per page: every cell but the last, which holds the page buttons.
     int goodsPerPage() const;
-    QJsonArray queryGoodsPage(qint64 categoryId, int page) const;
+    GoodsRows queryGoodsPage(qint64 categoryId, int page) const;
     bool orderUsesCoupon() const;
     // The order popup's other operations (POS_Dlg_Main2_cart.cpp).
     void runOrderOperation(int code);

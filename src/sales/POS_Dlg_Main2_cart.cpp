@@ -522,7 +522,11 @@ void POS_Dlg_Main2::showSearchResult(const QJsonArray &rows)
     const QList<QListWidgetItem *> selected = ui->listWidget_subclass->selectedItems();
     if (!selected.isEmpty())
         selected.first()->setSelected(false);
-    showItemPage(rows);
+    GoodsRows goods;
+    goods.reserve(rows.size());
+    for (const QJsonValue &row : rows)
+        goods.append(GoodsRow(row.toObject()));
+    showItemPage(goods);
 }
 
 void POS_Dlg_Main2::scanItem(const QString &code)

@@ -1,8 +1,9 @@
 // The read side of the local catalogue: categories for the category bar and the printer bindings,
 // pages of a category's goods for the goods grid, and the goods of an item number for the scan.
 // Rows come back as JSON objects keyed by column name with every value as text (see
-// SqlStatement::rowObject). Categories and goods with an ORDER_INDEX come before those without one;
-// within each group the engine's order holds.
+// SqlStatement::rowObject), or, for the goods grid's pages and the scan, as they are read
+// (GoodsRows, goodsrow.h), whose objects are the same. Categories and goods with an ORDER_INDEX
+// come before those without one; within each group the engine's order holds.
 //
 // Every look-up runs on the calling thread's connection (posDbConnection(), SqlConnection.h) with
 // statements it keeps prepared, so that a look-up costs neither a key derivation nor a prepare. On
@@ -38,12 +39,13 @@ QJsonArray getTopCategories();
 // POS_CATEGORY rows whose PARENT_ID is the given id (0 finds no top category).
 QJsonArray getChildCategories(qint64 parentId);
 // One page of the goods linked to a category: ITEM_ID, ITEM_CATEGORY_ID (the category) and the
-// goods columns. An offset past the end gives an empty array.
+// goods columns. An offset past the end gives an empty array. The objects of readItemPage's rows.
 QJsonArray queryItemRows(qint64 categoryId, int offset, int count);
 // One page of the goods linked to the children of a category; ITEM_CATEGORY_ID is the link row's
 // own id here, and PARENT_ID is added.
 QJsonArray queryItemRowsByParent(qint64 parentCategoryId, int offset, int count);
-// The same rows as they are read, for the sales screen's goods grid (see goodsrow.h).
+// The same rows as they are read, for the sales screen's goods grid: its tiles read the texts
+// they show, and a pressed tile's row becomes the cart's object (see goodsrow.h).
 GoodsRows readItemPage(qint64 categoryId, int offset, int count);
 // queryItemRows as goods records. The pricing columns are not taken over; BOTTOM_DISCOUNT is.
 QVector<ItemForRetail> queryItemRecords(qint64 categoryId, int offset, int count);

@@ -100,6 +100,26 @@ GoodsRow::GoodsRow(const SqlStatement &statement, std::shared_ptr<const QVector<
     }
 }
 
+GoodsRow::GoodsRow(const QJsonObject &row)
+{
+    auto names = std::make_shared<QVector<QByteArray>>();
+    names->reserve(row.size());
+    for (auto it = row.begin(); it != row.end(); ++it) {
+        names->append(it.key().toUtf8());
+        const QJsonValue value = it.value();
+        if (!value.isString() && !value.isDouble() && !value.isBool()) {
+            m_values += 'n';
+            continue;
+        }
+        const QByteArray text
+            = (value.isString() ? value.toString() : value.toVariant().toString()).toUtf8();
+        m_values += 't';
+        append(m_values, qint32(text.size()));
+        m_values += text;
+    }
+    m_names = std::move(names);
+}
+
 int GoodsRow::find(const char *column) const
 {
     if (!m_names)

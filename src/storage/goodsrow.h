@@ -1,8 +1,9 @@
 // A goods row as a look-up reads it from its statement: the values of the selected columns copied
 // in one piece, and turned into Qt texts only for the columns a caller asks for. Making a JSON
 // object of thirty text values costs many times what SQLite takes to find and read the row, so the
-// look-ups of the sales screen (a category page, a scanned number) hand over these rows and the
-// caller reads what it shows, or makes the object of the one row it puts into the cart.
+// look-ups of the sales screen (a category page for the goods grid, a scanned number) hand over
+// these rows: the grid's tiles read the few texts they show, and only the row put into the cart is
+// made into an object. A row is cheap to copy (the names are shared) and can sit in a QVariant.
 //
 // Values read as SqlStatement::rowObject gives them: integers as digits, reals with five decimals,
 // texts as they are; a NULL (or blob) column has no value.
@@ -11,6 +12,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMetaType>
 #include <QString>
 #include <QVector>
 
@@ -24,6 +26,10 @@ public:
     GoodsRow() = default;
     // The current row of `statement`, whose column names are `names` (shared by its rows).
     GoodsRow(const SqlStatement &statement, std::shared_ptr<const QVector<QByteArray>> names);
+    // A row given as an object of texts, as rowObject makes them (the search's rows): its members
+    // in key order, strings as texts; numbers and booleans as their text, other members without
+    // value. object() gives such an object back unchanged.
+    explicit GoodsRow(const QJsonObject &row);
 
     // No columns at all (a row read from nothing).
     bool isEmpty() const { return !m_names || m_names->isEmpty(); }
@@ -44,6 +50,8 @@ private:
     // text: a 4-byte length and the UTF-8 bytes follow; 'n' no value).
     QByteArray m_values;
 };
+
+Q_DECLARE_METATYPE(GoodsRow)
 
 using GoodsRows = QVector<GoodsRow>;
 

@@ -147,9 +147,10 @@ private slots:
             table.setItem(0, i, item);
             auto *tile = new CustomTableItemWidget2(item);
             table.setCellWidget(0, i, tile);
-            tile->setItemInfo(QJsonObject { { "ITEM_ID", goods.at(i).toObject().value("id") },
-                { "NAME", goods.at(i).toObject().value("name") }, { "UNIT_PRICE", "2.00000" },
-                { "PICTURE_ID", pictureId }, { "PICTURE_URL", url } });
+            tile->setItemInfo(
+                GoodsRow(QJsonObject { { "ITEM_ID", goods.at(i).toObject().value("id") },
+                    { "NAME", goods.at(i).toObject().value("name") }, { "UNIT_PRICE", "2.00000" },
+                    { "PICTURE_ID", pictureId }, { "PICTURE_URL", url } }));
         }
         for (int i = 0; i < goods.size(); ++i) {
             auto *picture = table.cellWidget(0, i)->findChild<QLabel *>("lbl_picture");

@@ -16,7 +16,7 @@
 
 namespace {
 
-QJsonObject goods(const QString &name, const QString &pictureId = QString(),
+QJsonObject goodsObject(const QString &name, const QString &pictureId = QString(),
     const QString &pictureUrl = QString())
 {
     QJsonObject row { { "ITEM_ID", "101" }, { "NAME", name }, { "UNIT_PRICE", "3.50000" } };
@@ -25,6 +25,12 @@ QJsonObject goods(const QString &name, const QString &pictureId = QString(),
     if (!pictureUrl.isEmpty())
         row.insert(QStringLiteral("PICTURE_URL"), pictureUrl);
     return row;
+}
+
+GoodsRow goods(const QString &name, const QString &pictureId = QString(),
+    const QString &pictureUrl = QString())
+{
+    return GoodsRow(goodsObject(name, pictureId, pictureUrl));
 }
 
 // A tile on a cell of a small table, as the grid makes them.
@@ -132,13 +138,13 @@ private slots:
         QFETCH(QJsonObject, row);
         QFETCH(QString, caption);
         Tiles tiles(1);
-        tiles.tiles.at(0)->setItemInfo(row);
+        tiles.tiles.at(0)->setItemInfo(GoodsRow(row));
         QCOMPARE(tiles.label(0, "lbl_name")->text(), caption);
         QVERIFY(!tiles.label(0, "lbl_name")->isHidden());
         // The band carries the caption too, but shows only over a picture.
         QCOMPARE(tiles.label(0, "lbl_caption")->text(), caption);
         QVERIFY(tiles.label(0, "lbl_caption")->isHidden());
-        QCOMPARE(tiles.tiles.at(0)->itemInfo(), row);
+        QCOMPARE(tiles.tiles.at(0)->itemInfo().object(), row);
     }
 
     void tags_data()
@@ -164,7 +170,7 @@ private slots:
         QFETCH(bool, colorDot);
         Tiles tiles(1);
         CustomTableItemWidget2 *tile = tiles.tiles.at(0);
-        tile->setItemInfo(row);
+        tile->setItemInfo(GoodsRow(row));
         QCOMPARE(!tiles.label(0, "lbl_corner_tag")->isHidden(), cornerTag);
         QCOMPARE(!tiles.label(0, "lbl_color_dot")->isHidden(), colorDot);
         if (colorDot)
@@ -372,9 +378,10 @@ private slots:
         QCOMPARE(!pictureCachePath(pictureId).isEmpty(), accepted);
 
         Tiles tiles(1);
-        QJsonObject row = goods(QStringLiteral("a"), QString(), QStringLiteral("http://p.test/1"));
+        QJsonObject row
+            = goodsObject(QStringLiteral("a"), QString(), QStringLiteral("http://p.test/1"));
         row.insert(QStringLiteral("PICTURE_ID"), pictureId);
-        tiles.tiles.at(0)->setItemInfo(row);
+        tiles.tiles.at(0)->setItemInfo(GoodsRow(row));
         QCOMPARE(network.requests.size(), accepted ? 1 : 0);
         if (accepted) {
             network.requests.at(0)->answer(-1, jpegPicture(Qt::red));

@@ -14,6 +14,7 @@
 #include "sales/CustomTableItemWidget2.h"
 #include "sales/ItemScanner.h"
 #include "sales/POS_Dlg_Main2.h"
+#include "storage/goodsqueries.h"
 #include "support/checkoutfixtures.h"
 #include "support/dialogdriver.h"
 #include "support/fakedevicecatalog.h"
@@ -228,7 +229,7 @@ private slots:
         for (int k = 0; k < grid->rowCount() * grid->columnCount() && !tile; ++k) {
             auto *cell = qobject_cast<CustomTableItemWidget2 *>(
                 grid->cellWidget(k / grid->columnCount(), k % grid->columnCount()));
-            if (cell && cell->itemInfo().value("NAME").toString() == QStringLiteral("兑换杯"))
+            if (cell && cell->itemInfo().text("NAME") == QStringLiteral("兑换杯"))
                 tile = cell;
         }
         QVERIFY(tile);
@@ -238,10 +239,66 @@ private slots:
         QCOMPARE(reason->text, QStringLiteral("该商品只允许会员购买！"));
 
         auto *cola = qobject_cast<CustomTableItemWidget2 *>(grid->cellWidget(0, 0));
-        QCOMPARE(cola->itemInfo().value("NAME").toString(), QStringLiteral("可口可乐"));
+        QCOMPARE(cola->itemInfo().text("NAME"), QStringLiteral("可口可乐"));
         QTest::mouseClick(cola->findChild<QPushButton *>("btn_tile"), Qt::LeftButton);
         QCOMPARE(screen.cart().count(), 1);
         QCOMPARE(screen.caption(0), QStringLiteral("可口可乐\nx1"));
+    }
+
+    // A pressed tile puts into the cart the line of the row it shows, as the category page or
+    // the search gives that row as an object.
+    void pressedTileAddsTheLineOfItsRow_data()
+    {
+        QTest::addColumn<QString>("search"); // empty: the category page
+        QTest::addColumn<QStringList>("names");
+        // 兑换杯 needs a member and 苹果 is weighed: both add no line of their own.
+        QTest::newRow("category page")
+            << QString() << QStringList { "可口可乐", "薯片", "牛排", "红酒" };
+        QTest::newRow("search") << QStringLiteral("niu") << QStringList { "牛排" };
+    }
+
+    void pressedTileAddsTheLineOfItsRow()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        CartScreen screen;
+        screen.open();
+        if (!search.isEmpty()) {
+            screen.key(Qt::Key_Tab);
+            QTest::keyClicks(screen.window.get(), search);
+            QCOMPARE(screen.tileNames(), names);
+        }
+        const QJsonArray rows
+            = search.isEmpty() ? queryItemRows(1, 0, 100) : searchItemsByText(search, 100);
+        QTableWidget *grid = screen.grid();
+        const int columns = grid->columnCount();
+        for (int k = 0; k < names.size(); ++k) {
+            QJsonObject row;
+            for (const QJsonValue &value : rows) {
+                if (value.toObject().value("NAME").toString() == names.at(k))
+                    row = value.toObject();
+            }
+            QVERIFY2(!row.isEmpty(), qPrintable(names.at(k)));
+            CustomTableItemWidget2 *tile = nullptr;
+            for (int cell = 0; cell < grid->rowCount() * columns && !tile; ++cell) {
+                auto *shown = qobject_cast<CustomTableItemWidget2 *>(
+                    grid->cellWidget(cell / columns, cell % columns));
+                if (shown && shown->itemInfo().text("NAME") == names.at(k))
+                    tile = shown;
+            }
+            QVERIFY2(tile, qPrintable(names.at(k)));
+            QCOMPARE(tile->itemInfo().object(), row);
+            const OrderLineCreateRequest expected = screen.window->addOrderLine(row);
+            QVERIFY(!expected.getItemId().isEmpty());
+            QTest::mouseClick(tile->findChild<QPushButton *>("btn_tile"), Qt::LeftButton);
+            QCOMPARE(screen.cart().count(), k + 1);
+            // Each line has an id of its own; all else is the row's line.
+            QJsonObject added = screen.cart().line(k).toJsonObject();
+            QJsonObject wanted = expected.toJsonObject();
+            QVERIFY(!added.take("id").toString().isEmpty());
+            wanted.remove("id");
+            QCOMPARE(added, wanted);
+        }
     }
 
     // In search mode every keystroke searches and Return adds nothing.

@@ -357,8 +357,8 @@ private slots:
         QCOMPARE(screen.pageIndex(), 0);
         QCOMPARE(screen.tileNames(), numbered(QStringLiteral("商品"), 1, 11));
         // The cell item carries the row shown on its tile.
-        QCOMPARE(table->item(0, 0)->data(Qt::UserRole + 1).toJsonObject().value("ITEM_ID"),
-            QJsonValue("100"));
+        QCOMPARE(table->item(0, 0)->data(Qt::UserRole + 1).value<GoodsRow>().text("ITEM_ID"),
+            QStringLiteral("100"));
 
         // Without a chosen sub-category the page buttons do nothing.
         sub->clearSelection();

@@ -372,6 +372,39 @@ private slots:
         QVERIFY(row.text("NO_SUCH_COLUMN").isNull());
         QVERIFY(GoodsRow().isEmpty());
         QCOMPARE(GoodsRow().object(), QJsonObject());
+        // Made again from its object (as the search's rows reach the goods grid), a row gives
+        // the same object back.
+        QCOMPARE(GoodsRow(expected).object(), expected);
+    }
+
+    // A row made from an object of texts reads its members, and stays whole in a QVariant (the
+    // goods grid keeps its rows in its cells).
+    void rowsFromObjectsOfTexts()
+    {
+        const QJsonObject texts { { "ITEM_ID", "77" }, { "NAME", "可乐 \"大\" \\ 瓶" },
+            { "SPEC_CODE", "" }, { "UNIT_PRICE", "3.50000" } };
+        const GoodsRow row(texts);
+        QVERIFY(!row.isEmpty());
+        QCOMPARE(row.object(), texts);
+        QCOMPARE(row.text("NAME"), QStringLiteral("可乐 \"大\" \\ 瓶"));
+        QCOMPARE(row.text("UNIT_PRICE"), QStringLiteral("3.50000"));
+        QVERIFY(row.has("SPEC_CODE"));
+        QVERIFY(!row.text("SPEC_CODE").isNull() && row.text("SPEC_CODE").isEmpty());
+        QVERIFY(!row.has("TAGCOLOR"));
+        QVERIFY(row.text("TAGCOLOR").isNull());
+
+        const QVariant kept = QVariant::fromValue(row);
+        QVERIFY(kept.canConvert<GoodsRow>());
+        QCOMPARE(kept.value<GoodsRow>().object(), texts);
+        QVERIFY(QVariant().value<GoodsRow>().isEmpty());
+
+        // Numbers and booleans become their text; a null member has no value.
+        const GoodsRow mixed(QJsonObject {
+            { "ID", 1001 }, { "PRICE", 3.5 }, { "ON", true }, { "GONE", QJsonValue::Null } });
+        QCOMPARE(mixed.object(),
+            QJsonObject({ { "ID", "1001" }, { "PRICE", "3.5" }, { "ON", "true" } }));
+        QVERIFY(!mixed.has("GONE"));
+        QVERIFY(GoodsRow(QJsonObject()).isEmpty());
     }
 
     // One connection serves the look-ups of the GUI thread until the file is replaced.

@@ -100,7 +100,7 @@ QStringList SalesScreenFixture::tileNames() const
         const auto *tile = qobject_cast<CustomTableItemWidget2 *>(
             table->cellWidget(k / table->columnCount(), k % table->columnCount()));
         if (tile && !tile->itemInfo().isEmpty())
-            names << tile->itemInfo().value(QStringLiteral("NAME")).toString();
+            names << tile->itemInfo().text("NAME");
     }
     return names;
 }
