@@ -27,11 +27,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QtTest>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -62,16 +63,25 @@ bool installTill(const QString &folder, const FakeCloud &cloud, int orders, QStr
 // router; -1 when it did not within the limit.
 double startOnce(const QString &folder, FakeCloud &cloud)
 {
-    const int asked = cloud.requests(QStringLiteral("/router")).size();
+    // Timed when the request arrives, as the plain window is when its line does (no polling).
+    QEventLoop waiting;
+    bool asked = false;
+    QObject::connect(&cloud, &FakeCloud::requestReceived, &waiting, [&](const QString &path) {
+        if (path == QLatin1String("/router")) {
+            asked = true;
+            waiting.quit();
+        }
+    });
+    QTimer::singleShot(START_LIMIT_MS, &waiting, &QEventLoop::quit);
     QProcess till;
     till.setWorkingDirectory(folder);
     till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
     till.start(folder + QStringLiteral("/pos"), QStringList());
-    const bool up = till.waitForStarted(START_LIMIT_MS)
-        && QTest::qWaitFor([&] { return cloud.requests(QStringLiteral("/router")).size() > asked; },
-            START_LIMIT_MS);
+    if (till.waitForStarted(START_LIMIT_MS) && !asked)
+        waiting.exec();
+    const bool up = asked;
     const double ms = timer.nsecsElapsed() / 1e6;
     till.kill();
     till.waitForFinished();
