@@ -5,6 +5,7 @@
 #include "session/POS_App.h"
 #include "storage/dbprobe.h"
 #include "storage/posdb.h"
+#include "storage/posdbconnection.h"
 #include "storage/storagetest.h"
 #include "support/dialogdriver.h"
 #include "support/tempappdir.h"
@@ -57,6 +58,30 @@ private slots:
         QVERIFY2(answer->text.contains("已经在运行"), qPrintable(answer->text));
         QCOMPARE(fileBytes(posDbPath()), before);
         QVERIFY(dir.logBytes().contains("已经在运行"));
+    }
+
+    // The database step runs on a thread of its own (the application object is made meanwhile)
+    // and leaves no connection behind, on that thread or on the caller's.
+    void databaseStepLeavesNoConnectionOpen()
+    {
+        TempAppDir dir;
+        StartupState state = prepareProcessBeforeDatabase({ "pos" });
+        QVERIFY(state.instanceLock);
+        QVERIFY(!state.databaseReady);
+        std::future<DatabasePreparation> work = startDatabasePreparation(state);
+        QVERIFY(work.valid());
+        finishDatabasePreparation(work, state);
+        QVERIFY2(state.databaseReady, qPrintable(state.databaseError));
+        QVERIFY(!currentPosDbConnection());
+        QVERIFY(isPosDbEncrypted());
+
+        // Without the folder's lock nothing is started and the state is left as it was.
+        StartupState second = prepareProcessBeforeDatabase({ "pos" });
+        QVERIFY(second.anotherTillRunning);
+        std::future<DatabasePreparation> none = startDatabasePreparation(second);
+        QVERIFY(!none.valid());
+        finishDatabasePreparation(none, second);
+        QVERIFY(!second.databaseReady);
     }
 
     // The lock of a till that ended is free again.
