@@ -328,27 +328,25 @@ bool GoodsDownload::readPage(POS_Http *call, quint64 number, int code)
     return !m_haveLastPage;
 }
 
-void GoodsDownload::dropPagesAfter(quint64 number)
+QList<POS_Http *> GoodsDownload::takePageCalls(quint64 fromPage)
 {
     QList<POS_Http *> calls;
-    for (auto it = m_pageCalls.begin(); it != m_pageCalls.end();) {
-        if (it.key() > number) {
-            calls.append(it.value().data());
-            it = m_pageCalls.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto it = m_pageCalls.lowerBound(fromPage); it != m_pageCalls.end();) {
+        calls.append(it.value().data());
+        it = m_pageCalls.erase(it);
     }
-    for (auto it = m_earlyReplies.begin(); it != m_earlyReplies.end();) {
-        if (it.key() > number) {
-            calls.append(it.value().call.data());
-            it = m_earlyReplies.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto it = m_earlyReplies.lowerBound(fromPage); it != m_earlyReplies.end();) {
+        calls.append(it.value().call.data());
+        it = m_earlyReplies.erase(it);
     }
+    return calls;
+}
+
+void GoodsDownload::dropPagesAfter(quint64 number)
+{
     // A call deleted here aborts its reply, which then reaches nothing.
-    for (POS_Http *call : qAsConst(calls)) {
+    const QList<POS_Http *> calls = takePageCalls(number + 1);
+    for (POS_Http *call : calls) {
         if (!call)
             continue;
         call->disconnect(this);
@@ -443,16 +441,11 @@ void GoodsDownload::endGoods(bool ok, const QString &failure)
 
 void GoodsDownload::dropCalls()
 {
-    QList<POS_Http *> calls { m_categoryCall.data() };
-    for (const QPointer<POS_Http> &call : qAsConst(m_pageCalls))
-        calls.append(call.data());
-    for (const EarlyReply &reply : qAsConst(m_earlyReplies))
-        calls.append(reply.call.data());
+    QList<POS_Http *> calls = takePageCalls(0);
+    calls.append(m_categoryCall.data());
     for (const Page &page : qAsConst(m_pages))
         calls.append(page.pictures.data());
     m_pages.clear();
-    m_pageCalls.clear();
-    m_earlyReplies.clear();
     m_categoryCall = nullptr;
     // Their replies are not awaited: a call deleted here aborts its own.
     for (POS_Http *call : qAsConst(calls)) {

@@ -126,6 +126,9 @@ private:
     void pageArrived(POS_Http *call, quint64 number, int code);
     // Reads a page's reply, in page order; false when it ends the goods.
     bool readPage(POS_Http *call, quint64 number, int code);
+    // Takes the requests on their way for the pages from `fromPage` on, and the replies of them
+    // that came early, out of the run; the calls are the caller's to end.
+    QList<POS_Http *> takePageCalls(quint64 fromPage);
     // Gives up the requests for the pages after `number` and the replies of them that came early.
     void dropPagesAfter(quint64 number);
     void picturesArrived(POS_Http *call, int code);

@@ -153,7 +153,6 @@ bool stampOf(SqlConnection &db, SearchStamp *stamp)
     return true;
 }
 
-// Reads the search texts of every goods row on the given connection.
 // Appends the row the statement is on: its rowid in column 0, its NUMBER, PINYIN and PY from
 // column `first` on.
 void appendSearchRow(SearchTexts &search, const SqlStatement &rows, int first)
@@ -167,6 +166,7 @@ void appendSearchRow(SearchTexts &search, const SqlStatement &rows, int first)
     search.ends.append(search.texts.size());
 }
 
+// Reads the search texts of every goods row on the given connection.
 std::shared_ptr<const SearchTexts> readSearchTexts(SqlConnection &db, SqlResult *result)
 {
     auto search = std::make_shared<SearchTexts>();
