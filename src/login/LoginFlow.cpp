@@ -66,11 +66,6 @@ LoginCloudReply LoginCloudReply::from(const CloudResult &call)
     return reply;
 }
 
-LoginCloudReply LoginCloudReply::fromCall(int code, const POS_Http &call)
-{
-    return from(CloudResult::of(call, code));
-}
-
 LoginFlow::LoginFlow(LoginScreen &screen, PosSession &session)
     : m_screen(screen)
     , m_session(session)

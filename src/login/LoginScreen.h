@@ -11,7 +11,6 @@
 #include <QString>
 
 class ApiRequest;
-class POS_Http;
 
 // The outcome of one cloud call of the login.
 struct LoginCloudReply
@@ -24,10 +23,9 @@ struct LoginCloudReply
     // its message.
     bool unreadable = false;
 
-    // The login's view of a finished call: the one cloud-call result with its failure text.
+    // The login's view of a finished call (CloudResult::of): the one cloud-call result with its
+    // failure text.
     static LoginCloudReply from(const CloudResult &call);
-    // The reply of a finished call with its result code (see POS_Http).
-    static LoginCloudReply fromCall(int code, const POS_Http &call);
 };
 
 class LoginScreen

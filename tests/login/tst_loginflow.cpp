@@ -41,7 +41,7 @@ public:
         waitTexts << waitText;
         POS_Http call(request.method, request.params);
         const int code = call.post(true);
-        return LoginCloudReply::fromCall(code, call);
+        return LoginCloudReply::from(CloudResult::of(call, code));
     }
     bool synchroniseGoods() override
     {
@@ -337,7 +337,8 @@ private slots:
         if (fault == "http")
             m_cloud->failWithHttpStatus(FakeShop::COUPON_METHOD, 503);
         POS_Http call(FakeShop::COUPON_METHOD, QJsonObject { { "pageSize", "0" } });
-        const LoginCloudReply reply = LoginCloudReply::fromCall(call.post(true), call);
+        const int code = call.post(true);
+        const LoginCloudReply reply = LoginCloudReply::from(CloudResult::of(call, code));
         QCOMPARE(reply.ok, ok);
         QCOMPARE(reply.unreadable, unreadable);
         QCOMPARE(reply.error, error);
