@@ -3,11 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-namespace OrderUploadReply {
+namespace {
 
-const QString METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
-const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
-
+// The cloud's id of an order it took: a text of at least six characters that reads as a non-zero
+// unsigned decimal number.
 bool isUsableOrderId(const QJsonValue &id)
 {
     if (!id.isString())
@@ -18,11 +17,12 @@ bool isUsableOrderId(const QJsonValue &id)
     return text.size() >= 6 && ok && number != 0;
 }
 
-bool isTaken(const QJsonObject &reply)
-{
-    return reply.value(QStringLiteral("errors")).toArray().isEmpty()
-        && isUsableOrderId(reply.value(QStringLiteral("id")));
-}
+} // namespace
+
+namespace OrderUploadReply {
+
+const QString METHOD = QStringLiteral("api.pos.retail.posSyncOrder.create");
+const QString ALREADY_SYNCED = QStringLiteral("数据已经同步完成");
 
 Judgement judge(int resultCode, const QByteArray &reply, WithoutOrderId withoutOrderId)
 {
@@ -48,7 +48,8 @@ Judgement judge(int resultCode, const QByteArray &reply, WithoutOrderId withoutO
             = judgement.message == ALREADY_SYNCED ? Verdict::AlreadySynced : Verdict::Refused;
         return judgement;
     }
-    if (isTaken(answer)) {
+    // Without errors, the cloud took the order when the reply carries its usable order id.
+    if (isUsableOrderId(answer.value(QStringLiteral("id")))) {
         judgement.verdict = Verdict::Accepted;
         return judgement;
     }

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 
 namespace OrderUploadReply {
@@ -61,15 +59,8 @@ struct Judgement
 // reply the reply's bytes as the call gives them (after unwrapping). Text that is not JSON is no
 // answer either. An error reply (an object with "errors" entries or a "code") is a refusal, unless
 // its message, the "message" beside the "code" or else that of the first "errors" entry, is
-// ALREADY_SYNCED.
+// ALREADY_SYNCED. Any other answer is an acceptance when its "id" is the cloud's order id: a text
+// of at least six characters that reads as a non-zero unsigned decimal number.
 Judgement judge(int resultCode, const QByteArray &reply, WithoutOrderId withoutOrderId);
-
-// The cloud's id of an order it took: a text of at least six characters that reads as a non-zero
-// unsigned decimal number.
-bool isUsableOrderId(const QJsonValue &id);
-
-// The reply object says the cloud took the order: no "errors" entries and a usable "id". Any
-// other object (an empty one, an id that is short, zero or a number) does not.
-bool isTaken(const QJsonObject &reply);
 
 } // namespace OrderUploadReply
