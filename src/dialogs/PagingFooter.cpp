@@ -13,14 +13,6 @@ template<class Widget> Widget *part(QWidget *form, const char *name)
     return widget;
 }
 
-// A base-10 integer, anything else 0.
-int readInt(const QString &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 } // namespace
 
 PagingFooter::PagingFooter(QWidget *form, ReportPaging::Presses presses)
@@ -65,12 +57,12 @@ QString PagingFooter::sizeText() const
 
 int PagingFooter::typedSize() const
 {
-    return readInt(m_pageSize->text());
+    return m_pageSize->text().toInt();
 }
 
 int PagingFooter::typedPage() const
 {
-    return readInt(m_page->text());
+    return m_page->text().toInt();
 }
 
 std::optional<int> PagingFooter::firstTarget() const

@@ -13,14 +13,6 @@ namespace {
 // Amounts of the balance list at or below this show no change.
 const double CHANGE_THRESHOLD = 0.0001;
 
-// A total given as text: a base-10 integer, anything else 0.
-int readInt(const QString &text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
 QString balanceTypeText(const QString &sourceType)
 {
     if (sourceType == QLatin1String("ORDER"))
@@ -144,7 +136,7 @@ int totalOf(Kind kind, const QJsonObject &reply)
 {
     if (kind == Kind::Spending)
         return JsonField::wholeNumber(reply, QStringLiteral("totalCount"));
-    return readInt(JsonField::text(reply, QStringLiteral("totalCount")));
+    return JsonField::text(reply, QStringLiteral("totalCount")).toInt();
 }
 
 QString timeText(const QJsonValue &millisecondsText)

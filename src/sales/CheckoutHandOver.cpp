@@ -229,7 +229,7 @@ void CheckoutHandOver::printAfterSale(const CheckoutOutcome &outcome,
         printReceipt();
 
     const PosSession &session = PosSession::current();
-    if ((session.getDebug()) || separateLines
+    if (session.getDebug() || separateLines
         || Deploy::listContains(
             QStringLiteral("print/nutritionTenantIds"), posDetail.getPos().getTenantId()))
         NutritionPost::post(outcome.head, outcome.lines, receipt, mainPrinter, billSettings);
