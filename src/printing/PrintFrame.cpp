@@ -109,8 +109,7 @@ bool isMealNumberTenant()
 
 bool printsMealNumber()
 {
-    const PosSession &session = PosSession::current();
-    return (session.getDebug()) || isMealNumberTenant();
+    return PosSession::current().getDebug() || isMealNumberTenant();
 }
 
 PrintFrame::PrintFrame(const QString &printerName, const PrintConfig &config,
