@@ -159,6 +159,13 @@ std::optional<Breach> check(const Order &order)
             return breach;
         paid += line.getAmount();
     }
+    // What a takeaway platform paid over the order: an "otherAmount" of the sign opposite to the
+    // order's, outside the payment lines.
+    if (order.takeaway) {
+        const Money other = order.paymentHead.getOtherAmount();
+        if (isReturn ? other.isPositive() : other.isNegative())
+            paid += other;
+    }
     if (auto breach = sumBreach(QStringLiteral("支付合计金额"), order.paymentHead.getTotalAmount(),
             paid, QStringLiteral("支付行合计")))
         return breach;

@@ -16,6 +16,12 @@
 // (its discounts are payment lines); a return's is what is paid back, which leaves out what was
 // paid with points, coupons or other accounts, so only the payments have to match it.
 //
+// A takeaway platform may pay the shop more than its order comes to (a shop that delivers itself
+// keeps the delivery fee). Such an order has the platform's payment as its payment line and books
+// what it pays over the order as the payment head's negative "otherAmount" (its refund mirrors
+// both, so there that figure is positive): for a takeaway order the payment lines plus such an
+// "otherAmount" are what the payment head's total and the amount due have to match.
+//
 // Widget-free, no database; any thread.
 #pragma once
 
@@ -43,6 +49,9 @@ struct Order
     const QVector<OrderLineCreateRequest> &lines;
     const PaymentHeadRecord &paymentHead;
     const QVector<PaymentLineCreateRequest> &paymentLines;
+    // An order of a takeaway platform, or its refund: its platform may have paid more than the
+    // order comes to.
+    bool takeaway = false;
 };
 
 // What does not add up.

@@ -44,7 +44,7 @@ QString ReturnWriter::store(ReturnOrder &order)
     const PaymentHeadRecord paymentHead
         = order.payment ? order.payment->paymentHead : PaymentHeadRecord();
     if (const auto breach = OrderInvariant::checkAndLog(
-            { head, order.lines, paymentHead, paymentLines }, referenceId))
+            { head, order.lines, paymentHead, paymentLines, order.takeaway }, referenceId))
         return breach->text();
 
     const qint64 id = static_cast<qint64>(idValue(referenceId));

@@ -32,6 +32,9 @@ struct ReturnOrder
     // The platform's order a takeaway refund belongs to; neither column is written when empty.
     QString sourceId;
     QString sourceType;
+    // A takeaway platform's refund: it gives back what the platform paid over the order as that
+    // order booked it (OrderInvariant).
+    bool takeaway = false;
     // Out: the row's ID once stored.
     qint64 id = 0;
 };

@@ -63,6 +63,28 @@ const QMap<QString, QString> &TakeawayCommit::platformCodes()
 
 namespace {
 
+// A fee of the message ("shop_fee", "package_fee"): a whole number of fen within what an order can
+// hold. An order message without "pay_id" has no fees: absent or null reads 0. Anything else
+// refuses the order, so that a fee the till cannot read is never booked as 0 (the platform's
+// payment as the shop's discount, a packing fee given away).
+std::optional<OrderInvariant::Breach> readFee(
+    const FM_Pay_id &payId, const QString &key, const QString &figure, Money *fee)
+{
+    *fee = Money();
+    const QJsonValue value = payId.json.value(key);
+    if (value.isUndefined() || value.isNull())
+        return std::nullopt;
+    const double fen = value.toDouble();
+    if (!value.isDouble() || std::trunc(fen) != fen)
+        return OrderInvariant::Breach { figure,
+            OrderInvariant::figureText(value) + QStringLiteral(" 不是整数(分)") };
+    if (std::fabs(fen) > double(OrderInvariant::MAX_AMOUNT_FEN))
+        return OrderInvariant::Breach { figure,
+            OrderInvariant::figureText(value) + QStringLiteral(" 超出范围") };
+    *fee = Money::fromFen(qint64(fen));
+    return std::nullopt;
+}
+
 // The goods' own data on a line of a takeaway order.
 void fillGoods(OrderLineCreateRequest &line, const QJsonObject &row)
 {
@@ -125,6 +147,16 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
             };
             return order;
         }
+        // The platform's price, in fen and possibly with decimals; a text or other value would be
+        // read as 0 and the goods sold for nothing.
+        const QJsonValue price = product.json.value(QStringLiteral("original_price"));
+        if (!price.isUndefined() && !price.isNull() && !price.isDouble()) {
+            order.refusal = OrderInvariant::Breach {
+                QStringLiteral("第%1行商品售价").arg(order.lines.size() + 1),
+                OrderInvariant::figureText(price) + QStringLiteral(" 不是数字")
+            };
+            return order;
+        }
         OrderLineCreateRequest line;
         fillGoods(line, rows.first().toObject());
         const double unitPrice = product.getOriginalPrice() / 100.0;
@@ -136,8 +168,13 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
     }
 
     // Always there, also without goods and for a fee of 0.
+    Money packageFee;
+    order.refusal
+        = readFee(payId, QStringLiteral("package_fee"), QStringLiteral("打包费"), &packageFee);
+    if (order.refusal)
+        return order;
     OrderLineCreateRequest packing = packingLine;
-    packing.setUnitPrice(payId.getPackageFee() / 100.0);
+    packing.setUnitPrice(packageFee.toYuan());
     packing.setAmount(packing.getQuantity() * packing.getUnitPrice());
     order.total += Money::fromYuan(packing.getAmount());
     order.lines.append(packing);
@@ -160,12 +197,19 @@ TakeawayOrder TakeawayCommit::buildOrder(const FM_Put_order &message,
     head.setRevenueAmount(order.total);
     head.setTotalAmount(order.total);
 
-    const Money platformPays = Money::fromFen(payId.getShopFee());
+    Money platformPays;
+    order.refusal
+        = readFee(payId, QStringLiteral("shop_fee"), QStringLiteral("平台支付金额"), &platformPays);
+    if (order.refusal)
+        return order;
     if (platformPays.isNegative()) {
         order.refusal = OrderInvariant::Breach { QStringLiteral("平台支付金额"),
             platformPays.text() + QStringLiteral(" 不应为负数") };
         return order;
     }
+    // Negative when the platform pays more than the order comes to (a shop that delivers itself
+    // keeps the delivery fee): then there is no discount line, and the order check takes the
+    // payment line plus this negative "otherAmount" as the order's total.
     const Money discount = order.total - platformPays;
     PaymentHeadRecord &payment = order.paymentHead;
     payment.setAddPoint(0);
@@ -241,7 +285,7 @@ bool TakeawayCommit::commitNewOrder(const FM_Put_order &message)
             + logExcerpt(message.toJsonText()));
     else
         breach = OrderInvariant::checkAndLog(
-            { order.head, order.lines, order.paymentHead, order.paymentLines },
+            { order.head, order.lines, order.paymentHead, order.paymentLines, true },
             QStringLiteral("%1(外卖订单%2)").arg(referenceId, fmId));
     if (breach) {
         m_screen.notice(ORDER_FAILED + breach->text());
@@ -384,6 +428,16 @@ bool TakeawayCommit::commitRefund(const FM_Put_order &message)
         total += Money::fromYuan(line.getAmount());
         refund.lines.append(line);
     }
+    // What the platform paid over the order (the order's negative "otherAmount") is given back
+    // the way it was booked: outside the payment lines, as a positive "otherAmount" that brings
+    // the refund's payment total to its lines'.
+    const Money overpaid = -paymentHeadFromJson(
+        JsonField::object(content, QStringLiteral("paymentHeadCreateRequest")))
+                                .getOtherAmount();
+    if (overpaid.isPositive()) {
+        payment.paymentHead.setOtherAmount(payment.paymentHead.getOtherAmount() + overpaid);
+        payment.paymentHead.setTotalAmount(payment.paymentHead.getTotalAmount() + overpaid);
+    }
     refund.head.setTotalAmount(total);
     refund.head.setRevenueAmount(total);
     refund.head.setMemberId(QString(QLatin1String("")));
@@ -391,6 +445,7 @@ bool TakeawayCommit::commitRefund(const FM_Put_order &message)
     refund.payment = &payment;
     refund.sourceId = fmId;
     refund.sourceType = SOURCE_TYPE_REFUND;
+    refund.takeaway = true;
     const QString error = ReturnWriter::store(refund);
     if (!error.isEmpty()) {
         m_screen.notice(REFUND_FAILED + error);

@@ -13,14 +13,20 @@
 //     aggregator does not push it again;
 //   - an id already stored is answered as done without a second row; an empty id is never looked
 //     up (each such order is new, and logged);
-//   - before it is stored it passes the check every stored order passes (OrderInvariant): figures
-//     in range and of the right sign, lines, payments and head adding up. A platform that pays
-//     more than the order comes to, a negative platform payment or a quantity that is not a whole
-//     number (the aggregator counts pieces) fails the order as well: it is logged, not stored and
-//     answered as failed.
+//   - a platform that pays more than the order comes to (a shop that delivers itself keeps the
+//     delivery fee) is booked as it pays: its payment line only, no discount line, and the
+//     payment head's "otherAmount" negative (the total less the platform's payment);
+//   - before it is stored it passes the check every stored order passes (OrderInvariant, as a
+//     takeaway order): figures in range and of the right sign, lines, payments and head adding
+//     up. A negative platform payment, a quantity that is not a whole number (the aggregator
+//     counts pieces), a fee ("shop_fee", "package_fee") that is not a whole number of fen within
+//     an order's bounds and a price ("original_price") that is not a number fail the order as
+//     well: it is logged, not stored and answered as failed. Absent or null fees and prices read
+//     0, as the message records read them.
 // A refund ("refund_order") finds the stored order by the aggregator's id and stores the mirror
 // RETURN order for the upload queue (ReturnWriter, which checks it the same way), marked
-// (SOURCE_TYPE "FM_REFUND") so that a repeated refund books nothing.
+// (SOURCE_TYPE "FM_REFUND") so that a repeated refund books nothing. What the platform paid over
+// the order is given back as it was booked, in the payment head's "otherAmount".
 //
 // The result is the aggregator's answer: true (100) or false (0). Failures are shown through the
 // screen. Nothing is printed. Widget-free but for the production screen; GUI thread (it reads the

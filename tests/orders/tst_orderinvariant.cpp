@@ -1,6 +1,6 @@
 // The last check before an order is stored: figures out of bounds or not numbers, figures of the
 // wrong sign for a sale or a return, lines that do not add up to the head, payments that do not add
-// up to the payment head or to the amount due.
+// up to the payment head or to the amount due, a takeaway platform's payment over the order.
 #include "orders/OrderInvariant.h"
 #include "orders/PaymentHeadCreateRequest.h"
 #include "support/checkoutfixtures.h"
@@ -21,6 +21,18 @@ struct Sale
     QVector<PaymentLineCreateRequest> paymentLines;
 
     Sale() { CheckoutFixtures::addLines(payment, { "CASH:CASH:5.00", "BANK:BANK:3.40" }); }
+
+    // The return of the whole sale, paying back revenueFen.
+    void makeReturn(qint64 revenueFen)
+    {
+        for (OrderLineCreateRequest &line : lines) {
+            line.setQuantity(-line.getQuantity());
+            line.setAmount(line.getQuantity() * line.getUnitPrice());
+        }
+        head.setType(QStringLiteral("RETURN"));
+        head.setTotalAmount(Money::fromFen(-840));
+        head.setRevenueAmount(Money::fromFen(revenueFen));
+    }
 
     std::optional<OrderInvariant::Breach> check()
     {
@@ -168,13 +180,7 @@ private slots:
         QFETCH(QString, figure);
         Sale sale;
         const auto makeReturn = [&sale] {
-            for (OrderLineCreateRequest &line : sale.lines) {
-                line.setQuantity(-line.getQuantity());
-                line.setAmount(line.getQuantity() * line.getUnitPrice());
-            }
-            sale.head.setType(QStringLiteral("RETURN"));
-            sale.head.setTotalAmount(Money::fromFen(-840));
-            sale.head.setRevenueAmount(Money::fromFen(-740));
+            sale.makeReturn(-740);
             sale.payment.clear();
             CheckoutFixtures::addLines(sale.payment, { "CASH:CASH:-7.40" });
         };
@@ -212,6 +218,57 @@ private slots:
         QVERIFY(breach);
         QCOMPARE(breach->figure, figure);
         QVERIFY(breach->text().contains(figure));
+    }
+
+    // A takeaway platform may pay more than the order comes to: its payment line plus the payment
+    // head's otherAmount of the opposite sign (negative for the order, positive for its refund)
+    // make the amount due. Only a takeaway order is booked that way, and only to the fen.
+    void platformPaysMore_data()
+    {
+        QTest::addColumn<bool>("isReturn");
+        QTest::addColumn<bool>("takeaway");
+        QTest::addColumn<QString>("paid"); // the platform's payment line
+        QTest::addColumn<int>("otherFen"); // the payment head's otherAmount
+        QTest::addColumn<int>("paymentTotalFen"); // the payment head's totalAmount
+        QTest::addColumn<QString>("figure"); // empty: the order passes
+
+        QTest::newRow("10.00 on 8.40") << false << true << "10.00" << -160 << 840 << "";
+        QTest::newRow("10.00 on 8.40, not a takeaway order")
+            << false << false << "10.00" << -160 << 840 << "支付合计金额";
+        QTest::newRow("other amount one fen short")
+            << false << true << "10.00" << -159 << 840 << "支付合计金额";
+        QTest::newRow("payment head total as the line")
+            << false << true << "10.00" << -160 << 1000 << "支付合计金额";
+        QTest::newRow("a discount as other amount is no overpayment")
+            << false << true << "10.00" << 160 << 840 << "支付合计金额";
+        QTest::newRow("its refund") << true << true << "-10.00" << 160 << -840 << "";
+        QTest::newRow("its refund, other amount of the order's sign")
+            << true << true << "-10.00" << -160 << -840 << "支付合计金额";
+    }
+    void platformPaysMore()
+    {
+        QFETCH(bool, isReturn);
+        QFETCH(bool, takeaway);
+        QFETCH(QString, paid);
+        QFETCH(int, otherFen);
+        QFETCH(int, paymentTotalFen);
+        QFETCH(QString, figure);
+        Sale order;
+        if (isReturn)
+            order.makeReturn(-840);
+        order.payment.clear();
+        CheckoutFixtures::addLines(order.payment, { "TAKEOUT:TAKEOUT:" + paid });
+        order.payment.paymentHead.setOtherAmount(Money::fromFen(otherFen));
+        order.payment.paymentHead.setTotalAmount(Money::fromFen(paymentTotalFen));
+        order.paymentLines = order.payment.getPaymentLines();
+        const std::optional<OrderInvariant::Breach> breach = OrderInvariant::check(
+            { order.head, order.lines, order.payment.paymentHead, order.paymentLines, takeaway });
+        if (figure.isEmpty()) {
+            QVERIFY2(!breach, qPrintable(breach ? breach->message() : QString()));
+            return;
+        }
+        QVERIFY(breach);
+        QCOMPARE(breach->figure, figure);
     }
 
     void figuresNameEveryAmount()

@@ -58,6 +58,24 @@ inline QJsonObject putOrder(const QString &fmId, int shopFee = 3000,
     return QJsonObject { { "fm_cmd", "put_order" }, { "pay_id", payId }, { "products", products } };
 }
 
+// The stored content's payment lines as "TYPE:amount", in order.
+inline QStringList paymentLines(const QJsonObject &content)
+{
+    QStringList lines;
+    for (const QJsonValue &line : content.value("paymentLineCreateRequestList").toArray())
+        lines.append(line.toObject().value("type").toString() + ':'
+            + line.toObject().value("amount").toString());
+    return lines;
+}
+
+// The stored content's payment head: otherAmount, takeoutAmount and totalAmount.
+inline QStringList paymentHeadFigures(const QJsonObject &content)
+{
+    const QJsonObject head = content.value("paymentHeadCreateRequest").toObject();
+    return { head.value("otherAmount").toString(), head.value("takeoutAmount").toString(),
+        head.value("totalAmount").toString() };
+}
+
 inline QJsonObject refundOrder(const QString &fmId)
 {
     return QJsonObject { { "fm_cmd", "refund_order" }, { "fm_id", fmId },

@@ -1,7 +1,7 @@
 // Committing the aggregator's order messages: a new order priced from the local goods, paid by the
 // platform and a discount, stored, uploaded and marked; a known order id; missing goods with the
 // notice, the server log and the mail; a refused upload; a lost reply left to the upload queue;
-// refunds booked once as RETURN orders.
+// refunds booked once as RETURN orders; a platform paying more than the order, and its refund.
 #include "core/ids.h"
 #include "core/version.h"
 #include "orders/OrderUploadInFlight.h"
@@ -121,8 +121,10 @@ private slots:
             << "10.00";
         QTest::newRow("platform pays all")
             << 4000 << QStringList { "TAKEOUT:40.00:9101" } << "0.00";
-        // A platform paying more than the order comes to does not add up: tst_takeawaylink's
-        // hostileOrders.
+        // A shop that delivers itself keeps the delivery fee: the platform's payment alone, and
+        // what it pays over the order as a negative otherAmount.
+        QTest::newRow("platform pays more than the order")
+            << 5000 << QStringList { "TAKEOUT:50.00:9101" } << "-10.00";
     }
     void newOrder()
     {
@@ -312,12 +314,30 @@ private slots:
         QCOMPARE(cloud->orderUploadsOf(id), 2);
     }
 
-    // A refund books the mirror RETURN order once, for the upload queue.
+    // A refund books the mirror RETURN order once, for the upload queue, which uploads it once.
+    // What a platform paid over the order is given back as the order booked it.
+    void refund_data()
+    {
+        QTest::addColumn<int>("shopFee");
+        QTest::addColumn<QStringList>("payments"); // type:amount
+        // The refund's payment head: otherAmount, takeoutAmount, totalAmount.
+        QTest::addColumn<QStringList>("paymentHead");
+        QTest::newRow("platform pays 30.00")
+            << 3000 << QStringList { "TAKEOUT:-30.00", "DISCOUNT_BY_AMOUNT:-10.00" }
+            << QStringList { "-10.00", "-30.00", "-40.00" };
+        QTest::newRow("platform pays more than the order")
+            << 5000 << QStringList { "TAKEOUT:-50.00" }
+            << QStringList { "10.00", "-50.00", "-40.00" };
+    }
     void refund()
     {
+        QFETCH(int, shopFee);
+        QFETCH(QStringList, payments);
+        QFETCH(QStringList, paymentHead);
         auto committer = commit();
-        QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-7"))));
+        QVERIFY(committer->commitOrder(FM_Put_order(putOrder("FM-7", shopFee))));
         QVERIFY(committer->commitOrder(FM_Put_order(refundOrder("FM-7"))));
+        QVERIFY2(screen->notices.isEmpty(), qPrintable(screen->notices.join('\n')));
         QJsonArray rows = SeededCatalogue::storedOrders();
         QCOMPARE(rows.size(), 2);
         const QJsonObject row = rows.at(1).toObject();
@@ -331,10 +351,8 @@ private slots:
         const QJsonArray lines = content.value("orderLineCreateRequestList").toArray();
         QCOMPARE(texts(lines, "quantity"), (QStringList { "-2", "-1", "-1" }));
         QCOMPARE(texts(lines, "amount"), (QStringList { "-30.00000", "-8.00000", "-2.00000" }));
-        QCOMPARE(texts(content.value("paymentLineCreateRequestList").toArray(), "amount"),
-            (QStringList { "-30.00", "-10.00" }));
-        QCOMPARE(texts(content.value("paymentLineCreateRequestList").toArray(), "type"),
-            (QStringList { "TAKEOUT", "DISCOUNT_BY_AMOUNT" }));
+        QCOMPARE(paymentLines(content), payments);
+        QCOMPARE(paymentHeadFigures(content), paymentHead);
         const QJsonObject head = content.value("orderHeadCreateRequest").toObject();
         QCOMPARE(head.value("type").toString(), QStringLiteral("RETURN"));
         QCOMPARE(head.value("totalAmount").toString(), QStringLiteral("-40.00"));
@@ -345,6 +363,17 @@ private slots:
         QVERIFY(committer->commitOrder(FM_Put_order(refundOrder("FM-7"))));
         QCOMPARE(SeededCatalogue::storedOrders().size(), 2);
         QVERIFY(screen->notices.isEmpty());
+
+        // The upload queue sends the refund once, as it was stored.
+        const QString id = row.value("ID").toString();
+        OrderUploadQueue queue;
+        queue.uploadAllPending();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            SeededCatalogue::storedOrders().at(1).toObject().value("IS_SYNC").toString(),
+            QStringLiteral("1"), 10000);
+        queue.uploadAllPending();
+        QCOMPARE(cloud->orderUploadsOf(id), 1);
+        QCOMPARE(objectOf(cloud->syncedOrders().value(id)), orderContentForUpload(content));
     }
 
     // Another connection holds the write lock past the busy timeout: nothing is stored or sent,

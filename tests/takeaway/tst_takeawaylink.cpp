@@ -2,8 +2,9 @@
 // the announcement and its answers (the connected flag, the refusal box), pushed messages framed
 // whole, split or joined, with any ending and leading bytes, and answered once each, bytes that
 // cannot be framed answered as failed, messages without an answer, orders whose figures do not add
-// up, one message at a time while an upload waits, an over-long message, a text that never ends,
-// and the sales screen's creation, minute reconnect and switch-off.
+// up or cannot be read and orders their platform overpays, one message at a time while an upload
+// waits, an over-long message, a text that never ends, and the sales screen's creation, minute
+// reconnect and switch-off.
 #include "config/PosConfig.h"
 #include "core/deploy.h"
 #include "core/logging.h"
@@ -376,9 +377,10 @@ private slots:
         QVERIFY(env->logBytes().contains("外卖消息无法分帧"));
     }
 
-    // Orders whose figures are out of range, of the wrong sign, or do not add up are not stored
-    // or uploaded: the aggregator is answered as failed, the cashier told which figure, the log
-    // keeps it.
+    // Orders whose figures are out of range, of the wrong sign, not numbers of their kind, or do
+    // not add up are not stored or uploaded: the aggregator is answered as failed, the cashier told
+    // which figure, the log keeps it. A platform paying more than the order comes to is stored as
+    // it pays, however much that is within the bounds.
     void hostileOrders_data()
     {
         const auto product
@@ -387,41 +389,74 @@ private slots:
                       { "original_price", price } };
               };
         QTest::addColumn<QJsonArray>("products");
-        QTest::addColumn<int>("shopFee");
-        QTest::addColumn<int>("packageFee");
+        QTest::addColumn<QJsonValue>("shopFee");
+        QTest::addColumn<QJsonValue>("packageFee");
         QTest::addColumn<QString>("figure"); // empty: stored
+        // Stored: the payment lines as "TYPE:amount" and the payment head's otherAmount,
+        // takeoutAmount and totalAmount.
+        QTest::addColumn<QStringList>("payments");
+        QTest::addColumn<QStringList>("paymentHead");
         const QJsonArray usual { product(2, 1500), product(1, 800, "cl01") }; // 38.00 + 2.00
-        QTest::newRow("sound") << usual << 3000 << 200 << "";
-        QTest::newRow("quantity 2147483647")
-            << QJsonArray { product(2147483647, 1500) } << 3000 << 200 << "第1行商品数量";
-        QTest::newRow("price 1e300")
-            << QJsonArray { product(1, 1e300) } << 3000 << 200 << "第1行商品售价";
-        QTest::newRow("negative quantity")
-            << QJsonArray { product(2, 1500), product(-1, 800, "cl01") } << 2200 << 200
-            << "第2行商品数量";
-        QTest::newRow("negative price") << QJsonArray { product(2, 1500), product(1, -800, "cl01") }
-                                        << 2400 << 200 << "第2行商品售价";
-        QTest::newRow("all negative")
-            << QJsonArray { product(-2, 1500) } << 0 << 200 << "第1行商品数量";
-        QTest::newRow("negative packing fee") << usual << 3000 << -200 << "第3行商品售价";
-        QTest::newRow("negative platform payment") << usual << -100 << 200 << "平台支付金额";
-        QTest::newRow("platform pays 21,474,836.47 on 2.00")
-            << QJsonArray() << 2147483647 << 200 << "支付合计金额";
-        QTest::newRow("platform pays more than the order")
-            << usual << 5000 << 200 << "支付合计金额";
-        QTest::newRow("quantity 1.5")
-            << QJsonArray { product(1.5, 1500) } << 3000 << 200 << "第1行商品数量";
-        QTest::newRow("quantity as text")
-            << QJsonArray { product("2", 1500) } << 3000 << 200 << "第1行商品数量";
+        const auto stored = [](const char *name, const QJsonArray &products,
+                                const QJsonValue &shopFee, const QJsonValue &packageFee,
+                                const QStringList &payments, const QStringList &paymentHead) {
+            QTest::newRow(name) << products << shopFee << packageFee << QString() << payments
+                                << paymentHead;
+        };
+        const auto refused
+            = [](const char *name, const QJsonArray &products, const QJsonValue &shopFee,
+                  const QJsonValue &packageFee, const char *figure) {
+                  QTest::newRow(name) << products << shopFee << packageFee << QString(figure)
+                                      << QStringList() << QStringList();
+              };
+        stored("sound", usual, 3000, 200, { "TAKEOUT:30.00", "DISCOUNT_BY_AMOUNT:10.00" },
+            { "10.00", "30.00", "40.00" });
+        stored("platform pays more than the order", usual, 5000, 200, { "TAKEOUT:50.00" },
+            { "-10.00", "50.00", "40.00" });
+        stored("platform pays 21,474,836.47 on 2.00", QJsonArray(), 2147483647, 200,
+            { "TAKEOUT:21474836.47" }, { "-21474834.47", "21474836.47", "2.00" });
+        // Beyond a 32-bit number of fen, still within an order's bounds: read as sent.
+        stored("platform pays 2147483648 fen", usual, 2147483648.0, 200, { "TAKEOUT:21474836.48" },
+            { "-21474796.48", "21474836.48", "40.00" });
+        stored("platform pays 4294967796 fen", usual, 4294967796.0, 200, { "TAKEOUT:42949677.96" },
+            { "-42949637.96", "42949677.96", "40.00" });
+        stored("packing fee 2147483648 fen", usual, 2147488448.0, 2147483648.0,
+            { "TAKEOUT:21474884.48" }, { "-10.00", "21474884.48", "21474874.48" });
+        refused("quantity 2147483647", { product(2147483647, 1500) }, 3000, 200, "第1行商品数量");
+        refused("price 1e300", { product(1, 1e300) }, 3000, 200, "第1行商品售价");
+        refused("negative quantity", { product(2, 1500), product(-1, 800, "cl01") }, 2200, 200,
+            "第2行商品数量");
+        refused("negative price", { product(2, 1500), product(1, -800, "cl01") }, 2400, 200,
+            "第2行商品售价");
+        refused("all negative", { product(-2, 1500) }, 0, 200, "第1行商品数量");
+        refused("negative packing fee", usual, 3000, -200, "第3行商品售价");
+        refused("negative platform payment", usual, -100, 200, "平台支付金额");
+        refused("quantity 1.5", { product(1.5, 1500) }, 3000, 200, "第1行商品数量");
+        refused("quantity as text", { product("2", 1500) }, 3000, 200, "第1行商品数量");
+        // Fees and prices the till cannot read are not booked as 0.
+        refused("platform payment 1.5 fen", usual, 1.5, 200, "平台支付金额");
+        refused("platform payment as text", usual, "500", 200, "平台支付金额");
+        refused("platform payment true", usual, true, 200, "平台支付金额");
+        refused("platform payment beyond the bounds", usual, 1e12, 200, "平台支付金额");
+        refused("packing fee 2.5 fen", usual, 3000, 2.5, "打包费");
+        refused("packing fee as text", usual, 3000, "200", "打包费");
+        refused("packing fee beyond the bounds", usual, 3000, 10000000000.0, "打包费");
+        refused("price as text", { product(2, 1500), product(1, "abc", "cl01") }, 3000, 200,
+            "第2行商品售价");
+        refused("price as an object", { product(2, QJsonObject { { "fen", 1500 } }) }, 3000, 200,
+            "第1行商品售价");
     }
     void hostileOrders()
     {
         QFETCH(QJsonArray, products);
-        QFETCH(int, shopFee);
-        QFETCH(int, packageFee);
+        QFETCH(QJsonValue, shopFee);
+        QFETCH(QJsonValue, packageFee);
         QFETCH(QString, figure);
-        QJsonObject order = putOrder("FM-H", shopFee, products);
+        QFETCH(QStringList, payments);
+        QFETCH(QStringList, paymentHead);
+        QJsonObject order = putOrder("FM-H", 0, products);
         QJsonObject payId = order.value("pay_id").toObject();
+        payId.insert("shop_fee", shopFee);
         payId.insert("package_fee", packageFee);
         order.insert("pay_id", payId);
 
@@ -431,8 +466,18 @@ private slots:
         QVERIFY(aggregator->waitForReplies(1));
         if (figure.isEmpty()) {
             QCOMPARE(aggregator->replyBytes(), OK_REPLY);
-            QCOMPARE(SeededCatalogue::storedOrders().size(), 1);
-            QVERIFY(screen->notices.isEmpty());
+            QVERIFY2(screen->notices.isEmpty(), qPrintable(screen->notices.join('\n')));
+            const QJsonArray orders = SeededCatalogue::storedOrders();
+            QCOMPARE(orders.size(), 1);
+            const QJsonObject row = orders.first().toObject();
+            QCOMPARE(row.value("IS_SYNC").toString(), QStringLiteral("1"));
+            const QJsonObject content = SeededCatalogue::contentOf(row);
+            QCOMPARE(paymentLines(content), payments);
+            QCOMPARE(paymentHeadFigures(content), paymentHead);
+            QCOMPARE(content.value("orderHeadCreateRequest").toObject().value("totalAmount"),
+                QJsonValue(paymentHead.last()));
+            QCOMPARE(cloud->orderUploadsOf(row.value("ID").toString()), 1);
+            QCOMPARE(cloud->requests(UPLOAD).size(), 1);
             return;
         }
         QCOMPARE(aggregator->replies().first(), FAILED_REPLY);
