@@ -23,6 +23,7 @@
 #include <QLockFile>
 #include <QNetworkAccessManager>
 #include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <system_error>
@@ -95,16 +96,45 @@ void installDailyLog()
 
 const QString LOCK_FILE_NAME = QStringLiteral("pos.lock");
 
-std::shared_ptr<QLockFile> lockApplicationDirectory()
+namespace {
+
+// Why nothing can be written into the folder: the system's reason, or an empty text when a file can
+// be made and written there. The lock file says too little for that: QLockFile tells only "no
+// rights" or "unknown", and an old lock file that cannot be removed counts as held.
+QString folderWriteProblem(const QString &folder)
 {
-    const QString path = Platform::exeDirectory() + QLatin1Char('/') + LOCK_FILE_NAME;
+    QTemporaryFile probe(folder + QStringLiteral("/pos.write-check.XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    // A byte that reaches the disk: a full disk still lets an empty file be made.
+    if (probe.write("x", 1) != 1 || !probe.flush())
+        return probe.errorString();
+    return QString();
+}
+
+} // namespace
+
+FolderLock lockApplicationDirectory()
+{
+    const QString folder = Platform::exeDirectory();
+    const QString path = folder + QLatin1Char('/') + LOCK_FILE_NAME;
+    FolderLock result;
     auto lock = std::make_shared<QLockFile>(path);
     // A till runs for days: only a lock whose process is gone is stale, never an old one.
     lock->setStaleLockTime(0);
-    if (lock->tryLock(0))
-        return lock;
-    POS_LOG(QStringLiteral("同一文件夹中已有收银程序在运行: ") + path);
-    return nullptr;
+    if (lock->tryLock(0)) {
+        result.lock = lock;
+        return result;
+    }
+    result.writeProblem = folderWriteProblem(folder);
+    if (result.writeProblem.isEmpty() && lock->error() != QLockFile::LockFailedError)
+        result.writeProblem = QStringLiteral("锁文件 %1 无法建立").arg(LOCK_FILE_NAME);
+    if (!result.writeProblem.isEmpty())
+        POS_LOG(
+            QStringLiteral("收银程序的文件夹无法写入: %1: %2").arg(folder, result.writeProblem));
+    else
+        POS_LOG(QStringLiteral("同一文件夹中已有收银程序在运行: ") + path);
+    return result;
 }
 
 StartupState prepareProcessBeforeDatabase(const QStringList &arguments)
@@ -130,8 +160,10 @@ StartupState prepareProcessBeforeDatabase(const QStringList &arguments)
     applyStartupSwitches(state.switches);
     // Two tills on one folder would both download the goods and write one file at once: the second
     // one touches nothing.
-    state.instanceLock = lockApplicationDirectory();
-    state.anotherTillRunning = !state.instanceLock;
+    const FolderLock folderLock = lockApplicationDirectory();
+    state.instanceLock = folderLock.lock;
+    state.folderWriteProblem = folderLock.writeProblem;
+    state.anotherTillRunning = !state.instanceLock && state.folderWriteProblem.isEmpty();
     return state;
 }
 
@@ -204,12 +236,19 @@ void setUpApplication(POS_App &app, const StartupSwitches &switches)
 
 bool startWithStorage(const StartupState &state)
 {
-    if (state.anotherTillRunning || !state.databaseReady) {
+    if (!state.folderWriteProblem.isEmpty() || state.anotherTillRunning || !state.databaseReady) {
         // A till that cannot store its sales must not sell. The message box also writes the
-        // reason to the daily log.
-        const QString text = state.anotherTillRunning
-            ? QStringLiteral("本文件夹中的收银程序已经在运行,不能再次启动,程序将退出。")
-            : QStringLiteral("本地数据库无法使用,程序将退出,请联系管理员处理。\n")
+        // reason to the daily log (where the folder can be written).
+        QString text;
+        if (!state.folderWriteProblem.isEmpty())
+            text = QStringLiteral(
+                "收银程序的文件夹无法写入,程序将退出,请联系管理员处理。\n文件夹: %1\n原因: %2")
+                       .arg(QDir::toNativeSeparators(Platform::exeDirectory()),
+                           state.folderWriteProblem);
+        else if (state.anotherTillRunning)
+            text = QStringLiteral("本文件夹中的收银程序已经在运行,不能再次启动,程序将退出。");
+        else
+            text = QStringLiteral("本地数据库无法使用,程序将退出,请联系管理员处理。\n")
                 + state.databaseError;
         POS_Dlg_Message(QStringLiteral("错误"), text, QPixmap(), nullptr)
             .show(POS_Dlg_Message::Yes, true);

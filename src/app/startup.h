@@ -41,11 +41,17 @@ void makeApplicationFolders();
 // so that start-up's first lines reach the log.
 void installDailyLog();
 
-// "pos.lock" in the application directory, locked for the life of the returned object; null when
-// another process holds it (another till runs on this folder; logged). The lock of a process that
-// is gone (killed, crashed) is taken over.
+// "pos.lock" in the application directory, locked for the life of the returned lock. Not taken
+// when another process holds it (another till runs on this folder), or when the folder cannot be
+// written (no rights, a read-only mount, a full disk: the system's reason); either is logged where
+// the log can be written. The lock of a process that is gone (killed, crashed) is taken over.
 extern const QString LOCK_FILE_NAME; // "pos.lock"
-std::shared_ptr<QLockFile> lockApplicationDirectory();
+struct FolderLock
+{
+    std::shared_ptr<QLockFile> lock; // null when not taken
+    QString writeProblem; // not empty: the folder cannot be written, and why
+};
+FolderLock lockApplicationDirectory();
 
 // The forms name the fonts "微软雅黑" and "宋体", which Linux does not have: both are mapped to the
 // CJK font the setup installs, and "微软雅黑" becomes the application font with the size and style
@@ -58,9 +64,11 @@ extern const QString CJK_FONT_FAMILY; // "WenQuanYi Zen Hei"
 struct StartupState
 {
     StartupSwitches switches;
-    // Held while the till runs; null when another till holds the folder.
+    // Held while the till runs; null when another till holds the folder or it cannot be written.
     std::shared_ptr<QLockFile> instanceLock;
     bool anotherTillRunning = false;
+    // Not empty: the folder's lock could not be made, the system's reason why.
+    QString folderWriteProblem;
     bool databaseReady = false;
     QString databaseError;
 };
@@ -83,7 +91,7 @@ struct DatabasePreparation
 };
 // The database step of start-up (preparePosDatabase) on a thread of its own, which leaves no
 // connection open, so that the application object, its fonts and resources are made meanwhile;
-// nothing is started (an invalid future) when another till holds the folder. Called after
+// nothing is started (an invalid future) without the folder's lock. Called after
 // prepareProcessBeforeDatabase, on the thread that goes on to make the application object.
 std::future<DatabasePreparation> startDatabasePreparation(const StartupState &state);
 // Waits for that step, when one was started, and puts what it found into the state.
@@ -94,14 +102,15 @@ class POS_App;
 // "temp" folders, the debug flag, the daily log, the application font and the fitting of windows
 // to the screen.
 void setUpApplication(POS_App &app, const StartupSwitches &switches);
-// Start-up once the database step is done: when another till runs on the folder, or the database
-// could not be prepared, the cashier is told why (the file is left as it is, for whoever looks
+// Start-up once the database step is done: when the folder cannot be written (the message names
+// it and the system's reason), another till runs on the folder, or the database could not be
+// prepared, the cashier is told why (the file is left as it is, for whoever looks
 // after the till) and the result is false: the till must not run without its storage. Otherwise
 // the device settings are read.
 bool startWithStorage(const StartupState &state);
 // setUpApplication, then startWithStorage.
 bool prepareApplication(POS_App &app, const StartupState &state);
 
-// The whole start-up and event loop; main() returns what this returns: 0, or 1 when another till
-// runs on the folder or "pos.db" could not be prepared.
+// The whole start-up and event loop; main() returns what this returns: 0, or 1 when the folder
+// cannot be written, another till runs on it or "pos.db" could not be prepared.
 int runTill(int argc, char *argv[]);
