@@ -3,6 +3,7 @@
 // display. GUI thread only.
 #pragma once
 
+#include <QMargins>
 #include <QObjectList>
 #include <QRect>
 #include <QVector>
@@ -20,11 +21,17 @@ void centerWidget(const QWidget *reference, QWidget *widget);
 // Many forms are drawn larger than a 1024 x 768 till screen, or than what its task bar leaves. A
 // window that does not fit the available area of the screen it opens on (the whole screen for a
 // full-screen window, which stays full screen) is shrunk, no smaller than its minimum size, and
-// centred there; one that only sticks out is moved in. A window that fits is left where it is, as
-// are popups and tool tips, which the toolkit places itself.
+// centred there; one that only sticks out is moved in. The window counts with the frame the window
+// system has drawn around it, none before it has drawn one. A window that fits is left where it
+// is, as are popups and tool tips, which the toolkit places itself.
 void fitWindowToScreen(QWidget *window);
+// The rule of fitWindowToScreen on numbers: the geometry (inside the frame) that puts a window of
+// the given geometry, frame and minimum size inside the area.
+QRect fittedGeometry(
+    const QRect &geometry, const QMargins &frame, const QSize &minimum, const QRect &area);
 // From now on every top-level window of the application is fitted to its screen just before it
-// appears, whoever made it and however it was placed. Start-up installs it once; installing it
+// appears, whoever made it and however it was placed, and once more when a window manager has
+// framed it (the frame comes after the window appears). Start-up installs it once; installing it
 // again changes nothing.
 void fitWindowsWhenShown(QCoreApplication *app);
 // A rectangle at the origin with the source's width and the height the ratio gives.
