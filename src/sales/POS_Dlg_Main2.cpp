@@ -4,6 +4,7 @@
 #include "config/DeviceConfig.h"
 #include "config/PosConfig.h"
 #include "core/clock.h"
+#include "core/fittedtext.h"
 #include "core/helpers.h"
 #include "core/logging.h"
 #include "core/placement.h"
@@ -47,6 +48,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 
 namespace {
 
@@ -60,8 +62,30 @@ const char *const PAGE_INDEX_PROPERTY = "property_page_index";
 const char *const TIMER_TIME_PROPERTY = "property_timer_time";
 const char *const HELD_BADGE_NAME = "lbl_edit_order";
 
-const QString SCAN_PLACEHOLDER = QStringLiteral("扫码商品...按TAB可切换搜索模式");
-const QString SEARCH_PLACEHOLDER = QStringLiteral("搜索商品...按TAB可切换扫码模式");
+// The goods field's hints: what the field does now, then the Tab key's hint, which stays whole
+// where the field is too narrow for both.
+struct InputHint
+{
+    QString head;
+    QString tail;
+};
+const InputHint SCAN_HINT { QStringLiteral("扫码商品..."), QStringLiteral("按TAB可切换搜索模式") };
+const InputHint SEARCH_HINT { QStringLiteral("搜索商品..."),
+    QStringLiteral("按TAB可切换扫码模式") };
+
+const QString NO_CLERK_CAPTION = QStringLiteral("登录导购员[F10]");
+const QString CLERK_ROLE = QStringLiteral(" [导购员]");
+
+// The bottom bar's texts are made smaller, down to this size, before they are shortened.
+const int SMALLEST_BAR_POINT_SIZE = 10;
+// The clerk's block of the bottom bar (the clerk button and its clear key): on a large screen as
+// wide as the form makes it and at most the bound, so that a long name leaves the goods field its
+// room; on a small screen narrower, as is the upload block with its margins, to leave the goods
+// field room for its hint.
+const int CLERK_BLOCK_LARGE_MAX = 260;
+const int CLERK_BLOCK_SMALL = 170;
+const int SYNC_BLOCK_SMALL = 180;
+const int SYNC_MARGIN_SMALL = 6;
 
 // Width of a category cell, and of a cell with its 1-px separator.
 const int CATEGORY_CELL_WIDTH = 96;
@@ -82,6 +106,20 @@ QString shiftName(const QString &shiftType)
     if (shiftType == QLatin1String("NIGHT"))
         return QStringLiteral("晚班");
     return QString();
+}
+
+// The width a line edit gives its text and hint: inside its style's padding and its text margins,
+// less the 2 px it keeps on each side for the cursor.
+int inputTextWidth(const QLineEdit *line)
+{
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.lineWidth = line->hasFrame()
+        ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line)
+        : 0;
+    const QRect contents
+        = line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line);
+    return contents.marginsRemoved(line->textMargins()).width() - 4;
 }
 
 void addStripEntry(QListWidget *strip, const QString &text, int role, const QVariant &data)
@@ -149,6 +187,9 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
 
     m_shiftType = shiftType;
     ui->setupUi(this);
+    m_barForm = { ui->wg_clerk->minimumWidth(), ui->wg_sync_order->minimumWidth(),
+        ui->wg_sync_order->layout()->contentsMargins(), ui->ldt_input->font(),
+        ui->btn_clerk_login->font() };
     showFullScreen();
 
     const PosConfig config = getPosConfig();
@@ -179,7 +220,8 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     // Scanner and keyboard input arrive as plain key presses, never through an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
-    ui->ldt_input->setPlaceholderText(SCAN_PLACEHOLDER);
+    layOutBottomBar();
+    showInputHint();
 
     m_shopName = posDetail.getShop().getName();
     ui->lbl_shop_name->setText(m_shopName);
@@ -221,6 +263,7 @@ POS_Dlg_Main2::POS_Dlg_Main2(const QString &shiftType)
     ui->btn_subclass_right->hide();
     ui->btn_clerk_clear->hide();
 
+    ui->ldt_input->installEventFilter(this);
     ui->listWidget_parent->installEventFilter(this);
     ui->listWidget_subclass->installEventFilter(this);
     ui->tableWidget->installEventFilter(this);
@@ -393,6 +436,7 @@ bool POS_Dlg_Main2::event(QEvent *event)
         if (ui->wg_right) {
             ui->wg_right->setMinimumWidth(0);
             ui->wg_right->setMaximumWidth(QWIDGETSIZE_MAX);
+            layOutBottomBar();
         }
         break;
     default:
@@ -420,6 +464,11 @@ bool POS_Dlg_Main2::eventFilter(QObject *watched, QEvent *event)
         ui->btn_parent_left->setVisible(overflow);
         ui->btn_parent_right->setVisible(overflow);
         return true;
+    }
+
+    if (watched == ui->ldt_input) {
+        showInputHint();
+        return false;
     }
 
     if (watched == ui->tableWidget) {
@@ -547,8 +596,43 @@ bool POS_Dlg_Main2::nativeEvent(const QByteArray &, void *, long *)
 void POS_Dlg_Main2::on_btn_input_clicked()
 {
     ui->ldt_input->setText(QString());
-    ui->ldt_input->setPlaceholderText(
-        ui->btn_input->isChecked() ? SEARCH_PLACEHOLDER : SCAN_PLACEHOLDER);
+    showInputHint();
+}
+
+// A 1024 x 768 screen leaves the bottom bar too little room at the form's widths: there the clerk's
+// and the upload blocks give up some of theirs to the goods field.
+void POS_Dlg_Main2::layOutBottomBar()
+{
+    const bool large = isLargeScreen(this);
+    ui->wg_clerk->setMinimumWidth(large ? m_barForm.clerkMinimumWidth : CLERK_BLOCK_SMALL);
+    ui->wg_clerk->setMaximumWidth(large ? CLERK_BLOCK_LARGE_MAX : CLERK_BLOCK_SMALL);
+    ui->wg_sync_order->setFixedWidth(large ? m_barForm.syncWidth : SYNC_BLOCK_SMALL);
+    const QMargins &margins = m_barForm.syncMargins;
+    ui->wg_sync_order->layout()->setContentsMargins(large
+            ? margins
+            : QMargins(SYNC_MARGIN_SMALL, margins.top(), SYNC_MARGIN_SMALL, margins.bottom()));
+    showClerk();
+}
+
+// The goods field's hint for its mode, as it fits the field; the field's text takes its size.
+void POS_Dlg_Main2::showInputHint()
+{
+    const InputHint &hint = ui->btn_input->isChecked() ? SEARCH_HINT : SCAN_HINT;
+    const FittedText shown = fitText(hint.head, hint.tail, m_barForm.inputFont,
+        inputTextWidth(ui->ldt_input), SMALLEST_BAR_POINT_SIZE);
+    ui->ldt_input->setFont(shown.font);
+    ui->ldt_input->setPlaceholderText(shown.text);
+}
+
+// A status in the goods field (a scan's outcome) is shortened to the field, keeping its last word
+// (the goods number) whole while it fits.
+void POS_Dlg_Main2::showInputStatus(const QString &text)
+{
+    const int split = text.lastIndexOf(QLatin1Char(' ')) + 1;
+    const QFont font = ui->ldt_input->font();
+    const FittedText shown = fitText(
+        text.left(split), text.mid(split), font, inputTextWidth(ui->ldt_input), font.pointSize());
+    ui->ldt_input->setText(shown.text);
 }
 
 void POS_Dlg_Main2::on_btn_minimum_clicked()
@@ -932,8 +1016,16 @@ void POS_Dlg_Main2::showClerk()
 {
     const Clerk &clerk = m_sale.clerk();
     const bool chosen = !clerk.toJsonObject().isEmpty();
-    ui->btn_clerk_login->setText(chosen ? clerk.getUserName() + QStringLiteral(" [导购员]")
-                                        : QStringLiteral("登录导购员[F10]"));
+    // The caption fits the widest the block may be, less the clear key beside a clerk's name.
+    int room = isLargeScreen(this) ? CLERK_BLOCK_LARGE_MAX : CLERK_BLOCK_SMALL;
+    if (chosen)
+        room -= ui->btn_clerk_clear->minimumWidth() + qMax(0, ui->wg_clerk->layout()->spacing());
+    const FittedText caption = chosen
+        ? fitText(
+            clerk.getUserName(), CLERK_ROLE, m_barForm.clerkFont, room, SMALLEST_BAR_POINT_SIZE)
+        : fitText(NO_CLERK_CAPTION, QString(), m_barForm.clerkFont, room, SMALLEST_BAR_POINT_SIZE);
+    ui->btn_clerk_login->setFont(caption.font);
+    ui->btn_clerk_login->setText(caption.text);
     ui->btn_clerk_clear->setVisible(chosen);
 }
 

@@ -16,7 +16,9 @@
 #include "storage/goodsrow.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QJsonArray>
+#include <QMargins>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
@@ -169,6 +171,10 @@ private:
     void showMember();
     // The clerk button shows the sale's clerk, the clear button only while there is one.
     void showClerk();
+    // The bottom bar's blocks for the screen's size; the clerk button shows the clerk anew.
+    void layOutBottomBar();
+    void showInputHint();
+    void showInputStatus(const QString &text);
     void loadWalletPaymentLibrary();
     void buildMoreMenu();
     void connectTakeawayBridge();
@@ -231,4 +237,15 @@ private:
     quint64 m_searches = 0; // searches started, the last one's rows are shown
     std::unique_ptr<RfidScan> m_rfidScan; // ends a running scan before the window goes
     QPointer<TakeawayLink> m_fm;
+    // The bottom bar as the form lays it out: the widths and margins a large screen keeps, the
+    // fonts its texts are fitted from (layOutBottomBar, showInputHint, showClerk).
+    struct BarForm
+    {
+        int clerkMinimumWidth = 0;
+        int syncWidth = 0;
+        QMargins syncMargins;
+        QFont inputFont;
+        QFont clerkFont;
+    };
+    BarForm m_barForm;
 };

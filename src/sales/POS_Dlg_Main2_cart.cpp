@@ -515,7 +515,7 @@ void POS_Dlg_Main2::searchItems(const QString &text)
 void POS_Dlg_Main2::showSearchResult(const QJsonArray &rows)
 {
     if (rows.isEmpty()) {
-        ui->ldt_input->setText(SalesTexts::noSearchMatch);
+        showInputStatus(SalesTexts::noSearchMatch);
         return;
     }
     // Search results are no page of a sub-category, so the page buttons leave them alone.
@@ -539,17 +539,17 @@ void POS_Dlg_Main2::scanItem(const QString &code)
         activateWindow();
         return;
     case ScanResult::NotFound:
-        ui->ldt_input->setText(result.text);
+        showInputStatus(result.text);
         setInputTextColour(Qt::red);
         return;
     case ScanResult::Duplicate:
         ui->ldt_input->setPalette(QPalette(QColor(0, 0, 6), Qt::red));
         setInputTextColour(Qt::red);
-        ui->ldt_input->setText(result.text);
+        showInputStatus(result.text);
         return;
     case ScanResult::Accepted:
         refreshOrderTree(result.line, false, true);
-        ui->ldt_input->setText(result.text);
+        showInputStatus(result.text);
         return;
     }
 }
