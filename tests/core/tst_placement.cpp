@@ -9,6 +9,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ScreenLayout)
+Q_DECLARE_METATYPE(QMargins)
 
 namespace {
 
@@ -245,6 +246,50 @@ private slots:
         window.setGeometry(geometry);
         fitWindowToScreen(&window);
         QCOMPARE(window.geometry(), expected);
+    }
+
+    // The window manager's frame (1 px at the sides, a 20-px title bar, 5 px below) counts: the
+    // whole window, title bar and all, goes inside the area.
+    void fitsAWindowWithItsFrame_data()
+    {
+        QTest::addColumn<QRect>("geometry"); // inside the frame
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("minimum");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QRect>("expected");
+        const QMargins framed(1, 20, 1, 5);
+        const QRect small(0, 0, 1024, 768);
+        const QRect large(0, 0, 1366, 768);
+        auto row = [](const char *name, QRect geometry, QMargins frame, QSize minimum, QRect area,
+                       QRect expected) {
+            QTest::newRow(name) << geometry << frame << minimum << area << expected;
+        };
+        row("fits with its frame: left as it is", QRect(100, 100, 400, 300), framed, QSize(), small,
+            QRect(100, 100, 400, 300));
+        row("title bar above the screen: moved down", QRect(300, 0, 400, 300), framed, QSize(),
+            small, QRect(300, 20, 400, 300));
+        row("screen-sized on a small screen: shrunk by the frame", QRect(0, 0, 1024, 768), framed,
+            QSize(), small, QRect(1, 20, 1022, 743));
+        row("screen-high on a large screen: shortened and centred", QRect(0, 0, 1024, 768), framed,
+            QSize(), large, QRect(171, 20, 1024, 743));
+        row("wider than the room at its minimum: frame's left edge in reach",
+            QRect(0, 0, 1031, 768), framed, QSize(1031, 152), small, QRect(1, 20, 1031, 743));
+        row("no frame: screen-sized fits", QRect(0, 0, 1024, 768), QMargins(), QSize(), small,
+            QRect(0, 0, 1024, 768));
+        row("area away from the origin", QRect(1366, 0, 1024, 768), framed, QSize(),
+            QRect(1366, 0, 1024, 768), QRect(1367, 20, 1022, 743));
+    }
+    void fitsAWindowWithItsFrame()
+    {
+        QFETCH(QRect, geometry);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, minimum);
+        QFETCH(QRect, area);
+        QFETCH(QRect, expected);
+        const QRect fitted = fittedGeometry(geometry, frame, minimum, area);
+        QCOMPARE(fitted, expected);
+        if (minimum.width() <= area.width() - frame.left() - frame.right())
+            QVERIFY(area.contains(fitted.marginsAdded(frame)));
     }
 
     // Popups are placed by the toolkit; a widget inside a window is its layout's business.

@@ -1,8 +1,10 @@
-// Every window the sales screen can open, on a 1024 x 768 screen of a real X server, as a till of
-// that size shows them: each one lies inside the screen and each of its buttons inside it (or
-// inside a scroll area of it). The windows are built as their callers build them, against the
-// fake cloud's demo shop. The test starts its own Xvfb and runs itself there as a child process,
-// under the till's application object with the start-up's window fitting.
+// Every window the sales screen can open, on the screens of a real X server a till has (1024 x 768
+// and 1366 x 768), bare and with a window manager: each one lies inside the screen, frame and all,
+// and each of its buttons inside it (or inside a scroll area of it); with a window manager each one
+// can be closed by a key pressed on the screen. The sales screen shows its bottom bar's texts whole
+// there. The windows are built as their callers build them, against the fake cloud's demo shop.
+// The test starts its own Xvfb (and openbox) and runs itself there as a child process once for each
+// screen, under the till's application object with the start-up's window fitting.
 #include "api/POS_Dlg_Http.h"
 #include "cart/POS_Dlg_Gua.h"
 #include "cart/POS_Dlg_OrderHead_Edit.h"
@@ -58,6 +60,7 @@
 #include "printing/POS_Dlg_Label_Print2.h"
 #include "printing/POS_Dlg_Print_Bind_Kind.h"
 #include "printing/POS_Dlg_Setting_Print.h"
+#include "sales/POS_Dlg_Main2.h"
 #include "session/POS_App.h"
 #include "settings/POS_Dlg_Setting.h"
 #include "support/checkoutfixtures.h"
@@ -66,6 +69,7 @@
 #include "support/fakememberaccounts.h"
 #include "support/fakemembers.h"
 #include "support/fakereports.h"
+#include "support/salesscreenfixture.h"
 #include "support/seededcatalogue.h"
 #include "support/tempappdir.h"
 #include "support/xvfbsession.h"
@@ -75,15 +79,15 @@
 #include <QDialog>
 #include <QFile>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 
 namespace {
-
-const QSize SCREEN(1024, 768);
 
 using Opener = std::function<QWidget *()>;
 
@@ -141,6 +145,45 @@ OrderHeadCreateRequest cartHead()
     return CheckoutFixtures::head(14.9);
 }
 
+// What a window's own key that closes it says.
+bool closesTheWindow(const QAbstractButton *button)
+{
+    static const QStringList names { QStringLiteral("btn_close"), QStringLiteral("btn_cancel"),
+        QStringLiteral("btn_back"), QStringLiteral("btn_exit") };
+    static const QStringList texts { QStringLiteral("关闭"), QStringLiteral("取消"),
+        QStringLiteral("返回"), QStringLiteral("退出") };
+    return names.contains(button->objectName()) || texts.contains(button->text().trimmed());
+}
+
+// The width a line edit draws its text and its hint in: inside its style's contents, less its
+// text margins and the 2 px it keeps on each side.
+int textRoom(const QLineEdit *line)
+{
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.lineWidth = line->hasFrame()
+        ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line)
+        : 0;
+    return line->style()
+               ->subElementRect(QStyle::SE_LineEditContents, &option, line)
+               .marginsRemoved(line->textMargins())
+               .width()
+        - 4;
+}
+
+// Where a text is seen whole in a width: empty when it is, else what is wrong.
+QString shownWhole(const QString &text, const QFont &font, int width)
+{
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    if (advance <= width)
+        return QString();
+    return QStringLiteral("\"%1\" is %2 px wide at %3 pt, in %4 px")
+        .arg(text)
+        .arg(advance)
+        .arg(font.pointSize())
+        .arg(width);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
@@ -156,18 +199,95 @@ class WindowsOnX : public QObject
     FakeClerks *clerks = nullptr;
     FakeReports *reports = nullptr;
 
+    POS_Dlg_Main2 *salesScreen = nullptr;
+    XInput x;
+    const bool managed = XvfbSession::windowManagerRuns();
+
     NativeMember member() const { return NativeMember(members->memberById("880001")); }
+
+    // The window manager's frame and the window inside it, as the X server has them.
+    QString placed(const QWidget *window)
+    {
+        return QStringLiteral("frame %1 around %2")
+            .arg(text(x.frameOf(window->winId())), text(x.geometryOf(window->winId())));
+    }
+
+    // Presses the window manager's close key in the title bar, or else a popup anywhere or the
+    // window's own key that closes it, through the X server, and waits for the window to go.
+    // Empty when it went, else what went wrong.
+    QString closeAsACashierWould(QWidget *window, const QRect &area)
+    {
+        const QRect frame = x.frameOf(window->winId());
+        const QRect inside = x.geometryOf(window->winId());
+        const int titleBar = inside.top() - frame.top();
+        QPoint key;
+        if (titleBar > 0) {
+            // The theme the test's openbox draws (rc.xml in xvfbsession.cpp: the title and the
+            // close key, Clearlooks) centres the close key 10 px in from the frame's top right.
+            key = QPoint(frame.right() - 10, frame.top() + titleBar / 2);
+        } else if (window->windowType() == Qt::Popup) {
+            key = inside.center();
+        } else {
+            // Where the X server has the window: the toolkit's idea of where the window manager
+            // put a window without a frame may be off.
+            const QList<QAbstractButton *> buttons = window->findChildren<QAbstractButton *>();
+            for (const QAbstractButton *button : buttons) {
+                if (button->isVisibleTo(window) && closesTheWindow(button)) {
+                    key = inside.topLeft() + button->mapTo(window, button->rect().center());
+                    break;
+                }
+            }
+            if (key.isNull())
+                return QStringLiteral("no title bar and no key of its own to close it, ")
+                    + placed(window);
+        }
+        if (!area.contains(key))
+            return QStringLiteral("its close key at %1,%2 is off the screen")
+                .arg(key.x())
+                .arg(key.y());
+        // A question on the way out ("是否返回？") is answered yes, as a cashier leaving would;
+        // any other window that waits is sent away, so the test goes on and fails.
+        QString asked;
+        QTimer watchdog;
+        connect(&watchdog, &QTimer::timeout, [&] {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!modal || modal == window)
+                return;
+            if (qobject_cast<POS_Dlg_Message *>(modal)) {
+                modal->done(POS_Dlg_Message::Yes);
+                return;
+            }
+            asked += QString::fromLatin1(modal->metaObject()->className()) + ' ';
+            modal->done(-1);
+        });
+        watchdog.start(200);
+        x.clickAt(key);
+        const bool closed = QTest::qWaitFor([window] { return !window->isVisible(); });
+        watchdog.stop();
+        if (!asked.isEmpty())
+            return QStringLiteral("closing opened ") + asked;
+        if (!closed)
+            return QStringLiteral("pressing %1,%2 did not close it, ").arg(key.x()).arg(key.y())
+                + placed(window);
+        return QString();
+    }
 
 private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), SCREEN);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().height(), 768);
+        if (managed)
+            QVERIFY2(x.open(), qPrintable(x.error()));
         substituteFonts();
         fitWindowsWhenShown(qApp);
         dir = new TempAppDir;
         SeededCatalogue catalogue;
         QVERIFY2(catalogue.addSampleShop(), qPrintable(catalogue.error()));
+        QVERIFY(catalogue.addItem(
+            QJsonObject { { "ID", "9001" }, { "NAME", "西班牙进口特级初榨橄榄油 家庭装 1L 礼盒" },
+                { "NUMBER", "6901234567892" }, { "UNIT_PRICE", 89.0 } },
+            11));
 
         cloud = new FakeCloud;
         QString error;
@@ -200,6 +320,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        delete salesScreen;
         delete reports;
         delete clerks;
         delete accounts;
@@ -211,7 +332,10 @@ private slots:
     void windowFitsTheScreen_data()
     {
         QTest::addColumn<Opener>("open");
-        auto row = [](const char *name, Opener open) { QTest::newRow(name) << open; };
+        QTest::addColumn<bool>("cashierCloses");
+        auto row = [](const char *name, Opener open, bool cashierCloses = true) {
+            QTest::newRow(name) << open << cashierCloses;
+        };
 
         // The sales screen's own pads, questions and waiting dialog.
         row("member pad", [] { return new POS_Dlg_Keyboard3(POS_Dlg_Keyboard3::MemberMode); });
@@ -339,13 +463,16 @@ private slots:
         row("category binding", [] { return new POS_Dlg_Print_Bind_Kind(QStringList()); });
         row("takeaway channels",
             [] { return new POS_Dlg_Select_FM_Channel({ QStringLiteral("eleme") }, QString()); });
-        row("customer display",
-            [] { return new POS_Dlg_Second_Display(QPixmap(), false, nullptr); });
+        // The customer's screen: the settings open and close it, the cashier does not.
+        row(
+            "customer display",
+            [] { return new POS_Dlg_Second_Display(QPixmap(), false, nullptr); }, false);
     }
 
     void windowFitsTheScreen()
     {
         QFETCH(Opener, open);
+        QFETCH(bool, cashierCloses);
         // A window whose building waits for an answer (a message box, a waiting dialog that
         // failed) is freed, so the test goes on and fails.
         QString waited;
@@ -366,17 +493,28 @@ private slots:
         const Qt::WindowStates state = window->windowState();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QCOMPARE(window->windowState(), state); // full screen or maximised stays so
-        // No window manager runs here to apply full screen or to maximise: the window fits by
-        // itself. A full-screen one may cover the whole screen, the others its available area.
+        // Full screen or maximised stays so. (The customer display asks for full screen and then
+        // sets a geometry, which drops the request; the X server may hand it back as it shows.)
+        QCOMPARE(window->windowState() & state, state);
+        // A full-screen window may cover the whole screen, the others its available area.
         const QScreen *screen = window->screen();
         const QRect area = window->windowState() & Qt::WindowFullScreen
             ? screen->geometry()
             : screen->availableGeometry();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QVERIFY2(area.contains(window->frameGeometry()),
-            qPrintable(QStringLiteral("window %1 outside the screen %2")
-                           .arg(text(window->frameGeometry()), text(area))));
+        if (managed) {
+            // The window manager frames the window as it maps it, and applies full screen and
+            // maximising; the frame is fitted once it is known. Where the X server has it counts.
+            QTRY_VERIFY2(area.contains(x.frameOf(window->winId())),
+                qPrintable(
+                    placed(window.get()) + QStringLiteral(" outside the screen ") + text(area)));
+        } else {
+            // No window manager runs here to apply full screen or to maximise: the window fits by
+            // itself.
+            QVERIFY2(area.contains(window->frameGeometry()),
+                qPrintable(QStringLiteral("window %1 outside the screen %2")
+                               .arg(text(window->frameGeometry()), text(area))));
+        }
 
         const QList<QPushButton *> buttons = window->findChildren<QPushButton *>();
         for (const QPushButton *button : buttons) {
@@ -386,12 +524,134 @@ private slots:
             QVERIFY2(where.isEmpty(),
                 qPrintable(QStringLiteral("button \"%1\": %2").arg(button->text(), where)));
         }
+
+        // A till without a keyboard: Esc is not at hand.
+        if (managed && cashierCloses) {
+            const QString closing = closeAsACashierWould(window.get(), area);
+            QVERIFY2(closing.isEmpty(), qPrintable(closing));
+        }
+    }
+
+    // The bottom bar of the sales screen shows its texts whole: the goods field's hint (or, where
+    // the field is too narrow, a shortened one that keeps the Tab key's hint), the last scanned
+    // goods' number, the clerk's name (a long one shortened before its role). On a large screen
+    // they show as the form has them.
+    void salesScreenTextsShowWhole_data()
+    {
+        QTest::addColumn<bool>("search"); // the goods field in search mode
+        QTest::addColumn<QString>("code"); // scanned, when not empty
+        QTest::addColumn<QString>("clerk"); // the sale's clerk, when not empty
+        QTest::addColumn<QString>("field"); // the goods field's hint or status text
+        QTest::addColumn<QString>("kept"); // the end of it that is never shortened
+        QTest::addColumn<QString>("caption"); // the clerk button's text
+        QTest::addColumn<QString>("captionKept");
+        const QString scanHint = QStringLiteral("扫码商品...按TAB可切换搜索模式");
+        const QString noClerk = QStringLiteral("登录导购员[F10]");
+        QTest::newRow("scan hint") << false << QString() << QString() << scanHint
+                                   << QStringLiteral("按TAB可切换搜索模式") << noClerk << noClerk;
+        QTest::newRow("search hint")
+            << true << QString() << QString() << QStringLiteral("搜索商品...按TAB可切换扫码模式")
+            << QStringLiteral("按TAB可切换扫码模式") << noClerk << noClerk;
+        QTest::newRow("clerk") << false << QString() << QStringLiteral("演示收银员") << scanHint
+                               << QStringLiteral("按TAB可切换搜索模式")
+                               << QStringLiteral("演示收银员 [导购员]")
+                               << QStringLiteral("演示收银员 [导购员]");
+        QTest::newRow("long clerk name")
+            << false << QString() << QStringLiteral("欧阳诸葛司马上官慕容皇甫端木东方") << scanHint
+            << QStringLiteral("按TAB可切换搜索模式")
+            << QStringLiteral("欧阳诸葛司马上官慕容皇甫端木东方 [导购员]")
+            << QStringLiteral(" [导购员]");
+        QTest::newRow("scanned code")
+            << false << QStringLiteral("691001") << QStringLiteral("演示收银员")
+            << QStringLiteral("提示：可口可乐 [691001]") << QStringLiteral("[691001]")
+            << QStringLiteral("演示收银员 [导购员]") << QStringLiteral("演示收银员 [导购员]");
+        QTest::newRow("long name and code")
+            << false << QStringLiteral("6901234567892") << QStringLiteral("演示收银员")
+            << QStringLiteral("提示：西班牙进口特级初榨橄榄油 家庭装 1L 礼盒 [6901234567892]")
+            << QStringLiteral("[6901234567892]") << QStringLiteral("演示收银员 [导购员]")
+            << QStringLiteral("演示收银员 [导购员]");
+    }
+
+    void salesScreenTextsShowWhole()
+    {
+        QFETCH(bool, search);
+        QFETCH(QString, code);
+        QFETCH(QString, clerk);
+        QFETCH(QString, field);
+        QFETCH(QString, kept);
+        QFETCH(QString, caption);
+        QFETCH(QString, captionKept);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (!salesScreen) {
+            salesScreen = new POS_Dlg_Main2(QStringLiteral("EARLY"));
+            QVERIFY(QTest::qWaitForWindowExposed(salesScreen));
+            // A bare X server has no window manager to apply full screen; do what one would.
+            if (!managed)
+                salesScreen->setGeometry(screen);
+            QTRY_COMPARE(salesScreen->geometry(), screen);
+        }
+        auto *line = salesScreen->findChild<QLineEdit *>(QStringLiteral("ldt_input"));
+        auto *mode = salesScreen->findChild<QPushButton *>(QStringLiteral("btn_input"));
+        auto *button = salesScreen->findChild<QPushButton *>(QStringLiteral("btn_clerk_login"));
+        QVERIFY(line && mode && button);
+        line->clear();
+        if (mode->isChecked() != search)
+            QTest::mouseClick(mode, Qt::LeftButton);
+        salesScreen->sale().setClerk(clerk.isEmpty()
+                ? Clerk()
+                : Clerk(QJsonObject { { "userId", "7" }, { "userName", clerk } }));
+        if (!code.isEmpty()) {
+            line->setText(code);
+            emit line->returnPressed();
+        }
+        settleEvents();
+
+        const QString shownField = code.isEmpty() ? line->placeholderText() : line->text();
+        QString wrong = shownWhole(shownField, line->font(), textRoom(line));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        const QString shownCaption = button->text();
+        wrong = shownWhole(shownCaption, button->font(), button->width());
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+
+        // Whole, or shortened before the part that is kept: as much of the start as there is
+        // room for, then the kept part whole.
+        const auto shortened = [](const QString &shown, const QString &whole, const QString &end) {
+            if (shown == whole)
+                return true;
+            if (!shown.endsWith(end))
+                return false;
+            QString start = shown.left(shown.size() - end.size());
+            if (start.endsWith(QChar(0x2026)))
+                start.chop(1);
+            return whole.startsWith(start) && start.size() < whole.size() - end.size();
+        };
+        QVERIFY2(shortened(shownField, field, kept), qPrintable(shownField));
+        QVERIFY2(shortened(shownCaption, caption, captionKept), qPrintable(shownCaption));
+        if (!clerk.isEmpty())
+            QVERIFY2(shownCaption.startsWith(clerk.left(2)), qPrintable(shownCaption));
+
+        if (screen.width() > 1024) {
+            // Room enough: the hints and the clerk's name whole, the name as large as the form
+            // has it.
+            if (code.isEmpty())
+                QCOMPARE(shownField, field);
+            if (captionKept == caption) {
+                QCOMPARE(shownCaption, caption);
+                QCOMPARE(button->font().pointSize(), 14);
+            }
+        }
     }
 };
 
 int main(int argc, char *argv[])
 {
-    return XvfbSession::testMain<POS_App, WindowsOnX>(argc, argv, QStringLiteral("1024x768x24"));
+    // Bare at 96 dpi as before; with a window manager at the resolution Xvfb takes by default,
+    // as a desktop started by hand has it (texts come out wider).
+    using XvfbSession::Display;
+    return XvfbSession::testMain<POS_App, WindowsOnX>(argc, argv,
+        { Display { QStringLiteral("1024x768x24") }, Display { QStringLiteral("1366x768x24") },
+            Display { QStringLiteral("1024x768x24"), 100, true },
+            Display { QStringLiteral("1366x768x24"), 100, true } });
 }
 
 #include "tst_windowfit_xvfb.moc"
