@@ -532,6 +532,34 @@ private slots:
         }
     }
 
+    // A window is fitted once, when the window manager has framed it: one that a person then
+    // drags by its title bar partly off the screen stays where it was put.
+    void aWindowMovedByHandStaysThere()
+    {
+        if (!managed)
+            QSKIP("without a window manager there is no title bar to move a window by");
+        POS_Dlg_OrdersReport window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = window.screen()->availableGeometry();
+        QTRY_VERIFY2(area.contains(x.frameOf(window.winId())), qPrintable(placed(&window)));
+        const QRect fitted = x.frameOf(window.winId());
+        const QPoint grip(fitted.center().x(), fitted.top() + 5);
+        const QPoint down(0, 200);
+        x.moveTo(grip);
+        x.button(true);
+        for (int step = 1; step <= 4; ++step)
+            x.moveTo(grip + down * step / 4);
+        x.button(false);
+        const QPoint moved = fitted.topLeft() + down;
+        QTRY_COMPARE(x.frameOf(window.winId()).topLeft(), moved);
+        // Nothing pulls it back in the time a fitting would take.
+        QVERIFY2(
+            !QTest::qWaitFor([&] { return x.frameOf(window.winId()).topLeft() != moved; }, 500),
+            qPrintable(placed(&window)));
+        QVERIFY(!area.contains(x.frameOf(window.winId())));
+    }
+
     // The bottom bar of the sales screen shows its texts whole: the goods field's hint (or, where
     // the field is too narrow, a shortened one that keeps the Tab key's hint), the last scanned
     // goods' number, the clerk's name (a long one shortened before its role). On a large screen
@@ -545,31 +573,34 @@ private slots:
         QTest::addColumn<QString>("kept"); // the end of it that is never shortened
         QTest::addColumn<QString>("caption"); // the clerk button's text
         QTest::addColumn<QString>("captionKept");
+        QTest::addColumn<bool>("roomy"); // the field's text whole on a large screen
         const QString scanHint = QStringLiteral("扫码商品...按TAB可切换搜索模式");
         const QString noClerk = QStringLiteral("登录导购员[F10]");
-        QTest::newRow("scan hint") << false << QString() << QString() << scanHint
-                                   << QStringLiteral("按TAB可切换搜索模式") << noClerk << noClerk;
+        QTest::newRow("scan hint")
+            << false << QString() << QString() << scanHint << QStringLiteral("按TAB可切换搜索模式")
+            << noClerk << noClerk << true;
         QTest::newRow("search hint")
             << true << QString() << QString() << QStringLiteral("搜索商品...按TAB可切换扫码模式")
-            << QStringLiteral("按TAB可切换扫码模式") << noClerk << noClerk;
+            << QStringLiteral("按TAB可切换扫码模式") << noClerk << noClerk << true;
         QTest::newRow("clerk") << false << QString() << QStringLiteral("演示收银员") << scanHint
                                << QStringLiteral("按TAB可切换搜索模式")
                                << QStringLiteral("演示收银员 [导购员]")
-                               << QStringLiteral("演示收银员 [导购员]");
+                               << QStringLiteral("演示收银员 [导购员]") << true;
         QTest::newRow("long clerk name")
             << false << QString() << QStringLiteral("欧阳诸葛司马上官慕容皇甫端木东方") << scanHint
             << QStringLiteral("按TAB可切换搜索模式")
             << QStringLiteral("欧阳诸葛司马上官慕容皇甫端木东方 [导购员]")
-            << QStringLiteral(" [导购员]");
+            << QStringLiteral(" [导购员]") << true;
         QTest::newRow("scanned code")
             << false << QStringLiteral("691001") << QStringLiteral("演示收银员")
             << QStringLiteral("提示：可口可乐 [691001]") << QStringLiteral("[691001]")
-            << QStringLiteral("演示收银员 [导购员]") << QStringLiteral("演示收银员 [导购员]");
+            << QStringLiteral("演示收银员 [导购员]") << QStringLiteral("演示收银员 [导购员]")
+            << true;
         QTest::newRow("long name and code")
             << false << QStringLiteral("6901234567892") << QStringLiteral("演示收银员")
             << QStringLiteral("提示：西班牙进口特级初榨橄榄油 家庭装 1L 礼盒 [6901234567892]")
             << QStringLiteral("[6901234567892]") << QStringLiteral("演示收银员 [导购员]")
-            << QStringLiteral("演示收银员 [导购员]");
+            << QStringLiteral("演示收银员 [导购员]") << false;
     }
 
     void salesScreenTextsShowWhole()
@@ -581,6 +612,7 @@ private slots:
         QFETCH(QString, kept);
         QFETCH(QString, caption);
         QFETCH(QString, captionKept);
+        QFETCH(bool, roomy);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         if (!salesScreen) {
             salesScreen = new POS_Dlg_Main2(QStringLiteral("EARLY"));
@@ -631,9 +663,9 @@ private slots:
             QVERIFY2(shownCaption.startsWith(clerk.left(2)), qPrintable(shownCaption));
 
         if (screen.width() > 1024) {
-            // Room enough: the hints and the clerk's name whole, the name as large as the form
-            // has it.
-            if (code.isEmpty())
+            // Room enough: the hints, a short goods name and the clerk's name whole, the name as
+            // large as the form has it.
+            if (roomy)
                 QCOMPARE(shownField, field);
             if (captionKept == caption) {
                 QCOMPARE(shownCaption, caption);

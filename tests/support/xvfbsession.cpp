@@ -29,8 +29,9 @@ QString openboxPath()
     return QStandardPaths::findExecutable(QStringLiteral("openbox"));
 }
 
-// What a person's desktop has: a title bar with the window's name and a close key, windows focused
-// when they appear; no menus, key bindings or desktops beyond one.
+// What a person's desktop has: a title bar with the window's name and a close key, by which the
+// window is moved and closed, windows focused when they appear; no menus, key bindings or desktops
+// beyond one.
 const char OPENBOX_CONFIG[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew></focus>
@@ -40,6 +41,9 @@ const char OPENBOX_CONFIG[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <mouse>
     <context name="Client">
       <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+    </context>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
     </context>
     <context name="Close">
       <mousebind button="Left" action="Click"><action name="Close"/></mousebind>
