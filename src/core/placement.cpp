@@ -84,6 +84,13 @@ int clampedStart(int position, int length, int start, int room)
     return std::max(start, std::min(position, start + room - length));
 }
 
+// Popups and tool tips are placed by the toolkit itself, and the desktop is no window to place.
+bool placedByToolkit(const QWidget *window)
+{
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop;
+}
+
 // The frame the window system has put around the window, none before it has drawn one. A shown
 // window's is asked of its native window, which follows the window manager: the widget's own copy
 // is brought up to date only when the window next moves.
@@ -123,10 +130,7 @@ QRect fittedGeometry(
 
 void fitWindowToScreen(QWidget *window)
 {
-    if (!window || !window->isWindow())
-        return;
-    const Qt::WindowType type = window->windowType();
-    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+    if (!window || !window->isWindow() || placedByToolkit(window))
         return;
     const QMargins frame = frameOf(window);
     const QScreen *screen = screenOf(window, window->geometry().marginsAdded(frame));
@@ -209,9 +213,7 @@ private:
         if (!object->isWidgetType())
             return nullptr;
         auto *widget = static_cast<QWidget *>(object);
-        const Qt::WindowType type = widget->windowType();
-        if (!widget->isWindow() || !widget->windowHandle() || type == Qt::Popup
-            || type == Qt::ToolTip || type == Qt::Desktop)
+        if (!widget->isWindow() || !widget->windowHandle() || placedByToolkit(widget))
             return nullptr;
         return widget;
     }
